@@ -1,0 +1,34 @@
+#include "sysroot.h"
+
+#include <QDebug>
+#include <QProcess>
+
+QString Sysroot::prefix()
+{
+    QString root = qEnvironmentVariable("JEX_SYSROOT");
+    while (root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    return root;
+}
+
+QString Sysroot::path(const QString& absolutePath)
+{
+    if (!absolutePath.startsWith(QLatin1Char('/')))
+        return absolutePath;
+    return prefix() + absolutePath;
+}
+
+bool Sysroot::startDetached(const QString& program, const QStringList& arguments)
+{
+    const QString resolved = path(program);
+    if (!QProcess::startDetached(resolved, arguments)) {
+        qWarning() << "Unable to start" << resolved;
+        return false;
+    }
+    return true;
+}
+
+void Sysroot::syncDetached()
+{
+    startDetached(QStringLiteral("/bin/sync"));
+}

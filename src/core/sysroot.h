@@ -1,0 +1,28 @@
+#ifndef SYSROOT_H
+#define SYSROOT_H
+
+#include <QString>
+#include <QStringList>
+
+// Every absolute path of the board (/root, /sys, /etc, /dev, /media, /proc and the
+// programs we start) goes through here. With JEX_SYSROOT set, the path is taken
+// below that folder, so a development machine or a test never touches its own
+// /root, /sys or /etc.
+class Sysroot
+{
+public:
+    // The folder every absolute path is placed under; empty on the board.
+    static QString prefix();
+
+    // "/root/config.txt" -> "$JEX_SYSROOT/root/config.txt". Relative paths are returned
+    // unchanged: they are relative to the working directory.
+    static QString path(const QString& absolutePath);
+
+    // Starts a board program detached ("/bin/sync" and friends), through path().
+    static bool startDetached(const QString& program, const QStringList& arguments = {});
+
+    // The detached "/bin/sync" that follows nearly every file we write.
+    static void syncDetached();
+};
+
+#endif // SYSROOT_H
