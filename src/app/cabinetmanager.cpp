@@ -1,0 +1,750 @@
+#include "cabinetmanager.h"
+
+#include "brisoltproxy.h"
+#include "canbusmanager.h"
+#include "canthread.h"
+#include "commandlineoptions.h"
+#include "configurationmanager.h"
+#include "daypartmanager.h"
+#include "eoltesting.h"
+#include "jexdbusadapter.h"
+#include "jexerrorcontroller.h"
+#include "jexkivo.h"
+#include "jexnetwork.h"
+#include "languagemodel.h"
+#include "masteriomanager.h"
+#include "masteriosimuilator.h"
+#include "mastersync.h"
+#include "menumanager.h"
+#include "networkupdater.h"
+#include "nfcmanager.h"
+#include "nfcreadersimulator.h"
+#include "platforminfo.h"
+#include "qmodbusmaster.h"
+#include "roleitemmodel.h"
+#include "soundmanager.h"
+#include "statetracer.h"
+#include "sysroot.h"
+#include "tempprobestatemanager.h"
+#include "translator.h"
+#include "traybarsc.h"
+#include "virtualkeyinput.h"
+#include "wifimonitor.h"
+#include "wifistatsdatalog.h"
+#include "zonemanager.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDBusConnection>
+#include <QDebug>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QProcess>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QSerialPort>
+#include <QStateMachine>
+#include <QUdpSocket>
+#include <QtQml>
+
+namespace {
+
+const char* const kDbusService = "com.quellmark.DBus";
+const char* const kDbusPath = "/JexApplication";
+const char* const kDbusInterface = "com.quellmark.DBus.JexApplication";
+// Our own name for the system-bus connection, so that a reconnect really opens a new one.
+const char* const kDbusConnectionName = "jexSystemBus";
+const char* const kApplicationVersion = "KIVO-2625";
+const char* const kDefaultNtpServer = "pool.ntp.org";
+
+} // namespace
+
+CabinetManager::CabinetManager(int simulationFlags, int uiId, QWidget* parent)
+    : CabinetManager(simulationFlags, uiId, QCoreApplication::arguments(), parent)
+{
+}
+
+CabinetManager::CabinetManager(int simulationFlags, int uiId, const QStringList& arguments,
+                               QWidget* parent)
+    : QMainWindow(parent)
+    , m_simulationFlags(simulationFlags)
+{
+
+    // A. Base and defaults (the configuration step gives every model property its value).
+    set_orientationId(uiId);
+    setObjectName(QStringLiteral("cabinetManager"));
+    qmlRegisterUncreatableType<VirtualKeyInput>("VirtualKB", 1, 0, "Vki",
+                                                QStringLiteral("enumerations only"));
+
+    // B and C. Configuration by UI id and the options.
+    applyConfiguration(arguments);
+
+    // D. Hub timers and records.
+    setUpHubTimers();
+
+    createScreen();                      // E
+    createCanAndSound();                 // F
+    createProbeSupervisors(arguments);   // G
+    createModbusLine();                  // H
+    createServices();                    // I
+
+    // J. Simulation: the IO board is simulated on the primary.
+    if ((m_simulationFlags & 3) && m_iAmMaster) {
+        m_modbusMaster->set_fakeModeOn(true);
+        m_masterIoSimulator->showView();
+    }
+
+    loadSettings();                      // K
+    createMenuAndDayParts();             // L
+    createMasterSync();                  // M
+    createZonesAndTrays();               // N
+    createPanRegistryAndIoBoard();       // O
+    wireByRole();                        // P
+    publishAndLoadQml();                 // Q
+    createCloudLinkAndRegister();        // R
+    startMachines(arguments);            // S
+}
+
+CabinetManager::~CabinetManager() = default;
+
+void CabinetManager::applyConfiguration(const QStringList& arguments)
+{
+    m_config = CabinetConfiguration::forUiId(m_orientationId);
+    if (CommandLineOptions::has(arguments, QStringLiteral("-singledisplay"))) {
+        m_config.applySingleDisplay();
+        m_config.computeDerived();
+    }
+    const CabinetConfiguration& c = m_config;
+    set_uiRole(c.uiRole);
+    set_cabinetConfiguration(c.cabinetConfiguration);
+    set_numberOfZones(c.numberOfZones);
+    set_traysPerZone(c.traysPerZone);
+    set_traysPerCabinet(c.traysPerCabinet);
+    set_numberOfRows(c.numberOfRows);
+    set_zonesPerRow(c.zonesPerRow);
+    set_numOfTempProbes(c.numOfTempProbes);
+    set_nfcEnabled(c.nfcEnabled);
+    set_iAmMaster(c.iAmMaster);
+    set_mirrorDisplay(c.mirrorDisplay);
+    set_hasMirrorDisplay(c.hasMirrorDisplay);
+    set_hasSecondaryDisplay(c.hasSecondaryDisplay);
+    set_zones2handleStart(c.zones2handleStart);
+    set_zones2handle(c.zones2handle);
+    set_tempHandling(c.tempHandling);
+    set_tempLayout(c.tempLayout);
+    set_hasFan(c.hasFan);
+    set_perBinTemps(c.perBinTemps);
+    set_tempRangeErrorDisable(c.tempRangeErrorDisable);
+    set_isIndividualDpSelectable(c.isIndividualDpSelectable);
+    set_singleColumnUnit(c.singleColumnUnit);
+    set_orientationPortrait(c.orientationPortrait);
+    set_verticalFlip(c.verticalFlip);
+    set_pressGoDockPosition(c.pressGoDockPosition);
+    set_pressGoBannerEnable(c.pressGoBannerEnable);
+    set_zoneViewType(c.zoneViewType);
+    set_powerSourceChoice(c.powerSourceChoice);
+
+    set_flashDriveMounted(isFlashDriveMounted());
+    if (CommandLineOptions::has(arguments, QStringLiteral("-uiDebug")))
+        set_uiDebug(true);
+}
+
+void CabinetManager::setUpHubTimers()
+{
+    m_trayInfoSaveSoonTimer.setInterval(500);
+    m_trayInfoSaveSoonTimer.setSingleShot(true);
+    connect(&m_trayInfoSaveSoonTimer, &QTimer::timeout, this,
+            &CabinetManager::writeTrayBarHoldingInfo);
+    m_trayInfoSavePeriodicTimer.setInterval(300000);
+    m_trayInfoSavePeriodicTimer.setSingleShot(true);
+    connect(&m_trayInfoSavePeriodicTimer, &QTimer::timeout, this,
+            &CabinetManager::writeTrayBarHoldingInfo);
+    m_useMapTimer.setInterval(10);
+    m_useMapTimer.setSingleShot(true);
+    connect(&m_useMapTimer, &QTimer::timeout, this, &CabinetManager::updateUseMap2);
+
+    m_trayBarInfoList.clear();
+    for (int bin = 0; bin < m_traysPerCabinet; ++bin) {
+        trayInfo record;
+        record.trayNumber = static_cast<quint8>(bin);
+        m_trayBarInfoList.append(record);
+    }
+    const int cleared = qMin(m_traysPerCabinet, int(maxBins));
+    for (int bin = 0; bin < cleared; ++bin) {
+        m_binUseFlags[bin] = 0;
+        m_binAlertFlags[bin] = 0;
+        m_misMatchedPanId[bin] = 0;
+        m_misMatchId[bin].clear();
+    }
+    std::fill(std::begin(m_trayStates), std::end(m_trayStates), 0);
+
+    m_userInteractionTimer.setInterval(300000);
+    m_userInteractionTimer.setSingleShot(true);
+    connect(&m_userInteractionTimer, &QTimer::timeout, this,
+            &CabinetManager::userInteractionTimerTO);
+    m_defaultDayPartTimer.setInterval(200);
+    m_defaultDayPartTimer.setSingleShot(true);
+    connect(&m_canRestoreTimer, &QTimer::timeout, this, &CabinetManager::canRestoreActions);
+}
+
+void CabinetManager::createScreen()
+{
+    m_qmlView = new QQuickWidget(this);
+    setCentralWidget(m_qmlView);
+    m_translator = new Translator(this);
+    m_languageModel = new LanguageModel(m_translator);
+    QQmlContext* context = m_qmlView->rootContext();
+    context->setContextProperty(QStringLiteral("languagesModelNew"), m_languageModel);
+    context->setContextProperty(QStringLiteral("tro"), m_translator);
+    m_vki = new VirtualKeyInput(m_qmlView);
+    context->setContextProperty(QStringLiteral("vki"), m_vki);
+}
+
+void CabinetManager::createCanAndSound()
+{
+    m_canThread = new CanThread();
+    m_canbusManager = new CanbusManager(m_canThread, m_orientationId, nullptr);
+    m_canbusManager->setObjectName(QStringLiteral("cbm"));
+    m_canbusManager->setParent(this);
+    qmlRegisterUncreatableType<CanbusManager>("CanbusDefs", 1, 0, "CanbusDefs",
+                                              QStringLiteral("enumerations only"));
+    qmlRegisterUncreatableType<TrayBarSc>("TrayBarSc", 1, 0, "TrayBarSc",
+                                          QStringLiteral("enumerations only"));
+
+    m_soundManager = new SoundManager(nullptr);
+    m_soundManager->setObjectName(QStringLiteral("soundManager"));
+    m_soundManager->setParent(this);
+    m_soundManager->start();
+    connect(m_vki, &VirtualKeyInput::aKeyWasPressed, m_soundManager,
+            &SoundManager::playKeystroke, Qt::QueuedConnection);
+}
+
+void CabinetManager::createProbeSupervisors(const QStringList& arguments)
+{
+    const bool ignoreErrors = CommandLineOptions::has(arguments, QStringLiteral("-ignoreTpErrors"));
+    for (int n = 0; n < m_numOfTempProbes; ++n) {
+        auto* probe = new TempProbeStateManager(nullptr);
+        probe->setObjectName(QStringLiteral("tpsm_%1").arg(n));
+        probe->set_tpNumber(n);
+        probe->setParent(this);
+        if (ignoreErrors)
+            probe->set_ignoreErrorsFlag(true);
+        probe->start();
+        m_probes.append(probe);
+    }
+}
+
+void CabinetManager::createModbusLine()
+{
+    m_modbusSerialPort = new QSerialPort();
+    m_modbusSerialPort->setPortName(Sysroot::path(QStringLiteral("/dev/ttyO4")));
+    m_modbusSerialPort->setObjectName(QStringLiteral("ModbusSerialPort"));
+    if (m_iAmMaster)
+        openModbusSerialPort();
+
+    m_masterIoSimulator = new MasterIOSimuilator(1, 118, this);
+    m_masterIoSimulator->setObjectName(QStringLiteral("MasterIO_simulator"));
+    m_nfcSim1 = new NfcReaderSimulator(2, 70, this);
+    m_nfcSim1->setObjectName(QStringLiteral("nfcSim1"));
+    m_nfcSim2 = new NfcReaderSimulator(3, 70, this);
+    m_nfcSim2->setObjectName(QStringLiteral("nfcSim2"));
+    if (m_tempHandling == 1 || m_cabinetConfiguration == SYSTEM_CONFIG_LINEAR20)
+        m_masterIoSimulator->set_perChanelTemps(true);
+
+    m_modbusMaster = new QModbusMaster(m_modbusSerialPort, this);
+    m_modbusMaster->setObjectName(QStringLiteral("mbm"));
+    m_modbusMaster->slaveStatusDataInit(1, true);
+    m_modbusMaster->slaveStatusDataInit(2, false);
+    m_modbusMaster->slaveStatusDataInit(3, false);
+
+    connect(m_masterIoSimulator, &MasterIOSimuilator::pollResponse, m_modbusMaster,
+            &QModbusMaster::fakeResponseReceive, Qt::QueuedConnection);
+    connect(m_modbusMaster, &QModbusMaster::pollRequestMessage, m_masterIoSimulator,
+            &MasterIOSimuilator::receiveSerialFrame, Qt::QueuedConnection);
+    if (m_nfcEnabled) {
+        for (NfcReaderSimulator* reader : { m_nfcSim1, m_nfcSim2 }) {
+            connect(reader, &NfcReaderSimulator::pollResponse, m_modbusMaster,
+                    &QModbusMaster::fakeResponseReceive, Qt::QueuedConnection);
+            connect(m_modbusMaster, &QModbusMaster::pollRequestMessage, reader,
+                    &NfcReaderSimulator::receiveSerialFrame, Qt::QueuedConnection);
+        }
+    }
+}
+
+void CabinetManager::openModbusSerialPort()
+{
+    // On failure nothing is applied: the master's link watch reports the broken link.
+    if (!m_modbusSerialPort->open(QIODevice::ReadWrite))
+        return;
+    m_modbusSerialPort->setBaudRate(QSerialPort::Baud115200);
+    m_modbusSerialPort->setParity(QSerialPort::NoParity);
+    m_modbusSerialPort->setDataBits(QSerialPort::Data8);
+    m_modbusSerialPort->setStopBits(QSerialPort::OneStop);
+    m_modbusSerialPort->setFlowControl(QSerialPort::NoFlowControl);
+    m_modbusSerialPort->setRequestToSend(true);
+    m_modbusSerialPort->setDataTerminalReady(false);
+}
+
+void CabinetManager::createServices()
+{
+    QQmlContext* context = m_qmlView->rootContext();
+    m_networkUpdater = new NetworkUpdater(this);
+    m_networkUpdater->setObjectName(QStringLiteral("numgr"));
+    context->setContextProperty(QStringLiteral("numgr"), m_networkUpdater);
+
+    m_errorController = new JexErrorController(m_modbusMaster, this);
+    m_errorController->setObjectName(QStringLiteral("jexErrorController"));
+    context->setContextProperty(QStringLiteral("jexErrorController"), m_errorController);
+
+    m_configManager = new ConfigurationManager(m_modbusMaster, m_canbusManager, m_iAmMaster,
+                                               m_orientationId, nullptr);
+    m_configManager->setObjectName(QStringLiteral("configManager"));
+    m_configManager->setParent(this);
+    context->setContextProperty(QStringLiteral("configManager"), m_configManager);
+    context->setContextProperty(QStringLiteral("timeZonesModel"),
+                                m_configManager->timeZonesModel());
+
+    m_wifiMonitor = new WifiMonitor(m_configManager, this);
+    m_wifiMonitor->setObjectName(QStringLiteral("wifiMon"));
+}
+
+void CabinetManager::loadSettings()
+{
+    m_configManager->set_powerSource(m_config.powerSource);
+    m_configManager->readConfigFile();
+    m_configManager->readIotConfigFile();
+    m_configManager->loadCabinetSerialModelNumbers();
+    m_translator->setLanguageByString(m_configManager->get_languageId());
+    m_configManager->reLoadNetworkDeviceConfig();
+    m_qmlView->rootContext()->setContextProperty(QStringLiteral("cbm"), m_canbusManager);
+}
+
+void CabinetManager::createMenuAndDayParts()
+{
+    m_menuManager = new MenuManager(nullptr);
+    m_menuManager->setObjectName(QStringLiteral("menuManager"));
+    m_menuManager->setParent(this);
+    m_menuManager->loadProductsMenu();
+
+    m_dayPartManager = new DayPartManager(m_numberOfZones, m_traysPerZone, m_menuManager, nullptr);
+    m_dayPartManager->setObjectName(QStringLiteral("daypartManager"));
+    m_dayPartManager->setParent(this);
+    m_dayPartManager->set_singleCol(m_singleColumnUnit);
+    m_dayPartManager->set_numOfTrays(m_traysPerCabinet);
+    m_dayPartManager->set_productLocationMap(m_config.productLocationMap);
+    m_dayPartManager->readDayPartFile(QStringLiteral("morningDayPart.txt"), 0);
+    m_dayPartManager->readDayPartFile(QStringLiteral("eveningDayPart.txt"), 1);
+    m_dayPartManager->set_nextDayPart(0);
+    connect(&m_defaultDayPartTimer, &QTimer::timeout, m_dayPartManager,
+            &DayPartManager::loadDefaultDayPart);
+    m_dayPartManager->set_partOfDay(0);
+}
+
+void CabinetManager::createMasterSync()
+{
+    m_masterSync = new MasterSync(nullptr);
+    m_masterSync->setObjectName(QStringLiteral("syncMgr"));
+    m_masterSync->setParent(this);
+    m_masterSync->set_syncNeeded(m_config.peerSync);
+    m_masterSync->set_iAmMaster(m_iAmMaster);
+}
+
+void CabinetManager::createZonesAndTrays()
+{
+    for (int i = 0; i < m_zones2handle; ++i) {
+        const int zoneNumber = m_zones2handleStart + i;
+        auto* zone = new ZoneManager(zoneNumber, m_traysPerZone, m_menuManager, m_dayPartManager,
+                                     m_tempHandling, m_tempLayout, m_mirrorDisplay, this);
+        zone->setObjectName(QStringLiteral("zone%1").arg(zone->get_zoneNumber()));
+        zone->set_tempRangeErrorDisable(m_tempRangeErrorDisable);
+        m_zones.append(zone);
+        m_trays.append(zone->get_traysList());
+    }
+    for (TrayBarSc* tray : qAsConst(m_trays)) {
+        tray->setParent(this);
+        connect(m_masterSync, &MasterSync::systemReadyForTrayHoldUpdates, tray,
+                &TrayBarSc::updateTrayInfo, Qt::QueuedConnection);
+    }
+    emit zonesModelListChanged();
+    emit traysModelListChanged();
+
+    // Alarms stay silent until the controllers have synchronised.
+    m_soundManager->muteAllAlarms();
+    connect(m_masterSync, &MasterSync::systemReadyForTrayHoldUpdates, m_soundManager,
+            &SoundManager::delayedUnMute, Qt::QueuedConnection);
+    connect(m_masterSync, &MasterSync::syncNotNeeded, m_soundManager,
+            &SoundManager::delayedUnMute, Qt::QueuedConnection);
+}
+
+void CabinetManager::createPanRegistryAndIoBoard()
+{
+    m_nfcManager = new NFCmanager(m_dayPartManager, &m_zones, m_menuManager, this);
+    m_nfcManager->setObjectName(QStringLiteral("nfcManager"));
+    m_nfcManager->set_configManager(m_configManager);
+
+    m_jexNetwork = new JEXnetwork(m_configManager, this);
+
+    m_masterIoManager = new MasterIoManager(m_nfcManager, m_modbusMaster, m_canbusManager,
+                                            m_orientationId, &m_zones, &m_trays, m_tempHandling,
+                                            nullptr);
+    m_masterIoManager->setObjectName(QStringLiteral("masterIoManager"));
+    m_masterIoManager->setParent(this);
+    m_masterIoManager->set_tpsmList(m_probes);
+    m_masterIoManager->set_iosyscfg(m_config.ioSysCfg);
+    m_masterIoManager->menuManager = m_menuManager;
+}
+
+void CabinetManager::wireByRole()
+{
+    m_sysTimeTimer.setInterval(1000);
+    connect(&m_sysTimeTimer, &QTimer::timeout, this, &CabinetManager::sysTimeUpdate);
+    m_sysTimeTimer.start();
+    if (!m_iAmMaster)
+        return;
+    set_ntpServerName(QString::fromLatin1(kDefaultNtpServer));
+    m_ntpSocket = new QUdpSocket(this);
+    connect(this, &CabinetManager::ntpServerTimeRead, this, &CabinetManager::ntpServerTimeRequest);
+    if (m_configManager->get_ntpOn())
+        m_ntpAttempts = 0;
+    loadNtpServerInfo();
+}
+
+void CabinetManager::publishAndLoadQml()
+{
+    m_qmlView->setObjectName(QStringLiteral("mainQmlView"));
+    QQmlContext* context = m_qmlView->rootContext();
+    context->setContextProperty(QStringLiteral("cabinetManager"), this);
+    context->setContextProperty(QStringLiteral("jexnm"), m_jexNetwork);
+    context->setContextProperty(QStringLiteral("jexnm_namesModel"), m_jexNetwork->namesModel());
+    context->setContextProperty(QStringLiteral("wifiMon"), m_wifiMonitor);
+    context->setContextProperty(QStringLiteral("wifiStatsModel"),
+                                m_wifiMonitor->statsDataLog()->model());
+    context->setContextProperty(QStringLiteral("wifiStatsDataLog"), m_wifiMonitor->statsDataLog());
+    for (ZoneManager* zone : qAsConst(m_zones))
+        context->setContextProperty(zone->objectName(), zone);
+    for (TrayBarSc* tray : qAsConst(m_trays))
+        context->setContextProperty(tray->objectName(), tray);
+    context->setContextProperty(QStringLiteral("productsModel"), m_menuManager->productsModel());
+    context->setContextProperty(QStringLiteral("productsEditModel"),
+                                m_menuManager->productsEditModel());
+    context->setContextProperty(QStringLiteral("groupsEditModel"), m_menuManager->groupsEditModel());
+    context->setContextProperty(QStringLiteral("dayPartsEditModel"),
+                                m_menuManager->dayPartsEditModel());
+    context->setContextProperty(QStringLiteral("menuManager"), m_menuManager);
+    context->setContextProperty(QStringLiteral("masterIOmanager"), m_masterIoManager);
+    context->setContextProperty(QStringLiteral("daypartManager"), m_dayPartManager);
+    context->setContextProperty(QStringLiteral("soundManager"), m_soundManager);
+    if (m_iAmMaster)
+        context->setContextProperty(QStringLiteral("nfcm"), m_nfcManager);
+
+    m_brisoltProxy = new BrisoltProxy(nullptr);
+    m_brisoltProxy->setObjectName(QStringLiteral("zqp"));
+    m_brisoltProxy->setParent(this);
+    context->setContextProperty(QStringLiteral("zqp"), m_brisoltProxy);
+
+    if (m_iAmMaster) {
+        m_performanceDataTimer = new QTimer(this);
+        m_performanceDataTimer->setObjectName(QStringLiteral("performanceDataTimer"));
+        connect(m_performanceDataTimer, &QTimer::timeout, this, &CabinetManager::performanceData,
+                Qt::QueuedConnection);
+        const int interval = m_configManager->get_performanceDataInterval();
+        if (interval > 0)
+            m_performanceDataTimer->start(interval * 1000);
+    }
+    context->setContextProperty(QStringLiteral("syncMgr"), m_masterSync);
+    m_platformInfo = new PlatformInfo(nullptr);
+    m_platformInfo->setObjectName(QStringLiteral("platformInfo"));
+    context->setContextProperty(QStringLiteral("platformInfo"), m_platformInfo);
+    m_eolTesting = new EolTesting(this);
+    m_eolTesting->setObjectName(QStringLiteral("eolTest"));
+    context->setContextProperty(QStringLiteral("eolTest"), m_eolTesting);
+
+    m_qmlView->setSource(QUrl(QStringLiteral("qrc:///qml/main.qml")));
+    for (const QQmlError& error : m_qmlView->errors())
+        qWarning() << error.toString();
+    if (QQuickItem* root = m_qmlView->rootObject())
+        root->setProperty("applicationVersion", QString::fromLatin1(kApplicationVersion));
+    m_qmlView->show();
+
+    if ((m_simulationFlags & 4) && m_iAmMaster && m_nfcEnabled) {
+        m_nfcSimView = new QQuickWidget();
+        m_nfcSimView->setResizeMode(QQuickWidget::SizeViewToRootObject);
+        m_nfcSimView->rootContext()->setContextProperty(QStringLiteral("cabinetManager"), this);
+        m_nfcSimView->setSource(QUrl(QStringLiteral("qrc:///qml/simulation/JexNfcSim.qml")));
+        m_nfcSimView->setWindowTitle(QStringLiteral("JEX NFC Simulator"));
+        m_nfcSimView->show();
+    }
+}
+
+void CabinetManager::createCloudLinkAndRegister()
+{
+    m_jexKivo = new JexKivo(this);
+    m_jexKivo->checkModelSerialUpdates();
+    m_dbusAdapter = new JexDbusAdapter(qApp, this);
+    m_dbusAdapter->setObjectName(QStringLiteral("jexdbus"));
+    m_dbusAdapter->set_iotEventType(1);
+    m_dbusAdapter->set_firmwareVersion(QString::fromLatin1(kApplicationVersion));
+    m_dbusRegistered = registerOnDbus();
+    m_kivoRelay = connect(m_jexKivo, &JexKivo::sendKivoInfo, m_dbusAdapter,
+                          &JexDbusAdapter::kivoEvent, Qt::QueuedConnection);
+    if (m_iAmMaster)
+        subscribeKivoCommands();
+}
+
+bool CabinetManager::registerOnDbus()
+{
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus,
+                                                        QString::fromLatin1(kDbusConnectionName));
+    const bool serviceOk = bus.isConnected() && bus.registerService(QString::fromLatin1(kDbusService));
+    const bool objectOk = bus.isConnected()
+        && bus.registerObject(QString::fromLatin1(kDbusPath), qApp, QDBusConnection::ExportAdaptors);
+    if (!objectOk)
+        qDebug() << "************************ Did not register object in DBUS";
+    if (!serviceOk)
+        qDebug() << "************************ Did not connect to DBUS service";
+    return serviceOk && objectOk;
+}
+
+void CabinetManager::subscribeKivoCommands()
+{
+    QDBusConnection bus(QString::fromLatin1(kDbusConnectionName));
+    bus.connect(QString(), QString::fromLatin1(kDbusPath), QString::fromLatin1(kDbusInterface),
+                QStringLiteral("kivoCmd"), m_jexKivo, SLOT(handleReceivedKivoInfo(QString)));
+}
+
+bool CabinetManager::reconnectToDbus()
+{
+    disconnect(m_kivoRelay);
+    {
+        QDBusConnection bus(QString::fromLatin1(kDbusConnectionName));
+        bus.disconnect(QString(), QString::fromLatin1(kDbusPath),
+                       QString::fromLatin1(kDbusInterface), QStringLiteral("kivoCmd"), m_jexKivo,
+                       SLOT(handleReceivedKivoInfo(QString)));
+    }
+    QDBusConnection::disconnectFromBus(QString::fromLatin1(kDbusConnectionName));
+    m_dbusRegistered = registerOnDbus();
+    subscribeKivoCommands();
+    m_kivoRelay = connect(m_jexKivo, &JexKivo::sendKivoInfo, m_dbusAdapter,
+                          &JexDbusAdapter::kivoEvent, Qt::QueuedConnection);
+    return m_dbusRegistered;
+}
+
+void CabinetManager::attachTracers(const QStringList& arguments)
+{
+    QStringList names;
+    const int index = CommandLineOptions::traceArgument(arguments, &names);
+    if (index < 0)
+        return;
+    qDebug() << "Arguments" << arguments << index;
+    qDebug() << "objects to trace: " << names;
+    const QList<QStateMachine*> all = findChildren<QStateMachine*>();
+    QList<QStateMachine*> machines;
+    for (const QString& name : qAsConst(names)) {
+        for (QStateMachine* machine : all) {
+            if (machine->objectName() == name)
+                machines.append(machine);
+        }
+    }
+    for (QStateMachine* machine : qAsConst(machines)) {
+        auto* tracer = new StateTracer(nullptr);
+        tracer->registerObject(machine);
+        tracer->setNameAncestry(true);
+        tracer->viewObject(machine, nullptr);
+        tracer->startTrace();
+        tracer->setWindowTitle(machine->objectName());
+        m_tracers.append(tracer);
+    }
+}
+
+void CabinetManager::startMachines(const QStringList& arguments)
+{
+    attachTracers(arguments);
+    for (ZoneManager* zone : qAsConst(m_zones)) {
+        const int number = zone->get_zoneNumber();
+        if (number >= m_zones2handleStart && number < m_zones2handleStart + m_zones2handle)
+            zone->start();
+    }
+    removeOldBackups();
+    if (m_orientationId != UIID_BAD_ID && !m_mirrorDisplay) {
+        for (TrayBarSc* tray : qAsConst(m_trays))
+            tray->start();
+    }
+    if (m_iAmMaster)
+        connect(m_masterSync, &MasterSync::startNfcSubSystem, m_masterIoManager,
+                &MasterIoManager::nfcReadingStart, Qt::QueuedConnection);
+    m_canbusManager->start();
+    if (m_iAmMaster) {
+        m_masterIoSimulator->start();
+        if (m_nfcEnabled) {
+            m_nfcSim1->start();
+            m_nfcSim2->start();
+        }
+        m_modbusMaster->start();
+        m_masterIoManager->start();
+        m_wifiMonitor->start();
+        m_configManager->start();
+        m_errorController->start();
+    }
+    if (CommandLineOptions::has(arguments, QStringLiteral("-logmodbus")))
+        m_modbusMaster->logDataEnable();
+    m_masterSync->start();
+    if (m_iAmMaster) {
+        m_eolTesting->start();
+        readPluggedInMinutes();
+    }
+}
+
+void CabinetManager::readPluggedInMinutes()
+{
+    QFile file(Sysroot::path(QStringLiteral("/root/pluggedInMinutes.txt")));
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "Unable to open the file pluggedInMinutes.txt";
+        return;
+    }
+    set_pluggedInMinutes(QString::fromLatin1(file.readAll()).toInt());
+}
+
+// Cabinet model.
+
+QList<QObject*> CabinetManager::get_zonesModelList() const
+{
+    QList<QObject*> list;
+    for (ZoneManager* zone : m_zones)
+        list.append(zone);
+    return list;
+}
+
+QList<QObject*> CabinetManager::get_traysModelList() const
+{
+    QList<QObject*> list;
+    for (TrayBarSc* tray : m_trays)
+        list.append(tray);
+    return list;
+}
+
+bool CabinetManager::uiidIsValid() const
+{
+    return CabinetConfiguration::uiidIsValid(m_orientationId);
+}
+
+bool CabinetManager::isBinOnThisUI(quint8 bin) const
+{
+    if (m_uiRole == 2)
+        return bin >= m_config.primaryUiTrayCount && bin < m_traysPerCabinet;
+    return bin < m_config.primaryUiTrayCount;
+}
+
+int CabinetManager::get_numberOfTraysOnThisUI() const
+{
+    return (m_hasSecondaryDisplay || m_uiRole == 2) ? m_traysPerCabinet / 2 : m_traysPerCabinet;
+}
+
+TrayBarSc* CabinetManager::getTrayPtr(quint8 bin) const
+{
+    for (TrayBarSc* tray : m_trays) {
+        if (tray->get_binNumber() == bin)
+            return tray;
+    }
+    return nullptr;
+}
+
+ZoneManager* CabinetManager::getZonePtr(quint8 zone) const
+{
+    for (ZoneManager* z : m_zones) {
+        if (z->get_zoneNumber() == zone)
+            return z;
+    }
+    return nullptr;
+}
+
+int CabinetManager::get_trayState(int bin) const
+{
+    return (bin >= 0 && bin < maxBins) ? m_trayStates[bin] : 0;
+}
+
+void CabinetManager::updateTrayStates(int state)
+{
+    const QVariant bin = sender() ? sender()->property("binNumber") : QVariant();
+    if (bin.isValid() && bin.toInt() >= 0 && bin.toInt() < maxBins)
+        m_trayStates[bin.toInt()] = state;
+}
+
+bool CabinetManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
+        m_userInteractionTimer.stop();
+        m_userInteractionTimer.start();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CabinetManager::userInteractionTimerTO()
+{
+    if (m_eolTesting && m_eolTesting->getEolTestStarted())
+        return;
+    emit noUserInteraction();
+}
+
+// Services of the hub used at start-up.
+
+void CabinetManager::set_flashDriveMounted(bool value)
+{
+    qDebug() << "Flash Drive Mounted = " << value;
+    if (m_flashDriveMounted == value)
+        return;
+    m_flashDriveMounted = value;
+    emit flashDriveMountedChanged(value);
+}
+
+bool CabinetManager::isFlashDriveMounted()
+{
+    QProcess mount;
+    mount.start(Sysroot::path(QStringLiteral("/bin/mount")), QStringList());
+    if (!mount.waitForStarted(30000) || !mount.waitForFinished(30000))
+        return false;
+    return QString::fromLocal8Bit(mount.readAllStandardOutput())
+        .contains(QLatin1String("/media/usbstorage"));
+}
+
+void CabinetManager::removeOldBackups()
+{
+    QDir root(Sysroot::path(QStringLiteral("/root")));
+    const QStringList backups = root.entryList({ QStringLiteral("*.txt_*") }, QDir::Files);
+    for (const QString& name : backups) {
+        if (root.remove(name))
+            qDebug() << "Removed old backup" << name;
+        else
+            qWarning() << "Unable to remove old backup" << name;
+    }
+}
+
+void CabinetManager::loadNtpServerInfo()
+{
+    QFile file(Sysroot::path(QStringLiteral("/root/ntpServerInfo.txt")));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && line.left(eq) == QLatin1String("ntpServerName"))
+            set_ntpServerName(line.mid(eq + 1));
+    }
+}
+
+void CabinetManager::sysTimeUpdate()
+{
+    set_sysTime(QTime::currentTime());
+}
+
+// Holding records, performance data and NTP come with their own work; until then
+// the timers that reach them do nothing.
+void CabinetManager::writeTrayBarHoldingInfo() {}
+void CabinetManager::updateUseMap2() {}
+void CabinetManager::canRestoreActions() {}
+void CabinetManager::performanceData() {}
+void CabinetManager::ntpServerTimeRequest() {}

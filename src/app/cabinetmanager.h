@@ -1,0 +1,295 @@
+#ifndef CABINETMANAGER_H
+#define CABINETMANAGER_H
+
+#include "cabinetconfiguration.h"
+#include "trayinfo.h"
+#include "z5property.h"
+
+#include <QDBusConnection>
+#include <QList>
+#include <QMainWindow>
+#include <QStringList>
+#include <QTime>
+#include <QTimer>
+
+class BrisoltProxy;
+class CanbusManager;
+class CanThread;
+class ConfigurationManager;
+class DayPartManager;
+class EolTesting;
+class JexDbusAdapter;
+class JexErrorController;
+class JexKivo;
+class JEXnetwork;
+class LanguageModel;
+class MasterIOSimuilator;
+class MasterIoManager;
+class MasterSync;
+class MenuManager;
+class NetworkUpdater;
+class NFCmanager;
+class NfcReaderSimulator;
+class PlatformInfo;
+class QModbusMaster;
+class QQuickWidget;
+class QSerialPort;
+class QUdpSocket;
+class SoundManager;
+class StateTracer;
+class TempProbeStateManager;
+class Translator;
+class TrayBarSc;
+class VirtualKeyInput;
+class WifiMonitor;
+class ZoneManager;
+
+// The hub: applies the cabinet configuration of the UI id, creates and wires every
+// manager, publishes them to the QML screens and holds the cabinet model.
+class CabinetManager : public QMainWindow
+{
+    Q_OBJECT
+
+    Z5_PROPERTY(bool, iAmMaster)
+    Z5_PROPERTY(int, uiRole)
+    Z5_PROPERTY(bool, mirrorDisplay)
+    Z5_PROPERTY(bool, orientationPortrait)
+    Z5_PROPERTY(bool, singleColumnUnit)
+    Z5_PROPERTY(bool, verticalFlip)
+    Z5_PROPERTY(int, cabinetConfiguration)
+    Z5_PROPERTY(bool, hasMirrorDisplay)
+    Z5_PROPERTY(bool, hasSecondaryDisplay)
+    Z5_PROPERTY(int, numberOfZones)
+    Z5_PROPERTY(int, zonesPerRow)
+    Z5_PROPERTY(int, traysPerZone)
+    Z5_PROPERTY(int, traysPerCabinet)
+    Z5_PROPERTY(int, numOfTempProbes)
+    Z5_PROPERTY(int, tempHandling)
+    Z5_PROPERTY(int, tempLayout)
+    Z5_PROPERTY(bool, isIndividualDpSelectable)
+    Z5_PROPERTY(bool, hasFan)
+    Z5_PROPERTY(int, numberOfRows)
+    Z5_PROPERTY(bool, nfcEnabled)
+    Z5_PROPERTY(int, zoneViewType)
+    Z5_PROPERTY(bool, perBinTemps)
+    Z5_PROPERTY(bool, powerSourceChoice)
+    Z5_PROPERTY(int, zones2handle)
+    Z5_PROPERTY(int, zones2handleStart)
+    Z5_PROPERTY(bool, tempRangeErrorDisable)
+    Z5_PROPERTY(bool, pressGoBannerEnable)
+    Z5_PROPERTY(int, pressGoDockPosition)
+    Z5_PROPERTY(bool, uiDebug)
+    Z5_PROPERTY(int, orientationId)
+    Z5_PROPERTY(QTime, sysTime)
+    Z5_PROPERTY(bool, restoreHoldingFlag)
+    Z5_PROPERTY(bool, slaveUiFound)
+    Z5_PROPERTY(bool, slaveReadyForMaster)
+    Z5_PROPERTY(bool, holdRestoreReady)
+    Z5_PROPERTY(bool, activelyHolding)
+    Z5_PROPERTY_CUSTOM_SET(bool, flashDriveMounted)
+    Z5_PROPERTY(int, pluggedInMinutes)
+    Z5_PROPERTY(QString, ntpServerName)
+    Q_PROPERTY(QList<QObject*> zonesModelList READ get_zonesModelList NOTIFY zonesModelListChanged)
+    Q_PROPERTY(QList<QObject*> traysModelList READ get_traysModelList NOTIFY traysModelListChanged)
+
+public:
+    enum UiId_enum {
+        UIID_BAD_ID = -1,
+        UIID_5x4_PRIMARY = 1,
+        UIID_5x4_SECOND = 2,
+        UIID_2x4_PRIMARY = 9,
+        UIID_2x4_MIRROR = 10,
+        UIID_2x2_KWO_LANDSCAPE_SINGLE = 12,
+        UIID_2x2_KWO_LANDSCAPE_PRIMARY = 13,
+        UIID_2x2_KWO_LANDSCAPE_MIRROR = 14,
+        UIID_2x2_SINGLE = 17,
+        UIID_2x2_MIRROR = 18,
+        UIID_2x2_PRIMARY = 19,
+        UIID_3x2_PRIMARY = 20,
+        UIID_3x2_PRIMARY_W = 21,
+        UIID_3x2_MIRROR = 24,
+        UIID_5x2_PRIMARY = 32,
+        UIID_4x2_PRIMARY = 33,
+        UIID_4x2_MIRROR = 34,
+        UIID_5x4HOX_PRIMARY = 36,
+        UIID_5x4HOX_MIRROR = 40,
+    };
+    Q_ENUM(UiId_enum)
+
+    enum SystemConfigurationsTag {
+        SYSTEM_CONFIG_22 = 0,
+        SYSTEM_CONFIG_23 = 1,
+        SYSTEM_CONFIG_24 = 2,
+        SYSTEM_CONFIG_34 = 3,
+        SYSTEM_CONFIG_44 = 4,
+        SYSTEM_CONFIG_52 = 5,
+        SYSTEM_CONFIG_54 = 6,
+        SYSTEM_CONFIG_42 = 7,
+        SYSTEM_CONFIG_JEX_22 = 8,
+        SYSTEM_CONFIG_JEX_24 = 9,
+        SYSTEM_CONFIG_LINEAR20 = 10,
+        SYSTEM_CONFIG_MAX = 11,
+        SYSTEM_CONFIG_INVALID = 255,
+    };
+    Q_ENUM(SystemConfigurationsTag)
+
+    enum ZoneViewTypesTag {
+        ZONE_VIEW_TYPE_NORMAL = 0,
+        ZONE_VIEW_TYPE_VSTACK = 1,
+        ZONE_VIEW_TYPE_TABBED = 2,
+        ZONE_VIEW_TYPE_MAX = 3,
+    };
+    Q_ENUM(ZoneViewTypesTag)
+
+    enum ZoneViewQuadrantsTag {
+        ZONE_VIEW_QUADRANT_UPLEFT = 0,
+        ZONE_VIEW_QUADRANT_UPRIGHT = 1,
+        ZONE_VIEW_QUADRANT_LOWLEFT = 2,
+        ZONE_VIEW_QUADRANT_LOWRIGHT = 3,
+        ZONE_VIEW_QUADRANT_MAX = 4,
+    };
+    Q_ENUM(ZoneViewQuadrantsTag)
+
+    enum PgDockPositionTag {
+        PG_DOCK_POSITION_LEFT = 0,
+        PG_DOCK_POSITION_BOTTOM = 1,
+        PG_DOCK_POSITION_TOP = 2,
+        PG_DOCK_POSITION_RIGHT = 3,
+    };
+    Q_ENUM(PgDockPositionTag)
+
+    static constexpr int maxBins = 20;
+
+    CabinetManager(int simulationFlags, int uiId, QWidget* parent = nullptr);
+    // The same with the command line given instead of taken from the application (tests).
+    CabinetManager(int simulationFlags, int uiId, const QStringList& arguments,
+                   QWidget* parent = nullptr);
+    ~CabinetManager() override;
+
+    // The configuration applied for this run (channel maps, location table, peer).
+    const CabinetConfiguration& configuration() const { return m_config; }
+    int primaryUiTrayCount() const { return m_config.primaryUiTrayCount; }
+
+    QQuickWidget* qmlView() const { return m_qmlView; }
+    const QList<ZoneManager*>& zones() const { return m_zones; }
+    const QList<TrayBarSc*>& trays() const { return m_trays; }
+    const QList<TempProbeStateManager*>& probes() const { return m_probes; }
+    const QList<StateTracer*>& tracers() const { return m_tracers; }
+    const QList<trayInfo>& trayBarInfoList() const { return m_trayBarInfoList; }
+    bool dbusRegistered() const { return m_dbusRegistered; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public slots:
+    QList<QObject*> get_zonesModelList() const;
+    QList<QObject*> get_traysModelList() const;
+
+    bool uiidIsValid() const;
+    bool isBinOnThisUI(quint8 bin) const;
+    int get_numberOfTraysOnThisUI() const;
+    TrayBarSc* getTrayPtr(quint8 bin) const;
+    ZoneManager* getZonePtr(quint8 zone) const;
+    int get_trayState(int bin) const;
+    void updateTrayStates(int state);
+
+    bool reconnectToDbus();
+
+    bool isFlashDriveMounted();
+    void removeOldBackups();
+    void loadNtpServerInfo();
+    void sysTimeUpdate();
+    void userInteractionTimerTO();
+    void writeTrayBarHoldingInfo();
+    void updateUseMap2();
+    void canRestoreActions();
+    void performanceData();
+    void ntpServerTimeRequest();
+
+signals:
+    void zonesModelListChanged();
+    void traysModelListChanged();
+    void noUserInteraction();
+    void powerOn();
+    void ntpServerTimeRead();
+
+private:
+    void applyConfiguration(const QStringList& arguments);
+    void setUpHubTimers();
+    void createScreen();
+    void createCanAndSound();
+    void createProbeSupervisors(const QStringList& arguments);
+    void createModbusLine();
+    void openModbusSerialPort();
+    void createServices();
+    void loadSettings();
+    void createMenuAndDayParts();
+    void createMasterSync();
+    void createZonesAndTrays();
+    void createPanRegistryAndIoBoard();
+    void wireByRole();
+    void publishAndLoadQml();
+    void createCloudLinkAndRegister();
+    void attachTracers(const QStringList& arguments);
+    void startMachines(const QStringList& arguments);
+    void readPluggedInMinutes();
+    bool registerOnDbus();
+    void subscribeKivoCommands();
+
+    int m_simulationFlags;
+    CabinetConfiguration m_config;
+
+    QTimer m_trayInfoSaveSoonTimer;
+    QTimer m_trayInfoSavePeriodicTimer;
+    QTimer m_useMapTimer;
+    QTimer m_userInteractionTimer;
+    QTimer m_defaultDayPartTimer;
+    QTimer m_sysTimeTimer;
+    QTimer m_canRestoreTimer;
+    QTimer* m_performanceDataTimer = nullptr;
+
+    QList<trayInfo> m_trayBarInfoList;
+    quint8 m_binUseFlags[maxBins] = {};
+    quint8 m_binAlertFlags[maxBins] = {};
+    qint64 m_misMatchedPanId[maxBins] = {};
+    QString m_misMatchId[maxBins];
+    int m_trayStates[maxBins] = {};
+
+    QQuickWidget* m_qmlView = nullptr;
+    Translator* m_translator = nullptr;
+    LanguageModel* m_languageModel = nullptr;
+    VirtualKeyInput* m_vki = nullptr;
+    CanThread* m_canThread = nullptr;
+    CanbusManager* m_canbusManager = nullptr;
+    SoundManager* m_soundManager = nullptr;
+    QList<TempProbeStateManager*> m_probes;
+    QSerialPort* m_modbusSerialPort = nullptr;
+    MasterIOSimuilator* m_masterIoSimulator = nullptr;
+    NfcReaderSimulator* m_nfcSim1 = nullptr;
+    NfcReaderSimulator* m_nfcSim2 = nullptr;
+    QModbusMaster* m_modbusMaster = nullptr;
+    NetworkUpdater* m_networkUpdater = nullptr;
+    JexErrorController* m_errorController = nullptr;
+    ConfigurationManager* m_configManager = nullptr;
+    WifiMonitor* m_wifiMonitor = nullptr;
+    MenuManager* m_menuManager = nullptr;
+    DayPartManager* m_dayPartManager = nullptr;
+    MasterSync* m_masterSync = nullptr;
+    QList<ZoneManager*> m_zones;
+    QList<TrayBarSc*> m_trays;
+    NFCmanager* m_nfcManager = nullptr;
+    JEXnetwork* m_jexNetwork = nullptr;
+    MasterIoManager* m_masterIoManager = nullptr;
+    QUdpSocket* m_ntpSocket = nullptr;
+    int m_ntpAttempts = 0;
+    BrisoltProxy* m_brisoltProxy = nullptr;
+    PlatformInfo* m_platformInfo = nullptr;
+    EolTesting* m_eolTesting = nullptr;
+    QQuickWidget* m_nfcSimView = nullptr;
+    JexKivo* m_jexKivo = nullptr;
+    JexDbusAdapter* m_dbusAdapter = nullptr;
+    QMetaObject::Connection m_kivoRelay;
+    bool m_dbusRegistered = false;
+    QList<StateTracer*> m_tracers;
+};
+
+#endif // CABINETMANAGER_H

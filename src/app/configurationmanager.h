@@ -1,0 +1,292 @@
+#ifndef CONFIGURATIONMANAGER_H
+#define CONFIGURATIONMANAGER_H
+
+#include "menu/configurationtag.h"
+#include "z5property.h"
+#include "z5statemachine.h"
+
+#include <QHostAddress>
+#include <QProcess>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+
+class CanbusManager;
+class QAbstractItemModel;
+class QModbusMaster;
+class RoleItemModel;
+
+// An IPv4 setting held as an address but read and written as dotted text: the writer
+// compares texts, parses the new one (an unparsable text leaves no address) and
+// emits the text it was handed.
+#define CONFIG_ADDRESS_PROPERTY(name)                                            \
+    Q_PROPERTY(QString name READ get_##name WRITE set_##name NOTIFY name##Changed) \
+  protected:                                                                     \
+    QHostAddress m_##name;                                                       \
+  public Q_SLOTS:                                                                \
+    QString get_##name() const { return m_##name.toString(); }                   \
+    void set_##name(QString value)                                               \
+    {                                                                            \
+        if (storeAddress(m_##name, value))                                       \
+            emit name##Changed(value);                                           \
+    }                                                                            \
+  Q_SIGNALS:                                                                     \
+    void name##Changed(QString value);                                           \
+  public:
+
+// The controller's one settings store: preferences, access codes, clock options,
+// identity numbers, firmware versions, IoT and network settings, persisted in
+// config.txt. On the primary a small machine checks that the IO board answers and
+// writes the cabinet configuration into it.
+class ConfigurationManager : public Z5StateMachine
+{
+    Q_OBJECT
+
+    // Preferences, clock and cabinet settings. The peers and screens re-apply the
+    // display preferences on every write, so those writers emit every time.
+    Z5_PROPERTY_EMIT_ALWAYS(bool, useFirstEnabled)
+    Z5_PROPERTY_EMIT_ALWAYS(bool, splitViewEnabled)
+    Z5_PROPERTY_EMIT_ALWAYS(bool, groupDotsEnabled)
+    Z5_PROPERTY_EMIT_ALWAYS(int, prodNameLength)
+    Z5_PROPERTY_EMIT_ALWAYS(int, labelFontSize)
+    Z5_PROPERTY_EMIT_ALWAYS(bool, individualDPEnabled)
+    Q_PROPERTY(int screenOrientation READ get_screenOrientation WRITE set_screenOrientation
+                   NOTIFY screenOrientationChanged)
+    Z5_PROPERTY_EMIT_ALWAYS(QString, usbPath)
+    Z5_PROPERTY_EMIT_ALWAYS(QString, localPath)
+    Z5_PROPERTY(QString, menuBarColor)
+    Z5_PROPERTY(bool, productsEditEnabled)
+    Z5_PROPERTY_CUSTOM_SET(QString, languageId)
+    Z5_PROPERTY_CUSTOM_SET(bool, demoModeFlag)
+    Z5_PROPERTY(int, soundLevel)
+    Z5_PROPERTY(int, powerSource)
+    Z5_PROPERTY(int, performanceDataInterval)
+    Z5_PROPERTY(bool, panMessagesEnable)
+    Q_PROPERTY(int cabinetIndex READ getCabinetIndex WRITE setCabinetIndex
+                   NOTIFY cabinetIndexChanged)
+    Q_PROPERTY(int cabinetNameIndex READ getCabinetNameIndex WRITE setCabinetNameIndex
+                   NOTIFY cabinetNameIndexChanged)
+    Z5_PROPERTY(bool, timeFormatAMPM)
+    Z5_PROPERTY(bool, dstEnabled)
+    Z5_PROPERTY(bool, ntpOn)
+    Z5_PROPERTY(int, timeZoneIndex)
+    Z5_PROPERTY_EMIT_ALWAYS(int, cabinetConfiguration)
+    Z5_PROPERTY_EMIT_ALWAYS(bool, systemConfigured)
+
+    // Access codes.
+    Z5_PROPERTY_CUSTOM_SET(QString, passwdL1)
+    Z5_PROPERTY_EMIT_ALWAYS(QString, passwdL2)
+    Z5_PROPERTY_EMIT_ALWAYS(QString, passwdL3)
+    Z5_PROPERTY_EMIT_ALWAYS(QString, passwdL4)
+    Z5_PROPERTY(QString, passwdKwoAccess)
+    Z5_PROPERTY(QString, passwdKwoKIvO)
+
+    // Identity, versions, IoT and menu settings.
+    Z5_PROPERTY_CUSTOM_SET(QString, serialNumber)
+    Z5_PROPERTY(QString, modelNumber)
+    Q_PROPERTY(QString storeNumber READ get_storeNumber WRITE set_storeNumber
+                   NOTIFY storeNumberChanged)
+    Z5_PROPERTY_CUSTOM_SET(QString, uuidNumber)
+    Z5_PROPERTY(QString, theOtherUiFwVersion)
+    Z5_PROPERTY_EMIT_ALWAYS(QString, ioBoardFirmwareVersion0)
+    Z5_PROPERTY_EMIT_ALWAYS(QString, ioBoardFirmwareVersion1)
+    Z5_PROPERTY_EMIT_ALWAYS(QString, ioBoardFirmwareVersion2)
+    Z5_PROPERTY_EMIT_ALWAYS(QString, ioBoardFirmwareVersion3)
+    Z5_PROPERTY_EMIT_ALWAYS(QString, ioBoardFirmwareVersion4)
+    Z5_PROPERTY(QString, readerFirmwareVersion1)
+    Z5_PROPERTY(QString, readerFirmwareVersion2)
+    Z5_PROPERTY_EMIT_ALWAYS(QString, iotSoftwareVersion)
+    Z5_PROPERTY(QString, iotSdkVersion)
+    Z5_PROPERTY(QString, firmwareVersion)
+    Z5_PROPERTY_CUSTOM_SET(QString, iotType)
+    Z5_PROPERTY_CUSTOM_SET(bool, iotConnected)
+    Z5_PROPERTY(QString, productsHashCode)
+    Z5_PROPERTY(QString, productsHashCodeTs)
+    Z5_PROPERTY(QString, importedMenu)
+
+    // Network settings.
+    Z5_PROPERTY(bool, staticIPEnabled)
+    Z5_PROPERTY(int, networkMode)
+    CONFIG_ADDRESS_PROPERTY(ipAddress)
+    CONFIG_ADDRESS_PROPERTY(netmask)
+    CONFIG_ADDRESS_PROPERTY(gateway)
+    Z5_PROPERTY(QString, interfaceName)
+    Z5_PROPERTY(QString, macAddress)
+    Z5_PROPERTY(QString, wifiSSID)
+    Z5_PROPERTY(QString, wifiPassword)
+    Z5_PROPERTY(QString, wifiSSIDRestore)
+    Z5_PROPERTY(QString, wifiPasswordRestore)
+    Z5_PROPERTY(QString, wifiIdentity)
+    Z5_PROPERTY(bool, wpaEnabled)
+    Z5_PROPERTY(bool, wifiStaticIp)
+    CONFIG_ADDRESS_PROPERTY(wifiIpAddr)
+    CONFIG_ADDRESS_PROPERTY(wifiNetmask)
+    CONFIG_ADDRESS_PROPERTY(wifiGateway)
+    Z5_PROPERTY(QString, wifiInterfaceName)
+    Z5_PROPERTY(QString, wifiBroadcast)
+    Z5_PROPERTY(QString, ethBroadcast)
+    Z5_PROPERTY(bool, wifiEnabled)
+    Z5_PROPERTY(bool, ethEnabled)
+    Z5_PROPERTY(QString, wifiScanString)
+
+public:
+    enum CabinetConf_enum {
+        JEX_CONF_INVALID = -1,
+        JEX_CONF_2X2 = 0,
+        JEX_CONF_2X3 = 1,
+        JEX_CONF_2X4 = 2,
+        JEX_CONF_3X4 = 3,
+        JEX_CONF_4X4 = 4,
+        JEX_CONF_5X2 = 5,
+        JEX_CONF_5X4 = 6,
+        JEX_CONF_MAX = 7,
+    };
+    Q_ENUM(CabinetConf_enum)
+
+    enum NetworkMode_enum {
+        NETWORK_MODE_ETH = 0,
+        NETWORK_MODE_WIFI = 1,
+        NETWORK_MODE_MAX = 2,
+    };
+    Q_ENUM(NetworkMode_enum)
+
+    ConfigurationManager(QModbusMaster* bus, CanbusManager* can, bool iAmMaster, int uiId,
+                         QObject* parent);
+    ~ConfigurationManager() override;
+
+    // The date and time page's list ("timeZonesModel").
+    QAbstractItemModel* timeZonesModel() const;
+
+public slots:
+    int get_screenOrientation() const { return m_screenOrientation; }
+    void set_screenOrientation(int value);
+    int getCabinetIndex() const { return m_cabinetIndex; }
+    void setCabinetIndex(int value);
+    int getCabinetNameIndex() const { return m_cabinetNameIndex; }
+    void setCabinetNameIndex(int value);
+    QString get_storeNumber() const { return m_storeNumber; }
+    void set_storeNumber(QString value);
+    QString get_prevPasswdL1() const { return m_prevPasswdL1; }
+    QString get_prevLanguageId() const { return m_prevLanguageId; }
+
+    // config.txt, time zones, IO board, screen services.
+    void saveConfigFile();
+    void readConfigFile();
+    void loadTimeZonesInfo();
+    QString getTimeZoneName(int index);
+    QString getCurrentTimeZoneId();
+    void sendPowerSource();
+    void readIoBoardsFirmwareVersions();
+    QString encryptString(QString text);
+    double colorGetHueF(QString colour);
+    double colorGetSatF(QString colour);
+    double colorGetLumF(QString colour);
+    QString colorFromHsv(double h, double s, double v);
+    void setValue(QString key, QVariant value);
+    QVariant value(QString key, QVariant defaultValue);
+    QString getCabinetName();
+    void setCabinetName(QString name);
+
+    // Identity, versions, IoT configuration, menu import.
+    void readIotConfigFile();
+    void loadCabinetSerialModelNumbers();
+    void saveCabinetSerialModelNumbers();
+    QString getVersionString(uint version);
+    void sendFwInfoViaCanbus();
+    void sendFwInfoToSlaves(QString);
+    void sendSerialModelNumbersViaCanbus(QString);
+    void sendFirmwareVersionViaCanbus();
+    void watchForIotSerialModelNumberFile();
+    void processIotSerialModelNumber(QString dirPath);
+    void checkFirmwareUpdateDone();
+    void processImportedMenu(QString value);
+    void saveProductsHashCodeTs(QString);
+    void processBrisoltConfigData(Configuration_t data);
+
+    // Network half.
+    void loadSystemNetworkConfig();
+    void reconfigureNetwork();
+    void processIPConfigChange();
+    void loadNetworkDeviceConfig(int netMode);
+    void networkInfoRefresh();
+    void reLoadNetworkDeviceConfig();
+    void resetartWifiNetwork();
+    void processNetworkRestart(int exitCode, QProcess::ExitStatus exitStatus);
+    void processIfupWifiStart();
+    void ifdownWifi();
+    void ifupWifi();
+    void ifdownEth0();
+    void ifupEth0();
+    void reconfigureNetworkDevices();
+    void wpaSupplicantReconfigure();
+    void wpaSupplicantUpdate();
+    void scanWifi();
+    void processScanWiFi(int exitCode, QProcess::ExitStatus exitStatus);
+    void processWrapUp(int exitCode, QProcess::ExitStatus exitStatus);
+    void initializeKivoWifiConnection();
+
+    // Start-up machine (primary only).
+    void enabled_onEntry();
+    void enabled_onExit();
+    void disabled_onEntry();
+    void disabled_onExit();
+    void unconfigured_onEntry();
+    void unconfigured_onExit();
+    void configured_onEntry();
+    void configured_onExit();
+    void readConfiguration_onEntry();
+    void readConfiguration_onExit();
+    void detectConfiguration_onEntry();
+    void detectConfiguration_onExit();
+
+signals:
+    void screenOrientationChanged(bool value);
+    void cabinetIndexChanged(int value);
+    void cabinetNameIndexChanged(int value);
+    void storeNumberChanged(QString value, QString oldValue);
+    // Declared twice over on purpose: only the text forms are emitted.
+    void netmaskChanged(QHostAddress value);
+    void gatewayChanged(QHostAddress value);
+
+    void disable();
+    void configFileRead();
+    void configurationRead();
+    void demoModeEnabled();
+    void demoModeDisabled();
+    void passcodeChanged(QString value);
+    void passcodeEntered(QString screen, int userLevel, bool authenticated);
+    void programModeExited(QString screen, int userLevel);
+    void invokeSimpleDialog(QString msg, bool showClose);
+    void showSerialModelNumbersDialog();
+    void hideSerialModelNumbersDialog();
+    void notifyIotTypeChanged(QString value);
+    void notifyFirmwareUpdateDone(QString timeStamp, QString newVersion, QString prevVersion,
+                                  int method, bool result);
+    void newConfigImported();
+    void sendConfigurationFileViaCanbus(QString filePath, int fileTxfrId);
+    void networkInfoRefreshed();
+    void cabinetNameChanged(QString value);
+
+private:
+    static bool storeAddress(QHostAddress& held, const QString& text);
+    void setDefaults();
+    void buildStateMachine();
+
+    QModbusMaster* m_bus;
+    CanbusManager* m_can;
+    bool m_iAmMaster;
+    int m_orientationId;
+
+    int m_screenOrientation = 0;
+    int m_cabinetIndex = 0;
+    int m_cabinetNameIndex = 0;
+    QString m_storeNumber;
+    QString m_prevPasswdL1;
+    QString m_prevLanguageId;
+    QString m_cabinetName;
+
+    RoleItemModel* m_timeZonesModel;
+    QTimer m_networkInfoRefreshTimer;
+};
+
+#endif // CONFIGURATIONMANAGER_H

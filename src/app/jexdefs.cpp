@@ -1,0 +1,6 @@
+#include "jexdefs.h"
+
+JexDefs::JexDefs(QObject* parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,130 @@
+#ifndef JEXDBUSADAPTER_H
+#define JEXDBUSADAPTER_H
+
+#include "trayinfo.h"
+#include "z5property.h"
+
+#include <QByteArray>
+#include <QDBusAbstractAdaptor>
+#include <QDBusVariant>
+#include <QVariant>
+
+class QApplication;
+
+// The application's face on the system bus towards the IoT agent: identity
+// properties, the typed event signals the hub relays, the JSON events of the
+// cloud formatter (kivoEvent) and a few remote-control methods. Every public slot
+// is a bus method, every signal a bus signal, every property a bus property, so
+// nothing else may be added to those sections.
+class JexDbusAdapter : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.quellmark.DBus.JexApplication")
+
+    Q_PROPERTY(QString model READ get_model WRITE set_model)
+    Z5_PROPERTY(QString, retaurantNumber)
+    Z5_PROPERTY(QString, serialNumber)
+    Z5_PROPERTY(QString, modelNumber)
+    Z5_PROPERTY(QString, machineID)
+    Z5_PROPERTY(QString, firmwareVersion)
+    Z5_PROPERTY(QString, menuVersion)
+    Z5_PROPERTY(int, iotEventType)
+
+public:
+    // Chooses the form of the injected hold events.
+    enum iotEventType_enum {
+        IOTEVENTTYPE_KWO1 = 0,
+        IOTEVENTTYPE_KWO2 = 1,
+        IOTEVENTTYPE_KWO3 = 2,
+        IOTEVENTTYPE_KALDRUM = 3,
+    };
+    Q_ENUM(iotEventType_enum)
+
+    // `app` is the object registered at "/JexApplication" and becomes the parent;
+    // `target` is the hub, root of the named-object lookups.
+    JexDbusAdapter(QApplication* app, QObject* target);
+
+    QApplication* application() const { return m_application; }
+    QObject* target() const { return m_target; }
+
+public slots:
+    QString get_model() const { return m_model; }
+    void set_model(QString value);
+
+    QDBusVariant getObjectPropertyValue(QString objName, QString propName);
+    void setObjectPropertyValue(QString objName, QString propName, QDBusVariant propVal);
+    void flashDriveMounted();
+    void flashDriveNotMounted();
+    QDBusVariant rollCal();
+    void performanceDataModeEnable(int period_secs);
+    void takeScreenShot();
+    void handle_event_holdStart(QString timeStamp, QString productType, QString panID, int zone,
+                                QString method);
+    void handle_event_holdStop(QString timeStamp, QString productType, QString panID, int zone,
+                               QString method, int timeRemaining);
+    void notifyTrayInfo();
+    void processActivelyHolding(bool value);
+    void processZoneExitPreheatSignal();
+    // No D-Bus form of trayInfo: these two stay off the bus.
+    void processHoldingStartedSignal(trayInfo ti);
+    void processHoldingStoppedSignal(trayInfo ti);
+
+signals:
+    void modelChanged(QString value);
+
+    void kivoEvent(QString kivoJsonString);
+    void event_holdStart(QString timeStamp, QString productType, QString panID, int zone,
+                         QString method);
+    void event_holdStart(QString productType, QString panID, int zone, QString method);
+    void event_holdStop(QString timeStamp, QString productType, QString panID, int zone,
+                        QString method, int timeRemaining);
+    void event_holdStop(QString productType, QString panID, int zone, QString method,
+                        int timeRemaining);
+    void event_transferFrom(QString timeStamp, QString productType, QString panID, int zone,
+                            QString method, int timeRemaining, QString destinationName,
+                            QString destinationZone);
+    void event_transferTo(QString timeStamp, QString productType, QString panID, int zone,
+                          QString method, int timeRemaining, QString originName,
+                          QString originZone);
+    void event_binMismatchAlert(QString timeStamp, QString productType, QString panID, int binID,
+                                QString binProductType);
+    void event_binMismatchClear(QString timeStamp, QString productType, QString panID, int binID,
+                                QString binProductType);
+    void event_dayPartChange(QString timeStamp, QString prevDaypart, QString newDaypart);
+    void event_menuUpdated(QString timeStamp, int method, bool result);
+    void event_error(QString timeStamp, QString errorCode, QString errorDesc, QString value);
+    void event_preheatStart(QString timeStamp);
+    void event_preheatComplete(QString timeStamp, int zone);
+    void event_performanceData(QString timeStamp, int zone, int setPoint, int temperature,
+                               QString operatingMode);
+    void event_trayIotInfo(QString timeStamp, int trayNum, QString productName, int holdTemp,
+                           int holdTime, int remainingTime, bool useFlag);
+    void screenShotRequested();
+    void trayInformation(QString trayInfo);
+    void activelyHolding(bool value);
+    void holdingStartedSignal(int binNum, int prodId, int remainingTime);
+    void holdingStoppedSignal(int binNum, int prodId);
+
+    // Part of the interface description only; the application never emits them.
+    // kivoCmd is the agent's command signal.
+    void kivoCmd(QString kivoJsonString);
+    void event_nameChange(QString timeStamp, QString newName);
+    void event_powerOn(QString timeStamp);
+    void event_holdStarted(QString timeStamp, QString productType, QString panID, int zone,
+                           QString method);
+    void event_holdStopped(QString timeStamp, QString productType, QString panID, int zone,
+                           QString method, int timeRemaining);
+    void event_firmwareUpdated(QString timeStamp);
+    void objectPropertyChange(QString objName, QString propName, QString value);
+    void canSend2Dbus(int nodeid, uint id, QByteArray data);
+
+private:
+    QObject* findTargetObject(const QString& objName) const;
+    bool withoutTimeStamp() const;
+
+    QApplication* m_application;
+    QObject* m_target;
+    QString m_model;
+};
+
+#endif // JEXDBUSADAPTER_H

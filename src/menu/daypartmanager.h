@@ -1,0 +1,79 @@
+#ifndef DAYPARTMANAGER_H
+#define DAYPARTMANAGER_H
+
+#include "dayparttag.h"
+#include "z5property.h"
+#include "z5statemachine.h"
+
+#include <QString>
+#include <QVariantList>
+
+class MenuManager;
+
+// The two day-part bin tables (live and cookbook copy), their files, and the day
+// part the cabinet is to run next. A state machine by descent only: no states.
+class DayPartManager : public Z5StateMachine
+{
+    Q_OBJECT
+    Z5_PROPERTY(int, partOfDay)
+    Z5_PROPERTY(int, nextDayPart)
+    Z5_PROPERTY(bool, singleCol)
+    Z5_PROPERTY(int, numOfTrays)
+    Z5_PROPERTY(int, traysPerZone)
+    Z5_PROPERTY(int, numberOfZones)
+    Q_PROPERTY(QVariantList dayPartEdit0 READ get_dayPartEdit0Model NOTIFY dayPartEdit0Changed)
+    Q_PROPERTY(QVariantList dayPartEdit1 READ get_dayPartEdit1Model NOTIFY dayPartEdit1Changed)
+
+public:
+    enum PartOfDayEnum {
+        PARTDAY_UNDEFINED = -1,
+        PARTDAY_MORNING = 0,
+        PARTDAY_EVENING = 1,
+    };
+    Q_ENUM(PartOfDayEnum)
+
+    static constexpr int kRows = 5;
+    static constexpr int kBins = 20;
+
+    DayPartManager(int numberOfZones, int traysPerZone, MenuManager* menu,
+                   QObject* parent = nullptr);
+
+    // The cabinet's product-location table (bin -> position in a menu data file's
+    // day-part record); not owned, lives for the whole run.
+    void set_productLocationMap(const int* map);
+
+public slots:
+    void readDayPartFile(QString dayPartFilename, int j);
+    void readDayPartFiles();
+    void saveDayPartFile(QString dayPartFilename, QString content);
+    int getProdIdOnBin(int dp, int bin);
+    int dayPartGetProductId(int dayPart, int zone, int panIndex);
+    int dayPartEditGetProductId(int dayPart, int zone, int panIndex);
+    void dayPartEditSetProductId(int dayPart, int zone, int panIndex, int prodId);
+    void deleteProductGroupFromDayParts(int pgid);
+    void dayPartEditInitialize();
+    void dayPartEditSave();
+    void loadDefaultDayPart();
+    void buildNotifyDayPartChange(int dp);
+    QVariantList get_zoneDPEditList(int dp, int zn);
+    QVariantList get_dayPartEdit0Model();
+    QVariantList get_dayPartEdit1Model();
+    void processBrisoltDayPart(DayPart_t data, int idx);
+
+signals:
+    void newDayPartDefinition(int dpNumber);
+    void notifyDayPartChange(QString timeStamp, QString prevDaypart, QString newDaypart);
+    void sendDayPartsFileViaCanbus(QString filePath, int fileTxfrId);
+    void dayPartEdit0Changed();
+    void dayPartEdit1Changed();
+
+private:
+    MenuManager* m_menu;
+    const int* m_productLocationMap = nullptr;
+    qint32 m_dayParts[kRows][kBins] = {};
+    qint32 m_dayPartsEdit[kRows][kBins] = {};
+    QVariantList m_dayPartEdit0;
+    QVariantList m_dayPartEdit1;
+};
+
+#endif // DAYPARTMANAGER_H

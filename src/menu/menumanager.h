@@ -1,0 +1,143 @@
+#ifndef MENUMANAGER_H
+#define MENUMANAGER_H
+
+#include "producttag.h"
+#include "z5statemachine.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class Crc32;
+class RoleItemModel;
+
+// The product catalogue: products and product groups read from the products file,
+// the cookbook's edit copies and the per-product fingerprints. A state machine by
+// descent only: it builds no states and is never started.
+class MenuManager : public Z5StateMachine
+{
+    Q_OBJECT
+
+public:
+    explicit MenuManager(QObject* parent = nullptr);
+    ~MenuManager() override;
+
+    RoleItemModel* productsModel() const { return m_productsModel; }
+    RoleItemModel* productsEditModel() const { return m_productsEditModel; }
+    RoleItemModel* groupsEditModel() const { return m_groupsEditModel; }
+    RoleItemModel* dayPartsEditModel() const { return m_dayPartsEditModel; }
+
+public slots:
+    // Lookups by row of the main model.
+    int getRowCount();
+    QVariant getProductId(int row);
+    QVariant getProductAbreviation(int row);
+    QVariant getProductAbreviation8(int row);
+    QVariant getProductHoldTime(int row);
+    QVariant getProductWarningTime(int row);
+    QVariant getProductHoldTemp(int row);
+    QVariant getProductProdTemp(int row);
+    QVariant getProductLidType(int row);
+    QVariant getProductLidAb(int row);
+    QVariant getProductBottomType(int row);
+    QVariant getProductPanSize(int row);
+    QVariant getProductFlexEligible(int row);
+    QVariant getProductGroupId(int row);
+
+    // Lookups by id.
+    int getProductIndex(int id);
+    QVariant getProductName(int id);
+    QVariant getProductGroupPList(int groupId);
+    QVariant getProductGroupsDefault(int id);
+
+    void loadProductsMenu();
+    void saveProductsMenu();
+    quint32 getProductCrc32(int id);
+    QByteArray getProductMd5(int id);
+
+    void processBrisoltProductsList(QList<Product_t> plist);
+
+    // Cookbook edit copies.
+    void initializeEditDataModels();
+    void initializeDayPartEditModel();
+
+    int getProductEditRowCount();
+    QVariant getProductEditId(int row);
+    QVariant getProductEditName(int row);
+    QVariant getProductEditHoldTime(int row);
+    QVariant getProductEditWarningTime(int row);
+    QVariant getProductEditHoldTemp(int row);
+    QVariant getProductEditProdTemp(int row);
+    QVariant getProductEditFanSpeed(int row);
+    QVariant getProductEditLidType(int row);
+    QVariant getProductEditBottomType(int row);
+    QVariant getProductEditPanSize(int row);
+    QVariant getProductEditFlexEligible(int row);
+
+    int getGroupEditRowCount();
+    QVariant getGroupEditProductGroupId(int row);
+    QVariant getGroupEditId(int row);
+    QVariant getGroupEditName(int row);
+    QVariant getGroupEditHoldTemp(int row);
+    QVariant getGroupEditLidType(int row);
+    QVariant getGroupEditPanSize(int row);
+    QVariant getGroupEditFanSpeed(int row);
+    QVariant getGroupEditGroupsDefault(int row);
+    QVariant getGroupEditGroupPList(int row);
+
+    QVariant dayPartModelGetId(int row);
+    QVariant dayPartModelGetGroupId(int row);
+    QVariant dayPartModelGetName(int row);
+    QVariant dayPartModelGetHoldTime(int row);
+    QVariant dayPartModelGetWarningTime(int row);
+    QVariant dayPartModelGetHoldTemp(int row);
+    QVariant dayPartModelGetProdTemp(int row);
+    QVariant dayPartModelGetFanSpeed(int row);
+    QVariant dayPartModelGetLidType(int row);
+    QVariant dayPartModelGetBottomType(int row);
+    QVariant dayPartModelGetFlexEligible(int row);
+    QVariant dayPartModelGetGroupDefault(int row);
+    QVariant dayPartModelGetGroupPList(int row);
+    QVariant dayPartModelGetPanSize(int row);
+
+    int getProductEditIndex(int id);
+    QVariant getGroupEditProductIndex(int id);
+    QVariant getGroupEditIndex(int id);
+    QVariant dayPartEditGetName(int id);
+    QVariant dayPartEditGetPanSize(int id);
+    QVariant dayPartEditGetFanSpeed(int id);
+    QVariant dayPartEditGetHoldTemp(int id);
+
+    void saveProductEdit(int pid, QString name, int holdTime, int warningTime, int holdTemp,
+                         int prodTemp, QString lidType, QString bottomType, QString panSize,
+                         int fanSpeed, bool flexEligible);
+    bool checkProductInGroups(int pid, int holdTemp, QString lidType, QString panSize,
+                              int fanSpeed);
+    void removeProductFromGroups(int pid, int holdTemp, QString lidType, QString panSize);
+    void deleteProductFromEdit(int row);
+    int addNewEditGroup();
+    void groupEditAddProduct(int gid, int productRow);
+    void groupEditRemoveProduct(int gid, int index);
+    void groupEditSetDefaultProd(int gid, int prodIndex);
+    void saveGroupEdit(int gid, QString name, int defaultIndex);
+    bool groupEditIsEmptyGroup(int row);
+    void deleteGroupFromEdit(int row);
+    void saveEditModel();
+
+signals:
+    void productsMD5(QString value);
+    void notifyMenuUpdated(QString timeStamp, int method, bool result);
+    void sendProductsFileViaCanbus(QString filePath, int fileTxfrId);
+    void reloadProductsFile();
+
+private:
+    static RoleItemModel* newCatalogueModel();
+
+    RoleItemModel* m_productsModel;
+    RoleItemModel* m_productsEditModel;
+    RoleItemModel* m_groupsEditModel;
+    RoleItemModel* m_dayPartsEditModel;
+    Crc32* m_crc32;
+};
+
+#endif // MENUMANAGER_H

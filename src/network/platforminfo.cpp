@@ -1,0 +1,14 @@
+#include "platforminfo.h"
+
+PlatformInfo::PlatformInfo(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void PlatformInfo::getOsKernelInformation()
+{
+}
+
+void PlatformInfo::getBSPverInformation()
+{
+}

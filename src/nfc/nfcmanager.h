@@ -1,0 +1,114 @@
+#ifndef NFCMANAGER_H
+#define NFCMANAGER_H
+
+#include "nfctagitem2.h"
+#include "tagbinmodel.h"
+#include "z5property.h"
+
+#include <QAbstractSocket>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class ConfigurationManager;
+class DayPartManager;
+class MenuManager;
+class ZoneManager;
+
+// The cabinet's registry of NFC-tagged pans: the pans whose hold it owns, the tag
+// registered in each bin, and the holding lists other cabinets announced.
+class NFCmanager : public QObject
+{
+    Q_OBJECT
+
+    Q_PROPERTY(TagBinModel* tagBinModel READ get_tagBinModel NOTIFY tagBinModelChanged)
+
+public:
+    static constexpr int maxBins = 20;
+
+    Z5_PROPERTY(QString, broadcastAddr)
+    Z5_PROPERTY(QString, ipAddrToUse)
+    Z5_READONLY_PROPERTY(QString, tagsNotFoundInBins)
+
+public:
+    NFCmanager(DayPartManager* dayParts, QList<ZoneManager*>* zones, MenuManager* menu,
+               QObject* parent = nullptr);
+    ~NFCmanager() override;
+
+    void set_configManager(ConfigurationManager* settings) { m_configManager = settings; }
+
+    quint64 getUidInBin(quint8 bin) const;
+    void setUidInBin(quint8 bin, quint64 uid);
+    bool doWeOwnThisTag2(quint64 uid) const;
+    NfcTagItem2* viewTagInfo2(quint64 uid) const;
+    void registerTag2(NfcTagItem2* record);
+    void removeTag2(quint64 uid);
+    int getProductID(quint8 bin) const;
+    int getProductHoldTimeSec(quint8 bin) const;
+    NfcTagItem2* getTagFromOthers(quint64 uid) const;
+    void removeTagFromOthers(quint64 uid);
+
+    // The field bus and the cloud link walk and change these tables in place.
+    // The registry owns every record in them.
+    QHash<quint64, NfcTagItem2*> ownedTags;
+    QHash<QString, QList<NfcTagItem2*>> othersHoldingLists;
+
+public slots:
+    TagBinModel* get_tagBinModel() { return &m_tagBinModel; }
+
+    quint64 getBinTagUid(int bin) const;
+    void setTagSeenInCabinet(quint64 uid);
+    void clearAllSeenInCabinet();
+    void adjustTagExpirations(qint64 offsetMs);
+    void setAllTagExpirationsToInvalid();
+    void stopBinTimerIfEmpty(quint8 bin, quint64 uid);
+    void startBinTimerSignalEmiter(quint8 bin, int timeVal, quint64 uid);
+    void stopBinTimerSignalEmiter(quint8 bin);
+
+    void userRequestsManualTimerStart(quint8 bin);
+    void binTimerStartedByUser(quint8 bin);
+    bool deregisterTag2(quint64 uid);
+    void removeTagAndStopTimer(quint64 uid);
+    void removeHiddenTag(QVariant tagnum);
+    void rebuildTagsNotFoundInBins();
+    void resetNFC2();
+    void saveNFC2();
+    void restoreNFC2();
+    void logNetworkRcvdMsg(QString msg);
+
+    void broadcastHoldingList();
+    void processUdpDatagrams();
+    void networkErrorHandler(QAbstractSocket::SocketError error);
+    void acceptIncomingConnection();
+    void acceptTagFromPriorOwner();
+
+signals:
+    void startBinTimer(uchar whichBin, int timeVal, qulonglong uid);
+    void stopBinTimer(uchar whichBin);
+    void registerTagAtTimerUsingBin(qulonglong taguid, int whichBin);
+    void panRemoved(qlonglong timeStamp, int whichBin, qulonglong panID, int timeRemaining);
+    void panReturned(qlonglong timeStamp, int whichBin, qulonglong panID, int timeRemaining);
+    void panTransfered(qlonglong timeStamp, int whichBin, qulonglong panID, int timeRemaining);
+    void event_transferFrom(QString timeStamp, QString productType, QString panID, int zone,
+                            QString method, int timeRemaining, QString destinationName,
+                            QString destinationZone);
+    void event_transferTo(QString timeStamp, QString productType, QString panID, int zone,
+                          QString method, int timeRemaining, QString originName,
+                          QString originZone);
+    void requestingTagInfo(int bin);
+    void notifyHoldListUpdateReceived(QString host);
+    void logErrorSignal(int mainCode, int subCode1, int subCode2, int subCode3);
+    void tagBinModelChanged(TagBinModel* model);
+
+private:
+    DayPartManager* m_dayParts;
+    QList<ZoneManager*>* m_zones;
+    MenuManager* m_menu;
+    ConfigurationManager* m_configManager = nullptr;
+    quint64 m_uidInBin[maxBins] = {};
+    TagBinModel m_tagBinModel;
+};
+
+#endif // NFCMANAGER_H

@@ -1,0 +1,73 @@
+#ifndef NFCTAGITEM2_H
+#define NFCTAGITEM2_H
+
+#include <QString>
+#include <QtGlobal>
+
+// The record of one NFC-tagged pan: which bin it sits in, when its hold expires and
+// which cabinet activated it last. Plain data, copied freely between tables.
+class NfcTagItem2
+{
+public:
+    NfcTagItem2();
+    // A copy is a fresh sighting: it takes everything but the last-seen time, which is now.
+    NfcTagItem2(const NfcTagItem2& other);
+    NfcTagItem2& operator=(const NfcTagItem2& other) = default;
+
+    quint64 getUid() const { return uid; }
+    void setUid(quint64 value) { uid = value; }
+
+    quint8 getHoldStatus() const { return holdStatus; }
+    void setHoldStatus(quint8 value);
+
+    bool getHoldExpired() const { return holdExpired; }
+    void setHoldExpired(bool value) { holdExpired = value; }
+
+    quint8 getPositionField() const { return positionField; }
+    void setPositionField(quint8 value) { positionField = value; }
+
+    quint8 getPosition() const { return positionField & binMask; }
+    void setPosition(quint8 bin);
+
+    bool getSeenInCabinet() const { return (positionField & seenMask) != 0; }
+    void setSeenInCabinet(bool seen);
+
+    qint64 getExpTime() const { return expTime; }
+    void setExpTime(qint64 value) { expTime = value; }
+
+    qint64 getActivationTimeStamp() const { return activationTimeStamp; }
+    void setActivationTimeStamp(qint64 value) { activationTimeStamp = value; }
+
+    quint32 getCrc32() const { return crc32; }
+    void setCrc32(quint32 value) { crc32 = value; }
+
+    QString getBatchId() const { return batchId; }
+    void setBatchId(const QString& value) { batchId = value; }
+
+    bool getRestartRequested() const { return restartRequested; }
+    void setRestartRequested(bool value) { restartRequested = value; }
+
+    qint64 getLastSeenTimeStamp() const { return lastSeenTimeStamp; }
+    void setLastSeenTimeStamp(qint64 value) { lastSeenTimeStamp = value; }
+
+    quint8 getProductId() const { return productId; }
+    void setProductId(quint8 value) { productId = value; }
+
+private:
+    static constexpr quint8 binMask = 0x7F;
+    static constexpr quint8 seenMask = 0x80;
+
+    quint64 uid = 0;
+    quint8 holdStatus = 0;
+    bool holdExpired = false;
+    quint8 positionField = 0;
+    qint64 expTime = 0;
+    qint64 activationTimeStamp = 0;
+    quint32 crc32 = 0;
+    QString batchId;
+    bool restartRequested = false;
+    qint64 lastSeenTimeStamp = 0;
+    quint8 productId = 0;
+};
+
+#endif // NFCTAGITEM2_H

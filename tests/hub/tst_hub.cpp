@@ -1,0 +1,249 @@
+// The hub built in-process for several UI ids and options, in a temporary board tree:
+// which objects exist, under which names, what QML sees and which machines run.
+#include "cabinetmanager.h"
+#include "mastersync.h"
+#include "statetracer.h"
+#include "tempprobestatemanager.h"
+#include "traybarsc.h"
+#include "zonemanager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_Hub : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_sysroot;
+
+    QScopedPointer<CabinetManager> makeHub(int uiId, const QStringList& options = {},
+                                           int simulationFlags = 7)
+    {
+        return QScopedPointer<CabinetManager>(
+            new CabinetManager(simulationFlags, uiId, QStringList{ "jex" } + options));
+    }
+
+    static bool running(QObject* machine)
+    {
+        return machine && machine->property("isRunning").toBool();
+    }
+
+    void writeRootFile(const QString& name, const QByteArray& content)
+    {
+        QFile file(m_sysroot.path() + "/root/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_sysroot.isValid());
+        QVERIFY(QDir().mkpath(m_sysroot.path() + "/root"));
+        QVERIFY(QDir().mkpath(m_sysroot.path() + "/sys/module/usbcore/parameters"));
+        qputenv("JEX_SYSROOT", m_sysroot.path().toUtf8());
+        // No bus: registration fails, start-up goes on.
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + m_sysroot.path() + "/none").toUtf8());
+    }
+
+    void objectsByRole_data()
+    {
+        QTest::addColumn<int>("uiId");
+        QTest::addColumn<QStringList>("zoneNames");
+        QTest::addColumn<int>("trays");
+        QTest::addColumn<int>("firstBin");
+        QTest::addColumn<int>("probes");
+        QTest::addColumn<bool>("primary");
+        QTest::addColumn<bool>("traysStarted");
+        QTest::newRow("32 single 5x2") << 32 << QStringList{ "zone0", "zone1", "zone2", "zone3", "zone4" }
+                                       << 10 << 0 << 10 << true << true;
+        QTest::newRow("2 secondary of 5x4") << 2 << QStringList{ "zone5", "zone6", "zone7", "zone8", "zone9" }
+                                            << 10 << 10 << 0 << false << true;
+        QTest::newRow("10 mirror of 2x4") << 10 << QStringList{ "zone0", "zone1", "zone2", "zone3" }
+                                          << 8 << 0 << 0 << false << false;
+        QTest::newRow("36 5x4 with four trays a zone")
+            << 36 << QStringList{ "zone0", "zone1", "zone2", "zone3", "zone4" } << 20 << 0 << 10 << true << true;
+        QTest::newRow("0 invalid id") << 0 << QStringList{ "zone0", "zone1", "zone2", "zone3", "zone4" }
+                                      << 10 << 0 << 0 << false << true;
+    }
+
+    void objectsByRole()
+    {
+        QFETCH(int, uiId);
+        QFETCH(QStringList, zoneNames);
+        QFETCH(int, trays);
+        QFETCH(int, firstBin);
+        QFETCH(int, probes);
+        QFETCH(bool, primary);
+        QFETCH(bool, traysStarted);
+        auto hub = makeHub(uiId);
+        QCOMPARE(hub->objectName(), QString("cabinetManager"));
+        QCOMPARE(hub->get_iAmMaster(), primary);
+
+        QStringList names;
+        for (ZoneManager* zone : hub->zones())
+            names << zone->objectName();
+        QCOMPARE(names, zoneNames);
+        QCOMPARE(hub->get_zonesModelList().size(), zoneNames.size());
+        QCOMPARE(hub->trays().size(), trays);
+        QCOMPARE(hub->get_traysModelList().size(), trays);
+        for (int i = 0; i < trays; ++i) {
+            TrayBarSc* tray = hub->trays().at(i);
+            QCOMPARE(tray->objectName(), QString("tbsc%1").arg(firstBin + i));
+            QCOMPARE(tray->parent(), hub.data());
+            QCOMPARE(hub->getTrayPtr(quint8(firstBin + i)), tray);
+        }
+        QCOMPARE(hub->probes().size(), probes);
+        for (int n = 0; n < probes; ++n)
+            QCOMPARE(hub->probes().at(n)->objectName(), QString("tpsm_%1").arg(n));
+
+        for (const char* name : { "cbm", "soundManager", "mbm", "MasterIO_simulator", "nfcSim1",
+                                  "nfcSim2", "numgr", "jexErrorController", "configManager",
+                                  "wifiMon", "menuManager", "daypartManager", "syncMgr",
+                                  "nfcManager", "masterIoManager", "zqp", "eolTest" })
+            QVERIFY2(hub->findChild<QObject*>(name), name);
+
+        QQmlContext* context = hub->qmlView()->rootContext();
+        for (const char* name : { "languagesModelNew", "tro", "vki", "numgr", "jexErrorController",
+                                  "configManager", "timeZonesModel", "cbm", "cabinetManager",
+                                  "jexnm", "wifiMon", "wifiStatsModel", "wifiStatsDataLog",
+                                  "productsModel", "productsEditModel", "groupsEditModel",
+                                  "dayPartsEditModel", "menuManager", "masterIOmanager",
+                                  "daypartManager", "soundManager", "zqp", "syncMgr",
+                                  "platformInfo", "eolTest" })
+            QVERIFY2(context->contextProperty(name).isValid(), name);
+        QCOMPARE(context->contextProperty("nfcm").isValid(), primary);
+        for (const QString& zone : zoneNames)
+            QVERIFY(context->contextProperty(zone).isValid());
+
+        // Every controller runs the CAN manager and the synchronisation; the IO-board side
+        // only on the primary; the trays everywhere but on a mirror display.
+        QTRY_VERIFY(running(hub->findChild<QObject*>("syncMgr")));
+        QTRY_VERIFY(running(hub->findChild<QObject*>("cbm")));
+        QTRY_COMPARE(running(hub->trays().first()), traysStarted);
+        QTRY_VERIFY(running(hub->zones().first()));
+        for (const char* name : { "mbm", "masterIoManager", "MasterIO_simulator", "configManager",
+                                  "jexErrorController", "eolTest", "wifiMon" })
+            QTRY_COMPARE(running(hub->findChild<QObject*>(name)), primary);
+        QVERIFY(running(hub->findChild<QObject*>("soundManager")));
+    }
+
+    void singleDisplayRunsAlone()
+    {
+        auto hub = makeHub(1, { "-singledisplay" });
+        QVERIFY(hub->get_iAmMaster());
+        QVERIFY(!hub->get_hasMirrorDisplay());
+        QVERIFY(!hub->get_hasSecondaryDisplay());
+        QCOMPARE(hub->primaryUiTrayCount(), 20);
+        QVERIFY(!hub->findChild<MasterSync*>("syncMgr")->get_syncNeeded());
+
+        auto paired = makeHub(1);
+        QVERIFY(paired->get_hasSecondaryDisplay());
+        QCOMPARE(paired->primaryUiTrayCount(), 10);
+        QVERIFY(paired->findChild<MasterSync*>("syncMgr")->get_syncNeeded());
+    }
+
+    void tracersAttachToNamedMachines_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("traced");
+        QTest::newRow("zone and tray") << "-trace(zone0,tbsc3)" << QStringList{ "zone0", "tbsc3" };
+        QTest::newRow("not a state machine") << "-trace(nfcManager)" << QStringList();
+        QTest::newRow("named twice") << "-trace(cbm,cbm)" << QStringList{ "cbm", "cbm" };
+        QTest::newRow("unknown name") << "-trace(nothing)" << QStringList();
+    }
+
+    void tracersAttachToNamedMachines()
+    {
+        QFETCH(QString, option);
+        QFETCH(QStringList, traced);
+        auto hub = makeHub(32, { option });
+        QStringList titles;
+        for (StateTracer* tracer : hub->tracers())
+            titles << tracer->windowTitle();
+        QCOMPARE(titles, traced);
+    }
+
+    void mainScreenLoads()
+    {
+        auto hub = makeHub(32);
+        hub->setGeometry(0, 0, 800, 480);
+        hub->show();
+        QQuickItem* root = hub->qmlView()->rootObject();
+        QVERIFY(root);
+        QCOMPARE(root->property("applicationVersion").toString(), QString("KIVO-2625"));
+        QCOMPARE(hub->qmlView()->objectName(), QString("mainQmlView"));
+        const QImage image = hub->qmlView()->grabFramebuffer();
+        QCOMPARE(image.size(), QSize(800, 480));
+        if (!qEnvironmentVariableIsEmpty("JEX_SCREENSHOT"))
+            image.save(qEnvironmentVariable("JEX_SCREENSHOT"));
+    }
+
+    void pluggedInMinutesFromFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("number") << QByteArray("1234") << 1234;
+        QTest::newRow("not a number") << QByteArray("abc") << 0;
+        QTest::newRow("empty") << QByteArray() << 0;
+    }
+
+    void pluggedInMinutesFromFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, minutes);
+        writeRootFile("pluggedInMinutes.txt", content);
+        QCOMPARE(makeHub(32)->get_pluggedInMinutes(), minutes);
+        // Only the primary counts.
+        QCOMPARE(makeHub(2)->get_pluggedInMinutes(), 0);
+        QFile::remove(m_sysroot.path() + "/root/pluggedInMinutes.txt");
+    }
+
+    void oldBackupsAreRemovedAtStart()
+    {
+        writeRootFile("productsList.txt_1", "old");
+        writeRootFile("config.txt_12", "old");
+        writeRootFile("productsList.txt", "keep");
+        writeRootFile("productsList.txt.backup", "keep");
+        makeHub(32);
+        const QStringList left = QDir(m_sysroot.path() + "/root").entryList(QDir::Files);
+        QVERIFY(!left.contains("productsList.txt_1"));
+        QVERIFY(!left.contains("config.txt_12"));
+        QVERIFY(left.contains("productsList.txt"));
+        QVERIFY(left.contains("productsList.txt.backup"));
+    }
+
+    void binsOnThisController_data()
+    {
+        QTest::addColumn<int>("uiId");
+        QTest::addColumn<QList<int>>("onThisUi");
+        QTest::newRow("primary of 5x4") << 1 << QList<int>{ 0, 9 };
+        QTest::newRow("secondary of 5x4") << 2 << QList<int>{ 10, 19 };
+        QTest::newRow("5x4 with four trays a zone") << 36 << QList<int>{ 0, 19 };
+        QTest::newRow("single 5x2") << 32 << QList<int>{ 0, 9 };
+    }
+
+    void binsOnThisController()
+    {
+        QFETCH(int, uiId);
+        QFETCH(QList<int>, onThisUi);
+        auto hub = makeHub(uiId);
+        for (int bin = 0; bin < 256; ++bin) {
+            const bool expected = bin >= onThisUi.at(0) && bin <= onThisUi.at(1);
+            QVERIFY2(hub->isBinOnThisUI(quint8(bin)) == expected, qPrintable(QString::number(bin)));
+        }
+        QCOMPARE(hub->get_trayState(-1), 0);
+        QCOMPARE(hub->get_trayState(20), 0);
+        QVERIFY(!hub->getZonePtr(200));
+        QVERIFY(!hub->getTrayPtr(255));
+    }
+};
+
+QTEST_MAIN(tst_Hub)
+#include "tst_hub.moc"

@@ -1,0 +1,148 @@
+// Starts the real program, as the board would, in a temporary board tree with a private
+// system bus, and checks what it shows to the outside: the bus registration, the answer to
+// SIGUSR1 and that it keeps running until stopped.
+#include "common/privatesystembus.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+const char* const kService = "com.quellmark.DBus";
+}
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private:
+    PrivateSystemBus m_bus;
+    QTemporaryDir m_sysroot;
+    QScopedPointer<QDBusConnection> m_client;
+
+    // Starts the program with `arguments`; its whole log collects in *log.
+    void startProgram(QProcess* program, const QStringList& arguments, QByteArray* log)
+    {
+        startProgramOnBus(program, arguments, log, m_bus.address());
+    }
+
+    void startProgramOnBus(QProcess* program, const QStringList& arguments, QByteArray* log,
+                           const QString& busAddress)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("JEX_SYSROOT", m_sysroot.path());
+        env.insert("DBUS_SYSTEM_BUS_ADDRESS", busAddress);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QUICK_BACKEND", "software");
+        env.insert("XDG_RUNTIME_DIR", m_sysroot.path() + "/run");
+        env.insert("HOME", m_sysroot.path() + "/root");
+        program->setProcessEnvironment(env);
+        program->setWorkingDirectory(m_sysroot.path() + "/root");
+        program->setProcessChannelMode(QProcess::MergedChannels);
+        connect(program, &QProcess::readyRead, program, [program, log] { log->append(program->readAll()); });
+        program->start(JEX_PROGRAM, arguments);
+        QVERIFY(program->waitForStarted());
+    }
+
+    bool serviceRegistered() const
+    {
+        return m_client->interface()->isServiceRegistered(kService).value();
+    }
+
+    QString introspect() const
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, "/JexApplication",
+                                                           "org.freedesktop.DBus.Introspectable",
+                                                           "Introspect");
+        QDBusMessage reply = m_client->call(call, QDBus::Block, 5000);
+        return reply.arguments().value(0).toString();
+    }
+
+    static void stop(QProcess* program)
+    {
+        program->terminate();
+        if (!program->waitForFinished(10000))
+            program->kill();
+        program->waitForFinished(5000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_sysroot.isValid());
+        QVERIFY(QDir().mkpath(m_sysroot.path() + "/run"));
+        QFile::setPermissions(m_sysroot.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(QProcess::execute(JEX_PREPARE_SYSROOT, { m_sysroot.path() }), 0);
+        QVERIFY(m_bus.start());
+        m_client.reset(new QDBusConnection(
+            QDBusConnection::connectToBus(m_bus.address(), "tst_startup_client")));
+        QVERIFY(m_client->isConnected());
+    }
+
+    void primaryRegistersAndReconnectsOnSigusr1()
+    {
+        QProcess program;
+        QByteArray log;
+        startProgram(&program, { "-simulation", "-idConnector32" }, &log);
+        QTRY_VERIFY_WITH_TIMEOUT(serviceRegistered(), 60000);
+        QVERIFY2(introspect().contains("com.quellmark.DBus.JexApplication"), qPrintable(introspect()));
+        QVERIFY(!log.contains("Did not register object in DBUS"));
+
+        ::kill(static_cast<pid_t>(program.processId()), SIGUSR1);
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains("Reconnect to dbus"), 10000);
+        QVERIFY(log.contains("Received system signal 10"));
+        // Registered again on a fresh connection, and still running.
+        QTRY_VERIFY_WITH_TIMEOUT(serviceRegistered(), 10000);
+        QTest::qWait(300);
+        QCOMPARE(program.state(), QProcess::Running);
+        stop(&program);
+
+        // Nothing on the board tree was written outside the sysroot (the autosuspend
+        // switch went to the tree's own file).
+        QFile autosuspend(m_sysroot.path() + "/sys/module/usbcore/parameters/autosuspend");
+        QVERIFY(autosuspend.open(QIODevice::ReadOnly));
+        QCOMPARE(autosuspend.readAll().trimmed(), QByteArray("-1"));
+    }
+
+    void secondaryIgnoresSigusr1()
+    {
+        QProcess program;
+        QByteArray log;
+        startProgram(&program, { "-simulation", "-idConnector2" }, &log);
+        // Every controller registers on the bus.
+        QTRY_VERIFY_WITH_TIMEOUT(serviceRegistered(), 60000);
+        ::kill(static_cast<pid_t>(program.processId()), SIGUSR1);
+        QTest::qWait(1000);
+        QCOMPARE(program.state(), QProcess::Running);
+        QVERIFY(!log.contains("Received system signal"));
+        QVERIFY(!log.contains("Reconnect to dbus"));
+        stop(&program);
+        QTRY_VERIFY_WITH_TIMEOUT(!serviceRegistered(), 10000);
+    }
+
+    void startsWithoutABus()
+    {
+        QProcess program;
+        QByteArray log;
+        startProgramOnBus(&program, { "-idConnector32" }, &log,
+                          "unix:path=" + m_sysroot.path() + "/run/no-bus.sock");
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains("Did not connect to DBUS service"), 60000);
+        // The object message comes first, and start-up goes on.
+        QVERIFY(log.contains("Did not register object in DBUS"));
+        QVERIFY(log.indexOf("Did not register object in DBUS")
+                < log.indexOf("Did not connect to DBUS service"));
+        QTest::qWait(500);
+        QCOMPARE(program.state(), QProcess::Running);
+        stop(&program);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Startup)
+#include "tst_startup.moc"
