@@ -108,7 +108,11 @@ CabinetManager::CabinetManager(int simulationFlags, int uiId, const QStringList&
     startMachines(arguments);            // S
 }
 
-CabinetManager::~CabinetManager() = default;
+CabinetManager::~CabinetManager()
+{
+    // The screen goes first, so that no binding runs against managers being destroyed.
+    delete m_qmlView;
+}
 
 void CabinetManager::applyConfiguration(const QStringList& arguments)
 {
@@ -152,19 +156,24 @@ void CabinetManager::applyConfiguration(const QStringList& arguments)
         set_uiDebug(true);
 }
 
+namespace {
+
+template <typename Slot>
+void setUpSingleShot(QTimer& timer, int intervalMs, CabinetManager* hub, Slot slot)
+{
+    timer.setInterval(intervalMs);
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, hub, slot);
+}
+
+} // namespace
+
 void CabinetManager::setUpHubTimers()
 {
-    m_trayInfoSaveSoonTimer.setInterval(500);
-    m_trayInfoSaveSoonTimer.setSingleShot(true);
-    connect(&m_trayInfoSaveSoonTimer, &QTimer::timeout, this,
-            &CabinetManager::writeTrayBarHoldingInfo);
-    m_trayInfoSavePeriodicTimer.setInterval(300000);
-    m_trayInfoSavePeriodicTimer.setSingleShot(true);
-    connect(&m_trayInfoSavePeriodicTimer, &QTimer::timeout, this,
-            &CabinetManager::writeTrayBarHoldingInfo);
-    m_useMapTimer.setInterval(10);
-    m_useMapTimer.setSingleShot(true);
-    connect(&m_useMapTimer, &QTimer::timeout, this, &CabinetManager::updateUseMap2);
+    setUpSingleShot(m_trayInfoSaveSoonTimer, 500, this, &CabinetManager::writeTrayBarHoldingInfo);
+    setUpSingleShot(m_trayInfoSavePeriodicTimer, 300000, this,
+                    &CabinetManager::writeTrayBarHoldingInfo);
+    setUpSingleShot(m_useMapTimer, 10, this, &CabinetManager::updateUseMap2);
 
     m_trayBarInfoList.clear();
     for (int bin = 0; bin < m_traysPerCabinet; ++bin) {
@@ -181,10 +190,8 @@ void CabinetManager::setUpHubTimers()
     }
     std::fill(std::begin(m_trayStates), std::end(m_trayStates), 0);
 
-    m_userInteractionTimer.setInterval(300000);
-    m_userInteractionTimer.setSingleShot(true);
-    connect(&m_userInteractionTimer, &QTimer::timeout, this,
-            &CabinetManager::userInteractionTimerTO);
+    setUpSingleShot(m_userInteractionTimer, 300000, this, &CabinetManager::userInteractionTimerTO);
+    // The default-day-part timer is connected once the day parts exist.
     m_defaultDayPartTimer.setInterval(200);
     m_defaultDayPartTimer.setSingleShot(true);
     connect(&m_canRestoreTimer, &QTimer::timeout, this, &CabinetManager::canRestoreActions);

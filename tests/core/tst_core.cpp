@@ -1,0 +1,115 @@
+#include "atomicfile.h"
+#include "sysroot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_Core : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    static QByteArray readAll(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+private slots:
+    void init()
+    {
+        qunsetenv("JEX_SYSROOT");
+    }
+
+    void boardPathsGoBelowTheSysroot_data()
+    {
+        QTest::addColumn<QString>("sysroot");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no sysroot: the board path") << QString() << "/root/config.txt" << "/root/config.txt";
+        QTest::newRow("sysroot prefix") << "/tmp/tree" << "/root/config.txt" << "/tmp/tree/root/config.txt";
+        QTest::newRow("trailing slashes folded") << "/tmp/tree//" << "/dev/ttyO4" << "/tmp/tree/dev/ttyO4";
+        QTest::newRow("relative stays relative") << "/tmp/tree" << "SavedHash2.dat" << "SavedHash2.dat";
+        QTest::newRow("program") << "/tmp/tree" << "/bin/sync" << "/tmp/tree/bin/sync";
+    }
+
+    void boardPathsGoBelowTheSysroot()
+    {
+        QFETCH(QString, sysroot);
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        if (!sysroot.isNull())
+            qputenv("JEX_SYSROOT", sysroot.toUtf8());
+        QCOMPARE(Sysroot::path(path), expected);
+    }
+
+    void atomicWriteReplacesWholeFile()
+    {
+        const QString target = m_dir.filePath("config.txt");
+        QVERIFY(AtomicFile::write(target, "first\n", {}, AtomicFile::NoSync));
+        QVERIFY(AtomicFile::write(target, "second, longer content\n", {}, AtomicFile::NoSync));
+        QCOMPARE(readAll(target), QByteArray("second, longer content\n"));
+        // No temporary files are left beside the target.
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{ "config.txt" });
+    }
+
+    void atomicWriteSetsPermissions()
+    {
+        const QString target = m_dir.filePath("secret.txt");
+        QVERIFY(AtomicFile::write(target, "passwdL1=1234\n",
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+                                  AtomicFile::NoSync));
+        // Mode 0600: nothing for the group or others.
+        const QFileDevice::Permissions groupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions mode = QFileInfo(target).permissions();
+        QVERIFY(mode & QFileDevice::ReadOwner);
+        QVERIFY(mode & QFileDevice::WriteOwner);
+        QVERIFY(!(mode & groupOrOther));
+    }
+
+    void failedWriteKeepsTheOldFile()
+    {
+        // A target whose folder does not exist cannot be written; an existing file under a
+        // name that is a folder cannot be replaced. Neither touches anything else.
+        QVERIFY(!AtomicFile::write(m_dir.filePath("missing/dir/file.txt"), "x", {}, AtomicFile::NoSync));
+        QVERIFY(QDir().mkpath(m_dir.filePath("isafolder")));
+        QVERIFY(!AtomicFile::write(m_dir.filePath("isafolder"), "x", {}, AtomicFile::NoSync));
+        QVERIFY(QFileInfo(m_dir.filePath("isafolder")).isDir());
+    }
+
+    void atomicCopyLeavesTargetOnFailure()
+    {
+        const QString target = m_dir.filePath("serialModelNums.txt");
+        QVERIFY(AtomicFile::write(target, "serialNumber=123\n", {}, AtomicFile::NoSync));
+        QVERIFY(!AtomicFile::copy(m_dir.filePath("no-such-source"), target, {}, AtomicFile::NoSync));
+        QCOMPARE(readAll(target), QByteArray("serialNumber=123\n"));
+        const QString source = m_dir.filePath("new.txt");
+        QVERIFY(AtomicFile::write(source, "serialNumber=456\n", {}, AtomicFile::NoSync));
+        QVERIFY(AtomicFile::copy(source, target, {}, AtomicFile::NoSync));
+        QCOMPARE(readAll(target), QByteArray("serialNumber=456\n"));
+    }
+
+    void syncStartsTheBoardProgram()
+    {
+        // The detached sync is the sysroot's stand-in, never the machine's own.
+        QTemporaryDir tree;
+        QVERIFY(QDir().mkpath(tree.filePath("bin")));
+        QFile stub(tree.filePath("bin/sync"));
+        QVERIFY(stub.open(QIODevice::WriteOnly));
+        stub.write(QStringLiteral("#!/bin/sh\ntouch '%1/synced'\n").arg(tree.path()).toUtf8());
+        stub.close();
+        stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        qputenv("JEX_SYSROOT", tree.path().toUtf8());
+        QVERIFY(AtomicFile::write(m_dir.filePath("trayBarInfo.txt"), "x"));
+        QTRY_VERIFY(QFile::exists(tree.filePath("synced")));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Core)
+#include "tst_core.moc"
