@@ -1,8 +1,9 @@
 #include "cabinetmanager.h"
 #include "canframe.h"
 #include "commandlineoptions.h"
-#include "jexdefs.h"
 #include "mainsignalhandler.h"
+#include "qmlenumholders.h"
+#include "sysroot.h"
 #include "trayinfo.h"
 #include "zelkplusidreader.h"
 
@@ -11,7 +12,6 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QThread>
-#include <QtQml>
 
 #include <csignal>
 
@@ -36,6 +36,7 @@ void processMainSignal(int signal)
 int main(int argc, char* argv[])
 {
     qSetMessagePattern(QStringLiteral("%{time hh:mm:ss.zzz} %{file}:%{line} %{function}: %{message}"));
+    Sysroot::redirectUserFolders();
     QApplication app(argc, argv);
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
@@ -57,10 +58,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Brovask"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("brovask.local"));
     QCoreApplication::setApplicationName(QStringLiteral("JEX"));
-    qmlRegisterUncreatableType<CabinetManager>("CabinetManagerDefs", 1, 0, "CabmgrDefs",
-                                               QStringLiteral("enumerations only"));
-    qmlRegisterUncreatableType<JexDefs>("JexDefs", 1, 0, "JexDefs",
-                                        QStringLiteral("enumerations only"));
+    registerMainQmlEnumHolders();
 
     int exitCode = 0;
     {

@@ -32,3 +32,12 @@ void Sysroot::syncDetached()
 {
     startDetached(QStringLiteral("/bin/sync"));
 }
+
+void Sysroot::redirectUserFolders()
+{
+    if (prefix().isEmpty())
+        return;
+    qputenv("XDG_CONFIG_HOME", path(QStringLiteral("/root/.config")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", path(QStringLiteral("/root/.cache")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", path(QStringLiteral("/root/.local/share")).toLocal8Bit());
+}

@@ -23,6 +23,10 @@ public:
 
     // The detached "/bin/sync" that follows nearly every file we write.
     static void syncDetached();
+
+    // With a sysroot, the per-user folders (settings, caches) move to its /root as well,
+    // where they are on the board. Call before the application object exists.
+    static void redirectUserFolders();
 };
 
 #endif // SYSROOT_H

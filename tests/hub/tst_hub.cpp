@@ -2,6 +2,7 @@
 // which objects exist, under which names, what QML sees and which machines run.
 #include "cabinetmanager.h"
 #include "mastersync.h"
+#include "qmlenumholders.h"
 #include "statetracer.h"
 #include "tempprobestatemanager.h"
 #include "traybarsc.h"
@@ -9,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTemporaryDir>
@@ -183,6 +186,35 @@ private slots:
         QCOMPARE(image.size(), QSize(800, 480));
         if (!qEnvironmentVariableIsEmpty("JEX_SCREENSHOT"))
             image.save(qEnvironmentVariable("JEX_SCREENSHOT"));
+    }
+
+    void screensReadTheEnumerations()
+    {
+        registerMainQmlEnumHolders();
+        auto hub = makeHub(32);
+        QQmlEngine* engine = hub->qmlView()->engine();
+        QQmlComponent component(engine);
+        component.setData("import QtQuick 2.15\n"
+                          "import CabinetManagerDefs 1.0\n"
+                          "import JexDefs 1.0\n"
+                          "import CanbusDefs 1.0\n"
+                          "import TrayBarSc 1.0\n"
+                          "import VirtualKB 1.0\n"
+                          "QtObject {\n"
+                          "  property int uiId: CabmgrDefs.UIID_5x4HOX_MIRROR\n"
+                          "  property int handling: JexDefs.JEX_ZONE_TEMP_HANDLING_INDIVIDUAL\n"
+                          "  property int source: JexDefs.ZQ_IMPORT_SOURCE_LOCAL\n"
+                          "  property int trayState: TrayBarSc.TRAY_STATE_WARNING\n"
+                          "  property int single: CanbusDefs.JEXMSGSINGLE_NTP_CHANGED\n"
+                          "}\n",
+                          QUrl("qrc:/enums.qml"));
+        QScopedPointer<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("uiId").toInt(), 40);
+        QCOMPARE(object->property("handling").toInt(), 1);
+        QCOMPARE(object->property("source").toInt(), 1);
+        QCOMPARE(object->property("trayState").toInt(), 7);
+        QCOMPARE(object->property("single").toInt(), 37);
     }
 
     void pluggedInMinutesFromFile_data()

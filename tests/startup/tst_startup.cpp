@@ -25,6 +25,7 @@ class tst_Startup : public QObject
 private:
     PrivateSystemBus m_bus;
     QTemporaryDir m_sysroot;
+    QTemporaryDir m_hostHome;
     QScopedPointer<QDBusConnection> m_client;
 
     // Starts the program with `arguments`; its whole log collects in *log.
@@ -42,7 +43,11 @@ private:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QT_QUICK_BACKEND", "software");
         env.insert("XDG_RUNTIME_DIR", m_sysroot.path() + "/run");
-        env.insert("HOME", m_sysroot.path() + "/root");
+        // The machine's own home stands apart: nothing may be written there.
+        env.insert("HOME", m_hostHome.path());
+        env.remove("XDG_CONFIG_HOME");
+        env.remove("XDG_CACHE_HOME");
+        env.remove("XDG_DATA_HOME");
         program->setProcessEnvironment(env);
         program->setWorkingDirectory(m_sysroot.path() + "/root");
         program->setProcessChannelMode(QProcess::MergedChannels);
@@ -106,6 +111,8 @@ private slots:
 
         // Nothing on the board tree was written outside the sysroot (the autosuspend
         // switch went to the tree's own file).
+        QCOMPARE(QDir(m_hostHome.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
         QFile autosuspend(m_sysroot.path() + "/sys/module/usbcore/parameters/autosuspend");
         QVERIFY(autosuspend.open(QIODevice::ReadOnly));
         QCOMPARE(autosuspend.readAll().trimmed(), QByteArray("-1"));
