@@ -1,5 +1,7 @@
 #include "jexdbusadapter.h"
 
+#include "secretkeys.h"
+
 #include <QApplication>
 #include <QDBusMetaType>
 #include <QDateTime>
@@ -50,7 +52,7 @@ void JexDbusAdapter::setObjectPropertyValue(QString objName, QString propName,
 {
     const QVariant value = propVal.variant();
     qDebug() << QStringLiteral("DBus set object property value: %1.%2 = %3")
-                    .arg(objName, propName, value.toString());
+                    .arg(objName, propName, SecretKeys::loggable(propName, value.toString()));
     QObject* object = findTargetObject(objName);
     if (!object)
         return;

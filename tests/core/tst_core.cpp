@@ -1,4 +1,5 @@
 #include "atomicfile.h"
+#include "secretkeys.h"
 #include "sysroot.h"
 
 #include <QDir>
@@ -46,6 +47,26 @@ private slots:
         if (!sysroot.isNull())
             qputenv("JEX_SYSROOT", sysroot.toUtf8());
         QCOMPARE(Sysroot::path(path), expected);
+    }
+
+    void secretValuesAreMasked_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("secret");
+        QTest::newRow("manager code") << "passwdL1" << true;
+        QTest::newRow("customer code") << "passwdKwoAccess" << true;
+        QTest::newRow("wifi pass phrase") << "wifiPassword" << true;
+        QTest::newRow("wifi pass phrase copy") << "wifiPasswordRestore" << true;
+        QTest::newRow("store number") << "storeNumber" << false;
+        QTest::newRow("ssid") << "wifiSsid" << false;
+    }
+
+    void secretValuesAreMasked()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, secret);
+        QCOMPARE(SecretKeys::isSecret(key), secret);
+        QCOMPARE(SecretKeys::loggable(key, "1234") == "1234", !secret);
     }
 
     void atomicWriteReplacesWholeFile()
