@@ -2,11 +2,13 @@
 
 #include "brisoltproxy.h"
 #include "canbusmanager.h"
+#include "cansendrequest.h"
 #include "canthread.h"
 #include "commandlineoptions.h"
 #include "configurationmanager.h"
 #include "daypartmanager.h"
 #include "eoltesting.h"
+#include "holdclock.h"
 #include "jexdbusadapter.h"
 #include "jexerrorcontroller.h"
 #include "jexkivo.h"
@@ -35,6 +37,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDataStream>
 #include <QDBusConnection>
 #include <QDebug>
 #include <QDir>
@@ -679,6 +682,332 @@ void CabinetManager::updateTrayStates(int state)
     const QVariant bin = sender() ? sender()->property("binNumber") : QVariant();
     if (bin.isValid() && bin.toInt() >= 0 && bin.toInt() < maxBins)
         m_trayStates[bin.toInt()] = state;
+}
+
+// Bins from outside (IO board, peer, cloud, QML) arrive as bytes: anything up to 255.
+bool CabinetManager::binInCabinet(int bin) const
+{
+    return bin >= 0 && bin < m_traysPerCabinet && bin < maxBins;
+}
+
+int CabinetManager::productPanSize(int productId) const
+{
+    if (!m_menuManager)
+        return 1;
+    return m_menuManager->getProductPanSize(m_menuManager->getProductIndex(productId)).toInt();
+}
+
+QString CabinetManager::catalogueName(int productId) const
+{
+    return m_menuManager ? m_menuManager->getProductName(productId).toString() : QString();
+}
+
+int CabinetManager::getProductIDfromBinNumber(quint8 bin) const
+{
+    int id = 0;
+    if (bin < m_traysPerCabinet && bin < m_trayBarInfoList.size()) {
+        const trayInfo& record = m_trayBarInfoList.at(bin);
+        if (record.isGroup) {
+            const QStringList members = m_menuManager
+                ? m_menuManager->getProductGroupPList(record.productId).toStringList()
+                : QStringList();
+            // A group without members holds the empty product.
+            if (!members.isEmpty())
+                id = members.value(record.groupIndex, members.first()).toInt();
+        } else {
+            id = record.productId;
+        }
+    }
+    if (!m_nfcEnabled || id != 0)
+        return id;
+    if (bin % 2 == 0)
+        return 0;
+    // A double pan over an even/odd pair: the odd bin reports the even bin's product.
+    const int even = getProductIDfromBinNumber(quint8(bin - 1));
+    if (even <= 0)
+        return even;
+    return productPanSize(even) == 2 ? even : 0;
+}
+
+int CabinetManager::getProductPanSizeFromBinNumber(quint8 bin) const
+{
+    return productPanSize(getProductIDfromBinNumber(bin));
+}
+
+bool CabinetManager::doTheseBinsMatch(quint8 bin1, quint8 bin2) const
+{
+    if (!m_nfcEnabled || (bin1 & ~1) != (bin2 & ~1))
+        return false;
+    return getProductPanSizeFromBinNumber(qMin(bin1, bin2)) == 2;
+}
+
+uint CabinetManager::getProductHoldTime(int productId) const
+{
+    if (!m_menuManager)
+        return 0;
+    return m_menuManager->getProductHoldTime(m_menuManager->getProductIndex(productId)).toUInt();
+}
+
+quint64 CabinetManager::getTagUidAtBin(quint8 bin) const
+{
+    if (!m_masterIoManager || bin >= maxBins)
+        return 0;
+    return m_masterIoManager->getTagUid(bin);
+}
+
+bool CabinetManager::getTrayAlertStatus(quint8 bin) const
+{
+    return binInCabinet(bin) && m_binAlertFlags[bin] != 0;
+}
+
+qint64 CabinetManager::get_misMatchedPanId(quint8 bin) const
+{
+    return binInCabinet(bin) ? m_misMatchedPanId[bin] : 0;
+}
+
+void CabinetManager::set_misMatchedPanId(quint8 bin, qint64 panId)
+{
+    if (!binInCabinet(bin)) {
+        qWarning() << "mismatch pan id for bin" << bin << "outside the cabinet ignored";
+        return;
+    }
+    m_misMatchedPanId[bin] = panId;
+}
+
+QString CabinetManager::get_misMatchId(quint8 bin) const
+{
+    return binInCabinet(bin) ? m_misMatchId[bin] : QString();
+}
+
+bool CabinetManager::nothingBeingHeld() const
+{
+    return !m_activelyHolding;
+}
+
+int CabinetManager::getUiTrayHeight() const
+{
+    int rows = m_numberOfRows;
+    if (rows < 1) {
+        qWarning() << "row count" << rows << "cannot lay out trays; using one row";
+        rows = 1;
+    }
+    // Cells tuned by hand for the screens; the rest follow the rule below.
+    if (!m_pressGoBannerEnable) {
+        if (!m_orientationPortrait && (rows == 2 || rows == 4 || rows == 5))
+            return rows == 2 ? 140 : rows == 4 ? 113 : 90;
+        if (m_orientationPortrait && rows >= 2 && rows <= 4)
+            return rows == 2 ? 150 : rows == 3 ? 153 : 140;
+    }
+    int height = m_orientationPortrait ? 700 : 480;
+    if (m_pressGoBannerEnable)
+        height -= 120;
+    if (rows <= 2)
+        height = height * 2 / 3;
+    return (height - 5 * rows) / rows;
+}
+
+int CabinetManager::binRemainingTime(int bin) const
+{
+    if (bin < 0 || bin > 255)
+        return 0;
+    const TrayBarSc* tray = getTrayPtr(quint8(bin));
+    return tray ? tray->get_remainingTime() : 0;
+}
+
+void CabinetManager::reStateTraysHoldTemps()
+{
+    for (TrayBarSc* tray : qAsConst(m_trays))
+        tray->holdTempEmit();
+    if (m_hasSecondaryDisplay)
+        sendSingleCanMessage(
+            QByteArray(1, char(CanbusManager::JEXMSGSINGLE_RESTATE_TRAYS_HOLD_TEMP)));
+}
+
+void CabinetManager::soundNfcChime()
+{
+    if (m_soundManager)
+        emit m_soundManager->nfcChimeSig();
+}
+
+// A double pan shows its alert and its flashing on the even bin of its pair.
+int CabinetManager::evenBinOfDoublePan(quint8 bin) const
+{
+    return getProductPanSizeFromBinNumber(bin) == 2 ? (bin & ~1) : bin;
+}
+
+void CabinetManager::showProductMismatch(quint8 bin, bool onOff, int reason)
+{
+    if (!binInCabinet(bin)) {
+        qWarning() << "product mismatch for bin" << bin << "outside the cabinet ignored";
+        return;
+    }
+    // Redirect before comparing: clearing through the odd bin must reach the even bin's flag.
+    if (m_nfcEnabled)
+        bin = quint8(evenBinOfDoublePan(bin));
+    if (onOff == (m_binAlertFlags[bin] != 0))
+        return;
+    if (onOff) {
+        const QString serial = m_configManager ? m_configManager->get_serialNumber() : QString();
+        m_misMatchId[bin] = QStringLiteral("%1:%2:%3")
+                                .arg(HoldClock::currentSecsSinceEpoch())
+                                .arg(serial)
+                                .arg(bin);
+        m_binAlertFlags[bin] = 1;
+        indicateNfcTagDetected(bin, false);
+    } else {
+        m_binAlertFlags[bin] = 0;
+    }
+
+    const QString time = QString::number(HoldClock::currentSecsSinceEpoch());
+    if (isBinOnThisUI(bin)) {
+        TrayBarSc* tray = getTrayPtr(bin);
+        if (!tray)
+            return;
+        showMismatchOnTray(tray, onOff, reason, time);
+        if (m_nfcEnabled && m_iAmMaster)
+            sendShowProductMismatch(bin, onOff, reason);
+        return;
+    }
+    sendShowProductMismatch(bin, onOff, reason);
+    const QString binProduct = catalogueName(getProductIDfromBinNumber(bin));
+    const QString panId = QString::number(quint64(m_misMatchedPanId[bin]), 16);
+    if (onOff)
+        emit notifyBinMismatchAlert(time, binProduct, panId, bin, binProduct);
+    else
+        emit notifyBinMismatchClear(time, binProduct, panId, bin, binProduct);
+}
+
+void CabinetManager::showMismatchOnTray(TrayBarSc* tray, bool onOff, int reason,
+                                        const QString& time)
+{
+    const int bin = tray->get_binNumber();
+    const QString binProduct = catalogueName(getProductIDfromBinNumber(quint8(bin)));
+    const QString product = tray->get_productName();
+    const QString panId = tray->get_panIdStr();
+    tray->set_warningReason(onOff ? reason : 0);
+    if (onOff)
+        emit notifyBinMismatchAlert(time, product, panId, bin, binProduct);
+    else
+        emit notifyBinMismatchClear(time, product, panId, bin, binProduct);
+    emit tray->requestAlarm(3, onOff);
+}
+
+void CabinetManager::indicateNfcTagDetected(quint8 bin, bool showHide)
+{
+    if (!binInCabinet(bin)) {
+        qWarning() << "tag indication for bin" << bin << "outside the cabinet ignored";
+        return;
+    }
+    bin = quint8(evenBinOfDoublePan(bin));
+    if (isBinOnThisUI(bin)) {
+        if (TrayBarSc* tray = getTrayPtr(bin)) {
+            if (showHide)
+                emit tray->flashBackground();
+            else
+                emit tray->cancelFlashBackground();
+        }
+        return;
+    }
+    QByteArray message;
+    message.append(char(showHide ? CanbusManager::JEXMSGSINGLE_INDICATE_NFC_TAG
+                                 : CanbusManager::JEXMSGSINGLE_CANCEL_NFC_TAG_INDICATOR));
+    message.append(char(bin));
+    sendSingleCanMessage(message, 3);
+}
+
+void CabinetManager::processIobStatusChange(int board, int value)
+{
+    const QList<ioBoardToZone_struct>& boards = m_config.ioBoardZoneList;
+    if (board < 1 || board > boards.size()) {
+        qWarning() << "status of unknown IO board" << board << "ignored";
+        return;
+    }
+    const bool loss = value == 2;
+    const ioBoardToZone_struct& zones = boards.at(board - 1);
+    QList<int> affected { zones.firstZone };
+    if (zones.secondZone != zones.firstZone)
+        affected.append(zones.secondZone);
+    for (int zone : qAsConst(affected)) {
+        if (zone < m_zones2handleStart + m_zones2handle) {
+            ZoneManager* z = (zone >= 0 && zone <= 255) ? getZonePtr(quint8(zone)) : nullptr;
+            if (z && loss)
+                z->setErrorFlags(ZoneManager::ZE_IO_COMM_LOSS);
+            else if (z)
+                z->clearErrorFlags(ZoneManager::ZE_IO_COMM_LOSS);
+        } else {
+            sendZoneDisabledInfo(loss, zone, 2);
+        }
+    }
+}
+
+void CabinetManager::recordErrorModbusBrokenLink(bool broken)
+{
+    if (!m_errorController)
+        return;
+    if (broken)
+        m_errorController->errorCodesDataProcess(1, 0, 0, 0);
+    m_errorController->set_sibLinkBroken(broken);
+}
+
+void CabinetManager::sendHoldExpiredEventToDbus(quint8 bin, quint64 panId)
+{
+    // Only the primary speaks to the cloud; the secondary hands its bins' events over.
+    if (m_uiRole == 2) {
+        sendHoldExpiredEventToMaster(bin, panId);
+        return;
+    }
+    if (!m_iAmMaster || !binInCabinet(bin))
+        return;
+    emit event_holdExpired(QString::number(HoldClock::currentSecsSinceEpoch()),
+                           catalogueName(getProductIDfromBinNumber(bin)),
+                           QString::number(panId, 16), bin);
+}
+
+void CabinetManager::sendShowProductMismatch(quint8 bin, bool show, int reason)
+{
+    QByteArray message;
+    message.append(char(CanbusManager::JEXMSGSINGLE_NFC_SHOW_PRODUCT_MISMATCH));
+    message.append(char(bin));
+    message.append(char(show ? 1 : 0));
+    message.append(char(quint8(reason)));
+    sendSingleCanMessage(message);
+}
+
+void CabinetManager::sendZoneDisabledInfo(bool flag, int zone, int type)
+{
+    QByteArray message;
+    message.append(char(CanbusManager::JEXMSGSINGLE_ZONE_GEN_STATUS));
+    message.append(char(flag ? 1 : 0));
+    message.append(char(quint8(zone)));
+    message.append(char(quint8(type)));
+    sendSingleCanMessage(message);
+}
+
+void CabinetManager::sendHoldExpiredEventToMaster(uchar whichBin, qulonglong uid)
+{
+    if (!m_canbusManager)
+        return;
+    QByteArray payload;
+    QDataStream stream(&payload, QIODevice::WriteOnly);
+    stream << qint8(whichBin) << quint64(uid);
+    auto* request = new CanSendRequest;
+    request->set_frameId(m_iAmMaster ? 1 : 2);
+    request->set_multi(true);
+    request->set_multiId(CanbusManager::JEX_MULTI_HOLD_EXP_EVT);
+    request->set_data(payload);
+    m_canbusManager->enqueueSendRequest(request);
+}
+
+// frameId 0: the sender id of this controller (1 on the primary, 2 elsewhere).
+void CabinetManager::sendSingleCanMessage(const QByteArray& data, int frameId)
+{
+    if (!m_canbusManager)
+        return;
+    auto* request = new CanSendRequest;
+    request->set_frameId(frameId ? frameId : (m_iAmMaster ? 1 : 2));
+    request->set_multi(false);
+    request->set_data(data);
+    m_canbusManager->enqueueSendRequest(request);
 }
 
 bool CabinetManager::eventFilter(QObject* watched, QEvent* event)

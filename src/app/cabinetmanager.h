@@ -49,6 +49,8 @@ class ZoneManager;
 class CabinetManager : public QMainWindow
 {
     Q_OBJECT
+    // The model's tests place holding records directly.
+    friend class tst_Model;
 
     Z5_PROPERTY(bool, iAmMaster)
     Z5_PROPERTY(int, uiRole)
@@ -191,6 +193,31 @@ public slots:
     ZoneManager* getZonePtr(quint8 zone) const;
     int get_trayState(int bin) const;
     void updateTrayStates(int state);
+    int getProductIDfromBinNumber(quint8 bin) const;
+    int getProductPanSizeFromBinNumber(quint8 bin) const;
+    bool doTheseBinsMatch(quint8 bin1, quint8 bin2) const;
+    uint getProductHoldTime(int productId) const;
+    quint64 getTagUidAtBin(quint8 bin) const;
+    bool getTrayAlertStatus(quint8 bin) const;
+    qint64 get_misMatchedPanId(quint8 bin) const;
+    void set_misMatchedPanId(quint8 bin, qint64 panId);
+    QString get_misMatchId(quint8 bin) const;
+    bool nothingBeingHeld() const;
+    int getUiTrayHeight() const;
+    int binRemainingTime(int bin) const;
+
+    void reStateTraysHoldTemps();
+    void soundNfcChime();
+    void showProductMismatch(quint8 bin, bool onOff, int reason);
+    void indicateNfcTagDetected(quint8 bin, bool showHide);
+    void processIobStatusChange(int board, int value);
+    void recordErrorModbusBrokenLink(bool broken);
+    void sendHoldExpiredEventToDbus(quint8 bin, quint64 panId);
+
+    // Messages to the other controller of the cabinet.
+    void sendShowProductMismatch(quint8 bin, bool show, int reason);
+    void sendZoneDisabledInfo(bool flag, int zone, int type);
+    void sendHoldExpiredEventToMaster(uchar whichBin, qulonglong uid);
 
     bool reconnectToDbus();
 
@@ -209,6 +236,11 @@ signals:
     void zonesModelListChanged();
     void traysModelListChanged();
     void noUserInteraction();
+    void notifyBinMismatchAlert(QString timeStamp, QString productType, QString panID, int binID,
+                                QString binProductType);
+    void notifyBinMismatchClear(QString timeStamp, QString productType, QString panID, int binID,
+                                QString binProductType);
+    void event_holdExpired(QString timeStamp, QString productType, QString panID, int bin);
     void powerOn();
     void ntpServerTimeRead();
 
@@ -233,6 +265,12 @@ private:
     void startMachines(const QStringList& arguments);
     void readPluggedInMinutes();
     bool registerOnDbus();
+    bool binInCabinet(int bin) const;
+    int productPanSize(int productId) const;
+    QString catalogueName(int productId) const;
+    int evenBinOfDoublePan(quint8 bin) const;
+    void showMismatchOnTray(TrayBarSc* tray, bool onOff, int reason, const QString& time);
+    void sendSingleCanMessage(const QByteArray& data, int frameId = 0);
     void subscribeKivoCommands();
 
     int m_simulationFlags;

@@ -1,12 +1,27 @@
 #include "configurationmanager.h"
 
+#include "atomicfile.h"
+#include "canbus/canbusmanager.h"
+#include "canbus/cansendrequest.h"
 #include "menu/roleitemmodel.h"
+#include "modbus/qmodbusmaster.h"
+#include "modbus/qmodbuspollinfo.h"
+#include "secretkeys.h"
+#include "sysroot.h"
 #include "z5machinebuilder.h"
 
 #include <QColor>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QSettings>
+#include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +43,75 @@ const char* const kTimeZones[][2] = {
 const int kTimeZoneIdRole = Qt::UserRole + 1;
 const int kTimeZoneNameRole = Qt::UserRole + 2;
 
+// config.txt: every key, in the order the file has always had them.
+const char* const kConfigKeys[] = {
+    "ioBoardFirmwareVersion0", "ioBoardFirmwareVersion1", "ioBoardFirmwareVersion2",
+    "ioBoardFirmwareVersion3", "ioBoardFirmwareVersion4", "cabinetConfiguration",
+    "screenOrientation", "useFirstEnabled", "splitViewEnabled", "groupDotsEnabled",
+    "prodNameLength", "usbPath", "localPath", "labelFontSize", "individualDPEnabled",
+    "passwdL1", "languageId", "demoModeFlag", "staticIPEnabled", "ipAddress", "netmask",
+    "gateway", "wifiStaticIp", "wifiIpAddr", "wifiNetmask", "wifiGateway", "wifiEnabled",
+    "ethEnabled", "timeFormatAMPM", "dstEnabled", "ntpOn", "timeZoneIndex", "networkMode",
+    "wifiSSID", "wifiPassword", "wifiSSIDRestore", "wifiPasswordRestore", "wifiIdentity",
+    "wpaEnabled", "storeNumber", "productsHashCode", "soundLevel", "powerSource",
+    "cabinetIndex", "cabinetNameIndex", "menuBarColor", "productsHashCodeTs", "importedMenu",
+    "performanceDataInterval", "firmwareVersion", "iotType", "panMessagesEnable",
+};
+
+// Codes a config.txt line may set although the store never writes them back.
+const char* const kExtraAccessCodeKeys[] = {
+    "passwdL2", "passwdL3", "passwdL4", "passwdKwoAccess", "passwdKwoKIvO",
+};
+
+const char* const kIdentityKeys[] = { "serialNumber", "modelNumber", "uuidNumber" };
+
+const char kApplicationVersion[] = "KIVO-2625";
+const quint8 kIoBoardNode = 1;
+
+QString configFilePath()
+{
+    return Sysroot::path(QStringLiteral("/root/config.txt"));
+}
+
+QString identityFilePath()
+{
+    return Sysroot::path(QStringLiteral("/root/serialModelNums.txt"));
+}
+
+template <size_t N>
+QStringList keyList(const char* const (&keys)[N])
+{
+    QStringList list;
+    for (const char* key : keys)
+        list.append(QString::fromLatin1(key));
+    return list;
+}
+
+const QStringList& configLineKeys()
+{
+    static const QStringList keys = keyList(kConfigKeys) + keyList(kExtraAccessCodeKeys);
+    return keys;
+}
+
+const QStringList& identityLineKeys()
+{
+    static const QStringList keys = keyList(kIdentityKeys);
+    return keys;
+}
+
+// One key=value line as it goes into a file: a value never adds a line of its own.
+QByteArray settingLine(const QString& key, QString value)
+{
+    value.remove(QLatin1Char('\r'));
+    value.remove(QLatin1Char('\n'));
+    return key.toLatin1() + '=' + value.toUtf8() + '\n';
+}
+
+QString seconds(qint64 msecsSinceEpoch)
+{
+    return QString::number(msecsSinceEpoch / 1000);
+}
+
 } // namespace
 
 ConfigurationManager::ConfigurationManager(QModbusMaster* bus, CanbusManager* can,
@@ -37,10 +121,15 @@ ConfigurationManager::ConfigurationManager(QModbusMaster* bus, CanbusManager* ca
     , m_can(can)
     , m_iAmMaster(iAmMaster)
     , m_orientationId(uiId)
+    , m_iobfwvInfo(new QModbusPollInfo(10, this))
+    , m_cabinetConfInfo(new QModbusPollInfo(1, this))
+    , m_powerSourceInfo(new QModbusPollInfo(1, nullptr))
     , m_timeZonesModel(new RoleItemModel({ { kTimeZoneIdRole, "timeZoneId" },
                                            { kTimeZoneNameRole, "name" } }))
 {
     setDefaults();
+    m_iobfwvInfo->setObjectName(QStringLiteral("iobfwvInfo"));
+    m_cabinetConfInfo->setObjectName(QStringLiteral("cabinetConfInfo"));
     loadTimeZonesInfo();
     buildStateMachine();
 
@@ -48,11 +137,15 @@ ConfigurationManager::ConfigurationManager(QModbusMaster* bus, CanbusManager* ca
     connect(&m_networkInfoRefreshTimer, &QTimer::timeout, this,
             &ConfigurationManager::networkInfoRefresh);
     m_networkInfoRefreshTimer.start();
+
+    wireCanSendersByRole();
+    watchForIotSerialModelNumberFile();
 }
 
 ConfigurationManager::~ConfigurationManager()
 {
     delete m_timeZonesModel;
+    delete m_powerSourceInfo;
 }
 
 void ConfigurationManager::setDefaults()
@@ -106,7 +199,71 @@ void ConfigurationManager::buildStateMachine()
 {
     Z5MachineBuilder m(this, this, Z5MachineBuilder::QuotedNames);
     auto enabled = m.state("enabled");
+    auto disabled = m.state("disabled");
+    auto unconfigured = m.state("unconfigured", enabled);
+    auto configured = m.state("configured", enabled);
+    auto readConfiguration = m.state("readConfiguration", unconfigured);
+    auto detectConfiguration = m.state("detectConfiguration", unconfigured);
     m.initial(enabled);
+    m.initial(unconfigured);
+    m.initial(readConfiguration);
+
+    m.transition("t_enabled_disabled", enabled, disabled)
+        .on(this, &ConfigurationManager::disable, "this::disable()");
+    m.transition("t_cabinetConfInfo_reply_timeout", unconfigured, nullptr)
+        .on(m_cabinetConfInfo, &QModbusPollInfo::pollReplyTimedOut,
+            "m_cabinetConfInfo::pollReplyTimedOut()")
+        .emits(this, &ConfigurationManager::disable, "this::disable()");
+    m.transition("t_detect_configuration", readConfiguration, detectConfiguration)
+        .on(m_cabinetConfInfo, &QModbusPollInfo::pollReplyGood,
+            "m_cabinetConfInfo::pollReplyGood()");
+    m.transition("t_set_configuration", detectConfiguration, nullptr)
+        .on(m_cabinetConfInfo, &QModbusPollInfo::pollReplyGood,
+            "m_cabinetConfInfo::pollReplyGood()")
+        .calls(this, &ConfigurationManager::readIoBoardsFirmwareVersions,
+               "this->readIoBoardsFirmwareVersions()");
+    m.transition("t_configuration_detected", detectConfiguration, configured)
+        .on(m_iobfwvInfo, &QModbusPollInfo::pollReplyGood, "m_iobfwvInfo::pollReplyGood()");
+    m.transition("t_iobfwvInfo_reply_timeout", detectConfiguration, nullptr)
+        .on(m_iobfwvInfo, &QModbusPollInfo::pollReplyTimedOut,
+            "m_iobfwvInfo::pollReplyTimedOut()")
+        .emits(this, &ConfigurationManager::disable, "this::disable()");
+}
+
+bool ConfigurationManager::hubHasPeerDisplay() const
+{
+    const QObject* theHub = hub();
+    return theHub
+        && (theHub->property("hasMirrorDisplay").toBool()
+            || theHub->property("hasSecondaryDisplay").toBool());
+}
+
+// The primary keeps a mirror or secondary display's copy of versions and identity up to
+// date; any other controller reports its own version once the primary is found.
+void ConfigurationManager::wireCanSendersByRole()
+{
+    if (m_iAmMaster) {
+        if (!hubHasPeerDisplay())
+            return;
+        connect(this, &ConfigurationManager::readerFirmwareVersion1Changed, this,
+                &ConfigurationManager::sendFwInfoToSlaves, Qt::QueuedConnection);
+        connect(this, &ConfigurationManager::readerFirmwareVersion2Changed, this,
+                &ConfigurationManager::sendFwInfoToSlaves, Qt::QueuedConnection);
+        connect(this, &ConfigurationManager::iotSoftwareVersionChanged, this,
+                &ConfigurationManager::sendFwInfoToSlaves, Qt::QueuedConnection);
+        connect(this, &ConfigurationManager::serialNumberChanged, this,
+                &ConfigurationManager::sendSerialModelNumbersViaCanbus, Qt::QueuedConnection);
+        connect(this, &ConfigurationManager::modelNumberChanged, this,
+                &ConfigurationManager::sendSerialModelNumbersViaCanbus, Qt::QueuedConnection);
+        return;
+    }
+    QObject* theHub = hub();
+    if (theHub && theHub->metaObject()->indexOfSignal("masterUiWasFound()") >= 0)
+        m_masterUiFoundConnection =
+            connect(theHub, SIGNAL(masterUiWasFound()), this,
+                    SLOT(sendFirmwareVersionViaCanbus()), Qt::QueuedConnection);
+    else
+        qWarning() << "No hub signal masterUiWasFound(): version not reported to the primary";
 }
 
 QAbstractItemModel* ConfigurationManager::timeZonesModel() const
@@ -121,6 +278,34 @@ bool ConfigurationManager::storeAddress(QHostAddress& held, const QString& text)
     if (!held.setAddress(text))
         held.clear();
     return true;
+}
+
+bool ConfigurationManager::acceptAccessCode(const char* key, const QString& value) const
+{
+    const bool digitsOnly = std::all_of(value.begin(), value.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    if (!value.isEmpty() && digitsOnly)
+        return true;
+    qWarning() << "Access code" << key << "refused: empty or not only digits";
+    return false;
+}
+
+void ConfigurationManager::requestIoBoardRegisters(bool write, quint16 start, quint8 quantity,
+                                                   quint8 retryCount, QModbusPollInfo* info,
+                                                   bool overrideFakeMode)
+{
+    if (!m_bus) {
+        qWarning() << "No Modbus master: request for register" << start << "dropped";
+        return;
+    }
+    const qint8 queued = write
+        ? m_bus->holdingRegistersWrite(kIoBoardNode, start, quantity, retryCount, info,
+                                       overrideFakeMode)
+        : m_bus->holdingRegistersRead(kIoBoardNode, start, quantity, retryCount, info,
+                                      overrideFakeMode);
+    if (queued < 0)
+        qWarning() << "Modbus request for register" << start << "not queued";
 }
 
 // ---- writers with more than store and emit ----
@@ -180,17 +365,61 @@ void ConfigurationManager::set_demoModeFlag(bool value)
 // The cloud link reports the code that was replaced, so keep it.
 void ConfigurationManager::set_passwdL1(QString value)
 {
+    if (!acceptAccessCode("passwdL1", value))
+        return;
     m_prevPasswdL1 = m_passwdL1;
     m_passwdL1 = value;
     emit passwdL1Changed(value);
 }
 
+void ConfigurationManager::set_passwdL2(QString value)
+{
+    if (!acceptAccessCode("passwdL2", value))
+        return;
+    m_passwdL2 = value;
+    emit passwdL2Changed(value);
+}
+
+void ConfigurationManager::set_passwdL3(QString value)
+{
+    if (!acceptAccessCode("passwdL3", value))
+        return;
+    m_passwdL3 = value;
+    emit passwdL3Changed(value);
+}
+
+void ConfigurationManager::set_passwdL4(QString value)
+{
+    if (!acceptAccessCode("passwdL4", value))
+        return;
+    m_passwdL4 = value;
+    emit passwdL4Changed(value);
+}
+
+void ConfigurationManager::set_passwdKwoAccess(QString value)
+{
+    if (m_passwdKwoAccess == value || !acceptAccessCode("passwdKwoAccess", value))
+        return;
+    m_passwdKwoAccess = value;
+    emit passwdKwoAccessChanged(value);
+}
+
+void ConfigurationManager::set_passwdKwoKIvO(QString value)
+{
+    if (m_passwdKwoKIvO == value || !acceptAccessCode("passwdKwoKIvO", value))
+        return;
+    m_passwdKwoKIvO = value;
+    emit passwdKwoKIvOChanged(value);
+}
+
+// The copy in QSettings reaches its file with the next saveConfigFile().
 void ConfigurationManager::set_serialNumber(QString value)
 {
     if (m_serialNumber == value)
         return;
     m_serialNumber = value;
     emit serialNumberChanged(value);
+    QSettings().setValue(QStringLiteral("sysInfo/serialNumber"), value);
 }
 
 void ConfigurationManager::set_uuidNumber(QString value)
@@ -219,14 +448,57 @@ void ConfigurationManager::set_iotConnected(bool value)
 
 // ---- config.txt, time zones, IO board, screen services ----
 
+QByteArray ConfigurationManager::configFileContent() const
+{
+    QByteArray content;
+    for (const char* key : kConfigKeys) {
+        const QVariant value = property(key);
+        const QString text = value.userType() == QMetaType::Bool
+            ? QString::number(value.toBool() ? 1 : 0)
+            : value.toString();
+        content += settingLine(QString::fromLatin1(key), text);
+    }
+    return content;
+}
+
+// Written whole beside the old file and renamed over it, so a power cut leaves the old
+// or the new settings; the file holds access codes and pass phrases, hence owner only.
 void ConfigurationManager::saveConfigFile()
 {
-    qDebug() << "config file not written yet";
+    if (!AtomicFile::write(configFilePath(), configFileContent(),
+                           QFileDevice::ReadOwner | QFileDevice::WriteOwner, AtomicFile::NoSync))
+        qWarning() << "Unable to Open File for writing !!! No config saved.";
+    QSettings().sync();
+    Sysroot::syncDetached();
+}
+
+// A line sets a property only when its key is one the files may carry: they also come
+// from the other controller, the menu import and the IoT agent. The value is all that
+// follows the first "=", so a pass phrase holding "=" survives.
+void ConfigurationManager::applySettingLine(const QByteArray& line, const QStringList& allowedKeys)
+{
+    const int equals = line.indexOf('=');
+    if (equals < 0)
+        return;
+    const QString key = QString::fromLatin1(line.left(equals));
+    const QString value = QString::fromUtf8(line.mid(equals + 1));
+    if (!allowedKeys.contains(key) || !setProperty(key.toLatin1().constData(), value))
+        qWarning().noquote() << "Unable to set JEX config property: " + QLatin1Char('"') + key
+                + QLatin1Char('"');
 }
 
 void ConfigurationManager::readConfigFile()
 {
-    qDebug() << "config file not read yet";
+    QFile file(configFilePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "Unable to Open File !!! No config defaults.";
+        return;
+    }
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    for (const QByteArray& line : lines)
+        applySettingLine(line, configLineKeys());
+    emit configFileRead();
 }
 
 void ConfigurationManager::loadTimeZonesInfo()
@@ -253,13 +525,16 @@ QString ConfigurationManager::getCurrentTimeZoneId()
     return item ? item->data(kTimeZoneIdRole).toString() : QString();
 }
 
+// Fire and forget: a failed write shows only in the Modbus layer.
 void ConfigurationManager::sendPowerSource()
 {
-    qDebug() << "power source not written to the IO board yet:" << m_powerSource;
+    m_powerSourceInfo->values[0] = quint16(m_powerSource);
+    requestIoBoardRegisters(true, 101, 1, 1, m_powerSourceInfo, false);
 }
 
 void ConfigurationManager::readIoBoardsFirmwareVersions()
 {
+    requestIoBoardRegisters(false, 64, 10, 1, m_iobfwvInfo, false);
 }
 
 QString ConfigurationManager::encryptString(QString text)
@@ -291,7 +566,8 @@ QString ConfigurationManager::colorFromHsv(double h, double s, double v)
 void ConfigurationManager::setValue(QString key, QVariant value)
 {
     QSettings().setValue(key, value);
-    qDebug() << QStringLiteral("Set %1 to %2").arg(key, value.toString());
+    qDebug().noquote()
+        << QStringLiteral("Set %1 to %2").arg(key, SecretKeys::loggable(key, value.toString()));
 }
 
 QVariant ConfigurationManager::value(QString key, QVariant defaultValue)
@@ -321,17 +597,56 @@ void ConfigurationManager::setCabinetName(QString name)
 
 void ConfigurationManager::readIotConfigFile()
 {
-    qDebug() << "IoT configuration file not read yet";
+    const QString path = Sysroot::path(m_iotType == QLatin1String("KWO_KIVO")
+                                           ? QStringLiteral("/root/iotConfig_kivo")
+                                           : QStringLiteral("/root/iotConfig"));
+    qDebug() << "ConfigurationManager::readIotConfigFile" << path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "Unable to Open File !!! No config defaults.";
+        return;
+    }
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> parts = line.split('=');
+        if (parts.size() != 2)
+            continue;
+        const QString value = QString::fromUtf8(parts[1].constData());
+        if (parts[0] == "iotSoftwareVersion")
+            set_iotSoftwareVersion(value);
+        else if (parts[0] == "kivoSdkVersion")
+            set_iotSdkVersion(value);
+    }
 }
 
 void ConfigurationManager::loadCabinetSerialModelNumbers()
 {
-    qDebug() << "serial and model numbers file not read yet";
+    QFile file(identityFilePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "Unable to Open File: " + file.fileName();
+    } else {
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        file.close();
+        for (const QByteArray& line : lines)
+            applySettingLine(line, identityLineKeys());
+    }
+    if (m_serialNumber.isEmpty() || m_modelNumber.isEmpty())
+        emit showSerialModelNumbersDialog();
+    if (m_uuidNumber.isEmpty()) {
+        set_uuidNumber(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        saveCabinetSerialModelNumbers();
+    }
 }
 
 void ConfigurationManager::saveCabinetSerialModelNumbers()
 {
-    qDebug() << "serial and model numbers file not written yet";
+    const QString path = identityFilePath();
+    const QByteArray content = settingLine(QStringLiteral("serialNumber"), m_serialNumber)
+        + settingLine(QStringLiteral("modelNumber"), m_modelNumber)
+        + settingLine(QStringLiteral("uuidNumber"), m_uuidNumber);
+    qDebug() << "Saving Serial and Model numbers file.";
+    if (!AtomicFile::write(path, content))
+        qWarning().noquote() << "Unable to Open File for writing: " + path;
 }
 
 // Major, minor and build sit in bits 16-23, 8-15 and 0-7; the top byte is not shown.
@@ -343,45 +658,145 @@ QString ConfigurationManager::getVersionString(uint version)
         .arg(version & 0xFF);
 }
 
+// The other controller owns and frees the request once it is queued.
+void ConfigurationManager::enqueueMulti(int kind, const QString& text)
+{
+    if (!m_can) {
+        qWarning() << "No CAN manager: multi-packet kind" << kind << "not sent";
+        return;
+    }
+    auto* request = new CanSendRequest;
+    request->set_frameId(m_iAmMaster ? 1 : 2);
+    request->set_multi(true);
+    request->set_multiId(kind);
+    request->set_data(text.toLocal8Bit());
+    m_can->enqueueSendRequest(request);
+}
+
 void ConfigurationManager::sendFwInfoViaCanbus()
 {
+    const QStringList versions = {
+        m_ioBoardFirmwareVersion0, m_ioBoardFirmwareVersion1, m_ioBoardFirmwareVersion2,
+        m_ioBoardFirmwareVersion3, m_ioBoardFirmwareVersion4, m_readerFirmwareVersion1,
+        m_readerFirmwareVersion2,  m_iotSoftwareVersion,      m_iotSdkVersion,
+    };
+    enqueueMulti(CanbusManager::JEX_MULTI_FW_INFO, versions.join(QLatin1Char('\n')) + '\n');
 }
 
 void ConfigurationManager::sendFwInfoToSlaves(QString)
 {
+    sendFwInfoViaCanbus();
 }
 
 void ConfigurationManager::sendSerialModelNumbersViaCanbus(QString)
 {
+    enqueueMulti(CanbusManager::JEX_MULTI_SERIAL_MODEL_INFO,
+                 m_serialNumber + '\n' + m_modelNumber + '\n');
 }
 
+// Once per run: the primary keeps what it was told.
 void ConfigurationManager::sendFirmwareVersionViaCanbus()
 {
+    enqueueMulti(CanbusManager::JEX_MULTI_UI_FW_INFO, QString::fromLatin1(kApplicationVersion));
+    disconnect(m_masterUiFoundConnection);
 }
 
+// Only the folder's own entries are reported, not files inside its sub-folders; a
+// folder that does not exist yet is not watched.
 void ConfigurationManager::watchForIotSerialModelNumberFile()
 {
+    qDebug() << "iotSerialNumberWatcher... install";
+    delete m_iotSerialNumberWatcher;
+    m_iotSerialNumberWatcher = new QFileSystemWatcher(this);
+    const QString folder = Sysroot::path(QStringLiteral("/root/jex_iot/"));
+    if (QFileInfo(folder).isDir())
+        m_iotSerialNumberWatcher->addPath(folder);
+    connect(m_iotSerialNumberWatcher, &QFileSystemWatcher::directoryChanged, this,
+            &ConfigurationManager::processIotSerialModelNumber);
 }
 
-void ConfigurationManager::processIotSerialModelNumber(QString)
+// A newer identity file from the IoT agent replaces ours. The copy goes to a temporary
+// file renamed over the old one, so a failed copy leaves serial, model and UUID intact.
+void ConfigurationManager::processIotSerialModelNumber(QString dirPath)
 {
+    qDebug() << "iotSerialNumber processing :" << dirPath;
+    const QString candidatePath =
+        QDir(dirPath).filePath(QStringLiteral("YourCert/serialModelNums.txt"));
+    qDebug() << "iotSerialNumber looking for :" << candidatePath;
+    const QFileInfo candidate(candidatePath);
+    if (!candidate.exists())
+        return;
+    const QString target = identityFilePath();
+    const QFileInfo present(target);
+    if (present.exists()) {
+        const QString format = QStringLiteral("yyyy/MM/dd-hh:mm:ss");
+        qDebug().noquote() << QStringLiteral("iot ts: %1 vs. prev sn ts: %2")
+                                  .arg(candidate.lastModified().toString(format),
+                                       present.lastModified().toString(format));
+        if (!(present.lastModified() < candidate.lastModified()))
+            return;
+        qDebug() << "iotSerialNumber found previous file... removing";
+    }
+    if (!AtomicFile::copy(candidatePath, target))
+        return;
+    qDebug() << "iotSerialNumber copied serialNums file";
+    loadCabinetSerialModelNumbers();
+    emit hideSerialModelNumbersDialog();
+    emit invokeSimpleDialog(QStringLiteral("Serial & Model Numbers configured. \n\nSerial#: %1\nModel#: %2")
+                                .arg(m_serialNumber, m_modelNumber),
+                            true);
 }
 
 void ConfigurationManager::checkFirmwareUpdateDone()
 {
+    const QString builtIn = QString::fromLatin1(kApplicationVersion);
+    const bool updated = m_iotType == QLatin1String("KWO_KIVO")
+        ? QFile::exists(Sysroot::path(QStringLiteral("/root/updates/firmwareUpdateInfo.txt")))
+        : m_firmwareVersion != builtIn;
+    if (updated)
+        emit notifyFirmwareUpdateDone(seconds(QDateTime::currentMSecsSinceEpoch()), builtIn,
+                                      m_firmwareVersion, 0, true);
+    set_firmwareVersion(builtIn);
+    saveConfigFile();
 }
 
-void ConfigurationManager::processImportedMenu(QString)
+void ConfigurationManager::processImportedMenu(QString value)
 {
+    if (value == m_importedMenu)
+        return;
+    set_importedMenu(value);
+    saveConfigFile();
 }
 
 void ConfigurationManager::saveProductsHashCodeTs(QString)
 {
+    set_productsHashCodeTs(seconds(QDateTime::currentMSecsSinceEpoch()));
+    saveConfigFile();
 }
 
-void ConfigurationManager::processBrisoltConfigData(Configuration_t)
+void ConfigurationManager::processBrisoltConfigData(Configuration_t data)
 {
-    qDebug() << "imported configuration not applied yet";
+    if (data.language == 1)
+        set_languageId(QStringLiteral("spa"));
+    else if (data.language == 2)
+        set_languageId(QStringLiteral("fra"));
+    else
+        set_languageId(QStringLiteral("eng_USA"));
+    set_useFirstEnabled(data.useFirst != 0);
+    set_groupDotsEnabled(data.groupDots != 0);
+    set_splitViewEnabled(data.splitView != 0);
+    set_individualDPEnabled(data.individualDayParts != 0);
+    set_labelFontSize(data.labelFontSize);
+
+    const QString hash = QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(data.productsHash), sizeof data.productsHash)
+            .toHex());
+    set_productsHashCode(hash);
+    qDebug().noquote() << "Bri solt config... products hash code = " + hash;
+
+    saveConfigFile();
+    emit newConfigImported();
+    emit sendConfigurationFileViaCanbus(QStringLiteral("/root/config.txt"), 12);
 }
 
 // ---- network half ----
@@ -468,6 +883,25 @@ void ConfigurationManager::initializeKivoWifiConnection()
 
 // ---- start-up machine ----
 
+// The marker left by the IoT agent's installation switches the cabinet to the customer
+// cloud once; the Wi-Fi in use is kept as the one to go back to.
+void ConfigurationManager::convertToKivoIfMarked()
+{
+    const QString marker = Sysroot::path(QStringLiteral("/root/convert_to_kivo.txt"));
+    if (!QFile::exists(marker))
+        return;
+    set_iotType(QStringLiteral("KWO_KIVO"));
+    set_wifiSSIDRestore(m_wifiSSID);
+    set_wifiPasswordRestore(m_wifiPassword);
+    qDebug() << "Convert to KIvO detected !!!!";
+    initializeKivoWifiConnection();
+    saveConfigFile();
+    if (!QFile::remove(marker))
+        qWarning() << "Unable to remove" << marker;
+    Sysroot::syncDetached();
+    emit notifyIotTypeChanged(m_iotType);
+}
+
 void ConfigurationManager::enabled_onEntry()
 {
 }
@@ -476,8 +910,12 @@ void ConfigurationManager::enabled_onExit()
 {
 }
 
+// Final for the run: only a restart tries the IO board again.
 void ConfigurationManager::disabled_onEntry()
 {
+    qWarning() << "Configuration is disabled";
+    set_systemConfigured(false);
+    set_cabinetConfiguration(JEX_CONF_INVALID);
 }
 
 void ConfigurationManager::disabled_onExit()
@@ -494,22 +932,55 @@ void ConfigurationManager::unconfigured_onExit()
 
 void ConfigurationManager::configured_onEntry()
 {
+    using Setter = void (ConfigurationManager::*)(QString);
+    static const Setter setters[] = {
+        &ConfigurationManager::set_ioBoardFirmwareVersion0,
+        &ConfigurationManager::set_ioBoardFirmwareVersion1,
+        &ConfigurationManager::set_ioBoardFirmwareVersion2,
+        &ConfigurationManager::set_ioBoardFirmwareVersion3,
+        &ConfigurationManager::set_ioBoardFirmwareVersion4,
+    };
+    const QList<quint16>& regs = m_iobfwvInfo->values;
+    for (int board = 0; board < 5 && 2 * board + 1 < regs.size(); ++board) {
+        const uint version = (uint(regs[2 * board]) << 16) + regs[2 * board + 1];
+        (this->*setters[board])(getVersionString(version));
+    }
+    saveConfigFile();
+    set_systemConfigured(true);
+    if (hubHasPeerDisplay()) {
+        sendFwInfoViaCanbus();
+        sendPowerSource();
+    }
 }
 
 void ConfigurationManager::configured_onExit()
 {
 }
 
+// The value of register 0 is not used: a good reply proves that the IO board answers.
 void ConfigurationManager::readConfiguration_onEntry()
 {
+    convertToKivoIfMarked();
+    readConfigFile();
+    set_productsEditEnabled(false);
+    readIotConfigFile();
+    loadCabinetSerialModelNumbers();
+    requestIoBoardRegisters(false, 0, 1, 4, m_cabinetConfInfo, false);
 }
 
 void ConfigurationManager::readConfiguration_onExit()
 {
 }
 
+// Register 1 goes to the real board even in demo mode: it selects the cabinet type.
 void ConfigurationManager::detectConfiguration_onEntry()
 {
+    if (!m_iAmMaster)
+        emit m_cabinetConfInfo->pollReplyGood();
+    const QVariant hubValue = hub() ? hub()->property("cabinetConfiguration") : QVariant();
+    set_cabinetConfiguration(hubValue.isValid() ? hubValue.toInt() : int(JEX_CONF_INVALID));
+    m_cabinetConfInfo->values[0] = quint16(m_cabinetConfiguration);
+    requestIoBoardRegisters(true, 1, 1, 1, m_cabinetConfInfo, true);
 }
 
 void ConfigurationManager::detectConfiguration_onExit()

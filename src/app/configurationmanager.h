@@ -13,7 +13,9 @@
 
 class CanbusManager;
 class QAbstractItemModel;
+class QFileSystemWatcher;
 class QModbusMaster;
+class QModbusPollInfo;
 class RoleItemModel;
 
 // An IPv4 setting held as an address but read and written as dotted text: the writer
@@ -73,13 +75,14 @@ class ConfigurationManager : public Z5StateMachine
     Z5_PROPERTY_EMIT_ALWAYS(int, cabinetConfiguration)
     Z5_PROPERTY_EMIT_ALWAYS(bool, systemConfigured)
 
-    // Access codes.
+    // Access codes. Every writer refuses an empty code or one with other than digits, so
+    // no stored code can match an empty entry.
     Z5_PROPERTY_CUSTOM_SET(QString, passwdL1)
-    Z5_PROPERTY_EMIT_ALWAYS(QString, passwdL2)
-    Z5_PROPERTY_EMIT_ALWAYS(QString, passwdL3)
-    Z5_PROPERTY_EMIT_ALWAYS(QString, passwdL4)
-    Z5_PROPERTY(QString, passwdKwoAccess)
-    Z5_PROPERTY(QString, passwdKwoKIvO)
+    Z5_PROPERTY_CUSTOM_SET(QString, passwdL2)
+    Z5_PROPERTY_CUSTOM_SET(QString, passwdL3)
+    Z5_PROPERTY_CUSTOM_SET(QString, passwdL4)
+    Z5_PROPERTY_CUSTOM_SET(QString, passwdKwoAccess)
+    Z5_PROPERTY_CUSTOM_SET(QString, passwdKwoKIvO)
 
     // Identity, versions, IoT and menu settings.
     Z5_PROPERTY_CUSTOM_SET(QString, serialNumber)
@@ -267,15 +270,38 @@ signals:
     void networkInfoRefreshed();
     void cabinetNameChanged(QString value);
 
+protected:
+    // Every request to the IO board (node 1) leaves through here; the outcome comes back
+    // as the poll info's signals. Tests answer requests themselves by overriding it.
+    virtual void requestIoBoardRegisters(bool write, quint16 start, quint8 quantity,
+                                         quint8 retryCount, QModbusPollInfo* info,
+                                         bool overrideFakeMode);
+
 private:
     static bool storeAddress(QHostAddress& held, const QString& text);
+    bool acceptAccessCode(const char* key, const QString& value) const;
     void setDefaults();
     void buildStateMachine();
+    void wireCanSendersByRole();
+    // The hub is the parent, read through its properties (cabinet configuration, peer
+    // displays), so that it can be asked whenever it was made the parent.
+    QObject* hub() const { return parent(); }
+    bool hubHasPeerDisplay() const;
+    QByteArray configFileContent() const;
+    void applySettingLine(const QByteArray& line, const QStringList& allowedKeys);
+    void convertToKivoIfMarked();
+    void enqueueMulti(int kind, const QString& text);
 
     QModbusMaster* m_bus;
     CanbusManager* m_can;
     bool m_iAmMaster;
     int m_orientationId;
+
+    QModbusPollInfo* m_iobfwvInfo;
+    QModbusPollInfo* m_cabinetConfInfo;
+    QModbusPollInfo* m_powerSourceInfo;
+    QFileSystemWatcher* m_iotSerialNumberWatcher = nullptr;
+    QMetaObject::Connection m_masterUiFoundConnection;
 
     int m_screenOrientation = 0;
     int m_cabinetIndex = 0;

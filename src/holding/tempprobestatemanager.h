@@ -4,7 +4,6 @@
 #include "z5property.h"
 #include "z5statemachine.h"
 
-#include <QDateTime>
 #include <QTimer>
 
 // Supervises one temperature probe: classifies each reading as normal, shorted or
@@ -40,6 +39,9 @@ public:
 public:
     explicit TempProbeStateManager(QObject* parent = nullptr);
 
+    // The error delay is judged once a second; tests tick faster on a frozen clock.
+    void setErrorDelayTickMs(int ms) { m_errorDelayTickMs = ms; }
+
 public slots:
     void processNewValue(int value);
     void processTcErrorState(quint16 itemNumber, quint16 err);
@@ -47,6 +49,20 @@ public slots:
 
     void managerState_onEntry();
     void managerState_onExit();
+    void unknownState_onEntry();
+    void unknownState_onExit();
+    void ignoreErrorsState_onEntry();
+    void ignoreErrorsState_onExit();
+    void validState_onEntry();
+    void validState_onExit();
+    void tooLowState_onEntry();
+    void tooLowState_onExit();
+    void shortedState_onEntry();
+    void shortedState_onExit();
+    void tooHighState_onEntry();
+    void tooHighState_onExit();
+    void openedState_onEntry();
+    void openedState_onExit();
 
 signals:
     void tpsNormal();
@@ -58,9 +74,13 @@ signals:
 
 private:
     void buildMachine();
+    void enterState(int state);
+    void startErrorDelay();
 
-    QDateTime m_lastStateEntry;
+    // Monotonic milliseconds (HoldClock) of the last state entry.
+    qint64 m_lastStateEntryMs = 0;
     QTimer errorDelayTimer;
+    int m_errorDelayTickMs = 1000;
 };
 
 #endif // TEMPPROBESTATEMANAGER_H

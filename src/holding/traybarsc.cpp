@@ -1,11 +1,22 @@
 #include "traybarsc.h"
 
+#include "daypartmanager.h"
+#include "holdclock.h"
+#include "menumanager.h"
+#include "roleitemmodel.h"
 #include "z5machinebuilder.h"
 #include "zonemanager.h"
+
+#include <QDebug>
+#include <QMetaObject>
+#include <QStringList>
 
 namespace {
 // A preheat that has not reached its temperature by then is declared done anyway.
 constexpr int preheatLimitMs = 15 * 60 * 1000;
+constexpr int countdownTickMs = 1000;
+// A tray is at temperature this close below its product's hold temperature.
+constexpr int atTargetMargin = 5;
 }
 
 TrayBarSc::TrayBarSc()
@@ -41,12 +52,181 @@ TrayBarSc::TrayBarSc(MenuManager* menu, DayPartManager* dayParts, ZoneManager* z
     buildMachine();
 }
 
+void TrayBarSc::setTimerIntervalsMs(int tickMs, int preheatLimit)
+{
+    m_tickMs = tickMs;
+    m_preheatingTimer.setInterval(preheatLimit);
+}
+
 void TrayBarSc::buildMachine()
 {
     Z5MachineBuilder m(this, this, Z5MachineBuilder::QuotedNames);
-    auto unassigned = m.state("unassigned");
-    m.initial(unassigned);
+    States& st = m_states;
+    st.unassigned = m.state("unassigned");
+    m.initial(st.unassigned);
+    // The instance made for the QML type registration has no zone and no day parts.
+    if (!m_zonemgr || !m_dpmgr)
+        return;
+
+    st.assigned = m.state("assigned");
+    st.preheating = m.state("preheating", st.assigned);
+    st.readyToHold = m.state("readyToHold", st.assigned);
+    st.holding = m.state("holding", st.assigned);
+    st.waiting = m.state("waiting", st.assigned);
+    st.standard = m.state("standard", st.holding);
+    st.warning = m.state("warning", st.holding);
+    st.restore = m.state("restore", st.holding);
+    st.autoXfr = m.state("autoXfr", st.holding);
+    st.discard = m.state("discard", st.holding);
+    m.initial(st.preheating);
+    m.initial(st.standard);
+
+    buildAssignedTransitions();
+    buildPreheatAndReadyTransitions();
+    buildHoldingTransitions();
+    buildEndOfHoldTransitions();
 }
+
+void TrayBarSc::buildAssignedTransitions()
+{
+    Z5MachineBuilder m(this, this, Z5MachineBuilder::QuotedNames);
+    const States& st = m_states;
+    using T = TrayBarSc;
+    m.transition("t_unassigned_dp_changed", st.unassigned, nullptr)
+        .on(m_dpmgr, &DayPartManager::nextDayPartChanged, "m_dpmgr::nextDayPartChanged(int)")
+        .emits(this, &T::assign, "this::assign()");
+    m.transition("t_unassigned_assign", st.unassigned, st.assigned)
+        .on(this, &T::assign, "this::assign()");
+    m.transition("t_assigned_unassign", st.assigned, st.unassigned)
+        .on(this, &T::unassign, "this::unassign()");
+    m.transition("t_assigned_holding", st.assigned, st.autoXfr)
+        .on(this, &T::goToHold, "this::goToHold()")
+        .calls(this, &T::notifyHoldingStartedAuto, "this->notifyHoldingStartedAuto()");
+    m.transition("t_assigned_discard", st.assigned, st.discard)
+        .on(this, &T::trayDiscard, "this::trayDiscard()");
+}
+
+void TrayBarSc::buildPreheatAndReadyTransitions()
+{
+    Z5MachineBuilder m(this, this, Z5MachineBuilder::QuotedNames);
+    const States& st = m_states;
+    using T = TrayBarSc;
+    using Z = ZoneManager;
+    m.transition("t_preheating_atTarget", st.preheating, st.readyToHold)
+        .on(this, &T::atTarget, "this::atTarget()");
+    m.transition("t_preheating_exitPreheat", st.preheating, st.readyToHold)
+        .on(this, &T::userClicked, "this::userClicked()");
+    m.transition("t_holding_restore", st.preheating, st.restore)
+        .on(this, &T::restoreHolding, "this::restoreHolding()");
+    m.transition("t_newDayPart_ph", st.preheating, nullptr)
+        .on(m_zonemgr, &Z::nextDayPartChanged, "m_zonemgr::nextDayPartChanged(int)")
+        .calls(this, &T::loadNewProduct, "this->loadNewProduct()");
+    m.transition("t_currDayPart_ph", st.preheating, nullptr)
+        .on(m_zonemgr, &Z::currentDayPartChanged, "m_zonemgr::currentDayPartChanged(int)")
+        .calls(this, &T::loadNewProduct, "this->loadNewProduct()");
+    m.transition("t_ph_15min_to", st.preheating, st.readyToHold)
+        .on(&m_preheatingTimer, &QTimer::timeout, "&m_preheatingTimer::timeout()");
+    m.transition("t_preheating_newTemp", st.preheating, nullptr)
+        .on(this, &T::actualTemperatureChanged, "this::actualTemperatureChanged(int)")
+        .calls(this, &T::checkIfAtTarget, "this->checkIfAtTarget()");
+    m.transition("t_preheating_daypartForcedLoad", st.preheating, nullptr)
+        .on(m_zonemgr, &Z::forceDayPartReload, "m_zonemgr::forceDayPartReload()")
+        .calls(this, &T::loadNewProduct, "this->loadNewProduct()");
+
+    m.transition("t_readyToHold_startHolding", st.readyToHold, nullptr)
+        .on(this, &T::userClicked, "this::userClicked()")
+        .calls(this, qOverload<>(&T::userRequestsManualTimerStart),
+               "this->userRequestsManualTimerStart()");
+    m.transition("t__r2h_holding_restore", st.readyToHold, st.restore)
+        .on(this, &T::restoreHolding, "this::restoreHolding()");
+    m.transition("t_nextDayPart", st.readyToHold, st.waiting)
+        .on(m_zonemgr, &Z::movingToAnotherDayPart, "m_zonemgr::movingToAnotherDayPart()");
+    m.transition("t_readyToHold_newHoldTime", st.readyToHold, nullptr)
+        .on(this, &T::holdTimeChanged, "this::holdTimeChanged(int)")
+        .calls(this, &T::setRemainingTimeToHoldTime, "this->setRemainingTimeToHoldTime()");
+    m.transition("t_readyToHold_daypartForcedLoad", st.readyToHold, nullptr)
+        .on(m_zonemgr, &Z::forceDayPartReload, "m_zonemgr::forceDayPartReload()")
+        .calls(this, &T::loadNewProduct, "this->loadNewProduct()");
+}
+
+void TrayBarSc::buildHoldingTransitions()
+{
+    Z5MachineBuilder m(this, this, Z5MachineBuilder::QuotedNames);
+    const States& st = m_states;
+    using T = TrayBarSc;
+    using Z = ZoneManager;
+    m.transition("t_cancelDue2Error", st.holding, st.readyToHold)
+        .on(m_zonemgr, &Z::cancelHoldingDue2Error, "m_zonemgr::cancelHoldingDue2Error()");
+    m.transition("t_holding_cancel_diffP", st.holding, st.waiting)
+        .guardedBy(this, "dayPartChanging")
+        .on(this, &T::cancelHolding, "this::cancelHolding()")
+        .calls(this, &T::deregisterNfcTag, "this->deregisterNfcTag()")
+        .calls(this, &T::notifyHoldingStopped, "this->notifyHoldingStopped()");
+    m.transition("t_holding_cancel_sameP", st.holding, st.readyToHold)
+        .guardedBy(this, "dayPartNotChanging")
+        .on(this, &T::cancelHolding, "this::cancelHolding()")
+        .calls(this, &T::deregisterNfcTag, "this->deregisterNfcTag()")
+        .calls(this, &T::notifyHoldingStopped, "this->notifyHoldingStopped()");
+    m.transition("t_holding_timer", st.holding, nullptr)
+        .on(&trayTimer, &QTimer::timeout, "&trayTimer::timeout()")
+        .calls(this, &T::decreaseRemainingTime, "this->decreaseRemainingTime()");
+    m.transition("t_holding_trayremoved_diffP", st.holding, st.waiting)
+        .guardedBy(this, "dayPartChanging")
+        .on(this, &T::trayRemoved, "this::trayRemoved()");
+    m.transition("t_holding_trayremoved_sameP", st.holding, st.readyToHold)
+        .guardedBy(this, "dayPartNotChanging")
+        .on(this, &T::trayRemoved, "this::trayRemoved()");
+    m.transition("t_standard_warning", st.standard, st.warning)
+        .on(this, &T::warningPeriod, "this::warningPeriod()")
+        .calls(this, &T::requestWarningAlarm, "this->requestWarningAlarm()");
+    m.transition("t_standard_holdTimeExpired", st.standard, st.discard)
+        .on(this, &T::holdTimeExpired, "this::holdTimeExpired()")
+        .calls(this, &T::requestDiscardAlarm, "this->requestDiscardAlarm()");
+    m.transition("t_warning_holdTimeExpired", st.warning, st.discard)
+        .on(this, &T::holdTimeExpired, "this::holdTimeExpired()")
+        .calls(this, &T::requestDiscardAlarm, "this->requestDiscardAlarm()");
+    m.transition("t_std_hold_restore", st.restore, st.standard)
+        .on(this, &T::standardHold, "this::standardHold()");
+    m.transition("t_holding_restore_warning", st.restore, st.warning)
+        .on(this, &T::warningPeriod, "this::warningPeriod()")
+        .calls(this, &T::requestWarningAlarm, "this->requestWarningAlarm()");
+    m.transition("t_warning_restore_holdTimeExpired", st.restore, st.discard)
+        .on(this, &T::holdTimeExpired, "this::holdTimeExpired()")
+        .calls(this, &T::requestDiscardAlarm, "this->requestDiscardAlarm()");
+    m.transition("t_xfr_std", st.autoXfr, st.standard)
+        .on(this, &T::standardHold, "this::standardHold()");
+    m.transition("t_xfr_warn", st.autoXfr, st.warning)
+        .on(this, &T::warningPeriod, "this::warningPeriod()");
+    m.transition("t_xfr_discard", st.autoXfr, st.discard)
+        .on(this, &T::holdTimeExpired, "this::holdTimeExpired()");
+}
+
+void TrayBarSc::buildEndOfHoldTransitions()
+{
+    Z5MachineBuilder m(this, this, Z5MachineBuilder::QuotedNames);
+    const States& st = m_states;
+    using T = TrayBarSc;
+    using Z = ZoneManager;
+    m.transition("t_discard_ack_diffP", st.discard, st.waiting)
+        .guardedBy(this, "dayPartChanging")
+        .on(this, &T::userClicked, "this::userClicked()")
+        .calls(this, &T::deregisterNfcTag, "this->deregisterNfcTag()")
+        .calls(this, &T::notifyHoldingStopped, "this->notifyHoldingStopped()");
+    m.transition("t_discard_ack_sameP", st.discard, st.readyToHold)
+        .guardedBy(this, "dayPartNotChanging")
+        .on(this, &T::userClicked, "this::userClicked()")
+        .calls(this, &T::deregisterNfcTag, "this->deregisterNfcTag()")
+        .calls(this, &T::notifyHoldingStopped, "this->notifyHoldingStopped()");
+    m.transition("t_end_wait", st.waiting, st.readyToHold)
+        .on(m_zonemgr, &Z::currentDayPartChanged, "m_zonemgr::currentDayPartChanged(int)");
+    m.transition("t_wait_2_ready", st.waiting, st.readyToHold)
+        .guardedBy(this, "zoneStateIsDayPart")
+        .on(m_zonemgr, &Z::zStateChanged, "m_zonemgr::zStateChanged(int)");
+    m.transition("t_wait_no_need", st.waiting, st.readyToHold)
+        .on(this, &T::endWait, "this::endWait()");
+}
+
+// Property writers.
 
 void TrayBarSc::set_panId(qulonglong value)
 {
@@ -57,6 +237,8 @@ void TrayBarSc::set_panId(qulonglong value)
     m_panIdStr = value ? QString::number(value, 16) : QString();
     emit panIdStrChanged(m_panIdStr);
 }
+
+// Operations of the hub, the zone and the screens.
 
 void TrayBarSc::trayInserted()
 {
@@ -70,29 +252,162 @@ void TrayBarSc::updateTrayInfo()
 
 void TrayBarSc::holdingActivityUpdate(uint activity)
 {
-    Q_UNUSED(activity)
+    m_trayInfo.trayNumber = quint8(m_binNumber);
+    m_trayInfo.activity = quint8(activity);
+    m_trayInfo.dayPart = quint8(m_zonemgr ? m_zonemgr->get_currentDayPart() : 0);
+    if (m_groupID != 0) {
+        m_trayInfo.isGroup = 1;
+        m_trayInfo.productId = m_groupID;
+        m_trayInfo.groupIndex = quint8(m_groupIndex);
+    } else {
+        m_trayInfo.isGroup = 0;
+        m_trayInfo.productId = m_productId;
+        m_trayInfo.groupIndex = 0;
+    }
+    if (activity <= HOLD_ACTIVITY_PRODUCT_CHANGED) {
+        m_trayInfo.remainingSeconds = 0;
+    } else {
+        m_trayInfo.remainingSeconds = m_remainingTime;
+        m_trayInfo.expiry = HoldClock::currentMSecsSinceEpoch() + qint64(m_remainingTime) * 1000;
+    }
+    if (activity == HOLD_ACTIVITY_STOPPED)
+        emit holdingStoppedSignal(m_trayInfo);
+    else if (activity == HOLD_ACTIVITY_STARTED) {
+        if (!m_restoring)
+            emit holdingStartedSignal(m_trayInfo);
+    } else
+        emit holdingUpdateSignal(m_trayInfo);
 }
 
 void TrayBarSc::restoreTrayBarHoldingInfo(trayInfo record)
 {
-    Q_UNUSED(record)
+    if (record.trayNumber != m_binNumber || record.activity < HOLD_ACTIVITY_STARTED)
+        return;
+    // The record comes from a file or a peer: a day part we do not have would send the
+    // zone after a layout that does not exist.
+    if (record.dayPart > 1) {
+        qWarning() << "restore record of bin" << m_binNumber << "has day part"
+                   << record.dayPart << "- ignored";
+        return;
+    }
+    set_restoreTime(record.remainingSeconds);
+    if (m_zonemgr) {
+        m_zonemgr->set_nextDayPart(record.dayPart);
+        m_zonemgr->set_currentDayPart(record.dayPart);
+    }
+    // Only preheating and readyToHold take a restore. Marking the tray as restoring in
+    // any other state would swallow the "started" record of the next genuine hold.
+    const bool taken = (m_states.preheating && m_states.preheating->active())
+        || (m_states.readyToHold && m_states.readyToHold->active());
+    if (taken)
+        m_restoring = true;
+    m_restoredId = record.productId;
+    m_restoredGroupIndex = record.groupIndex;
+    emit restoreHolding();
 }
 
 void TrayBarSc::processZoneDisabledFlag(bool disabled)
 {
-    Q_UNUSED(disabled)
+    if (!disabled)
+        return;
+    emit cancelHolding();
+    if (m_panId == 0)
+        return;
+    emit deregisterTag(m_panId);
+    set_panId(0);
+    m_panIdStr.clear();
+    emit panIdStrChanged(m_panIdStr);
 }
 
 void TrayBarSc::loadSubProduct(int n)
 {
-    Q_UNUSED(n)
+    if (m_groupID <= 0)
+        return;
+    set_groupIndex(n);
+    loadProduct(false);
+}
+
+// Product loading.
+
+void TrayBarSc::loadProduct(bool defaultProduct)
+{
+    const int dayPart = m_zonemgr ? m_zonemgr->get_currentDayPart() : 0;
+    const int id = m_dpmgr ? m_dpmgr->getProdIdOnBin(dayPart, m_binNumber) : 0;
+    const int row = m_menumgr ? m_menumgr->getProductIndex(id) : 0;
+    loadProductFromMenuManager(defaultProduct, id, row);
+    emit sendActionTrayLoadProduct(id, defaultProduct);
+}
+
+void TrayBarSc::loadNewProduct()
+{
+    loadProduct(true);
+    holdingActivityUpdate(HOLD_ACTIVITY_PRODUCT_CHANGED);
 }
 
 void TrayBarSc::loadProductFromMenuManager(bool& defaultProduct, int id, int row)
 {
-    Q_UNUSED(defaultProduct)
-    Q_UNUSED(id)
-    Q_UNUSED(row)
+    const QAbstractItemModel* model = m_menumgr ? m_menumgr->productsModel() : nullptr;
+    const QVariantMap rowData = RoleItemModel::getModelData(model, row);
+    if (row != m_lastMenuRow) {
+        // A newly assigned product or group always starts from the group's default.
+        m_lastMenuRow = row;
+        defaultProduct = true;
+    }
+    const int group = rowData.value(QStringLiteral("groupID")).toInt();
+    if (group < 1) {
+        applyProductRow(id, rowData);
+        set_groupPList(QVariant());
+        set_groupID(0);
+        return;
+    }
+    int newIndex = -1;
+    const int member = loadGroupMember(rowData, defaultProduct, &newIndex);
+    const int memberRow = m_menumgr ? m_menumgr->getProductIndex(member) : 0;
+    applyProductRow(member, RoleItemModel::getModelData(model, memberRow));
+    set_groupPList(rowData.value(QStringLiteral("productList")).toStringList());
+    if (newIndex >= 0)
+        set_groupIndex(newIndex);
+    set_groupID(group);
+}
+
+// The member of a group row to load; `newIndex` gets the group index when the
+// default member was taken (else stays -1).
+int TrayBarSc::loadGroupMember(const QVariantMap& groupRow, bool& defaultProduct, int* newIndex)
+{
+    const QStringList members = groupRow.value(QStringLiteral("productList")).toStringList();
+    if (members.isEmpty()) {
+        // A group without members has nothing to hold: the bin shows the empty product.
+        *newIndex = 0;
+        return 0;
+    }
+    if (m_groupIndex < 0 || m_groupIndex >= members.size())
+        defaultProduct = true;
+    if (!defaultProduct)
+        return members.at(m_groupIndex).toInt();
+    bool ok = false;
+    const int d = groupRow.value(QStringLiteral("default")).toString().toInt(&ok);
+    *newIndex = (ok && d >= 0 && d < members.size()) ? d : 0;
+    return members.at(*newIndex).toInt();
+}
+
+void TrayBarSc::applyProductRow(int productId, const QVariantMap& row)
+{
+    auto text = [&row](const char* role) { return row.value(QLatin1String(role)).toString(); };
+    auto number = [&row](const char* role) { return row.value(QLatin1String(role)).toInt(); };
+    set_productId(productId);
+    set_productName(text("name"));
+    set_productAb(text("abreviation"));
+    set_productAb8(text("abreviation8"));
+    set_holdTime(number("holdTime"));
+    set_warningTime(number("warningTime"));
+    set_panSize(number("panSize"));
+    set_holdTemperature(number("holdTemp"));
+    // The zone's target list follows every load, changed or not.
+    emit holdTemperatureChanged(m_holdTemperature);
+    set_targetFanSpeed(number("targetFanSpeed"));
+    const QString lid = text("lidType");
+    set_lidType(lid == QLatin1String("Solid") ? 1 : lid == QLatin1String("Vented") ? 2 : 0);
+    set_bottomType(text("bottomType") == QLatin1String("False") ? 1 : 0);
 }
 
 void TrayBarSc::refreshAll()
@@ -148,5 +463,233 @@ void TrayBarSc::set_groupIndexFromMaster(int n)
     holdingActivityUpdate(HOLD_ACTIVITY_PRODUCT_CHANGED);
 }
 
+// Guards.
+
+bool TrayBarSc::dayPartChanging()
+{
+    return m_zonemgr && m_zonemgr->get_currentDayPart() != m_zonemgr->get_nextDayPart();
+}
+
+bool TrayBarSc::dayPartNotChanging()
+{
+    return !dayPartChanging();
+}
+
+bool TrayBarSc::zoneStateIsDayPart()
+{
+    return m_zonemgr && m_zonemgr->get_zState() == ZoneManager::ZONE_STATE_ON_DAYPART;
+}
+
+// Actions.
+
+QString TrayBarSc::nowSecsText() const
+{
+    return QString::number(HoldClock::currentSecsSinceEpoch());
+}
+
+void TrayBarSc::deregisterNfcTag()
+{
+    emit deregisterTag(m_panId);
+}
+
+void TrayBarSc::notifyHoldingStopped()
+{
+    emit holdingStopped(nowSecsText(), m_productName, m_panIdStr, m_binNumber,
+                        QStringLiteral("manual"), m_remainingTime);
+}
+
+void TrayBarSc::notifyHoldingStartedAuto()
+{
+    emit holdingStarted(nowSecsText(), m_productName, m_panIdStr, m_binNumber,
+                        QStringLiteral("auto"), m_remainingTime);
+}
+
+void TrayBarSc::requestWarningAlarm()
+{
+    emit requestAlarm(1, true);
+}
+
+void TrayBarSc::requestDiscardAlarm()
+{
+    emit requestAlarm(2, true);
+}
+
+void TrayBarSc::setRemainingTimeToHoldTime()
+{
+    set_remainingTime(m_holdTime);
+}
+
+void TrayBarSc::userRequestsManualTimerStart()
+{
+    emit userRequestsManualTimerStart(uchar(m_binNumber));
+}
+
+void TrayBarSc::decreaseRemainingTime()
+{
+    set_remainingTime(m_remainingTime - 1);
+    if (m_remainingTime <= 0)
+        emit holdTimeExpired();
+    else if (m_remainingTime <= m_warningTime)
+        emit warningPeriod();
+}
+
+void TrayBarSc::checkIfAtTarget()
+{
+    if (m_actualTemperature >= m_holdTemperature - atTargetMargin && m_holdTemperature != 0)
+        emit atTarget();
+    if (!m_preheatAnnounced && m_actualTemperature < m_holdTemperature - atTargetMargin) {
+        m_preheatAnnounced = true;
+        emit enterPreheat();
+    }
+}
+
+// The hub owns the cloud link; it is the parent of the menu manager.
+void TrayBarSc::sendHoldExpiredEvent()
+{
+    QObject* hub = m_menumgr ? m_menumgr->parent() : nullptr;
+    if (!hub || hub->metaObject()->indexOfSlot("sendHoldExpiredEventToDbus(quint8,quint64)") < 0)
+        return;
+    QMetaObject::invokeMethod(hub, "sendHoldExpiredEventToDbus", Qt::DirectConnection,
+                              Q_ARG(quint8, quint8(m_binNumber)), Q_ARG(quint64, quint64(0)));
+}
+
+// State entries and exits.
+
 void TrayBarSc::unassigned_onEntry() {}
 void TrayBarSc::unassigned_onExit() {}
+
+void TrayBarSc::assigned_onEntry()
+{
+    set_assigned(true);
+}
+
+void TrayBarSc::assigned_onExit() {}
+
+void TrayBarSc::preheating_onEntry()
+{
+    m_preheatingTimer.start();
+    // A zone that is already warm gets its preheat test as soon as this entry is done.
+    if (m_actualTemperature > 0)
+        emit actualTemperatureChanged(m_actualTemperature);
+    m_preheatAnnounced = false;
+    m_preheatStartMs = HoldClock::monotonicMs();
+    loadNewProduct();
+    holdingActivityUpdate(HOLD_ACTIVITY_PRODUCT_CHANGED);
+    set_trayState(TRAY_STATE_PREHEATING);
+}
+
+void TrayBarSc::preheating_onExit()
+{
+    m_preheatingTimer.stop();
+    if (m_preheatAnnounced)
+        emit exitPreheat();
+    emit requestAlarm(1, true);
+    loadNewProduct();
+    // Written without a change signal: the preheat-exit receivers read it themselves.
+    m_heatTime = int((HoldClock::monotonicMs() - m_preheatStartMs) / 1000);
+}
+
+void TrayBarSc::readyToHold_onEntry()
+{
+    emit currentUseSignal(m_binNumber, m_productId, false);
+    loadProduct(false);
+    set_remainingTime(m_holdTime);
+    if (m_trayInfo.productId != m_productId)
+        holdingActivityUpdate(HOLD_ACTIVITY_PRODUCT_CHANGED);
+    set_panId(0);
+    m_panIdStr.clear();
+    emit panIdStrChanged(m_panIdStr);
+    set_trayState(TRAY_STATE_READY2HOLD);
+    emit trayIotInfo(nowSecsText(), m_binNumber, m_productName, m_holdTemperature, m_holdTime,
+                     m_remainingTime, m_useBin);
+}
+
+void TrayBarSc::readyToHold_onExit() {}
+
+void TrayBarSc::holding_onEntry()
+{
+    emit currentUseSignal(m_binNumber, m_productId, true);
+    trayTimer.setTimerType(Qt::PreciseTimer);
+    trayTimer.setSingleShot(false);
+    trayTimer.start(m_tickMs);
+    holdingActivityUpdate(HOLD_ACTIVITY_STARTED);
+    emit trayIotInfo(nowSecsText(), m_binNumber, m_productName, m_holdTemperature, m_holdTime,
+                     m_remainingTime, m_useBin);
+}
+
+void TrayBarSc::holding_onExit()
+{
+    holdingActivityUpdate(HOLD_ACTIVITY_STOPPED);
+    trayTimer.stop();
+    m_restoring = false;
+}
+
+void TrayBarSc::waiting_onEntry()
+{
+    set_trayState(TRAY_STATE_WAITING);
+    set_groupID(0);
+    if (zoneStateIsDayPart())
+        emit endWait();
+}
+
+void TrayBarSc::waiting_onExit() {}
+
+void TrayBarSc::standard_onEntry()
+{
+    set_trayState(TRAY_STATE_STANDARD);
+}
+
+void TrayBarSc::standard_onExit() {}
+
+void TrayBarSc::warning_onEntry()
+{
+    set_trayState(TRAY_STATE_WARNING);
+}
+
+void TrayBarSc::warning_onExit() {}
+
+void TrayBarSc::restore_onEntry()
+{
+    set_groupID(m_restoredId);
+    set_groupIndex(m_restoredGroupIndex);
+    loadProduct(false);
+    set_remainingTime(m_restoreTime);
+    holdingActivityUpdate(HOLD_ACTIVITY_RESTORED);
+    if (m_remainingTime < 0)
+        emit holdTimeExpired();
+    else if (m_remainingTime < m_warningTime)
+        emit warningPeriod();
+    else
+        emit standardHold();
+}
+
+void TrayBarSc::restore_onExit() {}
+
+void TrayBarSc::autoXfr_onEntry()
+{
+    emit closeCancelPanel();
+    if (m_remainingTime <= 0)
+        emit holdTimeExpired();
+    else if (m_remainingTime <= m_warningTime)
+        emit warningPeriod();
+    else
+        emit standardHold();
+}
+
+void TrayBarSc::autoXfr_onExit() {}
+
+void TrayBarSc::discard_onEntry()
+{
+    set_trayState(TRAY_STATE_DISCARD);
+    emit currentUseSignal(m_binNumber, m_productId, false);
+    trayTimer.start(m_tickMs);
+    holdingActivityUpdate(HOLD_ACTIVITY_DISCARD);
+    if (m_panId == 0)
+        sendHoldExpiredEvent();
+}
+
+void TrayBarSc::discard_onExit()
+{
+    trayTimer.stop();
+    emit requestAlarm(2, false);
+}

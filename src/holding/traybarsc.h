@@ -8,8 +8,10 @@
 #include <QString>
 #include <QTimer>
 #include <QVariant>
+#include <QVariantMap>
 
 class DayPartManager;
+class QState;
 class MenuManager;
 class ZoneManager;
 
@@ -65,6 +67,10 @@ public:
     TrayBarSc();
     TrayBarSc(MenuManager* menu, DayPartManager* dayParts, ZoneManager* zone, int binNumber);
 
+    // The countdown ticks once a second and preheating gives up after 15 minutes;
+    // tests run both faster.
+    void setTimerIntervalsMs(int tickMs, int preheatLimitMs);
+
 public slots:
     void trayInserted();
     void updateTrayInfo();
@@ -84,8 +90,46 @@ public slots:
     void set_actualTemperatureFromMaster(int value);
     void set_groupIndexFromMaster(int n);
 
+    // Guards of the machine.
+    bool dayPartChanging();
+    bool dayPartNotChanging();
+    bool zoneStateIsDayPart();
+
+    // Actions of the machine.
+    void deregisterNfcTag();
+    void notifyHoldingStopped();
+    void notifyHoldingStartedAuto();
+    void requestWarningAlarm();
+    void requestDiscardAlarm();
+    void setRemainingTimeToHoldTime();
+    void userRequestsManualTimerStart();
+    void decreaseRemainingTime();
+    void checkIfAtTarget();
+    void loadNewProduct();
+    void loadProduct(bool defaultProduct);
+
     void unassigned_onEntry();
     void unassigned_onExit();
+    void assigned_onEntry();
+    void assigned_onExit();
+    void preheating_onEntry();
+    void preheating_onExit();
+    void readyToHold_onEntry();
+    void readyToHold_onExit();
+    void holding_onEntry();
+    void holding_onExit();
+    void waiting_onEntry();
+    void waiting_onExit();
+    void standard_onEntry();
+    void standard_onExit();
+    void warning_onEntry();
+    void warning_onExit();
+    void restore_onEntry();
+    void restore_onExit();
+    void autoXfr_onEntry();
+    void autoXfr_onExit();
+    void discard_onEntry();
+    void discard_onExit();
 
 signals:
     // Events into the machine, emitted by the screens, the hub and the tray itself.
@@ -131,8 +175,32 @@ signals:
 
 private:
     void buildMachine();
+    void buildAssignedTransitions();
+    void buildPreheatAndReadyTransitions();
+    void buildHoldingTransitions();
+    void buildEndOfHoldTransitions();
+    int loadGroupMember(const QVariantMap& groupRow, bool& defaultProduct, int* newIndex);
+    void applyProductRow(int productId, const QVariantMap& row);
+    QString nowSecsText() const;
+    void sendHoldExpiredEvent();
 
+    // The machine's states, kept while the constructor wires the transitions and for
+    // the restore, which is taken only from preheating and readyToHold.
+    struct States {
+        QState* unassigned = nullptr;
+        QState* assigned = nullptr;
+        QState* preheating = nullptr;
+        QState* readyToHold = nullptr;
+        QState* holding = nullptr;
+        QState* waiting = nullptr;
+        QState* standard = nullptr;
+        QState* warning = nullptr;
+        QState* restore = nullptr;
+        QState* autoXfr = nullptr;
+        QState* discard = nullptr;
+    } m_states;
     QTimer trayTimer;
+    int m_tickMs = 1000;
     QTimer m_preheatingTimer;
     MenuManager* m_menumgr = nullptr;
     DayPartManager* m_dpmgr = nullptr;
@@ -142,7 +210,7 @@ private:
     int m_restoredGroupIndex = 0;
     int m_lastMenuRow = -1;
     bool m_restoring = false;
-    qint64 m_preheatStartSecs = 0;
+    qint64 m_preheatStartMs = 0; // monotonic (HoldClock), for heatTime
     bool m_preheatAnnounced = false;
 };
 

@@ -4,12 +4,12 @@
 #include "z5property.h"
 #include "z5statemachine.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QTimer>
 
 class DayPartManager;
+class QState;
 class MenuManager;
 class TrayBarSc;
 
@@ -88,6 +88,9 @@ public:
     ZoneManager(int zoneNumber, int traysPerZone, MenuManager* menu, DayPartManager* dayParts,
                 int tempHandling, int tempLayout, bool mirrorDisplay, QObject* parent = nullptr);
 
+    // The temperature error is judged once a second; tests tick faster on a frozen clock.
+    void setTempStatusEvalTickMs(int ms) { m_tempStatusEvalTickMs = ms; }
+
 public slots:
     QList<TrayBarSc*> get_traysList() const { return m_traysList; }
     QList<QObject*> get_traysListProperty() const;
@@ -109,6 +112,7 @@ public slots:
     void updateDisableReason(uint flags);
     void restateTargetTemp();
     void processNextDayPartAssigned();
+    void signalIfZoneBinsOk2move();
 
     // Guards of the machine.
     bool differentNextDayPart();
@@ -121,6 +125,30 @@ public slots:
 
     void s1_onEntry();
     void s1_onExit();
+    void dayparts_onEntry();
+    void dayparts_onExit();
+    void mirroredZone_onEntry();
+    void mirroredZone_onExit();
+    void unassigned_onEntry();
+    void unassigned_onExit();
+    void move2DayPart_onEntry();
+    void move2DayPart_onExit();
+    void onDayPart_onEntry();
+    void onDayPart_onExit();
+    void tempStatus_onEntry();
+    void tempStatus_onExit();
+    void tsUnknown_onEntry();
+    void tsUnknown_onExit();
+    void tsOK_onEntry();
+    void tsOK_onExit();
+    void tsTooLow_onEntry();
+    void tsTooLow_onExit();
+    void tsTooHigh_onEntry();
+    void tsTooHigh_onExit();
+    void tsTooLowError_onEntry();
+    void tsTooLowError_onExit();
+    void tsTooHighError_onEntry();
+    void tsTooHighError_onExit();
 
 signals:
     void movingToAnotherDayPart();
@@ -140,6 +168,14 @@ private:
     void buildTemperatureLists();
     void createTrays();
     void buildMachine();
+    void buildDayPartRegion(QState* region);
+    void buildTempStatusRegion(QState* region);
+    TrayBarSc* senderTrayIndex(int* index) const;
+    int meanOf(const QList<int>& list) const;
+    bool trayHasProduct(int index) const;
+    bool zoneTooLow() const;
+    bool zoneTooHigh() const;
+    void recordTempStateEntry();
 
     MenuManager* m_menu;
     DayPartManager* m_dayParts;
@@ -152,7 +188,9 @@ private:
     QTimer waitingTimer;
     QTimer m_tempStatusEvalTimer;
     QTimer m_targetTempsDebounceTimer;
-    QDateTime m_tempStateEntryTime;
+    // Monotonic milliseconds (HoldClock) of the last entry into tsOK, tsTooLow or tsTooHigh.
+    qint64 m_tempStateEntryMs = 0;
+    int m_tempStatusEvalTickMs = 1000;
 };
 
 #endif // ZONEMANAGER_H

@@ -1,33 +1,228 @@
 #include "brisoltproxy.h"
 
+#include "menumanager.h"
+#include "sysroot.h"
 #include "z5machinebuilder.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+qint64 epochSeconds()
+{
+    return QDateTime::currentMSecsSinceEpoch() / 1000;
+}
+
+bool allDigits(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 BrisoltProxy::BrisoltProxy(QObject* parent)
     : Z5StateMachine(parent)
 {
-    m_zqImportDir = QStringLiteral("/media/usbstorage/");
+    m_zqImportDir = usbDir();
+    // The records travel through signals; queued receivers and spies need their names.
+    qRegisterMetaType<Configuration_t>("Configuration_t");
+    qRegisterMetaType<DayPart_t>("DayPart_t");
+    qRegisterMetaType<QList<Product_t>>("QList<Product_t>");
 
     Z5MachineBuilder m(this);
     auto findZqFile = m.state("findZqFile");
+    auto doTheImport = m.state("doTheImport");
+    auto doneState = m.state("doneState");
+    auto nothingToDo = m.state("nothingToDo");
     m.initial(findZqFile);
+    m.transition("t_1", findZqFile, doTheImport)
+        .on(this, &BrisoltProxy::doZqAutoImport, "this::doZqAutoImport()");
+    m.transition("t_2", findZqFile, nothingToDo)
+        .on(this, &BrisoltProxy::noZqAutoImport, "this::noZqAutoImport()");
+    m.transition("t_3", doTheImport, doneState)
+        .on(this, &BrisoltProxy::doneImporting, "this::doneImporting()");
 }
 
 void BrisoltProxy::set_importSource(int sourceType)
 {
-    set_zqImportDir(sourceType == 0 ? QStringLiteral("/media/usbstorage/")
-                                    : QStringLiteral("/root/preloadedMenus/"));
+    set_zqImportDir(sourceType == 0 ? usbDir() : preloadedDir());
+}
+
+// Plain files only, no links, sorted by name regardless of letter case.
+QStringList BrisoltProxy::listPlainFiles(const QString& boardDir)
+{
+    return QDir(Sysroot::path(boardDir))
+        .entryList(QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot,
+                   QDir::Name | QDir::IgnoreCase);
+}
+
+// Listing shows ".jex" in any letter case; only a lower-case ".jex" is picked.
+QString BrisoltProxy::firstLowerCaseJex(const QStringList& names)
+{
+    for (const QString& name : names) {
+        if (name.endsWith(QLatin1String(".jex"), Qt::CaseSensitive))
+            return name;
+    }
+    return QString();
 }
 
 void BrisoltProxy::getZqImportDirList()
 {
-    qDebug() << "menu folder not listed yet:" << m_zqImportDir;
+    QStringList menus;
+    for (const QString& name : listPlainFiles(m_zqImportDir)) {
+        if (name.endsWith(QLatin1String(".jex"), Qt::CaseInsensitive))
+            menus << name;
+    }
+    set_dirContent(menus);
+    qDebug() << "files in : " << m_zqImportDir << " are ...\n  " << menus;
+    const QString found = firstLowerCaseJex(menus);
+    if (!found.isEmpty()) {
+        qDebug() << "Found update file: " << found;
+        set_zqImportFound(true);
+        set_zqImportFilename(found);
+    } else {
+        qDebug() << "No update file found: ";
+        set_zqImportFound(false);
+        set_zqImportFilename(QString());
+    }
+    set_numOfFiles(menus.size());
+}
+
+// ---- one import ----
+
+// The catalogue is a sibling under the hub; the cloud hears every result through it.
+MenuManager* BrisoltProxy::menuManager() const
+{
+    return parent() ? parent()->findChild<MenuManager*>(QStringLiteral("menuManager"),
+                                                         Qt::FindDirectChildrenOnly)
+                    : nullptr;
+}
+
+void BrisoltProxy::reportResult(bool result)
+{
+    MenuManager* menu = menuManager();
+    if (!menu) {
+        qWarning() << "No catalogue to report the menu import result to";
+        return;
+    }
+    emit menu->notifyMenuUpdated(QString::number(epochSeconds()), m_autoImport ? 2 : 0, result);
+}
+
+void BrisoltProxy::failImport()
+{
+    emit briSoltDataImportFailed();
+    reportResult(false);
+}
+
+bool BrisoltProxy::readMenuFile(const QString& path, QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    if (info.size() > MenuDataFile::kMaxFileSize) {
+        qWarning() << "Menu data file too large:" << info.size() << "bytes";
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "Unable to open" << path << ":" << file.errorString();
+        return false;
+    }
+    // Bounded even if the file grows while we read it.
+    bytes = file.read(MenuDataFile::kMaxFileSize + 1);
+    return bytes.size() <= MenuDataFile::kMaxFileSize;
+}
+
+// Emits the failed checks in the file's order; true when everything matched.
+bool BrisoltProxy::reportChecks(const MenuDataFile::Outcome& out)
+{
+    if (!out.configurationCrcOk) {
+        qWarning() << QStringLiteral("Brisolt import config crc fail: computedCrc = %1; "
+                                     "configData.crc = %2")
+                          .arg(out.configurationCrc.computed)
+                          .arg(out.configurationCrc.stored);
+        emit badConfigurationCrc();
+    }
+    if (out.badProduct >= 0) {
+        qWarning() << QStringLiteral("Brisolt import product crc fail: computedCrc = %1; "
+                                     "product[i].crc = %2")
+                          .arg(out.productCrc.computed)
+                          .arg(out.productCrc.stored);
+        emit badProductCrc();
+    }
+    if (out.badDayPart >= 0) {
+        qWarning() << QStringLiteral("Brisolt import daypart crc fail: computedCrc = %1; "
+                                     "daypart[%2].crc = %3")
+                          .arg(out.dayPartCrc.computed)
+                          .arg(out.badDayPart)
+                          .arg(out.dayPartCrc.stored);
+        emit badDaypartCrc();
+    }
+    return out.verdict == MenuDataFile::Good;
+}
+
+void BrisoltProxy::handOver(const MenuDataFile::Outcome& out)
+{
+    emit newConfigData(out.configuration);
+    emit newProductsDataList(out.products);
+    emit newDayPartData(out.dayParts.at(0), 0);
+    emit newDayPartData(out.dayParts.at(1), 1);
+    qDebug() << "Bri solt file imported";
+    emit briSoltDataImported();
+    emit importedMenu(QStringLiteral("%1|%2").arg(m_zqImportFilename).arg(epochSeconds()));
+    reportResult(true);
 }
 
 void BrisoltProxy::importBrisoltFile(QString filePath)
 {
-    qDebug() << "menu data file not imported yet:" << filePath;
+    // The name is relative to the chosen folder; it never leads out of it.
+    if (filePath.contains(QLatin1Char('/'))) {
+        qWarning() << "Menu data file name refused:" << filePath;
+        failImport();
+        return;
+    }
+    const QString path = Sysroot::path(m_zqImportDir + filePath);
+    qDebug() << ": trying zq import: " << path;
+    QByteArray bytes;
+    if (!readMenuFile(path, bytes)) {
+        failImport();
+        return;
+    }
+    const MenuDataFile::Outcome out = MenuDataFile::check(bytes);
+    switch (out.verdict) {
+    case MenuDataFile::NoHeader:
+        qWarning() << "Menu data file shorter than its header:" << bytes.size() << "bytes";
+        failImport();
+        return;
+    case MenuDataFile::BadHeaderCrc:
+        emit badHeaderCrc();
+        failImport();
+        return;
+    case MenuDataFile::BadVersion:
+        qWarning() << QStringLiteral("Brisolt file version %1 not supported!").arg(out.version);
+        emit invalidFileVersion();
+        return;
+    case MenuDataFile::SectionOutside:
+        qWarning() << "Menu data file sections reach past its end (" << bytes.size() << "bytes)";
+        failImport();
+        return;
+    case MenuDataFile::BadRecordCrc:
+    case MenuDataFile::Good:
+        break;
+    }
+    if (!reportChecks(out)) {
+        failImport();
+        return;
+    }
+    handOver(out);
 }
 
 void BrisoltProxy::exportBrisoltFile(QString)
@@ -38,8 +233,48 @@ void BrisoltProxy::sortFileModel(QString)
 {
 }
 
+// ---- the automatic import at start-up ----
+
 void BrisoltProxy::findZqFile_onEntry()
 {
+    if (!QFileInfo(Sysroot::path(autoImportDir())).isDir()) {
+        emit noZqAutoImport();
+        return;
+    }
+    QStringList candidates;
+    QString stampDigits;
+    bool stampFound = false;
+    for (const QString& name : listPlainFiles(autoImportDir())) {
+        if (name.endsWith(QLatin1String(".jex"), Qt::CaseInsensitive))
+            candidates << name;
+        if (stampFound || !name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
+            continue;
+        const QString rest = QString(name).remove(QStringLiteral(".txt"));
+        if (allDigits(rest)) {
+            stampFound = true;
+            stampDigits = rest;
+            set_updateMenuTimeStamp(name);
+        }
+    }
+    const qint64 now = (QDateTime::currentMSecsSinceEpoch() + 500) / 1000;
+    bool ok = false;
+    int stamp = stampDigits.toInt(&ok, 10);
+    if (!ok)
+        stamp = 0;
+    if (stamp >= now) {
+        emit noZqAutoImport();
+        return;
+    }
+    const QString file = firstLowerCaseJex(candidates);
+    if (file.isEmpty()) {
+        set_zqImportFound(false);
+        emit noZqAutoImport();
+        return;
+    }
+    set_zqImportFilename(file);
+    set_zqImportFound(true);
+    set_zqImportDir(autoImportDir());
+    emit doZqAutoImport();
 }
 
 void BrisoltProxy::findZqFile_onExit()
@@ -48,14 +283,29 @@ void BrisoltProxy::findZqFile_onExit()
 
 void BrisoltProxy::doTheImport_onEntry()
 {
+    m_autoImport = true;
+    importBrisoltFile(m_zqImportFilename);
+    emit doneImporting();
 }
 
 void BrisoltProxy::doTheImport_onExit()
 {
+    m_autoImport = false;
 }
 
+// The hand-over files go after success and failure alike, so a bad file is not
+// retried at every start.
 void BrisoltProxy::doneState_onEntry()
 {
+    for (const QString& name : { m_zqImportFilename, m_updateMenuTimeStamp }) {
+        const QString path = Sysroot::path(m_zqImportDir + name);
+        if (!name.isEmpty() && QFileInfo(path).isFile() && !QFile::remove(path))
+            qWarning() << "Unable to remove" << path;
+    }
+    set_zqImportFilename(QString());
+    set_zqImportFound(false);
+    set_updateMenuTimeStamp(QString());
+    m_zqImportDir = usbDir();
 }
 
 void BrisoltProxy::doneState_onExit()
@@ -64,6 +314,9 @@ void BrisoltProxy::doneState_onExit()
 
 void BrisoltProxy::nothingToDo_onEntry()
 {
+    set_zqImportFilename(QString());
+    set_zqImportFound(false);
+    m_zqImportDir = usbDir();
 }
 
 void BrisoltProxy::nothingToDo_onExit()

@@ -2,6 +2,7 @@
 #define BRISOLTPROXY_H
 
 #include "configurationtag.h"
+#include "menudatafile.h"
 #include "dayparttag.h"
 #include "producttag.h"
 #include "z5property.h"
@@ -13,6 +14,8 @@
 
 // Finds menu data files (the automatic hand-over folder, the USB stick, the
 // preloaded menus), checks them and hands each section to its owner.
+class MenuManager;
+
 class BrisoltProxy : public Z5StateMachine
 {
     Q_OBJECT
@@ -27,6 +30,10 @@ class BrisoltProxy : public Z5StateMachine
 
 public:
     explicit BrisoltProxy(QObject* parent = nullptr);
+
+    static QString usbDir() { return QStringLiteral("/media/usbstorage/"); }
+    static QString preloadedDir() { return QStringLiteral("/root/preloadedMenus/"); }
+    static QString autoImportDir() { return QStringLiteral("/root/updates/menu/"); }
 
 public slots:
     void set_importSource(int sourceType);
@@ -59,6 +66,18 @@ signals:
     void doZqAutoImport();
     void noZqAutoImport();
     void doneImporting();
+
+private:
+    static QStringList listPlainFiles(const QString& boardDir);
+    static QString firstLowerCaseJex(const QStringList& names);
+    MenuManager* menuManager() const;
+    void reportResult(bool result);
+    void failImport();
+    bool readMenuFile(const QString& path, QByteArray& bytes);
+    bool reportChecks(const MenuDataFile::Outcome& outcome);
+    void handOver(const MenuDataFile::Outcome& outcome);
+
+    bool m_autoImport = false;
 };
 
 #endif // BRISOLTPROXY_H

@@ -16,9 +16,11 @@ class DayPartManager : public Z5StateMachine
 {
     Q_OBJECT
     Z5_PROPERTY(int, partOfDay)
-    Z5_PROPERTY(int, nextDayPart)
+    // Only day parts 0 and 1 exist; other values are refused.
+    Z5_PROPERTY_CUSTOM_SET(int, nextDayPart)
     Z5_PROPERTY(bool, singleCol)
-    Z5_PROPERTY(int, numOfTrays)
+    // Bounds every table access, so it never exceeds the 20 bins of a table row.
+    Z5_PROPERTY_CUSTOM_SET(int, numOfTrays)
     Z5_PROPERTY(int, traysPerZone)
     Z5_PROPERTY(int, numberOfZones)
     Q_PROPERTY(QVariantList dayPartEdit0 READ get_dayPartEdit0Model NOTIFY dayPartEdit0Changed)
@@ -39,8 +41,9 @@ public:
                    QObject* parent = nullptr);
 
     // The cabinet's product-location table (bin -> position in a menu data file's
-    // day-part record); not owned, lives for the whole run.
-    void set_productLocationMap(const int* map);
+    // day-part record); not owned, lives for the whole run. `size` bounds the bins it
+    // covers.
+    void set_productLocationMap(const int* map, int size = kBins);
 
 public slots:
     void readDayPartFile(QString dayPartFilename, int j);
@@ -68,8 +71,15 @@ signals:
     void dayPartEdit1Changed();
 
 private:
+    static QString dayPartFileName(int dp);
+    bool writeDayPartFile(const QString& dayPartFilename, const QString& content);
+    bool validPosition(const char* caller, int dayPart, int zone, int panIndex) const;
+    void removeEditEntry(int dayPart, int zone, int panIndex);
+    QString tableText(int dp, int count) const;
+
     MenuManager* m_menu;
     const int* m_productLocationMap = nullptr;
+    int m_productLocationMapSize = 0;
     qint32 m_dayParts[kRows][kBins] = {};
     qint32 m_dayPartsEdit[kRows][kBins] = {};
     QVariantList m_dayPartEdit0;

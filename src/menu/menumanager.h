@@ -6,9 +6,11 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class Crc32;
+class QStandardItem;
 class RoleItemModel;
 
 // The product catalogue: products and product groups read from the products file,
@@ -19,6 +21,33 @@ class MenuManager : public Z5StateMachine
     Q_OBJECT
 
 public:
+    // Role numbers shared by the catalogue and its edit copies (Qt's first user role up).
+    enum CatalogueRole {
+        RoleId = Qt::UserRole + 1,
+        RoleName,
+        RoleAbreviation,
+        RoleAbreviation8,
+        RoleHoldTime,
+        RoleWarningTime,
+        RoleHoldTemp,
+        RoleProdTemp,
+        RoleLidType,
+        RoleLidAb,
+        RoleBottomType,
+        RolePanSize,
+        RoleProductImage,
+        RoleGroupId,
+        RoleProductList,
+        RoleDefault,
+        RoleTargetFanSpeed,
+        RoleFlexEligible,
+    };
+
+    // The fingerprint covers this many packed records; further lines still load.
+    static constexpr int kMaxPackedRecords = 100;
+    static constexpr int kMaxGroupMembers = 10;
+    static constexpr int kFirstGroupId = 0x40000000;
+
     explicit MenuManager(QObject* parent = nullptr);
     ~MenuManager() override;
 
@@ -132,6 +161,25 @@ signals:
 
 private:
     static RoleItemModel* newCatalogueModel();
+
+    QString productsFilePath() const;
+    QVariant mainValue(int row, int role) const;
+    void loadProductLine(const QStringList& fields, Product_t& rec);
+    void loadGroupLine(const QStringList& fields, Product_t& rec);
+    QByteArray productFingerprintBytes(int id);
+    QByteArray productsFileText() const;
+    bool replaceProductsFile(const QByteArray& text);
+    bool iotTypeIsKivo() const;
+
+    // Edit-copy helpers: every row argument from QML is checked here.
+    static QVariant rowValue(const RoleItemModel* model, int row, int role,
+                             const QVariant& pastEnd);
+    static QVariant listValue(const RoleItemModel* model, int row);
+    static int rowOfId(const RoleItemModel* model, qint64 id);
+    static bool hasId(const RoleItemModel* model, qint64 id);
+    static QStandardItem* copyRow(const QStandardItem* source);
+    int groupRowOrWarn(int gid, const char* caller) const;
+    void storeMembers(int groupRow, const QStringList& members, int defaultIndex);
 
     RoleItemModel* m_productsModel;
     RoleItemModel* m_productsEditModel;

@@ -5,12 +5,18 @@
 #include "z5statemachine.h"
 
 #include <QByteArray>
+#include <QPointer>
+#include <QStringList>
 #include <QVector>
 
 #include <cstdint>
 
+class FakeModbusWidget;
+class QTimer;
+
 // Stands in for one Modbus RTU slave: keeps a holding-register image and answers the
 // frames the master hands out in fake mode, so the bus code runs without hardware.
+// Faults can be injected to exercise the master's error handling.
 class ModbusFakeSlave : public Z5StateMachine
 {
     Q_OBJECT
@@ -22,12 +28,20 @@ class ModbusFakeSlave : public Z5StateMachine
 public:
     ModbusFakeSlave(int slaveId, int numOfRegs, QObject* parent);
 
+    // Reads may name registers up to this one; those beyond the image read as 0.
+    static constexpr int highestReadableRegister = 2999;
+
 public slots:
     bool get_simulationOnOff() const { return m_simulationOn; }
     void setSimulationOnOff(bool onOff);
 
     // Every request frame of the master reaches every linked slave; each answers its own.
     void receiveSerialFrame(QByteArray serialMsg);
+
+    void processSerialFrame();
+    void processReadHoldingRegisters(QByteArray message);
+    void processWriteHoldingRegister(QByteArray message);
+    void processMultiWriteHoldingRegisters(QByteArray message);
 
     void setHoldingRegister(int regNum, uint16_t value);
     uint16_t getHoldingRegister(int regNum) const;
@@ -43,8 +57,12 @@ public slots:
 
     void showView();
 
+    void disabledState_onEntry();
+    void disabledState_onExit();
     void idleState_onEntry();
     void idleState_onExit();
+    void receivedState_onEntry();
+    void receivedState_onExit();
 
 signals:
     void pollResponse(QByteArray response);
@@ -56,16 +74,27 @@ signals:
 
 protected:
     bool registerExists(int regNum) const;
+    // Opens a register window with the kind of slave's labels; `timeoutToggles` makes its
+    // "Timeout" button switch the fault off again.
+    void openView(const QStringList& names, bool timeoutToggles);
 
     QVector<uint16_t> m_registers;
     bool m_simulationOn = true;
 
 private:
+    quint8 node() const { return static_cast<quint8>(m_slaveId & 0xFF); }
+    bool requestFits(const QByteArray& message, int minimum) const;
+    void sendReply(int len);
+
     QByteArray m_receivedFrame;
+    QByteArray m_requestDataUnit;
+    QByteArray m_replyBuffer;
+    QTimer* m_scTimer;
     bool m_fakeCrcError = false;
     bool m_fakeNackError = false;
     bool m_fakeWrongNodeError = false;
     bool m_fakeTimeoutError = false;
+    QPointer<FakeModbusWidget> m_view;
 };
 
 #endif // MODBUSFAKESLAVE_H

@@ -1,0 +1,394 @@
+// The menu data file importer with a real catalogue and day parts in a temporary board
+// tree, fed by the generator's good and broken files: what it signals, in which order,
+// and that only a good file changes anything on disk.
+#include "brisoltproxy.h"
+#include "daypartmanager.h"
+#include "menufilegenerator.h"
+#include "menumanager.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const int kMap2x2[8] = { 2, 3, 0, 1, 0, 0, 0, 0 };
+const QByteArray kOldProducts = "p,1,Old,1,1,1,1,Solid,Normal,1,0\n";
+const QByteArray kOldMorning = "1,2,3,4";
+
+} // namespace
+
+// The importer with its neighbours under one parent, as the hub holds them.
+struct ImportRig {
+    QObject hub;
+    MenuManager* menu;
+    DayPartManager* dayParts;
+    BrisoltProxy* proxy;
+    QStringList events;
+    Configuration_t config;
+
+    ImportRig()
+    {
+        menu = new MenuManager(&hub);
+        menu->setObjectName("menuManager");
+        dayParts = new DayPartManager(2, 2, menu, &hub);
+        dayParts->set_numOfTrays(4);
+        dayParts->set_productLocationMap(kMap2x2, 8);
+        proxy = new BrisoltProxy(&hub);
+        proxy->setObjectName("zqp");
+        QObject::connect(proxy, &BrisoltProxy::newProductsDataList, menu,
+                         &MenuManager::processBrisoltProductsList, Qt::DirectConnection);
+        QObject::connect(proxy, &BrisoltProxy::newDayPartData, dayParts,
+                         &DayPartManager::processBrisoltDayPart, Qt::DirectConnection);
+        record();
+    }
+
+    void note(const QString& event) { events << event; }
+
+    void record()
+    {
+        auto on = [this](auto signal, const char* name) {
+            QObject::connect(proxy, signal, &hub, [this, name] { note(name); });
+        };
+        on(&BrisoltProxy::briSoltDataImported, "imported");
+        on(&BrisoltProxy::briSoltDataImportFailed, "failed");
+        on(&BrisoltProxy::badHeaderCrc, "badHeaderCrc");
+        on(&BrisoltProxy::invalidFileVersion, "invalidFileVersion");
+        on(&BrisoltProxy::badConfigurationCrc, "badConfigurationCrc");
+        on(&BrisoltProxy::badProductCrc, "badProductCrc");
+        on(&BrisoltProxy::badDaypartCrc, "badDaypartCrc");
+        on(&BrisoltProxy::newProductsDataList, "products");
+        QObject::connect(proxy, &BrisoltProxy::newConfigData, &hub, [this](Configuration_t c) {
+            config = c;
+            note("config");
+        });
+        QObject::connect(proxy, &BrisoltProxy::newDayPartData, &hub,
+                         [this](DayPart_t, int idx) { note(QString("dayPart%1").arg(idx)); });
+        QObject::connect(proxy, &BrisoltProxy::importedMenu, &hub,
+                         [this](const QString& value) { note("importedMenu " + value); });
+        QObject::connect(menu, &MenuManager::notifyMenuUpdated, &hub,
+                         [this](const QString&, int method, bool result) {
+                             note(QString("menuUpdated %1 %2").arg(method).arg(result));
+                         });
+    }
+};
+
+class tst_MenuImport : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_sysroot;
+
+    QString boardPath(const QString& path) const { return m_sysroot.path() + path; }
+
+    void writeFile(const QString& path, const QByteArray& content)
+    {
+        QFile file(boardPath(path));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QByteArray readFile(const QString& path) const
+    {
+        QFile file(boardPath(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // Everything an import may write, to prove a bad file wrote nothing.
+    QStringList rootSnapshot() const
+    {
+        QStringList state;
+        const QDir root(boardPath("/root"));
+        for (const QString& name : root.entryList(QDir::Files, QDir::Name))
+            state << name + "=" + readFile("/root/" + name);
+        return state;
+    }
+
+    static QByteArray truncated(int length)
+    {
+        return buildMenuFile(goodMenuSpec()).left(length);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_sysroot.isValid());
+        qputenv("JEX_SYSROOT", m_sysroot.path().toUtf8());
+    }
+
+    void init()
+    {
+        for (const char* dir : { "/root", "/media" })
+            QDir(boardPath(dir)).removeRecursively();
+        for (const char* dir : { "/root/updates/menu", "/root/preloadedMenus", "/media/usbstorage" })
+            QVERIFY(QDir().mkpath(boardPath(dir)));
+        writeFile("/root/productsList.txt", kOldProducts);
+        writeFile("/root/morningDayPart.txt", kOldMorning);
+    }
+
+    void goodFile()
+    {
+        writeFile("/media/usbstorage/good.jex", buildMenuFile(goodMenuSpec()));
+        ImportRig rig;
+        QSignalSpy productsSent(rig.menu, &MenuManager::sendProductsFileViaCanbus);
+        QSignalSpy dayPartsSent(rig.dayParts, &DayPartManager::sendDayPartsFileViaCanbus);
+        rig.proxy->set_zqImportFilename("good.jex");
+        rig.proxy->importBrisoltFile("good.jex");
+
+        QCOMPARE(rig.events.size(), 7);
+        const QString secs = rig.events.at(5).section('|', 1);
+        QVERIFY(qAbs(secs.toLongLong() - QDateTime::currentSecsSinceEpoch()) <= 2);
+        QCOMPARE(rig.events, (QStringList{ "config", "products", "dayPart0", "dayPart1", "imported",
+                                           "importedMenu good.jex|" + secs, "menuUpdated 0 1" }));
+        QCOMPARE(rig.config.language, quint8(2));
+        QCOMPARE(rig.config.useFirst, quint8(1));
+        QCOMPARE(rig.config.labelFontSize, quint8(14));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(rig.config.productsHash), 16),
+                 QByteArray(16, '\x11'));
+
+        QCOMPARE(readFile("/root/productsList.txt"),
+                 QByteArray("p,0,,0,0,0,185,None,Normal,1,0,False\n"
+                            "p,7,Nuggets,1200,240,170,160,Solid,False,2,40,True\n"
+                            "p,9,Patty,900,120,180,175,Vented,Normal,1,0,False\n"
+                            "g,1073741825,Mains,170,2,Solid,1,7,9\n"));
+        QCOMPARE(readFile("/root/productsList.txt_1"), kOldProducts);
+        QCOMPARE(readFile("/root/morningDayPart.txt"), QByteArray("9,7,9,7\n"));
+        QCOMPARE(readFile("/root/morningDayPart.txt.backup"), kOldMorning);
+        QCOMPARE(readFile("/root/eveningDayPart.txt"),
+                 QByteArray("1073741825,1073741825,1073741825,1073741825\n"));
+        QCOMPARE(rig.menu->getProductName(7).toString(), QString("Nuggets"));
+        QCOMPARE(rig.dayParts->getProdIdOnBin(0, 1), 7);
+        QCOMPARE(productsSent.count(), 1);
+        QCOMPARE(dayPartsSent.count(), 2);
+        QCOMPARE(dayPartsSent.at(0).at(1), QVariant(13));
+        QCOMPARE(dayPartsSent.at(1).at(1), QVariant(14));
+    }
+
+    void goodFileWithoutProducts()
+    {
+        MenuFileSpec spec = goodMenuSpec();
+        spec.products.clear();
+        writeFile("/root/preloadedMenus/none.jex", buildMenuFile(spec));
+        ImportRig rig;
+        rig.proxy->set_importSource(1);
+        rig.proxy->importBrisoltFile("none.jex");
+        QVERIFY(rig.events.contains("imported"));
+        QCOMPARE(readFile("/root/productsList.txt"), QByteArray("p,0,,0,0,0,185,None,Normal,1,0,False\n"));
+    }
+
+    // More records than the fingerprint holds: every row is written and loaded.
+    void goodFileWithManyProducts()
+    {
+        MenuFileSpec spec = goodMenuSpec();
+        spec.products.clear();
+        for (quint32 id = 1; id <= 120; ++id) {
+            GenProduct p;
+            p.id = id;
+            p.name = "P" + QByteArray::number(id);
+            spec.products << p;
+        }
+        writeFile("/media/usbstorage/many.jex", buildMenuFile(spec));
+        ImportRig rig;
+        QSignalSpy md5(rig.menu, &MenuManager::productsMD5);
+        rig.proxy->importBrisoltFile("many.jex");
+        QVERIFY(rig.events.contains("imported"));
+        QCOMPARE(md5.count(), 1);
+        QCOMPARE(rig.menu->getRowCount(), 121);
+        QCOMPARE(rig.menu->getProductName(120).toString(), QString("P120"));
+    }
+
+    void badFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("events");
+        const QStringList failed{ "failed", "menuUpdated 0 0" };
+
+        MenuFileSpec s = goodMenuSpec();
+        s.badHeaderCrc = true;
+        QTest::newRow("bad header crc") << buildMenuFile(s) << (QStringList{ "badHeaderCrc" } + failed);
+        s = goodMenuSpec();
+        s.version = 4;
+        QTest::newRow("version 4") << buildMenuFile(s) << QStringList{ "invalidFileVersion" };
+        s = goodMenuSpec();
+        s.badConfigurationCrc = true;
+        QTest::newRow("bad configuration crc") << buildMenuFile(s)
+                                               << (QStringList{ "badConfigurationCrc" } + failed);
+        s = goodMenuSpec();
+        s.badProduct = 1;
+        QTest::newRow("bad product crc") << buildMenuFile(s) << (QStringList{ "badProductCrc" } + failed);
+        s = goodMenuSpec();
+        s.badDayPart = 1;
+        QTest::newRow("bad day-part crc") << buildMenuFile(s) << (QStringList{ "badDaypartCrc" } + failed);
+        s = goodMenuSpec();
+        s.badConfigurationCrc = true;
+        s.badProduct = 0;
+        s.badDayPart = 0;
+        QTest::newRow("every record bad")
+            << buildMenuFile(s)
+            << (QStringList{ "badConfigurationCrc", "badProductCrc", "badDaypartCrc" } + failed);
+
+        const int full = buildMenuFile(goodMenuSpec()).size();
+        for (int length : { 0, 1, 17, 18, 40, 120, 220, full - 134, full - 1 })
+            QTest::newRow(qPrintable(QString("truncated to %1").arg(length))) << truncated(length) << failed;
+
+        s = goodMenuSpec();
+        s.configurationOffset = 0xFFFFFFF0u;
+        QTest::newRow("configuration offset near 4 GiB") << buildMenuFile(s) << failed;
+        s = goodMenuSpec();
+        s.productsOffset = 0xFFFFFFFFu;
+        QTest::newRow("products offset 4 GiB") << buildMenuFile(s) << failed;
+        s = goodMenuSpec();
+        s.dayPartsOffset = 0x7FFFFFFFu;
+        QTest::newRow("day-parts offset 2 GiB") << buildMenuFile(s) << failed;
+        s = goodMenuSpec();
+        s.declaredProductCount = 255;
+        QTest::newRow("255 products declared, 3 present") << buildMenuFile(s) << failed;
+        QTest::newRow("larger than any menu")
+            << (buildMenuFile(goodMenuSpec()) + QByteArray(1100 * 1024, '\0')) << failed;
+    }
+
+    void badFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, events);
+        writeFile("/media/usbstorage/bad.jex", bytes);
+        const QStringList before = rootSnapshot();
+        ImportRig rig;
+        rig.proxy->importBrisoltFile("bad.jex");
+        QCOMPARE(rig.events, events);
+        QCOMPARE(rootSnapshot(), before);
+    }
+
+    void refusedNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << "nothing.jex";
+        QTest::newRow("climbs out of the folder") << "../usbstorage/good.jex";
+        QTest::newRow("absolute") << "/media/usbstorage/good.jex";
+        QTest::newRow("the folder itself") << "";
+    }
+
+    void refusedNames()
+    {
+        QFETCH(QString, name);
+        writeFile("/media/usbstorage/good.jex", buildMenuFile(goodMenuSpec()));
+        const QStringList before = rootSnapshot();
+        ImportRig rig;
+        rig.proxy->importBrisoltFile(name);
+        QCOMPARE(rig.events, (QStringList{ "failed", "menuUpdated 0 0" }));
+        QCOMPARE(rootSnapshot(), before);
+    }
+
+    void listingAFolder()
+    {
+        writeFile("/media/usbstorage/b.JEX", "x");
+        writeFile("/media/usbstorage/c.jex", "x");
+        writeFile("/media/usbstorage/A.jex", "x");
+        writeFile("/media/usbstorage/notes.txt", "x");
+        QVERIFY(QFile::link(boardPath("/media/usbstorage/c.jex"), boardPath("/media/usbstorage/d.jex")));
+        ImportRig rig;
+        rig.proxy->getZqImportDirList();
+        QCOMPARE(rig.proxy->get_dirContent(), (QStringList{ "A.jex", "b.JEX", "c.jex" }));
+        QCOMPARE(rig.proxy->get_numOfFiles(), 3);
+        QVERIFY(rig.proxy->get_zqImportFound());
+        QCOMPARE(rig.proxy->get_zqImportFilename(), QString("A.jex"));
+    }
+
+    void listingAnEmptyLocalFolder()
+    {
+        ImportRig rig;
+        QSignalSpy numOfFiles(rig.proxy, &BrisoltProxy::numOfFilesChanged);
+        rig.proxy->set_importSource(1);
+        QCOMPARE(rig.proxy->get_zqImportDir(), QString("/root/preloadedMenus/"));
+        rig.proxy->getZqImportDirList();
+        QVERIFY(rig.proxy->get_dirContent().isEmpty());
+        QCOMPARE(rig.proxy->get_numOfFiles(), 0);
+        QVERIFY(!rig.proxy->get_zqImportFound());
+        QCOMPARE(numOfFiles.count(), 1);   // emitted even though it stayed 0
+    }
+
+    // ---- the automatic import at start-up ----
+
+    void autoImport_data()
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("imports");
+        QTest::addColumn<QStringList>("remaining");
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("stamp passed") << QStringList{ "menu.jex", QString("%1.txt").arg(now - 60) }
+                                      << true << QStringList() << QString("%1.txt").arg(now - 60);
+        QTest::newRow("stamp in the future")
+            << QStringList{ "menu.jex", QString("%1.txt").arg(now + 3600) } << false
+            << QStringList{ QString("%1.txt").arg(now + 3600), "menu.jex" } << QString("%1.txt").arg(now + 3600);
+        QTest::newRow("no stamp") << QStringList{ "menu.jex" } << true << QStringList() << QString();
+        QTest::newRow("capital extension only") << QStringList{ "MENU.JEX", "100.txt" } << false
+                                                << QStringList{ "100.txt", "MENU.JEX" } << QString("100.txt");
+        QTest::newRow("first stamp by name") << QStringList{ "menu.jex", "99.txt", "100.txt" } << true
+                                             << QStringList{ "99.txt" } << QString("100.txt");
+        QTest::newRow("stamp that is not digits")
+            << QStringList{ "menu.jex", "readme.txt" } << true << QStringList{ "readme.txt" } << QString();
+    }
+
+    void autoImport()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(bool, imports);
+        QFETCH(QStringList, remaining);
+        QFETCH(QString, stamp);
+        for (const QString& name : files) {
+            writeFile("/root/updates/menu/" + name,
+                      name.endsWith("jex", Qt::CaseInsensitive) ? buildMenuFile(goodMenuSpec()) : "");
+        }
+        ImportRig rig;
+        QSignalSpy nothing(rig.proxy, &BrisoltProxy::noZqAutoImport);
+        QSignalSpy done(rig.proxy, &BrisoltProxy::doneImporting);
+        QSignalSpy stampSeen(rig.proxy, &BrisoltProxy::updateMenuTimeStampChanged);
+        rig.proxy->start();
+        QTRY_COMPARE(nothing.count() + done.count(), 1);
+        QCOMPARE(done.count(), imports ? 1 : 0);
+        QCOMPARE(rig.events.contains("menuUpdated 2 1"), imports);
+        QCOMPARE(stampSeen.isEmpty() ? QString() : stampSeen.first().first().toString(), stamp);
+        QTRY_COMPARE(QDir(boardPath("/root/updates/menu")).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase),
+                     remaining);
+        QCOMPARE(rig.proxy->get_zqImportDir(), QString("/media/usbstorage/"));
+        QCOMPARE(rig.proxy->get_zqImportFilename(), QString());
+        QVERIFY(!rig.proxy->get_zqImportFound());
+    }
+
+    void autoImportOfABadFileStillRemovesIt()
+    {
+        MenuFileSpec s = goodMenuSpec();
+        s.badDayPart = 0;
+        writeFile("/root/updates/menu/menu.jex", buildMenuFile(s));
+        writeFile("/root/updates/menu/5.txt", "");
+        const QStringList before = rootSnapshot();
+        ImportRig rig;
+        QSignalSpy done(rig.proxy, &BrisoltProxy::doneImporting);
+        rig.proxy->start();
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(rig.events, (QStringList{ "badDaypartCrc", "failed", "menuUpdated 2 0" }));
+        QTRY_VERIFY(QDir(boardPath("/root/updates/menu")).isEmpty());
+        QCOMPARE(rootSnapshot(), before);
+    }
+
+    void noAutoImportFolder()
+    {
+        QDir(boardPath("/root/updates")).removeRecursively();
+        ImportRig rig;
+        QSignalSpy nothing(rig.proxy, &BrisoltProxy::noZqAutoImport);
+        rig.proxy->start();
+        QTRY_COMPARE(nothing.count(), 1);
+        // Manual imports work in any state.
+        writeFile("/media/usbstorage/good.jex", buildMenuFile(goodMenuSpec()));
+        rig.proxy->importBrisoltFile("good.jex");
+        QVERIFY(rig.events.contains("menuUpdated 0 1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_MenuImport)
+#include "tst_menuimport.moc"

@@ -1,0 +1,37 @@
+#include "ptypair.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+
+PtyPair::PtyPair() = default;
+
+PtyPair::~PtyPair()
+{
+    if (m_socat.state() != QProcess::NotRunning) {
+        m_socat.terminate();
+        if (!m_socat.waitForFinished(2000))
+            m_socat.kill();
+        m_socat.waitForFinished(2000);
+    }
+}
+
+bool PtyPair::start()
+{
+    if (!m_dir.isValid())
+        return false;
+    m_socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_socat.start(QStringLiteral("socat"),
+                  { QStringLiteral("pty,raw,echo=0,link=") + masterEnd(),
+                    QStringLiteral("pty,raw,echo=0,link=") + slaveEnd() });
+    if (!m_socat.waitForStarted(5000))
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+        if (QFileInfo::exists(masterEnd()) && QFileInfo::exists(slaveEnd()))
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}

@@ -1,0 +1,25 @@
+#ifndef PTYPAIR_H
+#define PTYPAIR_H
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// Two linked ptys made by socat, standing in for the two ends of the RS-485 line.
+class PtyPair
+{
+public:
+    PtyPair();
+    ~PtyPair();
+
+    // Starts socat and waits for both ends; false when socat is missing or fails.
+    bool start();
+    QString masterEnd() const { return m_dir.filePath(QStringLiteral("A")); }
+    QString slaveEnd() const { return m_dir.filePath(QStringLiteral("B")); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_socat;
+};
+
+#endif // PTYPAIR_H

@@ -1,0 +1,239 @@
+// The master and the simulated slave on the two ends of a real pty pair.
+#include "modbusfakeslave.h"
+#include "ptypair.h"
+#include "qmodbusmaster.h"
+#include "qmodbuspollinfo.h"
+#include "rs485serialport.h"
+#include "slavebridge.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct Line {
+    PtyPair pty;
+    std::unique_ptr<Rs485SerialPort> port;
+    std::unique_ptr<QModbusMaster> master;
+    std::unique_ptr<ModbusFakeSlave> slave;
+    std::unique_ptr<SlaveBridge> bridge;
+
+    bool open()
+    {
+        if (!pty.start())
+            return false;
+        port = std::make_unique<Rs485SerialPort>();
+        port->setPortName(pty.masterEnd());
+        if (!port->open(QIODevice::ReadWrite))
+            return false;
+        port->setBaudRate(QSerialPort::Baud115200);
+        port->setDataBits(QSerialPort::Data8);
+        master = std::make_unique<QModbusMaster>(port.get(), nullptr);
+        master->slaveStatusDataInit(1, true);
+        slave = std::make_unique<ModbusFakeSlave>(1, 118, nullptr);
+        bridge = std::make_unique<SlaveBridge>(pty.slaveEnd(), slave.get());
+        slave->start();
+        master->start();
+        return bridge->isOpen()
+            && QTest::qWaitFor([this] { return master->isRunning() && slave->isRunning(); });
+    }
+};
+
+QList<quint16> pattern(int n, int seed)
+{
+    QList<quint16> values;
+    for (int i = 0; i < n; ++i)
+        values << static_cast<quint16>(seed * 1000 + i * 7);
+    return values;
+}
+
+} // namespace
+
+class TestModbusPty : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rs485SwitchFailureKeepsPortOpen();
+    void exchangesWithRepliesSplitAnywhere();
+    void silentSlave();
+    void slowSlave_data();
+    void slowSlave();
+    void lateReplyNeverPassesForTheNextRequest();
+    void wrongNodeAndException();
+    void strayBytesDiscardedBeforeSend();
+    void fakeModeOverrideUsesThePort();
+    void closedPortTimesOut();
+};
+
+void TestModbusPty::rs485SwitchFailureKeepsPortOpen()
+{
+    PtyPair pty;
+    QVERIFY(pty.start());
+    Rs485SerialPort port;
+    port.setPortName(pty.masterEnd());
+    // A pty has no RS-485 mode: the switch fails, the port stays usable.
+    QVERIFY(port.open(QIODevice::ReadWrite));
+    QVERIFY(port.isOpen());
+    QVERIFY(!Rs485SerialPort::enableRs485(static_cast<int>(port.handle())));
+}
+
+void TestModbusPty::exchangesWithRepliesSplitAnywhere()
+{
+    Line line;
+    QVERIFY(line.open());
+    QModbusPollInfo write(21, nullptr);
+    QModbusPollInfo read(21, nullptr);
+    for (int round = 1; round <= 25; ++round) {
+        line.bridge->setSplitReplies(true, static_cast<quint32>(round));
+        write.values = pattern(21, round);
+        QCOMPARE(line.master->holdingRegistersWrite(1, 13, 21, 0, &write), qint8(0));
+        QTRY_COMPARE(write.get_state(), int(QMBS_GOOD_REPLY_FOUND));
+        QCOMPARE(line.master->holdingRegistersRead(1, 13, 21, 0, &read), qint8(0));
+        QTRY_COMPARE(read.get_state(), int(QMBS_GOOD_REPLY_FOUND));
+        QCOMPARE(read.values, write.values);
+    }
+    QModbusPollInfo single(1, nullptr);
+    single.values = { 4321 };
+    line.master->holdingRegistersWrite(1, 100, 1, 0, &single);
+    QTRY_COMPARE(single.get_state(), int(QMBS_GOOD_REPLY_FOUND));
+    QCOMPARE(line.slave->getHoldingRegister(100), uint16_t(4321));
+    QCOMPARE(line.master->get_errorsCount(), 0);
+}
+
+void TestModbusPty::silentSlave()
+{
+    Line line;
+    QVERIFY(line.open());
+    line.bridge->setSilent(true);
+    QModbusPollInfo info(2, nullptr);
+    info.set_timeoutMs(30);
+    line.master->holdingRegistersRead(1, 0, 2, 1, &info);
+    QTRY_COMPARE(info.get_state(), int(QMBS_REPLY_TIMEDOUT));
+    QCOMPARE(line.bridge->framesSeen(), 2);
+}
+
+void TestModbusPty::slowSlave_data()
+{
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<int>("retries");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("in time") << 20 << 200 << 0 << int(QMBS_GOOD_REPLY_FOUND);
+    QTest::newRow("too slow") << 80 << 30 << 0 << int(QMBS_REPLY_TIMEDOUT);
+    // The first attempt's late reply answers the retry of the same read.
+    QTest::newRow("answered on retry") << 70 << 50 << 1 << int(QMBS_GOOD_REPLY_FOUND);
+}
+
+void TestModbusPty::slowSlave()
+{
+    QFETCH(int, delayMs);
+    QFETCH(int, timeoutMs);
+    QFETCH(int, retries);
+    QFETCH(int, outcome);
+    Line line;
+    QVERIFY(line.open());
+    line.slave->userSetHoldingRegister(5, 55);
+    line.bridge->setReplyDelayMs(delayMs);
+    QModbusPollInfo info(1, nullptr);
+    info.set_timeoutMs(timeoutMs);
+    QSignalSpy states(&info, &QModbusPollInfo::stateChanged);
+    line.master->holdingRegistersRead(1, 5, 1, static_cast<quint8>(retries), &info);
+    QTRY_VERIFY(info.get_state() == QMBS_GOOD_REPLY_FOUND || info.get_state() == QMBS_REPLY_TIMEDOUT);
+    QCOMPARE(info.get_state(), outcome);
+    if (outcome == QMBS_GOOD_REPLY_FOUND)
+        QCOMPARE(info.values.first(), quint16(55));
+}
+
+void TestModbusPty::lateReplyNeverPassesForTheNextRequest()
+{
+    Line line;
+    QVERIFY(line.open());
+    line.bridge->setReplyDelayMs(80);
+    QModbusPollInfo read(1, nullptr);
+    read.set_timeoutMs(30);
+    QModbusPollInfo write(1, nullptr);
+    write.values = { 9 };
+    write.set_timeoutMs(200);
+    line.master->holdingRegistersRead(1, 5, 1, 0, &read);
+    line.master->holdingRegistersWrite(1, 6, 1, 0, &write);
+    QTRY_COMPARE(read.get_state(), int(QMBS_REPLY_TIMEDOUT));
+    // The read's reply comes while the write waits: it must not count as the echo.
+    QTRY_COMPARE(write.get_state(), int(QMBS_ERROR_RETURNED));
+    QVERIFY(line.master->get_lastErrorInfo().startsWith("Bad function: 1, 6, 6,3"));
+}
+
+void TestModbusPty::wrongNodeAndException()
+{
+    Line line;
+    QVERIFY(line.open());
+    QModbusPollInfo info(1, nullptr);
+    line.slave->fakeWrongNodeErrorSetTrue();
+    line.master->holdingRegistersRead(1, 13, 1, 2, &info);
+    QTRY_COMPARE(info.get_state(), int(QMBS_ERROR_RETURNED));
+    QCOMPARE(line.master->get_lastErrorInfo(), QStringLiteral("IC: 126"));
+    QCOMPARE(line.bridge->framesSeen(), 1);
+
+    line.slave->fakeNackErrorSetTrue();
+    line.master->holdingRegistersRead(1, 13, 1, 0, &info);
+    QTRY_COMPARE(info.get_state(), int(QMBS_ERROR_RETURNED));
+    QTRY_COMPARE(line.master->get_lastErrorInfo(), QStringLiteral("NACK; Func: 3, StartReg#: 13"));
+}
+
+void TestModbusPty::strayBytesDiscardedBeforeSend()
+{
+    Line line;
+    QVERIFY(line.open());
+    line.slave->userSetHoldingRegister(1, 11);
+    line.bridge->port()->write(QByteArray::fromHex("01030200"));
+    line.bridge->port()->flush();
+    QTest::qWait(30);
+    QModbusPollInfo info(1, nullptr);
+    line.master->holdingRegistersRead(1, 1, 1, 0, &info);
+    QTRY_COMPARE(info.get_state(), int(QMBS_GOOD_REPLY_FOUND));
+    QCOMPARE(info.values.first(), quint16(11));
+}
+
+void TestModbusPty::fakeModeOverrideUsesThePort()
+{
+    Line line;
+    QVERIFY(line.open());
+    line.master->set_fakeModeOn(true);
+    QSignalSpy toSimulators(line.master.get(), &QModbusMaster::pollRequestMessage);
+    QModbusPollInfo real(1, nullptr);
+    line.slave->userSetHoldingRegister(3, 33);
+    line.bridge->setReplyDelayMs(30);
+    line.master->holdingRegistersRead(1, 3, 1, 0, &real, true);
+    // A simulator's reply meanwhile is not taken for the line's.
+    line.master->fakeResponseReceive(QByteArray::fromHex("0103020063F86D"));
+    QTRY_COMPARE(real.get_state(), int(QMBS_GOOD_REPLY_FOUND));
+    QCOMPARE(real.values.first(), quint16(33));
+    QCOMPARE(toSimulators.count(), 0);
+    QCOMPARE(line.bridge->framesSeen(), 1);
+
+    line.bridge->setReplyDelayMs(0);
+    QModbusPollInfo simulated(1, nullptr);
+    simulated.set_timeoutMs(30);
+    QCOMPARE(line.master->holdingRegistersRead(1, 3, 1, 0, &simulated), qint8(0));
+    QTRY_COMPARE(toSimulators.count(), 1);
+    QTRY_COMPARE(simulated.get_state(), int(QMBS_REPLY_TIMEDOUT));
+    QCOMPARE(line.bridge->framesSeen(), 1);
+}
+
+void TestModbusPty::closedPortTimesOut()
+{
+    QSerialPort port;
+    port.setPortName(QStringLiteral("/nonexistent/ttyO4"));
+    QModbusMaster master(&port, nullptr);
+    master.start();
+    QTRY_VERIFY(master.isRunning());
+    QModbusPollInfo info(1, nullptr);
+    info.set_timeoutMs(5);
+    QCOMPARE(master.holdingRegistersRead(1, 0, 1, 1, &info), qint8(0));
+    QTRY_COMPARE(info.get_state(), int(QMBS_REPLY_TIMEDOUT));
+}
+
+QTEST_GUILESS_MAIN(TestModbusPty)
+#include "tst_modbuspty.moc"

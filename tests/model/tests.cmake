@@ -1,0 +1,2 @@
+jex_add_test(tst_model ${CMAKE_CURRENT_LIST_DIR}/tst_model.cpp
+    $<TARGET_OBJECTS:jexresources>)
