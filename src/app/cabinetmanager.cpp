@@ -23,6 +23,8 @@
 #include "nfcreadersimulator.h"
 #include "platforminfo.h"
 #include "qmodbusmaster.h"
+#include "rs485serialport.h"
+#include "cansendrequest.h"
 #include "roleitemmodel.h"
 #include "soundmanager.h"
 #include "statetracer.h"
@@ -249,7 +251,7 @@ void CabinetManager::createProbeSupervisors(const QStringList& arguments)
 
 void CabinetManager::createModbusLine()
 {
-    m_modbusSerialPort = new QSerialPort();
+    m_modbusSerialPort = new Rs485SerialPort();
     m_modbusSerialPort->setPortName(Sysroot::path(QStringLiteral("/dev/ttyO4")));
     m_modbusSerialPort->setObjectName(QStringLiteral("ModbusSerialPort"));
     if (m_iAmMaster)
@@ -296,6 +298,7 @@ void CabinetManager::openModbusSerialPort()
     m_modbusSerialPort->setFlowControl(QSerialPort::NoFlowControl);
     m_modbusSerialPort->setRequestToSend(true);
     m_modbusSerialPort->setDataTerminalReady(false);
+    m_modbusSerialPort->setTextModeEnabled(false);
 }
 
 void CabinetManager::createServices()
@@ -309,16 +312,34 @@ void CabinetManager::createServices()
     m_errorController->setObjectName(QStringLiteral("jexErrorController"));
     context->setContextProperty(QStringLiteral("jexErrorController"), m_errorController);
 
+    // The store asks the hub for its role while it wires itself: it needs its parent now.
     m_configManager = new ConfigurationManager(m_modbusMaster, m_canbusManager, m_iAmMaster,
-                                               m_orientationId, nullptr);
+                                               m_orientationId, this);
     m_configManager->setObjectName(QStringLiteral("configManager"));
-    m_configManager->setParent(this);
     context->setContextProperty(QStringLiteral("configManager"), m_configManager);
     context->setContextProperty(QStringLiteral("timeZonesModel"),
                                 m_configManager->timeZonesModel());
 
     m_wifiMonitor = new WifiMonitor(m_configManager, this);
     m_wifiMonitor->setObjectName(QStringLiteral("wifiMon"));
+    wireSettingsAndErrors();
+}
+
+void CabinetManager::wireSettingsAndErrors()
+{
+    connect(m_translator, &Translator::retranslate, m_errorController,
+            &JexErrorController::createDefinitionsList, Qt::QueuedConnection);
+    for (TempProbeStateManager* probe : qAsConst(m_probes))
+        connect(m_errorController, &JexErrorController::zoneErrorStatusTcUpdate, probe,
+                &TempProbeStateManager::processTcErrorState, Qt::QueuedConnection);
+    connect(m_configManager, &ConfigurationManager::languageIdChanged, m_translator,
+            &Translator::setLanguageByString);
+    connect(m_translator, &Translator::languageIdStringChanged, m_configManager,
+            &ConfigurationManager::set_languageId);
+    connect(m_configManager, &ConfigurationManager::demoModeFlagChanged, m_modbusMaster,
+            &QModbusMaster::set_fakeModeOn);
+    connect(m_configManager, &ConfigurationManager::soundLevelChanged, m_soundManager,
+            &SoundManager::setAllAlarmsVolume, Qt::QueuedConnection);
 }
 
 void CabinetManager::loadSettings()
@@ -344,7 +365,8 @@ void CabinetManager::createMenuAndDayParts()
     m_dayPartManager->setParent(this);
     m_dayPartManager->set_singleCol(m_singleColumnUnit);
     m_dayPartManager->set_numOfTrays(m_traysPerCabinet);
-    m_dayPartManager->set_productLocationMap(m_config.productLocationMap);
+    m_dayPartManager->set_productLocationMap(m_config.productLocationMap,
+                                             m_config.productLocationMapSize);
     m_dayPartManager->readDayPartFile(QStringLiteral("morningDayPart.txt"), 0);
     m_dayPartManager->readDayPartFile(QStringLiteral("eveningDayPart.txt"), 1);
     m_dayPartManager->set_nextDayPart(0);
@@ -360,6 +382,10 @@ void CabinetManager::createMasterSync()
     m_masterSync->setParent(this);
     m_masterSync->set_syncNeeded(m_config.peerSync);
     m_masterSync->set_iAmMaster(m_iAmMaster);
+    connect(m_canbusManager, &CanbusManager::secsSinceLastRcvPktChanged, m_masterSync,
+            &MasterSync::set_canbusSilenceSeconds, Qt::QueuedConnection);
+    connect(m_masterSync, &MasterSync::syncErrorInfo, m_errorController,
+            &JexErrorController::errorCodesDataProcess, Qt::QueuedConnection);
 }
 
 void CabinetManager::createZonesAndTrays()
@@ -370,6 +396,10 @@ void CabinetManager::createZonesAndTrays()
                                      m_tempHandling, m_tempLayout, m_mirrorDisplay, this);
         zone->setObjectName(QStringLiteral("zone%1").arg(zone->get_zoneNumber()));
         zone->set_tempRangeErrorDisable(m_tempRangeErrorDisable);
+        connect(zone, &ZoneManager::zoneErrorInfo, m_errorController,
+                &JexErrorController::errorCodesDataProcess, Qt::QueuedConnection);
+        connect(m_translator, &Translator::retranslate, zone, &ZoneManager::reEmitErrorFlags,
+                Qt::QueuedConnection);
         m_zones.append(zone);
         m_trays.append(zone->get_traysList());
     }
@@ -405,10 +435,91 @@ void CabinetManager::createPanRegistryAndIoBoard()
     m_masterIoManager->set_tpsmList(m_probes);
     m_masterIoManager->set_iosyscfg(m_config.ioSysCfg);
     m_masterIoManager->menuManager = m_menuManager;
+    wireIoBoard();
+}
+
+void CabinetManager::wireIoBoard()
+{
+    connect(m_configManager, &ConfigurationManager::demoModeEnabled, m_masterIoManager,
+            &MasterIoManager::ttSendRequestSignal, Qt::QueuedConnection);
+    connect(m_masterIoManager, &MasterIoManager::errorInfo, m_errorController,
+            &JexErrorController::errorCodesDataProcess, Qt::QueuedConnection);
+    connect(m_masterIoManager, &MasterIoManager::iobGenStatusChanged, this,
+            &CabinetManager::processIobStatusChange, Qt::QueuedConnection);
+    connect(m_configManager, &ConfigurationManager::demoModeDisabled, m_masterIoManager,
+            &MasterIoManager::requestExitPreheat, Qt::QueuedConnection);
+    connect(m_configManager, &ConfigurationManager::demoModeDisabled, m_masterIoManager,
+            &MasterIoManager::ttSendRequestSignal, Qt::QueuedConnection);
+    connect(m_masterSync, &MasterSync::doSlavePostSyncUpdate, m_masterIoManager,
+            &MasterIoManager::slaveEmitBinsTargetTemp, Qt::QueuedConnection);
+}
+
+void CabinetManager::wireTraysAndZones()
+{
+    // On a primary the trays' alarms and states stay here; the other roles forward them
+    // to the primary with the controller link.
+    if (m_uiRole == 0 || m_uiRole == 1) {
+        for (TrayBarSc* tray : qAsConst(m_trays)) {
+            connect(tray, &TrayBarSc::requestAlarm, m_soundManager,
+                    &SoundManager::processAlarmReq, Qt::QueuedConnection);
+            connect(tray, &TrayBarSc::trayStateChanged, this, &CabinetManager::updateTrayStates);
+        }
+    }
+    for (ZoneManager* zone : qAsConst(m_zones)) {
+        connect(m_dayPartManager, &DayPartManager::nextDayPartChanged, zone,
+                &ZoneManager::set_nextDayPart, Qt::QueuedConnection);
+        connect(m_dayPartManager, &DayPartManager::newDayPartDefinition, zone,
+                &ZoneManager::processDaypartUpdate, Qt::QueuedConnection);
+        connect(m_masterSync, &MasterSync::forceDayPartLoad, zone,
+                &ZoneManager::nextDayPartForced);
+    }
+}
+
+void CabinetManager::wireFileReloads()
+{
+    connect(this, &CabinetManager::zqUpdateReloadFiles, m_menuManager,
+            &MenuManager::loadProductsMenu);
+    connect(this, &CabinetManager::zqUpdateReloadFiles, m_dayPartManager,
+            &DayPartManager::readDayPartFiles);
+    connect(this, &CabinetManager::zqUpdateReloadFiles, m_configManager,
+            &ConfigurationManager::readConfigFile);
+    connect(m_menuManager, &MenuManager::productsMD5, m_configManager,
+            &ConfigurationManager::set_productsHashCode, Qt::QueuedConnection);
+    connect(m_configManager, &ConfigurationManager::productsHashCodeChanged, m_configManager,
+            &ConfigurationManager::saveProductsHashCodeTs);
+}
+
+void CabinetManager::wireMenuImport()
+{
+    connect(m_brisoltProxy, &BrisoltProxy::importedMenu, m_configManager,
+            &ConfigurationManager::processImportedMenu);
+    connect(m_brisoltProxy, &BrisoltProxy::newConfigData, m_configManager,
+            &ConfigurationManager::processBrisoltConfigData);
+    connect(m_brisoltProxy, &BrisoltProxy::newDayPartData, m_dayPartManager,
+            &DayPartManager::processBrisoltDayPart);
+    connect(m_brisoltProxy, &BrisoltProxy::newProductsDataList, m_menuManager,
+            &MenuManager::processBrisoltProductsList);
+    const auto sendFile = qOverload<QString, int>(&CabinetManager::sendFileViaCanbus);
+    connect(m_dayPartManager, &DayPartManager::sendDayPartsFileViaCanbus, this, sendFile,
+            Qt::QueuedConnection);
+    connect(m_configManager, &ConfigurationManager::sendConfigurationFileViaCanbus, this,
+            sendFile, Qt::QueuedConnection);
+    connect(m_menuManager, &MenuManager::sendProductsFileViaCanbus, this, sendFile,
+            Qt::QueuedConnection);
+    connect(m_brisoltProxy, &BrisoltProxy::briSoltDataImported, this,
+            &CabinetManager::sendZqUpdate, Qt::QueuedConnection);
+    connect(m_modbusMaster, &QModbusMaster::brokenLinkChanged, this,
+            &CabinetManager::recordErrorModbusBrokenLink, Qt::QueuedConnection);
+    connect(m_masterSync, &MasterSync::doMenuImportSignal, m_brisoltProxy, &BrisoltProxy::start,
+            Qt::QueuedConnection);
+    connect(m_masterSync, &MasterSync::doDefaultDayPartSignal, m_dayPartManager,
+            &DayPartManager::loadDefaultDayPart, Qt::QueuedConnection);
 }
 
 void CabinetManager::wireByRole()
 {
+    wireTraysAndZones();
+    wireFileReloads();
     m_sysTimeTimer.setInterval(1000);
     connect(&m_sysTimeTimer, &QTimer::timeout, this, &CabinetManager::sysTimeUpdate);
     m_sysTimeTimer.start();
@@ -453,6 +564,7 @@ void CabinetManager::publishAndLoadQml()
     m_brisoltProxy = new BrisoltProxy(nullptr);
     m_brisoltProxy->setObjectName(QStringLiteral("zqp"));
     m_brisoltProxy->setParent(this);
+    wireMenuImport();
     context->setContextProperty(QStringLiteral("zqp"), m_brisoltProxy);
 
     if (m_iAmMaster) {
@@ -990,12 +1102,7 @@ void CabinetManager::sendHoldExpiredEventToMaster(uchar whichBin, qulonglong uid
     QByteArray payload;
     QDataStream stream(&payload, QIODevice::WriteOnly);
     stream << qint8(whichBin) << quint64(uid);
-    auto* request = new CanSendRequest;
-    request->set_frameId(m_iAmMaster ? 1 : 2);
-    request->set_multi(true);
-    request->set_multiId(CanbusManager::JEX_MULTI_HOLD_EXP_EVT);
-    request->set_data(payload);
-    m_canbusManager->enqueueSendRequest(request);
+    sendMultiCanMessage(CanbusManager::JEX_MULTI_HOLD_EXP_EVT, payload);
 }
 
 // frameId 0: the sender id of this controller (1 on the primary, 2 elsewhere).
@@ -1008,6 +1115,54 @@ void CabinetManager::sendSingleCanMessage(const QByteArray& data, int frameId)
     request->set_multi(false);
     request->set_data(data);
     m_canbusManager->enqueueSendRequest(request);
+}
+
+void CabinetManager::sendMultiCanMessage(int multiId, const QByteArray& data)
+{
+    if (!m_canbusManager)
+        return;
+    auto* request = new CanSendRequest;
+    request->set_frameId(m_iAmMaster ? 1 : 2);
+    request->set_multi(true);
+    request->set_multiId(multiId);
+    request->set_data(data);
+    m_canbusManager->enqueueSendRequest(request);
+}
+
+// A file for the other controller: its path, zero-padded to 64 bytes, then its bytes.
+void CabinetManager::sendFileViaCanbus(QString filePath, int fileTxfrId)
+{
+    QFile file(Sysroot::path(filePath));
+    if (!file.exists()) {
+        qDebug() << "sendFileViaCanbus()... file " << filePath << " not found!";
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "sendFileViaCanbus()... Unable to open " << filePath << " for reading";
+        return;
+    }
+    QByteArray payload = filePath.toUtf8().left(64);
+    payload.append(QByteArray(64 - payload.size(), '\0'));
+    payload.append(file.readAll());
+    sendMultiCanMessage(fileTxfrId, payload);
+}
+
+void CabinetManager::sendFileViaCanbus(int fileTxfrId)
+{
+    static const QHash<int, QString> files = {
+        { CanbusManager::JEX_MULTI_FILE_TRANSFER_PRODS, QStringLiteral("/root/productsList.txt") },
+        { CanbusManager::JEX_MULT_FILE_TRASFER_CONFIG, QStringLiteral("/root/config.txt") },
+        { CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_M, QStringLiteral("/root/morningDayPart.txt") },
+        { CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_E, QStringLiteral("/root/eveningDayPart.txt") },
+    };
+    const auto it = files.constFind(fileTxfrId);
+    if (it != files.constEnd())
+        sendFileViaCanbus(it.value(), fileTxfrId);
+}
+
+void CabinetManager::sendZqUpdate()
+{
+    sendSingleCanMessage(QByteArray(1, char(CanbusManager::JEXMSGSINGLE_ZQ_UPDATE_PROCESS)));
 }
 
 bool CabinetManager::eventFilter(QObject* watched, QEvent* event)

@@ -14,6 +14,7 @@
 
 class BrisoltProxy;
 class CanbusManager;
+class CanSendRequest;
 class CanThread;
 class ConfigurationManager;
 class DayPartManager;
@@ -183,6 +184,10 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
+    void sendFileViaCanbus(QString filePath, int fileTxfrId);
+    void sendFileViaCanbus(int fileTxfrId);
+    void sendZqUpdate();
+
     QList<QObject*> get_zonesModelList() const;
     QList<QObject*> get_traysModelList() const;
 
@@ -243,6 +248,9 @@ signals:
     void event_holdExpired(QString timeStamp, QString productType, QString panID, int bin);
     void powerOn();
     void ntpServerTimeRead();
+    void zqUpdateReloadFiles();
+    void configSettingsUpdated();
+    void masterUiWasFound();
 
 private:
     void applyConfiguration(const QStringList& arguments);
@@ -259,6 +267,11 @@ private:
     void createZonesAndTrays();
     void createPanRegistryAndIoBoard();
     void wireByRole();
+    void wireSettingsAndErrors();
+    void wireIoBoard();
+    void wireTraysAndZones();
+    void wireFileReloads();
+    void wireMenuImport();
     void publishAndLoadQml();
     void createCloudLinkAndRegister();
     void attachTracers(const QStringList& arguments);
@@ -271,6 +284,7 @@ private:
     int evenBinOfDoublePan(quint8 bin) const;
     void showMismatchOnTray(TrayBarSc* tray, bool onOff, int reason, const QString& time);
     void sendSingleCanMessage(const QByteArray& data, int frameId = 0);
+    void sendMultiCanMessage(int multiId, const QByteArray& data);
     void subscribeKivoCommands();
 
     int m_simulationFlags;

@@ -1,6 +1,8 @@
 // The hub built in-process for several UI ids and options, in a temporary board tree:
 // which objects exist, under which names, what QML sees and which machines run.
 #include "cabinetmanager.h"
+#include "canbusmanager.h"
+#include "cansendrequest.h"
 #include "mastersync.h"
 #include "qmlenumholders.h"
 #include "statetracer.h"
@@ -249,6 +251,32 @@ private slots:
         QVERIFY(!left.contains("config.txt_12"));
         QVERIFY(left.contains("productsList.txt"));
         QVERIFY(left.contains("productsList.txt.backup"));
+    }
+
+    void filesAndUpdatesForTheOtherController()
+    {
+        writeRootFile("morningDayPart.txt", "1,2,3");
+        auto hub = makeHub(1);
+        auto* can = hub->findChild<CanbusManager*>("cbm");
+        const int before = can->pendingRequests().size();
+
+        hub->sendFileViaCanbus(13);
+        hub->sendFileViaCanbus("/root/missing.txt", 11);
+        hub->sendFileViaCanbus(99);
+        hub->sendZqUpdate();
+        const QList<CanSendRequest*> sent = can->pendingRequests().mid(before);
+        QCOMPARE(sent.size(), 2);
+
+        QByteArray path("/root/morningDayPart.txt");
+        path.append(QByteArray(64 - path.size(), '\0'));
+        QVERIFY(sent.at(0)->get_multi());
+        QCOMPARE(sent.at(0)->get_multiId(), 13);
+        QCOMPARE(sent.at(0)->get_frameId(), 1);
+        QCOMPARE(sent.at(0)->get_data(), path + "1,2,3");
+
+        QVERIFY(!sent.at(1)->get_multi());
+        QCOMPARE(sent.at(1)->get_data(), QByteArray(1, char(11)));
+        QFile::remove(m_sysroot.path() + "/root/morningDayPart.txt");
     }
 
     void binsOnThisController_data()
