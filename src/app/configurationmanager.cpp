@@ -619,23 +619,29 @@ void ConfigurationManager::readIotConfigFile()
     }
 }
 
+// The UUID names this cabinet for good: when the file carries none (a first start, or an
+// identity file handed over without one), the one we have, or a new one, is written back.
 void ConfigurationManager::loadCabinetSerialModelNumbers()
 {
     QFile file(identityFilePath());
+    bool fileHasUuid = false;
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning().noquote() << "Unable to Open File: " + file.fileName();
     } else {
         const QList<QByteArray> lines = file.readAll().split('\n');
         file.close();
-        for (const QByteArray& line : lines)
+        for (const QByteArray& line : lines) {
             applySettingLine(line, identityLineKeys());
+            if (line.startsWith("uuidNumber=") && !line.mid(11).trimmed().isEmpty())
+                fileHasUuid = true;
+        }
     }
     if (m_serialNumber.isEmpty() || m_modelNumber.isEmpty())
         emit showSerialModelNumbersDialog();
-    if (m_uuidNumber.isEmpty()) {
+    if (m_uuidNumber.isEmpty())
         set_uuidNumber(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    if (!fileHasUuid)
         saveCabinetSerialModelNumbers();
-    }
 }
 
 void ConfigurationManager::saveCabinetSerialModelNumbers()

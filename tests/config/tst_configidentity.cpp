@@ -184,6 +184,24 @@ private slots:
         }
     }
 
+    // An identity file handed over without a UUID must not cost the cabinet its UUID.
+    void handOverWithoutUuidKeepsTheUuid()
+    {
+        QVERIFY(writeBoardFile(*m_tree, kIdentityFile,
+                               "serialNumber=OLD\nmodelNumber=M0\nuuidNumber=u-old\n"));
+        QVERIFY(writeBoardFile(*m_tree, "/root/jex_iot/YourCert/serialModelNums.txt",
+                               "serialNumber=NEW\nmodelNumber=M9\n"));
+        QVERIFY(setModified(boardPath(kIdentityFile), QDateTime::currentDateTime().addSecs(-500)));
+        QScopedPointer<ConfigurationManager> store(newStore());
+        store->loadCabinetSerialModelNumbers();
+        store->processIotSerialModelNumber(boardPath("/root/jex_iot/"));
+        QCOMPARE(identityFile(), QByteArray("serialNumber=NEW\nmodelNumber=M9\nuuidNumber=u-old\n"));
+        // And after a restart.
+        QScopedPointer<ConfigurationManager> restarted(newStore());
+        restarted->loadCabinetSerialModelNumbers();
+        QCOMPARE(restarted->get_uuidNumber(), QString("u-old"));
+    }
+
     // The candidate cannot be read (here: a folder in its place); nothing may be lost.
     void failedCopyKeepsOldFile()
     {
