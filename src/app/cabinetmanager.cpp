@@ -32,6 +32,7 @@
 #include "tempprobestatemanager.h"
 #include "translator.h"
 #include "traybarsc.h"
+#include "trayrecordfile.h"
 #include "virtualkeyinput.h"
 #include "wifimonitor.h"
 #include "wifistatsdatalog.h"
@@ -111,6 +112,7 @@ CabinetManager::CabinetManager(int simulationFlags, int uiId, const QStringList&
     publishAndLoadQml();                 // Q
     createCloudLinkAndRegister();        // R
     startMachines(arguments);            // S
+    restoreHoldingAtStartUp();
 }
 
 CabinetManager::~CabinetManager()
@@ -178,7 +180,7 @@ void CabinetManager::setUpHubTimers()
     setUpSingleShot(m_trayInfoSaveSoonTimer, 500, this, &CabinetManager::writeTrayBarHoldingInfo);
     setUpSingleShot(m_trayInfoSavePeriodicTimer, 300000, this,
                     &CabinetManager::writeTrayBarHoldingInfo);
-    setUpSingleShot(m_useMapTimer, 10, this, &CabinetManager::updateUseMap2);
+    setUpSingleShot(m_useMapTimer, 30, this, &CabinetManager::updateUseMap2);
 
     m_trayBarInfoList.clear();
     for (int bin = 0; bin < m_traysPerCabinet; ++bin) {
@@ -424,8 +426,25 @@ void CabinetManager::createPanRegistryAndIoBoard()
     m_nfcManager = new NFCmanager(m_dayPartManager, &m_zones, m_menuManager, this);
     m_nfcManager->setObjectName(QStringLiteral("nfcManager"));
     m_nfcManager->set_configManager(m_configManager);
+    if (m_iAmMaster) {
+        connect(m_nfcManager, &NFCmanager::startBinTimer, this, &CabinetManager::startBinTimer,
+                Qt::QueuedConnection);
+    }
+    if (m_iAmMaster && m_nfcEnabled) {
+        connect(m_nfcManager, &NFCmanager::stopBinTimer, this, &CabinetManager::stopBinTimer,
+                Qt::QueuedConnection);
+        connect(m_nfcManager, &NFCmanager::registerTagAtTimerUsingBin, this,
+                &CabinetManager::registerTagAtTimerUsingBin);
+    }
 
     m_jexNetwork = new JEXnetwork(m_configManager, this);
+    if (m_iAmMaster) {
+        if (m_nfcEnabled)
+            connect(m_nfcManager, &NFCmanager::logErrorSignal, m_errorController,
+                    &JexErrorController::errorCodesDataProcess, Qt::QueuedConnection);
+        connect(m_nfcManager, &NFCmanager::notifyHoldListUpdateReceived, m_jexNetwork,
+                &JEXnetwork::updateHostOnNetwork, Qt::QueuedConnection);
+    }
 
     m_masterIoManager = new MasterIoManager(m_nfcManager, m_modbusMaster, m_canbusManager,
                                             m_orientationId, &m_zones, &m_trays, m_tempHandling,
@@ -452,6 +471,18 @@ void CabinetManager::wireIoBoard()
             &MasterIoManager::ttSendRequestSignal, Qt::QueuedConnection);
     connect(m_masterSync, &MasterSync::doSlavePostSyncUpdate, m_masterIoManager,
             &MasterIoManager::slaveEmitBinsTargetTemp, Qt::QueuedConnection);
+    connect(m_masterIoManager, &MasterIoManager::ambientTemperatureAlarm, m_soundManager,
+            &SoundManager::playProductChangeAlarm, Qt::QueuedConnection);
+}
+
+// The NFC simulator window puts a tag on a bin: bins 0..9 sit on the first reader,
+// 10..19 on the second.
+void CabinetManager::setBinToTray(int binNum, int pid, int tid)
+{
+    if (binNum >= 0 && binNum < 10)
+        m_nfcSim1->placeTag(binNum, pid, tid);
+    else if (binNum >= 10 && binNum < maxBins)
+        m_nfcSim2->placeTag(binNum - 10, pid, tid);
 }
 
 void CabinetManager::wireTraysAndZones()
@@ -459,12 +490,29 @@ void CabinetManager::wireTraysAndZones()
     // On a primary the trays' alarms and states stay here; the other roles forward them
     // to the primary with the controller link.
     if (m_uiRole == 0 || m_uiRole == 1) {
+        qRegisterMetaType<trayInfo>("trayInfo");
         for (TrayBarSc* tray : qAsConst(m_trays)) {
+            if (m_nfcEnabled)
+                connect(tray, &TrayBarSc::deregisterTag, m_nfcManager,
+                        &NFCmanager::deregisterTag2, Qt::QueuedConnection);
+            const auto manualStart = qOverload<uchar>(&TrayBarSc::userRequestsManualTimerStart);
+            connect(tray, manualStart, m_nfcManager, &NFCmanager::userRequestsManualTimerStart,
+                    Qt::QueuedConnection);
             connect(tray, &TrayBarSc::requestAlarm, m_soundManager,
                     &SoundManager::processAlarmReq, Qt::QueuedConnection);
+            connect(tray, &TrayBarSc::holdingStartedSignal, this,
+                    &CabinetManager::updateTrayBarHoldingInfo, Qt::QueuedConnection);
+            connect(tray, &TrayBarSc::holdingStoppedSignal, this,
+                    &CabinetManager::updateTrayBarHoldingInfo, Qt::QueuedConnection);
+            connect(tray, &TrayBarSc::holdingUpdateSignal, this,
+                    &CabinetManager::updateTrayBarHoldingInfo, Qt::QueuedConnection);
+            connect(this, &CabinetManager::restoreTrayInfoSignal, tray,
+                    &TrayBarSc::restoreTrayBarHoldingInfo, Qt::QueuedConnection);
             connect(tray, &TrayBarSc::trayStateChanged, this, &CabinetManager::updateTrayStates);
         }
     }
+    for (TrayBarSc* tray : qAsConst(m_trays))
+        connect(tray, &TrayBarSc::productIdChanged, this, &CabinetManager::updateTiListProdId);
     for (ZoneManager* zone : qAsConst(m_zones)) {
         connect(m_dayPartManager, &DayPartManager::nextDayPartChanged, zone,
                 &ZoneManager::set_nextDayPart, Qt::QueuedConnection);
@@ -510,10 +558,15 @@ void CabinetManager::wireMenuImport()
             &CabinetManager::sendZqUpdate, Qt::QueuedConnection);
     connect(m_modbusMaster, &QModbusMaster::brokenLinkChanged, this,
             &CabinetManager::recordErrorModbusBrokenLink, Qt::QueuedConnection);
+    connect(m_modbusMaster, &QModbusMaster::brokenLinkChanged, this,
+            &CabinetManager::notifyZonesOfBrokenLinkStatus, Qt::QueuedConnection);
+    connect(m_masterSync, &MasterSync::canLinkBrokenChanged, this,
+            &CabinetManager::notifyZonesOfBrokenCanLinkStatus, Qt::QueuedConnection);
     connect(m_masterSync, &MasterSync::doMenuImportSignal, m_brisoltProxy, &BrisoltProxy::start,
             Qt::QueuedConnection);
     connect(m_masterSync, &MasterSync::doDefaultDayPartSignal, m_dayPartManager,
             &DayPartManager::loadDefaultDayPart, Qt::QueuedConnection);
+    wireHoldingRecords();
 }
 
 void CabinetManager::wireByRole()
@@ -612,8 +665,31 @@ void CabinetManager::createCloudLinkAndRegister()
     m_dbusRegistered = registerOnDbus();
     m_kivoRelay = connect(m_jexKivo, &JexKivo::sendKivoInfo, m_dbusAdapter,
                           &JexDbusAdapter::kivoEvent, Qt::QueuedConnection);
-    if (m_iAmMaster)
+    const auto holdStart =
+        qOverload<QString, QString, QString, int, QString>(&JexDbusAdapter::event_holdStart);
+    connect(this, &CabinetManager::event_holdStarted, m_dbusAdapter, holdStart,
+            Qt::QueuedConnection);
+    connect(m_masterIoManager, &MasterIoManager::systemEnteredPreheat, m_dbusAdapter,
+            &JexDbusAdapter::event_preheatStart, Qt::QueuedConnection);
+    if (m_iAmMaster) {
+        connect(m_masterIoManager, &MasterIoManager::systemEnteredPreheat, m_jexKivo,
+                &JexKivo::handle_event_preheatStart, Qt::QueuedConnection);
         subscribeKivoCommands();
+        wireHoldEventsToCloud();
+    }
+}
+
+// The hold and pan events the cloud formatter reports (primary only).
+void CabinetManager::wireHoldEventsToCloud()
+{
+    connect(this, &CabinetManager::event_holdStarted, m_jexKivo,
+            &JexKivo::handle_event_holdStart, Qt::QueuedConnection);
+    connect(m_nfcManager, &NFCmanager::panRemoved, m_jexKivo, &JexKivo::handle_event_panRemoved,
+            Qt::QueuedConnection);
+    connect(m_nfcManager, &NFCmanager::panReturned, m_jexKivo,
+            &JexKivo::handle_event_panReturned, Qt::QueuedConnection);
+    connect(m_nfcManager, &NFCmanager::panTransfered, m_jexKivo, &JexKivo::handle_event_transfer,
+            Qt::QueuedConnection);
 }
 
 bool CabinetManager::registerOnDbus()
@@ -1234,8 +1310,433 @@ void CabinetManager::sysTimeUpdate()
 
 // Holding records, performance data and NTP come with their own work; until then
 // the timers that reach them do nothing.
-void CabinetManager::writeTrayBarHoldingInfo() {}
-void CabinetManager::updateUseMap2() {}
 void CabinetManager::canRestoreActions() {}
 void CabinetManager::performanceData() {}
 void CabinetManager::ntpServerTimeRequest() {}
+
+// Holding records and bin timers.
+
+void CabinetManager::wireHoldingRecords()
+{
+    if (m_iAmMaster && m_nfcEnabled)
+        connect(m_masterSync, &MasterSync::doHoldRestorationSignal, m_nfcManager,
+                &NFCmanager::restoreNFC2);
+    connect(m_masterSync, &MasterSync::doHoldRestorationSignal, this,
+            &CabinetManager::readTrayBarHoldingInfo, Qt::QueuedConnection);
+    connect(m_masterSync, &MasterSync::systemReadyForTrayHoldUpdates, this,
+            &CabinetManager::set_holdRestoreReadyTrue, Qt::QueuedConnection);
+    connect(m_masterSync, &MasterSync::setRestoreHoldingFlagSig, this,
+            &CabinetManager::set_restoreHoldingFlag, Qt::QueuedConnection);
+    connect(m_masterSync, &MasterSync::setHoldRestoreReadySig, this,
+            &CabinetManager::set_holdRestoreReady, Qt::QueuedConnection);
+}
+
+// Until the controllers' start-up synchronisation drives it, its post-sync steps for
+// holding run here once the event loop runs: the default day part (so the trays have
+// their products and can take a restore), then the pan table and the records, then the
+// trays resend their records (queued behind the restored ones) and saving begins.
+void CabinetManager::restoreHoldingAtStartUp()
+{
+    QTimer::singleShot(0, m_dayPartManager, &DayPartManager::loadDefaultDayPart);
+    QTimer::singleShot(startUpRestoreDelayMs, this, [this]() {
+        if (m_iAmMaster) {
+            if (m_nfcEnabled)
+                m_nfcManager->restoreNFC2();
+            readTrayBarHoldingInfo();
+        }
+        QMetaObject::invokeMethod(this, &CabinetManager::set_holdRestoreReadyTrue,
+                                  Qt::QueuedConnection);
+        for (TrayBarSc* tray : qAsConst(m_trays))
+            QMetaObject::invokeMethod(tray, &TrayBarSc::updateTrayInfo, Qt::QueuedConnection);
+    });
+}
+
+QString CabinetManager::trayRecordFilePath() const
+{
+    return Sysroot::path(QStringLiteral("/root/trayBarInfo.txt"));
+}
+
+bool CabinetManager::isHoldingCode(int activity)
+{
+    return activity >= HOLD_ACTIVITY_STARTED && activity <= HOLD_ACTIVITY_DISCARD;
+}
+
+void CabinetManager::set_holdRestoreReadyTrue()
+{
+    set_holdRestoreReady(true);
+}
+
+void CabinetManager::updateTrayBarHoldingInfo(trayInfo ti)
+{
+    if (ti.trayNumber < m_trayBarInfoList.size()) {
+        trayInfo& stored = m_trayBarInfoList[ti.trayNumber];
+        if (ti.activity == HOLD_ACTIVITY_REFRESH)
+            ti.activity = stored.activity;
+        stored = ti;
+        m_trayInfoSaveSoonTimer.start();
+        bool holding = false;
+        for (const trayInfo& r : qAsConst(m_trayBarInfoList))
+            holding = holding || isHoldingCode(r.activity);
+        set_activelyHolding(holding);
+    } else {
+        qWarning() << "holding record for tray" << ti.trayNumber << "outside the cabinet ignored";
+    }
+    m_useMapTimer.start();
+}
+
+void CabinetManager::updateTiListProdId(int productId)
+{
+    const QVariant bin = sender() ? sender()->property("binNumber") : QVariant();
+    if (!bin.isValid())
+        return;
+    const int b = bin.toInt();
+    if (b >= 0 && b < maxBins && b < m_trayBarInfoList.size())
+        m_trayBarInfoList[b].productId = productId;
+}
+
+trayInfo CabinetManager::getTrayInfo(int bin) const
+{
+    if (bin < 0 || bin >= m_traysPerCabinet || bin >= m_trayBarInfoList.size())
+        return trayInfo();
+    return m_trayBarInfoList.at(bin);
+}
+
+qint64 CabinetManager::get_trayBarExpectedTime(int seconds) const
+{
+    return HoldClock::currentMSecsSinceEpoch() + qint64(seconds) * 1000;
+}
+
+void CabinetManager::writeTrayBarHoldingInfo()
+{
+    // Before the restore has read the file, writing would destroy the holds it keeps.
+    if (!m_holdRestoreReady)
+        return;
+    m_trayInfoSavePeriodicTimer.start();
+    const QString path = trayRecordFilePath();
+    if (!TrayRecordFile::save(path, HoldClock::currentMSecsSinceEpoch(), m_trayBarInfoList))
+        qWarning() << " Unable to open " << path << " for writing ";
+}
+
+void CabinetManager::readTrayBarHoldingInfo()
+{
+    const QString path = trayRecordFilePath();
+    QFile file(path);
+    if (!file.exists()) {
+        qDebug() << "readTrayBarHoldingInfo: file " << path << " not found!";
+        return;
+    }
+    if (file.size() == 0) {
+        qDebug() << "readTrayBarHoldingInfo: file " << path << " exists but it is empty?!?";
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "readTrayBarHoldingInfo: Unable to open " << path << " for reading";
+        return;
+    }
+    TrayRecordFile::Contents contents;
+    const bool readable =
+        TrayRecordFile::decode(file.readAll(), m_trayBarInfoList.size(), contents);
+    file.close();
+    if (!readable) {
+        qWarning() << "readTrayBarHoldingInfo: file " << path << " too short for a save time";
+        return;
+    }
+    const qint64 age = HoldClock::currentMSecsSinceEpoch() - contents.saveTimeMs;
+    const bool expired = age > restoreMaxAgeMs;
+    for (int i = 0; i < contents.records.size(); ++i) {
+        const trayInfo& r = contents.records.at(i);
+        if (r.trayNumber != i) {
+            qWarning() << "readTrayBarHoldingInfo: record" << i << "names tray" << r.trayNumber
+                       << "- ignored";
+            continue;
+        }
+        if (!expired && isHoldingCode(r.activity))
+            m_trayBarInfoList[i] = r;
+    }
+    bool holding = false;
+    for (int i = 0; i < m_trayBarInfoList.size(); ++i) {
+        if (isHoldingCode(m_trayBarInfoList.at(i).activity)) {
+            qDebug() << "readTrayBarHoldingInfo" << i << m_trayBarInfoList.at(i).activity;
+            holding = true;
+        }
+    }
+    set_activelyHolding(holding);
+    calculateRemainingTimeForHoldingRestore(expired);
+    updateUseMap2();
+    for (const trayInfo& r : qAsConst(m_trayBarInfoList)) {
+        if (!isHoldingCode(r.activity))
+            continue;
+        if (isBinOnThisUI(r.trayNumber))
+            emit restoreTrayInfoSignal(r);
+        else
+            sendRestoreTrayBarHoldingInfo(r);
+    }
+    if (holding) {
+        set_restoreHoldingFlag(true);
+        m_dayPartManager->loadDefaultDayPart();
+    }
+}
+
+void CabinetManager::calculateRemainingTimeForHoldingRestore(bool expire)
+{
+    if (expire) {
+        if (m_nfcManager)
+            m_nfcManager->setAllTagExpirationsToInvalid();
+        return;
+    }
+    const qint64 nowSecs = HoldClock::currentMSecsSinceEpoch() / 1000;
+    for (trayInfo& r : m_trayBarInfoList) {
+        if (r.trayNumber <= m_traysPerCabinet && r.activity != HOLD_ACTIVITY_STOPPED)
+            r.remainingSeconds = qint32(r.expiry / 1000 - nowSecs);
+    }
+}
+
+void CabinetManager::updateUseMap2()
+{
+    m_useMap.clear();
+    const qint64 now = HoldClock::currentMSecsSinceEpoch();
+    for (const trayInfo& r : qAsConst(m_trayBarInfoList)) {
+        if (r.activity < HOLD_ACTIVITY_STARTED || r.activity > HOLD_ACTIVITY_BIN_TIMER_STARTED
+            || r.expiry <= now)
+            continue;
+        const int product = getProductIDfromBinNumber(r.trayNumber);
+        auto it = m_useMap.find(product);
+        if (it != m_useMap.end() && r.expiry >= it->expiry)
+            continue;
+        binUsageInfo_struct use;
+        use.bin = r.trayNumber;
+        use.productId = product;
+        use.remainingSeconds = r.remainingSeconds;
+        use.expiry = r.expiry;
+        m_useMap.insert(product, use);
+    }
+    updateAllUseMap2();
+}
+
+void CabinetManager::updateAllUseMap2()
+{
+    quint8 flags[maxBins] = {};
+    if (m_configManager && m_configManager->get_useFirstEnabled()) {
+        for (const binUsageInfo_struct& use : qAsConst(m_useMap)) {
+            if (use.bin < m_traysPerCabinet && use.bin < maxBins)
+                flags[use.bin] = 1;
+        }
+    } else {
+        const int bins = qMin(m_trayBarInfoList.size(), int(maxBins));
+        for (int bin = 0; bin < bins; ++bin) {
+            const int a = m_trayBarInfoList.at(bin).activity;
+            flags[bin] = (a >= HOLD_ACTIVITY_STARTED && a <= HOLD_ACTIVITY_BIN_TIMER_STARTED)
+                    || a == HOLD_ACTIVITY_REFRESH;
+        }
+    }
+    quint32 mask = 0;
+    for (int bin = 0; bin < m_traysPerCabinet && bin < maxBins; ++bin) {
+        if (TrayBarSc* tray = getTrayPtr(quint8(bin)))
+            tray->set_useBin(flags[bin] != 0);
+        m_binUseFlags[bin] = flags[bin];
+        if (flags[bin])
+            mask |= 1u << bin;
+    }
+    if (m_hasMirrorDisplay || m_hasSecondaryDisplay)
+        sendBinsToUse(mask);
+}
+
+bool CabinetManager::getBinUseFlag(int bin) const
+{
+    return binInCabinet(bin) && m_binUseFlags[bin] != 0;
+}
+
+// A double pan over an even/odd pair runs its hold on the even bin.
+int CabinetManager::pairedBin(quint8 bin) const
+{
+    if (m_nfcEnabled && getProductPanSizeFromBinNumber(bin) == 2)
+        return bin & ~1;
+    return bin;
+}
+
+bool CabinetManager::binOnPeer(quint8 bin) const
+{
+    return !m_iAmMaster || !isBinOnThisUI(bin);
+}
+
+void CabinetManager::startBinTimer(quint8 whichBin, int timeVal, quint64 panId)
+{
+    if (!binInCabinet(whichBin)) {
+        qWarning() << "bin timer start for bin" << whichBin << "outside the cabinet ignored";
+        return;
+    }
+    const quint8 bin = quint8(pairedBin(whichBin));
+    indicateNfcTagDetected(bin, false);
+    if (binOnPeer(bin)) {
+        sendBinPanId(bin, panId);
+        sendStartBinTimer(bin, timeVal);
+        return;
+    }
+    TrayBarSc* tray = getTrayPtr(bin);
+    if (!tray)
+        return;
+    tray->set_panId(panId);
+    tray->set_remainingTime(timeVal);
+    if (timeVal < 1)
+        emit tray->trayDiscard();
+    else
+        tray->trayInserted();
+    tray->holdingActivityUpdate(HOLD_ACTIVITY_BIN_TIMER_STARTED);
+}
+
+void CabinetManager::stopBinTimer(quint8 whichBin)
+{
+    if (!binInCabinet(whichBin)) {
+        qWarning() << "bin timer stop for bin" << whichBin << "outside the cabinet ignored";
+        return;
+    }
+    const quint8 bin = quint8(pairedBin(whichBin));
+    if (binOnPeer(bin)) {
+        sendStopBinTimer(bin);
+        return;
+    }
+    if (TrayBarSc* tray = getTrayPtr(bin))
+        emit tray->trayRemoved();
+}
+
+void CabinetManager::registerTagAtTimerUsingBin(quint64 taguid, int whichBin)
+{
+    if (!binInCabinet(whichBin)) {
+        qWarning() << "tag registration for bin" << whichBin << "outside the cabinet ignored";
+        return;
+    }
+    const quint8 bin = quint8(pairedBin(quint8(whichBin)));
+    // The bins a controller shows come from the cabinet's layout, not from a fixed
+    // split: a single controller may show all 20.
+    if (binOnPeer(bin)) {
+        sendBinPanId(bin, taguid);
+        return;
+    }
+    if (TrayBarSc* tray = getTrayPtr(bin))
+        tray->set_panId(taguid);
+}
+
+void CabinetManager::setTagUidAtTrayTimer(quint8 binNum, quint64 uid)
+{
+    if (!binInCabinet(binNum)) {
+        qWarning() << "pan id for bin" << binNum << "outside the cabinet ignored";
+        return;
+    }
+    if (!isBinOnThisUI(binNum)) {
+        sendBinPanId(binNum, uid);
+        return;
+    }
+    if (TrayBarSc* tray = getTrayPtr(binNum))
+        tray->set_panId(uid);
+}
+
+void CabinetManager::cancelAllHolding()
+{
+    for (TrayBarSc* tray : qAsConst(m_trays))
+        emit tray->cancelHolding();
+    if (m_iAmMaster) {
+        sendCancelAllHolding();
+        if (m_nfcEnabled && m_nfcManager)
+            m_nfcManager->resetNFC2();
+    }
+    m_defaultDayPartTimer.start();
+}
+
+void CabinetManager::clearHoldingHistory()
+{
+    if (QFile::exists(QStringLiteral("SavedHash.dat"))) {
+        qDebug() << "Hash file found... erasing";
+        QFile::remove(QStringLiteral("SavedHash.dat"));
+    }
+    if (QFile::exists(trayRecordFilePath())) {
+        qDebug() << "trayBarInfo.txt file found... erasing";
+        QFile::remove(trayRecordFilePath());
+    }
+    Sysroot::syncDetached();
+}
+
+void CabinetManager::notifyZonesOfBrokenLinkStatus(bool broken)
+{
+    for (ZoneManager* zone : qAsConst(m_zones)) {
+        if (broken)
+            zone->setErrorFlags(ZoneManager::ZE_PRIMARY_IO_COMM_LOSS);
+        else
+            zone->clearErrorFlags(ZoneManager::ZE_PRIMARY_IO_COMM_LOSS);
+    }
+}
+
+void CabinetManager::notifyZonesOfBrokenCanLinkStatus(bool broken)
+{
+    if (m_iAmMaster) {
+        if (!m_hasSecondaryDisplay)
+            return;
+        // The secondary's holds are unknown while the link is down and are resent after.
+        const int first = m_traysPerZone * (m_zones2handleStart + m_zones2handle);
+        const int last = qMin(m_traysPerZone * m_numberOfZones, m_trayBarInfoList.size()) - 1;
+        for (int bin = first; bin <= last; ++bin)
+            m_trayBarInfoList[bin].activity = HOLD_ACTIVITY_STOPPED;
+        updateUseMap2();
+        return;
+    }
+    for (ZoneManager* zone : qAsConst(m_zones)) {
+        if (broken)
+            zone->setErrorFlags(ZoneManager::ZE_PRIMARY_UI_COMM_LOSS);
+        else
+            zone->clearErrorFlags(ZoneManager::ZE_PRIMARY_UI_COMM_LOSS);
+    }
+}
+
+void CabinetManager::sendHoldStartedEventToDbus(quint8 bin, quint64 panId, QString method)
+{
+    if (!binInCabinet(bin))
+        return;
+    const qint64 secs = (HoldClock::currentMSecsSinceEpoch() + 500) / 1000;
+    emit event_holdStarted(QString::number(secs), catalogueName(getProductIDfromBinNumber(bin)),
+                           QString::number(panId, 16), bin, method);
+}
+
+void CabinetManager::sendRestoreTrayBarHoldingInfo(trayInfo ti)
+{
+    sendMultiCanMessage(CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO,
+                        QByteArray(reinterpret_cast<const char*>(&ti), sizeof(trayInfo)));
+}
+
+void CabinetManager::sendBinPanId(quint8 bin, quint64 panId)
+{
+    QByteArray payload;
+    QDataStream stream(&payload, QIODevice::WriteOnly);
+    stream.setByteOrder(QDataStream::BigEndian);
+    stream << bin << panId;
+    sendMultiCanMessage(CanbusManager::JEX_MULTI_BIN_PANID, payload);
+}
+
+void CabinetManager::sendStartBinTimer(quint8 bin, int seconds)
+{
+    QByteArray message;
+    QDataStream stream(&message, QIODevice::WriteOnly);
+    stream.setByteOrder(QDataStream::BigEndian);
+    stream << quint8(CanbusManager::JEXMSGSINGLE_NFC_START_BIN_TIMER) << bin << qint32(seconds);
+    sendSingleCanMessage(message);
+}
+
+void CabinetManager::sendStopBinTimer(quint8 bin)
+{
+    QByteArray message;
+    message.append(char(CanbusManager::JEXMSGSINGLE_NFC_STOP_BIN_TIMER));
+    message.append(char(bin));
+    sendSingleCanMessage(message);
+}
+
+void CabinetManager::sendCancelAllHolding()
+{
+    sendSingleCanMessage(QByteArray(1, char(CanbusManager::JEXMSGSINGLE_ZQ_CANCEL_ALL_HOLDING)));
+}
+
+void CabinetManager::sendBinsToUse(quint32 mask)
+{
+    QByteArray message;
+    QDataStream stream(&message, QIODevice::WriteOnly);
+    stream.setByteOrder(QDataStream::BigEndian);
+    stream << quint8(CanbusManager::JEXMSGSINGLE_BINS_2_USE) << mask;
+    sendSingleCanMessage(message);
+}

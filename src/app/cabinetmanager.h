@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QList>
+#include <QMap>
 #include <QMainWindow>
 #include <QStringList>
 #include <QTime>
@@ -52,6 +53,7 @@ class CabinetManager : public QMainWindow
     Q_OBJECT
     // The model's tests place holding records directly.
     friend class tst_Model;
+    friend class tst_Records;
 
     Z5_PROPERTY(bool, iAmMaster)
     Z5_PROPERTY(int, uiRole)
@@ -162,6 +164,20 @@ public:
     Q_ENUM(PgDockPositionTag)
 
     static constexpr int maxBins = 20;
+    // A record file older than this is from before a long power cut: its holds are over.
+    static constexpr qint64 restoreMaxAgeMs = 3600000;
+    // Time the zones get to load the day part before holds are restored into their trays.
+    static constexpr int startUpRestoreDelayMs = 200;
+
+    // The bin of one product that should be served first.
+#pragma pack(push, 1)
+    struct binUsageInfo_struct {
+        quint8 bin = 0;
+        qint32 productId = 0;
+        qint32 remainingSeconds = 0;
+        qint64 expiry = 0;
+    };
+#pragma pack(pop)
 
     CabinetManager(int simulationFlags, int uiId, QWidget* parent = nullptr);
     // The same with the command line given instead of taken from the application (tests).
@@ -187,6 +203,7 @@ public slots:
     void sendFileViaCanbus(QString filePath, int fileTxfrId);
     void sendFileViaCanbus(int fileTxfrId);
     void sendZqUpdate();
+    void setBinToTray(int binNum, int pid, int tid);
 
     QList<QObject*> get_zonesModelList() const;
     QList<QObject*> get_traysModelList() const;
@@ -231,8 +248,34 @@ public slots:
     void loadNtpServerInfo();
     void sysTimeUpdate();
     void userInteractionTimerTO();
+    // Holding records and bin timers.
+    void updateTrayBarHoldingInfo(trayInfo ti);
+    void updateTiListProdId(int productId);
+    trayInfo getTrayInfo(int bin) const;
     void writeTrayBarHoldingInfo();
+    void readTrayBarHoldingInfo();
+    void calculateRemainingTimeForHoldingRestore(bool expire);
     void updateUseMap2();
+    void updateAllUseMap2();
+    void clearHoldingHistory();
+    qint64 get_trayBarExpectedTime(int seconds) const;
+    void set_holdRestoreReadyTrue();
+    void startBinTimer(quint8 whichBin, int timeVal, quint64 panId);
+    void stopBinTimer(quint8 whichBin);
+    void registerTagAtTimerUsingBin(quint64 taguid, int whichBin);
+    void setTagUidAtTrayTimer(quint8 binNum, quint64 uid);
+    void cancelAllHolding();
+    void notifyZonesOfBrokenLinkStatus(bool broken);
+    void notifyZonesOfBrokenCanLinkStatus(bool broken);
+    void sendHoldStartedEventToDbus(quint8 bin, quint64 panId, QString method);
+    bool getBinUseFlag(int bin) const;
+
+    void sendRestoreTrayBarHoldingInfo(trayInfo ti);
+    void sendBinPanId(quint8 bin, quint64 panId);
+    void sendStartBinTimer(quint8 bin, int seconds);
+    void sendStopBinTimer(quint8 bin);
+    void sendCancelAllHolding();
+    void sendBinsToUse(quint32 mask);
     void canRestoreActions();
     void performanceData();
     void ntpServerTimeRequest();
@@ -251,6 +294,9 @@ signals:
     void zqUpdateReloadFiles();
     void configSettingsUpdated();
     void masterUiWasFound();
+    void restoreTrayInfoSignal(trayInfo tempTrayInfo);
+    void event_holdStarted(QString timeStamp, QString productType, QString panID, int bin,
+                           QString method);
 
 private:
     void applyConfiguration(const QStringList& arguments);
@@ -286,6 +332,13 @@ private:
     void sendSingleCanMessage(const QByteArray& data, int frameId = 0);
     void sendMultiCanMessage(int multiId, const QByteArray& data);
     void subscribeKivoCommands();
+    void wireHoldingRecords();
+    void wireHoldEventsToCloud();
+    void restoreHoldingAtStartUp();
+    QString trayRecordFilePath() const;
+    int pairedBin(quint8 bin) const;
+    bool binOnPeer(quint8 bin) const;
+    static bool isHoldingCode(int activity);
 
     int m_simulationFlags;
     CabinetConfiguration m_config;
@@ -305,6 +358,7 @@ private:
     qint64 m_misMatchedPanId[maxBins] = {};
     QString m_misMatchId[maxBins];
     int m_trayStates[maxBins] = {};
+    QMap<int, binUsageInfo_struct> m_useMap;
 
     QQuickWidget* m_qmlView = nullptr;
     Translator* m_translator = nullptr;

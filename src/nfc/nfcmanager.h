@@ -10,11 +10,17 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+class CabinetManager;
 class ConfigurationManager;
 class DayPartManager;
+class HoldingListDatagram;
 class MenuManager;
+class QNetworkSession;
+class QTcpServer;
+class QUdpSocket;
 class ZoneManager;
 
 // The cabinet's registry of NFC-tagged pans: the pans whose hold it owns, the tag
@@ -22,11 +28,27 @@ class ZoneManager;
 class NFCmanager : public QObject
 {
     Q_OBJECT
+    // The registry's tests place bin uids directly.
+    friend class tst_Nfc;
 
     Q_PROPERTY(TagBinModel* tagBinModel READ get_tagBinModel NOTIFY tagBinModelChanged)
 
 public:
     static constexpr int maxBins = 20;
+    static constexpr quint16 defaultNetworkPort = 55555;
+    // Another cabinet's record activated later than its own list was sent is not
+    // believed; the margin covers the sender's clock tick.
+    static constexpr qint64 activationToleranceMs = 1000;
+    // Holding lists are kept per sender; a flood of forged senders must not grow the
+    // table without end.
+    static constexpr int maxNetworkSenders = 32;
+    static constexpr const char* panTableFile = "SavedHash2.dat";
+    static constexpr const char* panTableBackup = "SavedHash2.bak";
+
+    // The UDP and TCP port of the pan exchange, taken by registries built afterwards
+    // (tests run several cabinets on one machine).
+    static void setNetworkPort(quint16 port);
+    static quint16 networkPort();
 
     Z5_PROPERTY(QString, broadcastAddr)
     Z5_PROPERTY(QString, ipAddrToUse)
@@ -103,12 +125,30 @@ signals:
     void tagBinModelChanged(TagBinModel* model);
 
 private:
+    CabinetManager* hub() const;
+    bool sendsHoldingListsByUdp() const;
+    QList<const NfcTagItem2*> ownRecordsForStream() const;
+    void createNetworkObjects();
+    void openNetworkSessionIfRequired();
+    void processHoldingList(const QByteArray& datagram, const QString& senderAddress);
+    void replaceSenderList(const QString& key, QList<NfcTagItem2*> list);
+    void endHoldsTakenOverBy(const QList<NfcTagItem2*>& list);
+    bool restoreFrom(const QString& fileName);
+
     DayPartManager* m_dayParts;
     QList<ZoneManager*>* m_zones;
     MenuManager* m_menu;
     ConfigurationManager* m_configManager = nullptr;
     quint64 m_uidInBin[maxBins] = {};
     TagBinModel m_tagBinModel;
+    QUdpSocket* m_udpSendSocket = nullptr;
+    QUdpSocket* m_udpReceiveSocket = nullptr;
+    QNetworkSession* m_networkSession = nullptr;
+    QTcpServer* m_listener = nullptr;
+    // What the pan table file holds now: unchanged tables are not written again.
+    QByteArray m_savedTable;
+    // Network senders, least recently heard first.
+    QStringList m_networkSenders;
 };
 
 #endif // NFCMANAGER_H

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QDataStream;
+
 // The record of one NFC-tagged pan: which bin it sits in, when its hold expires and
 // which cabinet activated it last. Plain data, copied freely between tables.
 class NfcTagItem2
@@ -52,6 +54,20 @@ public:
 
     quint8 getProductId() const { return productId; }
     void setProductId(quint8 value) { productId = value; }
+
+    // The stream form shared by the pan table and the holding-list datagram: eight
+    // fields, big-endian. Reading is all or nothing: the record changes only when
+    // every field was read and the batch id is of a sane length.
+    static constexpr int minStreamSize = 35;
+    static constexpr quint32 maxBatchIdBytes = 512;
+    void writeTo(QDataStream& out) const;
+    bool readFrom(QDataStream& in);
+    // A text in the stream's form (32-bit byte length, 0xFFFFFFFF for null, UTF-16),
+    // refused when longer than maxBytes or cut short.
+    static bool readText(QDataStream& in, QString& text, quint32 maxBytes);
+
+    // Debug text, one line per field.
+    QString toDebugText() const;
 
 private:
     static constexpr quint8 binMask = 0x7F;

@@ -1,7 +1,7 @@
 jex_add_test(tst_modbusmaster ${CMAKE_CURRENT_LIST_DIR}/tst_modbusmaster.cpp)
 jex_add_test(tst_modbusfakeslave ${CMAKE_CURRENT_LIST_DIR}/tst_modbusfakeslave.cpp)
 jex_add_test(tst_modbuspty ${CMAKE_CURRENT_LIST_DIR}/tst_modbuspty.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ptypair.cpp ${CMAKE_CURRENT_LIST_DIR}/slavebridge.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ptypair.cpp)
 
 # Interop with an independent Modbus RTU implementation, where Debian's libmodbus is installed.
 find_package(PkgConfig QUIET)
@@ -10,7 +10,7 @@ if(PKG_CONFIG_FOUND)
 endif()
 if(LIBMODBUS_FOUND)
     jex_add_test(tst_modbusinterop ${CMAKE_CURRENT_LIST_DIR}/tst_modbusinterop.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/ptypair.cpp ${CMAKE_CURRENT_LIST_DIR}/slavebridge.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/ptypair.cpp)
     target_link_libraries(tst_modbusinterop PRIVATE PkgConfig::LIBMODBUS)
 else()
     message(STATUS "libmodbus not found: tst_modbusinterop not built")

@@ -120,11 +120,12 @@ void TestModbusPty::slowSlave_data()
     QTest::addColumn<int>("delayMs");
     QTest::addColumn<int>("timeoutMs");
     QTest::addColumn<int>("retries");
+    QTest::addColumn<int>("unanswered");
     QTest::addColumn<int>("outcome");
-    QTest::newRow("in time") << 20 << 200 << 0 << int(QMBS_GOOD_REPLY_FOUND);
-    QTest::newRow("too slow") << 80 << 30 << 0 << int(QMBS_REPLY_TIMEDOUT);
-    // The first attempt's late reply answers the retry of the same read.
-    QTest::newRow("answered on retry") << 70 << 50 << 1 << int(QMBS_GOOD_REPLY_FOUND);
+    QTest::newRow("in time") << 20 << 200 << 0 << 0 << int(QMBS_GOOD_REPLY_FOUND);
+    QTest::newRow("too slow") << 80 << 30 << 0 << 0 << int(QMBS_REPLY_TIMEDOUT);
+    QTest::newRow("answered on retry") << 0 << 50 << 1 << 1 << int(QMBS_GOOD_REPLY_FOUND);
+    QTest::newRow("every attempt lost") << 0 << 50 << 1 << 2 << int(QMBS_REPLY_TIMEDOUT);
 }
 
 void TestModbusPty::slowSlave()
@@ -132,11 +133,13 @@ void TestModbusPty::slowSlave()
     QFETCH(int, delayMs);
     QFETCH(int, timeoutMs);
     QFETCH(int, retries);
+    QFETCH(int, unanswered);
     QFETCH(int, outcome);
     Line line;
     QVERIFY(line.open());
     line.slave->userSetHoldingRegister(5, 55);
     line.bridge->setReplyDelayMs(delayMs);
+    line.bridge->dropRepliesTo(unanswered);
     QModbusPollInfo info(1, nullptr);
     info.set_timeoutMs(timeoutMs);
     QSignalSpy states(&info, &QModbusPollInfo::stateChanged);

@@ -26,12 +26,17 @@ int requestLength(const QByteArray& buf)
 
 SlaveBridge::SlaveBridge(const QString& portName, ModbusFakeSlave* slave, QObject* parent)
     : QObject(parent)
-    , m_slave(slave)
 {
     m_port.setPortName(portName);
     if (m_port.open(QIODevice::ReadWrite))
         m_port.setBaudRate(QSerialPort::Baud115200);
     connect(&m_port, &QSerialPort::readyRead, this, &SlaveBridge::readRequests);
+    addSlave(slave);
+}
+
+void SlaveBridge::addSlave(ModbusFakeSlave* slave)
+{
+    m_slaves.append(slave);
     connect(slave, &ModbusFakeSlave::pollResponse, this, &SlaveBridge::sendReply);
 }
 
@@ -47,7 +52,9 @@ void SlaveBridge::readRequests()
     for (int len = requestLength(m_pending); len > 0 && len <= m_pending.size();
          len = requestLength(m_pending)) {
         ++m_framesSeen;
-        m_slave->receiveSerialFrame(m_pending.left(len));
+        const QByteArray frame = m_pending.left(len);
+        for (ModbusFakeSlave* slave : qAsConst(m_slaves))
+            slave->receiveSerialFrame(frame);
         m_pending.remove(0, len);
     }
 }
@@ -56,6 +63,10 @@ void SlaveBridge::sendReply(const QByteArray& reply)
 {
     if (m_silent)
         return;
+    if (m_repliesToDrop > 0) {
+        --m_repliesToDrop;
+        return;
+    }
     if (m_replyDelayMs > 0)
         QTimer::singleShot(m_replyDelayMs, this, [this, reply] { writePieces(reply); });
     else

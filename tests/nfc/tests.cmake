@@ -1,0 +1,2 @@
+jex_add_test(tst_nfc ${CMAKE_CURRENT_LIST_DIR}/tst_nfc.cpp
+    $<TARGET_OBJECTS:jexresources>)

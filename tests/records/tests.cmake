@@ -1,0 +1,9 @@
+jex_add_test(tst_records ${CMAKE_CURRENT_LIST_DIR}/tst_records.cpp
+    $<TARGET_OBJECTS:jexresources>)
+
+# The process the crash test kills: it keeps saving holding records.
+add_executable(recordwriter ${CMAKE_CURRENT_LIST_DIR}/recordwriter.cpp)
+target_link_libraries(recordwriter PRIVATE jexlib)
+add_dependencies(tst_records recordwriter)
+target_compile_definitions(tst_records PRIVATE
+    RECORDWRITER_PATH="$<TARGET_FILE:recordwriter>")

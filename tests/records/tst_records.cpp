@@ -1,0 +1,613 @@
+// Holding records of the hub: when the record file is written, what a restart takes
+// back from it (age, damage, foreign records), use-first marks and bin timers, and a
+// writer killed at random moments that must never leave a torn file.
+#include "cabinetmanager.h"
+#include "canbusmanager.h"
+#include "cansendrequest.h"
+#include "configurationmanager.h"
+#include "holdclock.h"
+#include "nfcmanager.h"
+#include "traybarsc.h"
+#include "trayrecordfile.h"
+#include "zonemanager.h"
+#include "daypartmanager.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+Q_DECLARE_METATYPE(QList<int>)
+
+namespace {
+const char* const productsFile =
+    "p,0,,0,0,185,175,None,Normal,1,0\n"
+    "p,1,Fries,600,60,150,140,Solid,Normal,1,0\n"
+    "p,2,Nuggets,900,60,160,150,Vented,False,1,30\n"
+    "p,3,Patty,1200,60,170,160,None,Normal,2,0\n";
+// Bins 6 and 7 hold the double-width Patty.
+const char* const morningDayPart = "1,2,1,2,1,2,3,3,1,1,1,2,1,2,1,2,1,2,1,2";
+
+constexpr qint64 minuteMs = 60000;
+}
+
+class tst_Records : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_sysroot;
+
+    QString recordPath() const { return m_sysroot.path() + "/root/trayBarInfo.txt"; }
+
+    static std::unique_ptr<CabinetManager> makeHub(int uiId)
+    {
+        return std::unique_ptr<CabinetManager>(new CabinetManager(7, uiId, QStringList{ "jex" }));
+    }
+
+    // A hub past its start-up: restore done, saving allowed, timers short.
+    static std::unique_ptr<CabinetManager> readyHub(int uiId)
+    {
+        auto hub = makeHub(uiId);
+        if (!QTest::qWaitFor([&]() { return hub->get_holdRestoreReady(); }, 5000))
+            qWarning() << "hub never became ready to save records";
+        QTest::qWait(50);
+        hub->m_trayInfoSaveSoonTimer.setInterval(40);
+        hub->m_useMapTimer.setInterval(5);
+        return hub;
+    }
+
+    static trayInfo record(int bin, int activity, int product, int remaining, qint64 expiry)
+    {
+        trayInfo r;
+        r.trayNumber = quint8(bin);
+        r.activity = quint8(activity);
+        r.productId = product;
+        r.remainingSeconds = remaining;
+        r.expiry = expiry;
+        return r;
+    }
+
+    static bool holdingState(TrayBarSc* tray)
+    {
+        const int s = tray->get_trayState();
+        return s == 6 || s == 7 || s == 8;
+    }
+
+    // Preheating ends at the first touch.
+    static void readyToHold(TrayBarSc* tray)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(tray->get_trayState(), 3, 5000);
+        emit tray->userClicked();
+        QTRY_COMPARE(tray->get_trayState(), 4);
+    }
+
+    static QList<trayInfo> freshList(int count)
+    {
+        QList<trayInfo> list;
+        for (int i = 0; i < count; ++i)
+            list << record(i, 0, 0, 0, 0);
+        return list;
+    }
+
+    void writeRecordFile(const QByteArray& data)
+    {
+        QFile file(recordPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(data);
+    }
+
+    static QList<QByteArray> canMessages(CabinetManager* hub, int from)
+    {
+        QList<QByteArray> messages;
+        const QList<CanSendRequest*> queue =
+            hub->findChild<CanbusManager*>("cbm")->pendingRequests();
+        for (int i = from; i < queue.size(); ++i)
+            messages << queue.at(i)->get_data();
+        return messages;
+    }
+
+    static int canCount(CabinetManager* hub)
+    {
+        return hub->findChild<CanbusManager*>("cbm")->pendingRequests().size();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<trayInfo>("trayInfo");
+        QVERIFY(m_sysroot.isValid());
+        QVERIFY(QDir().mkpath(m_sysroot.path() + "/root"));
+        QVERIFY(QDir().mkpath(m_sysroot.path() + "/sys/module/usbcore/parameters"));
+        qputenv("JEX_SYSROOT", m_sysroot.path().toUtf8());
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + m_sysroot.path() + "/none").toUtf8());
+        QVERIFY(QDir::setCurrent(m_sysroot.path() + "/root"));
+        QFile products(m_sysroot.path() + "/root/productsList.txt");
+        QVERIFY(products.open(QIODevice::WriteOnly));
+        products.write(productsFile);
+        QFile morning(m_sysroot.path() + "/root/morningDayPart.txt");
+        QVERIFY(morning.open(QIODevice::WriteOnly));
+        morning.write(morningDayPart);
+    }
+
+    void init()
+    {
+        HoldClock::useSystemClock();
+        QFile::remove(recordPath());
+        QFile::remove("SavedHash2.dat");
+    }
+
+    void cleanup()
+    {
+        HoldClock::useSystemClock();
+    }
+
+    // Saving.
+
+    void nothingIsWrittenBeforeRestoreReady()
+    {
+        auto hub = readyHub(32);
+        QFile::remove(recordPath());
+        hub->set_holdRestoreReady(false);
+        hub->updateTrayBarHoldingInfo(record(1, 2, 1, 100, 1));
+        QTest::qWait(150);
+        QVERIFY(!QFile::exists(recordPath()));
+        QVERIFY(!hub->m_trayInfoSavePeriodicTimer.isActive());
+
+        hub->set_holdRestoreReady(true);
+        hub->updateTrayBarHoldingInfo(record(1, 2, 1, 99, 2));
+        QTRY_VERIFY(QFile::exists(recordPath()));
+        QVERIFY(hub->m_trayInfoSavePeriodicTimer.isActive());
+        QCOMPARE(hub->m_trayInfoSavePeriodicTimer.interval(), 300000);
+    }
+
+    void aBurstOfChangesIsWrittenOnce()
+    {
+        auto hub = readyHub(32);
+        hub->m_trayInfoSaveSoonTimer.setInterval(150);
+        QFile::remove(recordPath());
+        for (int i = 0; i < 8; ++i) {
+            hub->updateTrayBarHoldingInfo(record(i % 5, 2, 1, 100 + i, 1000 + i));
+            QTest::qWait(20);
+            QVERIFY2(!QFile::exists(recordPath()), "written during the burst");
+        }
+        QTRY_VERIFY(QFile::exists(recordPath()));
+        QVERIFY(QFile::remove(recordPath()));
+        QTest::qWait(400);
+        QVERIFY2(!QFile::exists(recordPath()), "written twice for one burst");
+    }
+
+    void fileLayoutIsBigEndianAndSized()
+    {
+        HoldClock::freeze();
+        auto hub = readyHub(36);
+        hub->updateTrayBarHoldingInfo(record(3, 2, 0x01020304, -5, 0x1122334455667788));
+        hub->writeTrayBarHoldingInfo();
+        QFile file(recordPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray data = file.readAll();
+        QCOMPARE(data.size(), 8 + 21 * 20);
+        QDataStream in(data);
+        qint64 saveTime = 0;
+        in >> saveTime;
+        QCOMPARE(saveTime, HoldClock::currentMSecsSinceEpoch());
+        const QByteArray bin3 = data.mid(8 + 3 * 21, 21);
+        QCOMPARE(bin3.toHex(), QByteArray("030200000102030400fffffffb1122334455667788"));
+    }
+
+    void unwritableFileKeepsRecordsAndRetries()
+    {
+        auto hub = readyHub(32);
+        QFile::remove(recordPath());
+        QVERIFY(QDir().mkpath(recordPath()));   // a folder where the file should be
+        hub->updateTrayBarHoldingInfo(record(2, 2, 1, 50, 5));
+        QTest::qWait(150);
+        QCOMPARE(hub->getTrayInfo(2).remainingSeconds, 50);
+        QVERIFY(hub->m_trayInfoSavePeriodicTimer.isActive());
+        QVERIFY(QDir(recordPath()).removeRecursively());
+    }
+
+    // Storing.
+
+    void refreshKeepsTheStoredActivity()
+    {
+        auto hub = readyHub(32);
+        hub->updateTrayBarHoldingInfo(record(4, 3, 1, 300, 7000));
+        hub->updateTrayBarHoldingInfo(record(4, 6, 1, 250, 6000));
+        const trayInfo r = hub->getTrayInfo(4);
+        QCOMPARE(int(r.activity), 3);
+        QCOMPARE(r.remainingSeconds, 250);
+        QCOMPARE(r.expiry, qint64(6000));
+        QVERIFY(hub->get_activelyHolding());
+        hub->updateTrayBarHoldingInfo(record(4, 0, 1, 0, 6000));
+        QVERIFY(!hub->get_activelyHolding());
+        QCOMPARE(hub->getTrayInfo(4).expiry, qint64(6000));
+    }
+
+    void recordOfAnUnknownTrayIsIgnored()
+    {
+        auto hub = readyHub(32);
+        const QList<trayInfo> before = hub->trayBarInfoList();
+        hub->updateTrayBarHoldingInfo(record(10, 2, 1, 1, 1));
+        hub->updateTrayBarHoldingInfo(record(200, 2, 1, 1, 1));
+        QCOMPARE(hub->trayBarInfoList().size(), before.size());
+        QVERIFY(!hub->get_activelyHolding());
+        QVERIFY(hub->m_useMapTimer.isActive());
+    }
+
+    // Restoring.
+
+    void restoreByAge_data()
+    {
+        QTest::addColumn<qint64>("ageMs");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("59 minutes") << 59 * minuteMs << true;
+        QTest::newRow("exactly one hour") << 60 * minuteMs << true;
+        QTest::newRow("61 minutes") << 61 * minuteMs << false;
+        QTest::newRow("saved in the future") << -10 * minuteMs << true;
+    }
+
+    void restoreByAge()
+    {
+        QFETCH(qint64, ageMs);
+        QFETCH(bool, restored);
+        HoldClock::freeze();
+        auto hub = readyHub(32);
+        NFCmanager* nfc = hub->findChild<NFCmanager*>("nfcManager");
+        auto* pan = new NfcTagItem2;
+        pan->setUid(0x42);
+        pan->setExpTime(HoldClock::currentMSecsSinceEpoch() + 1000000);
+        nfc->registerTag2(pan);
+
+        const qint64 now = HoldClock::currentMSecsSinceEpoch();
+        QList<trayInfo> list = freshList(10);
+        list[1] = record(1, 2, 1, 100, now + 600000);
+        list[2] = record(2, 5, 2, -3, now - 30000);
+        list[3] = record(3, 1, 1, 0, now + 900000);     // not holding: never restored
+        writeRecordFile(TrayRecordFile::encode(now - ageMs, list));
+        hub->m_trayBarInfoList = freshList(10);
+        QSignalSpy restoredSignal(hub.get(), &CabinetManager::restoreTrayInfoSignal);
+
+        hub->readTrayBarHoldingInfo();
+
+        QCOMPARE(hub->get_activelyHolding(), restored);
+        QCOMPARE(hub->get_restoreHoldingFlag(), restored);
+        QCOMPARE(restoredSignal.count(), restored ? 2 : 0);
+        QCOMPARE(int(hub->getTrayInfo(3).activity), 0);
+        if (restored) {
+            QCOMPARE(int(hub->getTrayInfo(1).activity), 2);
+            QCOMPARE(hub->getTrayInfo(1).remainingSeconds, 600);
+            // Ran out during the interruption: comes back counting past expiry.
+            QCOMPARE(hub->getTrayInfo(2).remainingSeconds, -30);
+            QCOMPARE(pan->getExpTime(), now + 1000000);
+        } else {
+            QCOMPARE(int(hub->getTrayInfo(1).activity), 0);
+            QCOMPARE(pan->getExpTime(), now - 86400000);
+        }
+    }
+
+    void damagedFilesRestoreNothingFalse_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QList<int>>("restoredBins");
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        QList<trayInfo> full = freshList(10);
+        for (int i = 0; i < 10; ++i)
+            full[i] = record(i, 2, 1, 100, now + 600000);
+        const QByteArray good = TrayRecordFile::encode(now, full);
+
+        QTest::newRow("empty") << QByteArray() << QList<int>();
+        QTest::newRow("shorter than the save time") << good.left(5) << QList<int>();
+        QTest::newRow("save time only") << good.left(8) << QList<int>();
+        QTest::newRow("cut inside the fourth record")
+            << good.left(8 + 21 * 3 + 10) << QList<int>{ 0, 1, 2 };
+        QTest::newRow("trailing bytes") << good + QByteArray(500, '\x02')
+                                        << QList<int>{ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 };
+        QByteArray shuffled = good;
+        shuffled[8 + 21 * 4] = 7;   // record 4 claims tray 7
+        QTest::newRow("record in the wrong place")
+            << shuffled << QList<int>{ 0, 1, 2, 3, 5, 6, 7, 8, 9 };
+        QByteArray badCode = good;
+        badCode[8 + 21 * 5 + 1] = char(0xF0);
+        QTest::newRow("unknown activity code")
+            << badCode << QList<int>{ 0, 1, 2, 3, 4, 6, 7, 8, 9 };
+    }
+
+    void damagedFilesRestoreNothingFalse()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QList<int>, restoredBins);
+        auto hub = readyHub(32);
+        writeRecordFile(data);
+        hub->m_trayBarInfoList = freshList(10);
+        hub->readTrayBarHoldingInfo();
+        QList<int> holding;
+        for (int i = 0; i < hub->trayBarInfoList().size(); ++i) {
+            const trayInfo& r = hub->trayBarInfoList().at(i);
+            QCOMPARE(int(r.trayNumber), i);
+            if (r.activity != 0)
+                holding << i;
+        }
+        QCOMPARE(holding, restoredBins);
+        QCOMPARE(hub->trayBarInfoList().size(), 10);
+    }
+
+    void missingFileRestoresNothing()
+    {
+        auto hub = readyHub(32);
+        hub->m_trayBarInfoList = freshList(10);
+        hub->readTrayBarHoldingInfo();
+        QVERIFY(!hub->get_activelyHolding());
+        QVERIFY(!hub->get_restoreHoldingFlag());
+    }
+
+    void holdsComeBackAfterARestart()
+    {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        QList<trayInfo> list = freshList(10);
+        list[0] = record(0, 2, 1, 400, now + 400000);
+        writeRecordFile(TrayRecordFile::encode(now - 2 * minuteMs, list));
+        auto hub = makeHub(32);
+        TrayBarSc* tray = hub->getTrayPtr(0);
+        QVERIFY(tray);
+        QTRY_VERIFY_WITH_TIMEOUT(holdingState(tray), 5000);
+        QVERIFY(qAbs(tray->get_remainingTime() - 400) <= 2);
+        QVERIFY(hub->get_restoreHoldingFlag());
+        // The restored hold is saved again once the trays have reported.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recordPath()).lastModified().msecsTo(
+                                     QDateTime::currentDateTime()) < 3000, 5000);
+        QFile file(recordPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        TrayRecordFile::Contents contents;
+        QVERIFY(TrayRecordFile::decode(file.readAll(), 10, contents));
+        QVERIFY(CabinetManager::isHoldingCode(contents.records.at(0).activity));
+    }
+
+    // Use-first.
+
+    void useFirstMarksTheEarliestBin_data()
+    {
+        QTest::addColumn<bool>("useFirst");
+        QTest::addColumn<QList<int>>("expiries");   // per bin 0..4, 0 = not holding
+        QTest::addColumn<QList<int>>("activities");
+        QTest::addColumn<QList<int>>("marked");
+        // Bins 0, 2, 4 hold Fries, 1 and 3 Nuggets.
+        QTest::newRow("earliest of a product")
+            << true << QList<int>{ 50, 60, 40, 70, 90 } << QList<int>{ 2, 2, 3, 4, 2 }
+            << QList<int>{ 1, 2 };
+        QTest::newRow("equal expiries: lower bin")
+            << true << QList<int>{ 50, 60, 50, 60, 50 } << QList<int>{ 2, 2, 2, 2, 2 }
+            << QList<int>{ 0, 1 };
+        QTest::newRow("discarded and stopped bins are skipped")
+            << true << QList<int>{ 30, 60, 40, 70, 90 } << QList<int>{ 5, 0, 2, 4, 2 }
+            << QList<int>{ 2, 3 };
+        QTest::newRow("expired bins are skipped")
+            << true << QList<int>{ -10, 60, 40, 70, 90 } << QList<int>{ 2, 2, 2, 2, 2 }
+            << QList<int>{ 1, 2 };
+        QTest::newRow("use-first off marks every holding bin but discard")
+            << false << QList<int>{ 50, 60, 40, 70, 90 } << QList<int>{ 2, 3, 4, 5, 0 }
+            << QList<int>{ 0, 1, 2 };
+    }
+
+    void useFirstMarksTheEarliestBin()
+    {
+        QFETCH(bool, useFirst);
+        QFETCH(QList<int>, expiries);
+        QFETCH(QList<int>, activities);
+        QFETCH(QList<int>, marked);
+        HoldClock::freeze();
+        auto hub = readyHub(32);
+        hub->findChild<ConfigurationManager*>()->set_useFirstEnabled(useFirst);
+        const qint64 now = HoldClock::currentMSecsSinceEpoch();
+        const int products[5] = { 1, 2, 1, 2, 1 };
+        for (int bin = 0; bin < 5; ++bin)
+            hub->m_trayBarInfoList[bin] = record(bin, activities.at(bin), products[bin],
+                                                 expiries.at(bin),
+                                                 now + expiries.at(bin) * 1000);
+        hub->updateUseMap2();
+        QList<int> flagged;
+        for (int bin = 0; bin < 10; ++bin) {
+            QCOMPARE(hub->getTrayPtr(quint8(bin))->get_useBin(), hub->getBinUseFlag(bin));
+            if (hub->getBinUseFlag(bin))
+                flagged << bin;
+        }
+        QCOMPARE(flagged, marked);
+    }
+
+    void useMarksReachTheMirror()
+    {
+        HoldClock::freeze();
+        auto hub = readyHub(36);
+        hub->findChild<ConfigurationManager*>()->set_useFirstEnabled(true);
+        const qint64 now = HoldClock::currentMSecsSinceEpoch();
+        hub->m_trayBarInfoList[17] = record(17, 2, 1, 10, now + 10000);
+        const int before = canCount(hub.get());
+        hub->updateUseMap2();
+        QCOMPARE(canMessages(hub.get(), before).last(), QByteArray::fromHex("2300020000"));
+    }
+
+    // Bin timers.
+
+    void startBinTimerWithNoTimeDiscards()
+    {
+        auto hub = readyHub(32);
+        TrayBarSc* tray = hub->getTrayPtr(2);
+        readyToHold(tray);
+        hub->startBinTimer(2, 0, 0x77);
+        QCOMPARE(tray->get_panId(), qulonglong(0x77));
+        QTRY_COMPARE(int(hub->getTrayInfo(2).activity), 4);
+        QTRY_COMPARE(tray->get_trayState(), 8);
+    }
+
+    void startBinTimerOnAPairStartsTheEvenBin()
+    {
+        auto hub = readyHub(32);
+        TrayBarSc* tray = hub->getTrayPtr(6);
+        readyToHold(tray);
+        hub->startBinTimer(7, 300, 0x99);
+        QCOMPARE(tray->get_panId(), qulonglong(0x99));
+        QCOMPARE(tray->get_remainingTime(), 300);
+        QTRY_VERIFY(holdingState(tray));
+        QCOMPARE(hub->getTrayPtr(7)->get_panId(), qulonglong(0));
+    }
+
+    void badBinsDoNothing_data()
+    {
+        QTest::addColumn<int>("bin");
+        QTest::newRow("one past the cabinet") << 10;
+        QTest::newRow("largest byte") << 255;
+    }
+
+    void badBinsDoNothing()
+    {
+        QFETCH(int, bin);
+        auto hub = readyHub(32);
+        const int before = canCount(hub.get());
+        QSignalSpy started(hub.get(), &CabinetManager::event_holdStarted);
+        hub->startBinTimer(quint8(bin), 100, 1);
+        hub->stopBinTimer(quint8(bin));
+        hub->registerTagAtTimerUsingBin(1, bin);
+        hub->setTagUidAtTrayTimer(quint8(bin), 1);
+        hub->sendHoldStartedEventToDbus(quint8(bin), 1, "manual");
+        hub->findChild<NFCmanager*>("nfcManager")->userRequestsManualTimerStart(quint8(bin));
+        QTest::qWait(20);
+        QCOMPARE(canCount(hub.get()), before);
+        QCOMPARE(started.count(), 0);
+        for (TrayBarSc* tray : hub->trays())
+            QCOMPARE(tray->get_panId(), qulonglong(0));
+    }
+
+    void secondaryBinsGoOverTheControllerLink()
+    {
+        auto hub = readyHub(1);
+        const int before = canCount(hub.get());
+        hub->startBinTimer(14, 300, 0x0102030405060708);
+        hub->stopBinTimer(15);
+        const QList<QByteArray> sent = canMessages(hub.get(), before);
+        // The tag indication stops, the pan id and the start follow, then the stop.
+        const QList<QByteArray> expected{ QByteArray::fromHex("270e"),
+                                          QByteArray::fromHex("0e0102030405060708"),
+                                          QByteArray::fromHex("180e0000012c"),
+                                          QByteArray::fromHex("190f") };
+        QCOMPARE(sent, expected);
+    }
+
+    void tagOnALocalHighBinStaysLocal()
+    {
+        // UI 36 shows all twenty bins on the primary.
+        auto hub = readyHub(36);
+        const int before = canCount(hub.get());
+        hub->registerTagAtTimerUsingBin(0xABC, 14);
+        QCOMPARE(hub->getTrayPtr(14)->get_panId(), qulonglong(0xABC));
+        QCOMPARE(canCount(hub.get()), before);
+    }
+
+    void cancelAllHoldingEndsEveryHold()
+    {
+        auto hub = readyHub(32);
+        TrayBarSc* tray = hub->getTrayPtr(1);
+        readyToHold(tray);
+        hub->startBinTimer(1, 300, 0);
+        QTRY_VERIFY(holdingState(tray));
+        hub->cancelAllHolding();
+        QTRY_COMPARE(tray->get_trayState(), 4);
+        QTRY_COMPARE(int(hub->getTrayInfo(1).activity), 0);
+        QVERIFY(QFile::exists("SavedHash2.dat"));   // the pan registry was reset
+    }
+
+    void clearHoldingHistoryRemovesTheRecordFile()
+    {
+        auto hub = readyHub(32);
+        writeRecordFile("x");
+        QFile legacy("SavedHash.dat");
+        QVERIFY(legacy.open(QIODevice::WriteOnly));
+        legacy.close();
+        hub->clearHoldingHistory();
+        QVERIFY(!QFile::exists(recordPath()));
+        QVERIFY(!QFile::exists("SavedHash.dat"));
+    }
+
+    void brokenLinksFlagTheZones()
+    {
+        auto hub = readyHub(32);
+        hub->notifyZonesOfBrokenLinkStatus(true);
+        QTRY_VERIFY(hub->zones().first()->get_errorFlags() & 32);
+        hub->notifyZonesOfBrokenLinkStatus(false);
+        QTRY_VERIFY(!(hub->zones().first()->get_errorFlags() & 32));
+    }
+
+    void secondaryRecordsDropWhenTheLinkChanges()
+    {
+        auto hub = readyHub(1);
+        hub->updateTrayBarHoldingInfo(record(12, 2, 1, 100, 1));
+        hub->updateTrayBarHoldingInfo(record(3, 2, 1, 100, 1));
+        hub->notifyZonesOfBrokenCanLinkStatus(true);
+        QCOMPARE(int(hub->getTrayInfo(12).activity), 0);
+        QCOMPARE(int(hub->getTrayInfo(3).activity), 2);
+    }
+
+    // Power cuts.
+
+    void killedWriterNeverLeavesATornFile()
+    {
+        const QString path = m_sysroot.path() + "/root/crash.txt";
+        const int records = 20;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_LOGGING_RULES", "*.warning=false");
+        qint32 lastGeneration = 0;
+        for (int round = 0; round < 40; ++round) {
+            QProcess writer;
+            writer.setProcessEnvironment(env);
+            writer.setStandardErrorFile(QProcess::nullDevice());
+            writer.start(RECORDWRITER_PATH, { path, QString::number(records) });
+            QVERIFY(writer.waitForStarted());
+            QTest::qWait(int(QRandomGenerator::global()->bounded(5, 60)));
+            ::kill(pid_t(writer.processId()), SIGKILL);
+            QVERIFY(writer.waitForFinished());
+
+            if (!QFile::exists(path))
+                continue;   // killed before its first save
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray data = file.readAll();
+            QCOMPARE(data.size(), 8 + 21 * records);
+            TrayRecordFile::Contents contents;
+            QVERIFY(TrayRecordFile::decode(data, records, contents));
+            const qint32 generation = contents.records.first().remainingSeconds;
+            QVERIFY(generation > 0);
+            for (int i = 0; i < records; ++i) {
+                QCOMPARE(int(contents.records.at(i).trayNumber), i);
+                QCOMPARE(int(contents.records.at(i).activity), 2);
+                QCOMPARE(contents.records.at(i).remainingSeconds, generation);
+                QCOMPARE(contents.records.at(i).expiry, contents.records.first().expiry);
+            }
+            lastGeneration = generation;
+        }
+        QVERIFY2(lastGeneration > 0, "the writer never saved");
+
+        // What the last kill left is what a restart of a 20-bin cabinet restores.
+        QFile::remove(recordPath());
+        QVERIFY(QFile::copy(path, recordPath()));
+        auto hub = makeHub(36);
+        QTRY_VERIFY_WITH_TIMEOUT(hub->get_holdRestoreReady(), 5000);
+        const qint64 expiry = hub->getTrayInfo(0).expiry;
+        for (int bin = 0; bin < records; ++bin) {
+            QVERIFY(CabinetManager::isHoldingCode(hub->getTrayInfo(bin).activity));
+            // The trays resend their records once restored: whole seconds apart at most.
+            QVERIFY(qAbs(hub->getTrayInfo(bin).expiry - expiry) < 2000);
+        }
+        // No temporary files pile up beside the record file.
+        const QStringList left = QDir(m_sysroot.path() + "/root").entryList({ "crash.txt*" });
+        QVERIFY(left.size() <= 2);
+    }
+};
+
+QTEST_MAIN(tst_Records)
+#include "tst_records.moc"
