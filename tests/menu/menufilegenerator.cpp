@@ -33,7 +33,7 @@ QByteArray sealed(const QByteArray& body, bool spoil)
     return le16(spoil ? quint16(crc ^ 0x5A5A) : crc) + body;
 }
 
-QByteArray configurationRecord(const MenuFileSpec& s)
+QByteArray configurationRecord(const MenuFileLayout& s)
 {
     QByteArray body;
     body += char(0);
@@ -77,7 +77,7 @@ QByteArray genProductRecord(const GenProduct& p)
     return body;
 }
 
-QByteArray buildMenuFile(const MenuFileSpec& s)
+QByteArray buildMenuFile(const MenuFileLayout& s)
 {
     const QByteArray gap(3, '\xEE');
     QByteArray config = configurationRecord(s);
@@ -104,9 +104,9 @@ QByteArray buildMenuFile(const MenuFileSpec& s)
     return sealed(header, s.badHeaderCrc) + gap + dayParts + gap + config + gap + products;
 }
 
-MenuFileSpec goodMenuSpec()
+MenuFileLayout goodMenuLayout()
 {
-    MenuFileSpec s;
+    MenuFileLayout s;
     s.language = 2;
     s.useFirst = 1;
     s.labelFontSize = 14;

@@ -25,7 +25,7 @@ struct GenProduct {
     quint8 flexEligible = 0;
 };
 
-struct MenuFileSpec {
+struct MenuFileLayout {
     quint16 version = 5;
     quint8 language = 0;
     quint8 useFirst = 0;
@@ -51,9 +51,9 @@ struct MenuFileSpec {
 
 quint16 genCrc16(const QByteArray& bytes);
 QByteArray genProductRecord(const GenProduct& product);
-QByteArray buildMenuFile(const MenuFileSpec& spec);
+QByteArray buildMenuFile(const MenuFileLayout& layout);
 
 // A small well-formed menu: two products, a group and both day parts.
-MenuFileSpec goodMenuSpec();
+MenuFileLayout goodMenuLayout();
 
 #endif // MENUFILEGENERATOR_H

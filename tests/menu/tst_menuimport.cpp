@@ -110,7 +110,7 @@ private:
 
     static QByteArray truncated(int length)
     {
-        return buildMenuFile(goodMenuSpec()).left(length);
+        return buildMenuFile(goodMenuLayout()).left(length);
     }
 
 private slots:
@@ -132,7 +132,7 @@ private slots:
 
     void goodFile()
     {
-        writeFile("/media/usbstorage/good.jex", buildMenuFile(goodMenuSpec()));
+        writeFile("/media/usbstorage/good.jex", buildMenuFile(goodMenuLayout()));
         ImportRig rig;
         QSignalSpy productsSent(rig.menu, &MenuManager::sendProductsFileViaCanbus);
         QSignalSpy dayPartsSent(rig.dayParts, &DayPartManager::sendDayPartsFileViaCanbus);
@@ -170,9 +170,9 @@ private slots:
 
     void goodFileWithoutProducts()
     {
-        MenuFileSpec spec = goodMenuSpec();
-        spec.products.clear();
-        writeFile("/root/preloadedMenus/none.jex", buildMenuFile(spec));
+        MenuFileLayout layout = goodMenuLayout();
+        layout.products.clear();
+        writeFile("/root/preloadedMenus/none.jex", buildMenuFile(layout));
         ImportRig rig;
         rig.proxy->set_importSource(1);
         rig.proxy->importBrisoltFile("none.jex");
@@ -183,15 +183,15 @@ private slots:
     // More records than the fingerprint holds: every row is written and loaded.
     void goodFileWithManyProducts()
     {
-        MenuFileSpec spec = goodMenuSpec();
-        spec.products.clear();
+        MenuFileLayout layout = goodMenuLayout();
+        layout.products.clear();
         for (quint32 id = 1; id <= 120; ++id) {
             GenProduct p;
             p.id = id;
             p.name = "P" + QByteArray::number(id);
-            spec.products << p;
+            layout.products << p;
         }
-        writeFile("/media/usbstorage/many.jex", buildMenuFile(spec));
+        writeFile("/media/usbstorage/many.jex", buildMenuFile(layout));
         ImportRig rig;
         QSignalSpy md5(rig.menu, &MenuManager::productsMD5);
         rig.proxy->importBrisoltFile("many.jex");
@@ -207,23 +207,23 @@ private slots:
         QTest::addColumn<QStringList>("events");
         const QStringList failed{ "failed", "menuUpdated 0 0" };
 
-        MenuFileSpec s = goodMenuSpec();
+        MenuFileLayout s = goodMenuLayout();
         s.badHeaderCrc = true;
         QTest::newRow("bad header crc") << buildMenuFile(s) << (QStringList{ "badHeaderCrc" } + failed);
-        s = goodMenuSpec();
+        s = goodMenuLayout();
         s.version = 4;
         QTest::newRow("version 4") << buildMenuFile(s) << QStringList{ "invalidFileVersion" };
-        s = goodMenuSpec();
+        s = goodMenuLayout();
         s.badConfigurationCrc = true;
         QTest::newRow("bad configuration crc") << buildMenuFile(s)
                                                << (QStringList{ "badConfigurationCrc" } + failed);
-        s = goodMenuSpec();
+        s = goodMenuLayout();
         s.badProduct = 1;
         QTest::newRow("bad product crc") << buildMenuFile(s) << (QStringList{ "badProductCrc" } + failed);
-        s = goodMenuSpec();
+        s = goodMenuLayout();
         s.badDayPart = 1;
         QTest::newRow("bad day-part crc") << buildMenuFile(s) << (QStringList{ "badDaypartCrc" } + failed);
-        s = goodMenuSpec();
+        s = goodMenuLayout();
         s.badConfigurationCrc = true;
         s.badProduct = 0;
         s.badDayPart = 0;
@@ -231,24 +231,24 @@ private slots:
             << buildMenuFile(s)
             << (QStringList{ "badConfigurationCrc", "badProductCrc", "badDaypartCrc" } + failed);
 
-        const int full = buildMenuFile(goodMenuSpec()).size();
+        const int full = buildMenuFile(goodMenuLayout()).size();
         for (int length : { 0, 1, 17, 18, 40, 120, 220, full - 134, full - 1 })
             QTest::newRow(qPrintable(QString("truncated to %1").arg(length))) << truncated(length) << failed;
 
-        s = goodMenuSpec();
+        s = goodMenuLayout();
         s.configurationOffset = 0xFFFFFFF0u;
         QTest::newRow("configuration offset near 4 GiB") << buildMenuFile(s) << failed;
-        s = goodMenuSpec();
+        s = goodMenuLayout();
         s.productsOffset = 0xFFFFFFFFu;
         QTest::newRow("products offset 4 GiB") << buildMenuFile(s) << failed;
-        s = goodMenuSpec();
+        s = goodMenuLayout();
         s.dayPartsOffset = 0x7FFFFFFFu;
         QTest::newRow("day-parts offset 2 GiB") << buildMenuFile(s) << failed;
-        s = goodMenuSpec();
+        s = goodMenuLayout();
         s.declaredProductCount = 255;
         QTest::newRow("255 products declared, 3 present") << buildMenuFile(s) << failed;
         QTest::newRow("larger than any menu")
-            << (buildMenuFile(goodMenuSpec()) + QByteArray(1100 * 1024, '\0')) << failed;
+            << (buildMenuFile(goodMenuLayout()) + QByteArray(1100 * 1024, '\0')) << failed;
     }
 
     void badFiles()
@@ -275,7 +275,7 @@ private slots:
     void refusedNames()
     {
         QFETCH(QString, name);
-        writeFile("/media/usbstorage/good.jex", buildMenuFile(goodMenuSpec()));
+        writeFile("/media/usbstorage/good.jex", buildMenuFile(goodMenuLayout()));
         const QStringList before = rootSnapshot();
         ImportRig rig;
         rig.proxy->importBrisoltFile(name);
@@ -342,7 +342,7 @@ private slots:
         QFETCH(QString, stamp);
         for (const QString& name : files) {
             writeFile("/root/updates/menu/" + name,
-                      name.endsWith("jex", Qt::CaseInsensitive) ? buildMenuFile(goodMenuSpec()) : "");
+                      name.endsWith("jex", Qt::CaseInsensitive) ? buildMenuFile(goodMenuLayout()) : "");
         }
         ImportRig rig;
         QSignalSpy nothing(rig.proxy, &BrisoltProxy::noZqAutoImport);
@@ -362,7 +362,7 @@ private slots:
 
     void autoImportOfABadFileStillRemovesIt()
     {
-        MenuFileSpec s = goodMenuSpec();
+        MenuFileLayout s = goodMenuLayout();
         s.badDayPart = 0;
         writeFile("/root/updates/menu/menu.jex", buildMenuFile(s));
         writeFile("/root/updates/menu/5.txt", "");
@@ -384,7 +384,7 @@ private slots:
         rig.proxy->start();
         QTRY_COMPARE(nothing.count(), 1);
         // Manual imports work in any state.
-        writeFile("/media/usbstorage/good.jex", buildMenuFile(goodMenuSpec()));
+        writeFile("/media/usbstorage/good.jex", buildMenuFile(goodMenuLayout()));
         rig.proxy->importBrisoltFile("good.jex");
         QVERIFY(rig.events.contains("menuUpdated 0 1"));
     }

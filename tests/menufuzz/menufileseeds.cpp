@@ -29,37 +29,37 @@ int main(int argc, char** argv)
     if (!QDir().mkpath(seeds.path()) || !QDir().mkpath(corpus.path()))
         return 1;
 
-    QList<QPair<QString, MenuFileSpec>> specs;
-    specs.append({ "good", goodMenuSpec() });
-    MenuFileSpec s = goodMenuSpec();
+    QList<QPair<QString, MenuFileLayout>> layouts;
+    layouts.append({ "good", goodMenuLayout() });
+    MenuFileLayout s = goodMenuLayout();
     s.products.clear();
-    specs.append({ "no-products", s });
-    s = goodMenuSpec();
+    layouts.append({ "no-products", s });
+    s = goodMenuLayout();
     s.badHeaderCrc = true;
-    specs.append({ "bad-header-crc", s });
-    s = goodMenuSpec();
+    layouts.append({ "bad-header-crc", s });
+    s = goodMenuLayout();
     s.version = 4;
-    specs.append({ "version-4", s });
-    s = goodMenuSpec();
+    layouts.append({ "version-4", s });
+    s = goodMenuLayout();
     s.badConfigurationCrc = true;
-    specs.append({ "bad-configuration-crc", s });
-    s = goodMenuSpec();
+    layouts.append({ "bad-configuration-crc", s });
+    s = goodMenuLayout();
     s.badProduct = 2;
-    specs.append({ "bad-product-crc", s });
-    s = goodMenuSpec();
+    layouts.append({ "bad-product-crc", s });
+    s = goodMenuLayout();
     s.badDayPart = 1;
-    specs.append({ "bad-daypart-crc", s });
-    s = goodMenuSpec();
+    layouts.append({ "bad-daypart-crc", s });
+    s = goodMenuLayout();
     s.productsOffset = 0xFFFFFFF0u;
-    specs.append({ "huge-offset", s });
-    s = goodMenuSpec();
+    layouts.append({ "huge-offset", s });
+    s = goodMenuLayout();
     s.declaredProductCount = 255;
-    specs.append({ "count-past-end", s });
+    layouts.append({ "count-past-end", s });
 
     bool ok = true;
-    for (const auto& spec : specs)
-        ok = writeSeed(seeds, spec.first + ".jex", buildMenuFile(spec.second)) && ok;
-    const QByteArray good = buildMenuFile(goodMenuSpec());
+    for (const auto& layout : layouts)
+        ok = writeSeed(seeds, layout.first + ".jex", buildMenuFile(layout.second)) && ok;
+    const QByteArray good = buildMenuFile(goodMenuLayout());
     for (int length : { 10, 18, 60, 200 })
         ok = writeSeed(seeds, QString("truncated-%1.jex").arg(length), good.left(length)) && ok;
     return ok ? 0 : 1;
