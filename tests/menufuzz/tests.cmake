@@ -1,20 +1,6 @@
 # The menu data file reader under libFuzzer, built only where clang and its fuzzer
 # runtime are present. CTest runs it briefly on the generator's files as seeds.
-find_program(JEX_CLANGXX NAMES clang++-14 clang++)
-set(JEX_FUZZ_OK FALSE)
-if(JEX_CLANGXX)
-    set(probe_src ${CMAKE_CURRENT_BINARY_DIR}/fuzzprobe.cpp)
-    file(WRITE ${probe_src}
-        "#include <cstdint>\n#include <cstddef>\nextern \"C\" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n")
-    execute_process(COMMAND ${JEX_CLANGXX} -fsanitize=fuzzer ${probe_src}
-                            -o ${CMAKE_CURRENT_BINARY_DIR}/fuzzprobe
-                    RESULT_VARIABLE probe_result OUTPUT_QUIET ERROR_QUIET)
-    if(probe_result EQUAL 0)
-        set(JEX_FUZZ_OK TRUE)
-    endif()
-endif()
-
-if(JEX_FUZZ_OK)
+if(JEX_FUZZ_CLANGXX)
     set(fuzz_bin ${CMAKE_CURRENT_BINARY_DIR}/fuzz_menudatafile)
     set(fuzz_sources
         ${CMAKE_CURRENT_LIST_DIR}/fuzz_menudatafile.cpp
@@ -26,7 +12,7 @@ if(JEX_FUZZ_OK)
         list(APPEND fuzz_includes -I${dir})
     endforeach()
     add_custom_command(OUTPUT ${fuzz_bin}
-        COMMAND ${JEX_CLANGXX} -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined
+        COMMAND ${JEX_FUZZ_CLANGXX} -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined
                 ${fuzz_includes} ${fuzz_sources} $<TARGET_FILE:Qt5::Core> -o ${fuzz_bin}
         DEPENDS ${fuzz_sources} ${PROJECT_SOURCE_DIR}/src/menu/menudatafile.h
         COMMENT "Building the menu data file fuzzer with clang"

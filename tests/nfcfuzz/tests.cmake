@@ -1,20 +1,6 @@
 # The holding-list datagram parser and the pan table reader under libFuzzer, built only
 # where clang and its fuzzer runtime are present. CTest runs each briefly from seeds.
-find_program(JEX_NFC_CLANGXX NAMES clang++-14 clang++)
-set(JEX_NFC_FUZZ_OK FALSE)
-if(JEX_NFC_CLANGXX)
-    set(probe_src ${CMAKE_CURRENT_BINARY_DIR}/nfcfuzzprobe.cpp)
-    file(WRITE ${probe_src}
-        "#include <cstdint>\n#include <cstddef>\nextern \"C\" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n")
-    execute_process(COMMAND ${JEX_NFC_CLANGXX} -fsanitize=fuzzer ${probe_src}
-                            -o ${CMAKE_CURRENT_BINARY_DIR}/nfcfuzzprobe
-                    RESULT_VARIABLE probe_result OUTPUT_QUIET ERROR_QUIET)
-    if(probe_result EQUAL 0)
-        set(JEX_NFC_FUZZ_OK TRUE)
-    endif()
-endif()
-
-if(JEX_NFC_FUZZ_OK)
+if(JEX_FUZZ_CLANGXX)
     get_target_property(qt_core_includes Qt5::Core INTERFACE_INCLUDE_DIRECTORIES)
     set(nfc_fuzz_includes)
     foreach(dir ${qt_core_includes} ${PROJECT_SOURCE_DIR}/src/nfc ${PROJECT_SOURCE_DIR}/src/core)
@@ -40,7 +26,7 @@ if(JEX_NFC_FUZZ_OK)
         set(fuzz_bin ${CMAKE_CURRENT_BINARY_DIR}/fuzz_${target})
         set(fuzz_sources ${CMAKE_CURRENT_LIST_DIR}/fuzz_${target}.cpp ${parser} ${nfc_fuzz_common})
         add_custom_command(OUTPUT ${fuzz_bin}
-            COMMAND ${JEX_NFC_CLANGXX} -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined
+            COMMAND ${JEX_FUZZ_CLANGXX} -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined
                     ${nfc_fuzz_includes} ${fuzz_sources} $<TARGET_FILE:Qt5::Core> -o ${fuzz_bin}
             DEPENDS ${fuzz_sources}
             COMMENT "Building the ${target} fuzzer with clang"
