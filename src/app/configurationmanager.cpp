@@ -362,54 +362,55 @@ void ConfigurationManager::set_demoModeFlag(bool value)
         emit demoModeDisabled();
 }
 
+// Stores a valid access code; the service codes take every call, the customer codes
+// only a change.
+bool ConfigurationManager::storeAccessCode(const char* key, QString& field, const QString& value,
+                                           bool onlyOnChange)
+{
+    if ((onlyOnChange && field == value) || !acceptAccessCode(key, value))
+        return false;
+    field = value;
+    return true;
+}
+
 // The cloud link reports the code that was replaced, so keep it.
 void ConfigurationManager::set_passwdL1(QString value)
 {
-    if (!acceptAccessCode("passwdL1", value))
+    const QString previous = m_passwdL1;
+    if (!storeAccessCode("passwdL1", m_passwdL1, value, false))
         return;
-    m_prevPasswdL1 = m_passwdL1;
-    m_passwdL1 = value;
+    m_prevPasswdL1 = previous;
     emit passwdL1Changed(value);
 }
 
 void ConfigurationManager::set_passwdL2(QString value)
 {
-    if (!acceptAccessCode("passwdL2", value))
-        return;
-    m_passwdL2 = value;
-    emit passwdL2Changed(value);
+    if (storeAccessCode("passwdL2", m_passwdL2, value, false))
+        emit passwdL2Changed(value);
 }
 
 void ConfigurationManager::set_passwdL3(QString value)
 {
-    if (!acceptAccessCode("passwdL3", value))
-        return;
-    m_passwdL3 = value;
-    emit passwdL3Changed(value);
+    if (storeAccessCode("passwdL3", m_passwdL3, value, false))
+        emit passwdL3Changed(value);
 }
 
 void ConfigurationManager::set_passwdL4(QString value)
 {
-    if (!acceptAccessCode("passwdL4", value))
-        return;
-    m_passwdL4 = value;
-    emit passwdL4Changed(value);
+    if (storeAccessCode("passwdL4", m_passwdL4, value, false))
+        emit passwdL4Changed(value);
 }
 
 void ConfigurationManager::set_passwdKwoAccess(QString value)
 {
-    if (m_passwdKwoAccess == value || !acceptAccessCode("passwdKwoAccess", value))
-        return;
-    m_passwdKwoAccess = value;
-    emit passwdKwoAccessChanged(value);
+    if (storeAccessCode("passwdKwoAccess", m_passwdKwoAccess, value, true))
+        emit passwdKwoAccessChanged(value);
 }
 
 void ConfigurationManager::set_passwdKwoKIvO(QString value)
 {
-    if (m_passwdKwoKIvO == value || !acceptAccessCode("passwdKwoKIvO", value))
-        return;
-    m_passwdKwoKIvO = value;
-    emit passwdKwoKIvOChanged(value);
+    if (storeAccessCode("passwdKwoKIvO", m_passwdKwoKIvO, value, true))
+        emit passwdKwoKIvOChanged(value);
 }
 
 // The copy in QSettings reaches its file with the next saveConfigFile().

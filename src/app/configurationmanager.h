@@ -280,6 +280,8 @@ protected:
 private:
     static bool storeAddress(QHostAddress& held, const QString& text);
     bool acceptAccessCode(const char* key, const QString& value) const;
+    bool storeAccessCode(const char* key, QString& field, const QString& value,
+                         bool onlyOnChange);
     void setDefaults();
     void buildStateMachine();
     void wireCanSendersByRole();
