@@ -4,12 +4,8 @@
 #include "configurationmanager.h"
 #include "qmodbuspollinfo.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QList>
 #include <QObject>
-#include <QTemporaryDir>
 
 // Stands in for the hub: the store reads these properties and listens to the signal.
 class FakeHub : public QObject
@@ -55,30 +51,5 @@ protected:
                           info->values });
     }
 };
-
-// A private board tree: JEX_SYSROOT, /root and a /bin/sync that does nothing.
-inline bool makeBoardTree(const QTemporaryDir& dir)
-{
-    const QString root = dir.path();
-    if (!QDir().mkpath(root + "/root") || !QDir().mkpath(root + "/bin"))
-        return false;
-    QFile::link(QStringLiteral("/bin/true"), root + "/bin/sync");
-    qputenv("JEX_SYSROOT", root.toUtf8());
-    return true;
-}
-
-inline QByteArray readBoardFile(const QTemporaryDir& dir, const QString& boardPath)
-{
-    QFile file(dir.path() + boardPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool writeBoardFile(const QTemporaryDir& dir, const QString& boardPath,
-                           const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(dir.path() + boardPath).path());
-    QFile file(dir.path() + boardPath);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 #endif // CONFIGTESTDOUBLES_H

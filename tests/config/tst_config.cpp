@@ -1,16 +1,19 @@
 // The settings store: config.txt as written and read, the writers' emit rules, the
 // screen services and the start-up machine against a recorded IO board.
 #include "configtestdoubles.h"
+#include "common/boardtree.h"
 
 #include "canbusmanager.h"
 #include "cansendrequest.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -111,13 +114,13 @@ class tst_Config : public QObject
     Q_OBJECT
 
 private:
-    QScopedPointer<QTemporaryDir> m_tree;
+    QScopedPointer<BoardTree> m_tree;
     QTemporaryDir m_settingsHome;
 
-    QByteArray configFile() const { return readBoardFile(*m_tree, "/root/config.txt"); }
+    QByteArray configFile() const { return m_tree->read("/root/config.txt"); }
     bool writeConfigFile(const QByteArray& content)
     {
-        return writeBoardFile(*m_tree, "/root/config.txt", content);
+        return m_tree->write("/root/config.txt", content);
     }
     static ConfigurationManager* newStore(QObject* hub = nullptr)
     {
@@ -134,8 +137,10 @@ private slots:
 
     void init()
     {
-        m_tree.reset(new QTemporaryDir);
-        QVERIFY(makeBoardTree(*m_tree));
+        m_tree.reset(new BoardTree);
+        QVERIFY(m_tree->makeFolders("/root"));
+        QVERIFY(m_tree->addNoOpSync());
+        QVERIFY(m_tree->useAsSysroot());
     }
 
     // ---- config.txt ----
@@ -152,11 +157,11 @@ private slots:
     void savedFileIsOwnerOnly()
     {
         QVERIFY(writeConfigFile("soundLevel=50\n"));
-        QFile::setPermissions(m_tree->path() + "/root/config.txt",
+        QFile::setPermissions(m_tree->filePath("/root/config.txt"),
                               QFileDevice::Permissions(0x6644));
         QScopedPointer<ConfigurationManager> store(newStore());
         store->saveConfigFile();
-        QCOMPARE(QFileInfo(m_tree->path() + "/root/config.txt").permissions()
+        QCOMPARE(QFileInfo(m_tree->filePath("/root/config.txt")).permissions()
                      & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
                         | QFileDevice::WriteOther),
                  QFileDevice::Permissions());
@@ -310,11 +315,11 @@ private slots:
 
     void unwritableFileIsReported()
     {
-        QVERIFY(QDir().mkpath(m_tree->path() + "/root/config.txt"));   // a folder in its way
+        QVERIFY(m_tree->makeFolders("/root/config.txt"));   // a folder in its way
         QScopedPointer<ConfigurationManager> store(newStore());
         QTest::ignoreMessage(QtWarningMsg, "Unable to Open File for writing !!! No config saved.");
         store->saveConfigFile();
-        QVERIFY(QFileInfo(m_tree->path() + "/root/config.txt").isDir());
+        QVERIFY(QFileInfo(m_tree->filePath("/root/config.txt")).isDir());
     }
 
     // A process killed in the middle of a save leaves the old or the new file.

@@ -1,16 +1,20 @@
 // Identity numbers, their hand-over from the IoT folder, IoT configuration files, the
 // update check, the menu import's settings and the CAN messages of versions and identity.
 #include "configtestdoubles.h"
+#include "common/boardtree.h"
 
 #include "canbusmanager.h"
 #include "cansendrequest.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -45,11 +49,10 @@ class tst_ConfigIdentity : public QObject
     Q_OBJECT
 
 private:
-    QScopedPointer<QTemporaryDir> m_tree;
+    QScopedPointer<BoardTree> m_tree;
     QTemporaryDir m_settingsHome;
 
-    QString boardPath(const QString& path) const { return m_tree->path() + path; }
-    QByteArray identityFile() const { return readBoardFile(*m_tree, kIdentityFile); }
+    QByteArray identityFile() const { return m_tree->read(kIdentityFile); }
     static ConfigurationManager* newStore(QObject* hub = nullptr, CanbusManager* can = nullptr,
                                           bool primary = true)
     {
@@ -65,8 +68,10 @@ private slots:
 
     void init()
     {
-        m_tree.reset(new QTemporaryDir);
-        QVERIFY(makeBoardTree(*m_tree));
+        m_tree.reset(new BoardTree);
+        QVERIFY(m_tree->makeFolders("/root"));
+        QVERIFY(m_tree->addNoOpSync());
+        QVERIFY(m_tree->useAsSysroot());
     }
 
     // ---- identity file ----
@@ -92,9 +97,9 @@ private slots:
 
     void fileSetsOnlyItsThreeKeys()
     {
-        QVERIFY(writeBoardFile(*m_tree, kIdentityFile,
-                               "serialNumber=SN-1=2\nmodelNumber=JX-5\nuuidNumber=u-1\n"
-                               "passwdL1=0000\nobjectName=x\nstoreNumber=9\ngarbage\n"));
+        QVERIFY(m_tree->write(kIdentityFile,
+                              "serialNumber=SN-1=2\nmodelNumber=JX-5\nuuidNumber=u-1\n"
+                              "passwdL1=0000\nobjectName=x\nstoreNumber=9\ngarbage\n"));
         QScopedPointer<ConfigurationManager> store(newStore());
         QSignalSpy dialog(store.data(), &ConfigurationManager::showSerialModelNumbersDialog);
         QTest::ignoreMessage(QtWarningMsg, "Unable to set JEX config property: \"passwdL1\"");
@@ -112,8 +117,8 @@ private slots:
 
     void emptySerialAsksForTheDialog()
     {
-        QVERIFY(writeBoardFile(*m_tree, kIdentityFile,
-                               "serialNumber=\nmodelNumber=JX-5\nuuidNumber=u-1\n"));
+        QVERIFY(m_tree->write(kIdentityFile,
+                              "serialNumber=\nmodelNumber=JX-5\nuuidNumber=u-1\n"));
         QScopedPointer<ConfigurationManager> store(newStore());
         QSignalSpy dialog(store.data(), &ConfigurationManager::showSerialModelNumbersDialog);
         store->loadCabinetSerialModelNumbers();
@@ -159,18 +164,18 @@ private slots:
         QFETCH(bool, taken);
         const QByteArray old = "serialNumber=OLD\nmodelNumber=M0\nuuidNumber=u-old\n";
         const QByteArray fresh = "serialNumber=NEW\nmodelNumber=M9\nuuidNumber=u-new\n";
-        QVERIFY(writeBoardFile(*m_tree, kIdentityFile, old));
-        QVERIFY(writeBoardFile(*m_tree, "/root/jex_iot/YourCert/serialModelNums.txt", fresh));
+        QVERIFY(m_tree->write(kIdentityFile, old));
+        QVERIFY(m_tree->write("/root/jex_iot/YourCert/serialModelNums.txt", fresh));
         const QDateTime now = QDateTime::currentDateTime();
-        QVERIFY(setModified(boardPath(kIdentityFile), now));
-        QVERIFY(setModified(boardPath("/root/jex_iot/YourCert/serialModelNums.txt"),
+        QVERIFY(setModified(m_tree->filePath(kIdentityFile), now));
+        QVERIFY(setModified(m_tree->filePath("/root/jex_iot/YourCert/serialModelNums.txt"),
                             now.addSecs(-candidateAgeSecs)));
 
         QScopedPointer<ConfigurationManager> store(newStore());
         store->loadCabinetSerialModelNumbers();
         QSignalSpy hide(store.data(), &ConfigurationManager::hideSerialModelNumbersDialog);
         QSignalSpy message(store.data(), &ConfigurationManager::invokeSimpleDialog);
-        store->processIotSerialModelNumber(boardPath("/root/jex_iot/"));
+        store->processIotSerialModelNumber(m_tree->filePath("/root/jex_iot/"));
 
         QCOMPARE(identityFile(), taken ? fresh : old);
         QCOMPARE(store->get_serialNumber(), QString::fromLatin1(taken ? "NEW" : "OLD"));
@@ -180,21 +185,22 @@ private slots:
             QCOMPARE(message.at(0).at(0).toString(),
                      QStringLiteral("Serial & Model Numbers configured. \n\nSerial#: NEW\nModel#: M9"));
             QCOMPARE(message.at(0).at(1).toBool(), true);
-            QVERIFY(QFile::exists(boardPath("/root/jex_iot/YourCert/serialModelNums.txt")));
+            QVERIFY(QFile::exists(m_tree->filePath("/root/jex_iot/YourCert/serialModelNums.txt")));
         }
     }
 
     // An identity file handed over without a UUID must not cost the cabinet its UUID.
     void handOverWithoutUuidKeepsTheUuid()
     {
-        QVERIFY(writeBoardFile(*m_tree, kIdentityFile,
-                               "serialNumber=OLD\nmodelNumber=M0\nuuidNumber=u-old\n"));
-        QVERIFY(writeBoardFile(*m_tree, "/root/jex_iot/YourCert/serialModelNums.txt",
-                               "serialNumber=NEW\nmodelNumber=M9\n"));
-        QVERIFY(setModified(boardPath(kIdentityFile), QDateTime::currentDateTime().addSecs(-500)));
+        QVERIFY(m_tree->write(kIdentityFile,
+                              "serialNumber=OLD\nmodelNumber=M0\nuuidNumber=u-old\n"));
+        QVERIFY(m_tree->write("/root/jex_iot/YourCert/serialModelNums.txt",
+                              "serialNumber=NEW\nmodelNumber=M9\n"));
+        QVERIFY(setModified(m_tree->filePath(kIdentityFile),
+                            QDateTime::currentDateTime().addSecs(-500)));
         QScopedPointer<ConfigurationManager> store(newStore());
         store->loadCabinetSerialModelNumbers();
-        store->processIotSerialModelNumber(boardPath("/root/jex_iot/"));
+        store->processIotSerialModelNumber(m_tree->filePath("/root/jex_iot/"));
         QCOMPARE(identityFile(), QByteArray("serialNumber=NEW\nmodelNumber=M9\nuuidNumber=u-old\n"));
         // And after a restart.
         QScopedPointer<ConfigurationManager> restarted(newStore());
@@ -206,35 +212,37 @@ private slots:
     void failedCopyKeepsOldFile()
     {
         const QByteArray old = "serialNumber=OLD\nmodelNumber=M0\nuuidNumber=u-old\n";
-        QVERIFY(writeBoardFile(*m_tree, kIdentityFile, old));
-        QVERIFY(setModified(boardPath(kIdentityFile), QDateTime::currentDateTime().addSecs(-500)));
-        QVERIFY(QDir().mkpath(boardPath("/root/jex_iot/YourCert/serialModelNums.txt")));
+        QVERIFY(m_tree->write(kIdentityFile, old));
+        QVERIFY(setModified(m_tree->filePath(kIdentityFile),
+                            QDateTime::currentDateTime().addSecs(-500)));
+        QVERIFY(m_tree->makeFolders("/root/jex_iot/YourCert/serialModelNums.txt"));
         QScopedPointer<ConfigurationManager> store(newStore());
         QSignalSpy message(store.data(), &ConfigurationManager::invokeSimpleDialog);
-        store->processIotSerialModelNumber(boardPath("/root/jex_iot/"));
+        store->processIotSerialModelNumber(m_tree->filePath("/root/jex_iot/"));
         QCOMPARE(identityFile(), old);
         QCOMPARE(message.count(), 0);
     }
 
     void noCandidateChangesNothing()
     {
-        QVERIFY(QDir().mkpath(boardPath("/root/jex_iot")));
+        QVERIFY(m_tree->makeFolders("/root/jex_iot"));
         QScopedPointer<ConfigurationManager> store(newStore());
         QSignalSpy message(store.data(), &ConfigurationManager::invokeSimpleDialog);
-        store->processIotSerialModelNumber(boardPath("/root/jex_iot/"));
-        QVERIFY(!QFile::exists(boardPath(kIdentityFile)));
+        store->processIotSerialModelNumber(m_tree->filePath("/root/jex_iot/"));
+        QVERIFY(!QFile::exists(m_tree->filePath(kIdentityFile)));
         QCOMPARE(message.count(), 0);
     }
 
     // The watcher sees the folder's own entries: the sub-folder arriving whole is reported.
     void watchedFolderHandsOver()
     {
-        QVERIFY(QDir().mkpath(boardPath("/root/jex_iot")));
+        QVERIFY(m_tree->makeFolders("/root/jex_iot"));
         QScopedPointer<ConfigurationManager> store(newStore());
         QSignalSpy hide(store.data(), &ConfigurationManager::hideSerialModelNumbersDialog);
-        QVERIFY(writeBoardFile(*m_tree, "/staging/YourCert/serialModelNums.txt",
-                               "serialNumber=W1\nmodelNumber=W2\nuuidNumber=u-w\n"));
-        QVERIFY(QDir().rename(boardPath("/staging/YourCert"), boardPath("/root/jex_iot/YourCert")));
+        QVERIFY(m_tree->write("/staging/YourCert/serialModelNums.txt",
+                              "serialNumber=W1\nmodelNumber=W2\nuuidNumber=u-w\n"));
+        QVERIFY(QDir().rename(m_tree->filePath("/staging/YourCert"),
+                              m_tree->filePath("/root/jex_iot/YourCert")));
         QTRY_COMPARE(hide.count(), 1);
         QCOMPARE(store->get_serialNumber(), QStringLiteral("W1"));
     }
@@ -279,9 +287,9 @@ private slots:
         // A value ends at its first zero byte; a line with two "=" is not a setting here.
         static const char raw[] = "iotSoftwareVersion=1.4.2\nkivoSdkVersion=3.0\0junk\n"
                                   "other=1\niotSoftwareVersion=a=b\n";
-        QVERIFY(writeBoardFile(*m_tree, "/root/iotConfig", QByteArray(raw, sizeof raw - 1)));
-        QVERIFY(writeBoardFile(*m_tree, "/root/iotConfig_kivo",
-                               "iotSoftwareVersion=9.9.9\nkivoSdkVersion=x=y\n"));
+        QVERIFY(m_tree->write("/root/iotConfig", QByteArray(raw, sizeof raw - 1)));
+        QVERIFY(m_tree->write("/root/iotConfig_kivo",
+                              "iotSoftwareVersion=9.9.9\nkivoSdkVersion=x=y\n"));
         QScopedPointer<ConfigurationManager> store(newStore());
         store->set_iotType(iotType);
         store->readIotConfigFile();
@@ -299,9 +307,9 @@ private slots:
 
     void conversionMarkerSwitchesToCustomerCloud()
     {
-        QVERIFY(writeBoardFile(*m_tree, "/root/convert_to_kivo.txt", ""));
-        QVERIFY(writeBoardFile(*m_tree, "/root/config.txt",
-                               "wifiSSID=Store\nwifiPassword=pa=ss\n"));
+        QVERIFY(m_tree->write("/root/convert_to_kivo.txt", ""));
+        QVERIFY(m_tree->write("/root/config.txt",
+                              "wifiSSID=Store\nwifiPassword=pa=ss\n"));
         FakeHub hub;
         RecordingStore store(nullptr, nullptr, true, 1, &hub);
         store.readConfigFile();
@@ -313,8 +321,8 @@ private slots:
         QCOMPARE(store.get_iotType(), QStringLiteral("KWO_KIVO"));
         QCOMPARE(store.get_wifiSSIDRestore(), QStringLiteral("Store"));
         QCOMPARE(store.get_wifiPasswordRestore(), QStringLiteral("pa=ss"));
-        QVERIFY(!QFile::exists(boardPath("/root/convert_to_kivo.txt")));
-        const QByteArray config = readBoardFile(*m_tree, "/root/config.txt");
+        QVERIFY(!QFile::exists(m_tree->filePath("/root/convert_to_kivo.txt")));
+        const QByteArray config = m_tree->read("/root/config.txt");
         QVERIFY(config.contains("\niotType=KWO_KIVO\n"));
         QVERIFY(config.contains("\nwifiPasswordRestore=pa=ss\n"));
     }
@@ -334,7 +342,7 @@ private slots:
         QCOMPARE(args.at(2).toString(), QString());
         QCOMPARE(args.at(3).toInt(), 0);
         QCOMPARE(args.at(4).toBool(), true);
-        QVERIFY(readBoardFile(*m_tree, "/root/config.txt").contains("\nfirmwareVersion=KIVO-2625\n"));
+        QVERIFY(m_tree->read("/root/config.txt").contains("\nfirmwareVersion=KIVO-2625\n"));
         store->checkFirmwareUpdateDone();
         QCOMPARE(spy.count(), 1);
     }
@@ -350,7 +358,7 @@ private slots:
     {
         QFETCH(bool, infoFile);
         if (infoFile)
-            QVERIFY(writeBoardFile(*m_tree, "/root/updates/firmwareUpdateInfo.txt", "x"));
+            QVERIFY(m_tree->write("/root/updates/firmwareUpdateInfo.txt", "x"));
         QScopedPointer<ConfigurationManager> store(newStore());
         store->set_iotType(QStringLiteral("KWO_KIVO"));
         store->set_firmwareVersion(QStringLiteral("KIVO-2625"));
@@ -390,7 +398,7 @@ private slots:
         QCOMPARE(sendFile.count(), 1);
         QCOMPARE(sendFile.at(0).at(0).toString(), QStringLiteral("/root/config.txt"));
         QCOMPARE(sendFile.at(0).at(1).toInt(), 12);
-        QVERIFY(readBoardFile(*m_tree, "/root/config.txt")
+        QVERIFY(m_tree->read("/root/config.txt")
                     .contains("\nproductsHashCode=a0a1a2a3a4a5a6a7a8a9aaabacadaeaf\n"));
     }
 
@@ -398,9 +406,9 @@ private slots:
     {
         QScopedPointer<ConfigurationManager> store(newStore());
         store->processImportedMenu(QStringLiteral("defaults|1501787353"));
-        QVERIFY(!QFile::exists(boardPath("/root/config.txt")));
+        QVERIFY(!QFile::exists(m_tree->filePath("/root/config.txt")));
         store->processImportedMenu(QStringLiteral("menu.dat|1700000000"));
-        QVERIFY(readBoardFile(*m_tree, "/root/config.txt").contains("\nimportedMenu=menu.dat|1700000000\n"));
+        QVERIFY(m_tree->read("/root/config.txt").contains("\nimportedMenu=menu.dat|1700000000\n"));
     }
 
     void productsHashTimeStamp()
@@ -410,7 +418,7 @@ private slots:
         store->saveProductsHashCodeTs(QStringLiteral("ignored"));
         const qint64 stamp = store->get_productsHashCodeTs().toLongLong();
         QVERIFY(stamp >= before && stamp <= before + 5);
-        QVERIFY(readBoardFile(*m_tree, "/root/config.txt")
+        QVERIFY(m_tree->read("/root/config.txt")
                     .contains("\nproductsHashCodeTs=" + store->get_productsHashCodeTs().toLatin1() + "\n"));
     }
 

@@ -6,12 +6,10 @@
 #include "menumanager.h"
 #include "traybarsc.h"
 #include "zonemanager.h"
+#include "common/boardtree.h"
 
 #include <QAbstractTransition>
-#include <QDir>
-#include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -76,7 +74,7 @@ class tst_Tray : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_sysroot;
+    BoardTree m_tree;
     MenuManager* m_menu = nullptr;
     DayPartManager* m_dayParts = nullptr;
     std::unique_ptr<ZoneManager> m_zone;
@@ -134,22 +132,14 @@ private:
         return r;
     }
 
-    void writeRootFile(const QString& name, const QByteArray& content)
-    {
-        QFile file(m_sysroot.path() + "/root/" + name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_sysroot.isValid());
-        QVERIFY(QDir().mkpath(m_sysroot.path() + "/root"));
-        qputenv("JEX_SYSROOT", m_sysroot.path().toUtf8());
-        writeRootFile("productsList.txt", productsFile);
-        writeRootFile("morningDayPart.txt", morningFile);
-        writeRootFile("eveningDayPart.txt", "0,0,0,0,0,0,0,0,0,0\n");
+        QVERIFY(m_tree.useAsSysroot());
+        QVERIFY(m_tree.makeFolders("/root"));
+        QVERIFY(m_tree.write("/root/productsList.txt", productsFile));
+        QVERIFY(m_tree.write("/root/morningDayPart.txt", morningFile));
+        QVERIFY(m_tree.write("/root/eveningDayPart.txt", "0,0,0,0,0,0,0,0,0,0\n"));
         m_menu = new MenuManager(this);
         m_menu->loadProductsMenu();
         m_dayParts = new DayPartManager(5, 2, m_menu, this);

@@ -9,6 +9,7 @@
 #include "tempprobestatemanager.h"
 #include "traybarsc.h"
 #include "zonemanager.h"
+#include "common/boardtree.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 class tst_Hub : public QObject
@@ -25,7 +25,7 @@ class tst_Hub : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_sysroot;
+    BoardTree m_tree;
 
     QScopedPointer<CabinetManager> makeHub(int uiId, const QStringList& options = {},
                                            int simulationFlags = 7)
@@ -39,22 +39,14 @@ private:
         return machine && machine->property("isRunning").toBool();
     }
 
-    void writeRootFile(const QString& name, const QByteArray& content)
-    {
-        QFile file(m_sysroot.path() + "/root/" + name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_sysroot.isValid());
-        QVERIFY(QDir().mkpath(m_sysroot.path() + "/root"));
-        QVERIFY(QDir().mkpath(m_sysroot.path() + "/sys/module/usbcore/parameters"));
-        qputenv("JEX_SYSROOT", m_sysroot.path().toUtf8());
+        QVERIFY(m_tree.useAsSysroot());
+        QVERIFY(m_tree.makeFolders("/root"));
+        QVERIFY(m_tree.makeFolders("/sys/module/usbcore/parameters"));
         // No bus: registration fails, start-up goes on.
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + m_sysroot.path() + "/none").toUtf8());
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + m_tree.filePath("/none")).toUtf8());
     }
 
     void objectsByRole_data()
@@ -232,21 +224,21 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QFETCH(int, minutes);
-        writeRootFile("pluggedInMinutes.txt", content);
+        QVERIFY(m_tree.write("/root/pluggedInMinutes.txt", content));
         QCOMPARE(makeHub(32)->get_pluggedInMinutes(), minutes);
         // Only the primary counts.
         QCOMPARE(makeHub(2)->get_pluggedInMinutes(), 0);
-        QFile::remove(m_sysroot.path() + "/root/pluggedInMinutes.txt");
+        QFile::remove(m_tree.filePath("/root/pluggedInMinutes.txt"));
     }
 
     void oldBackupsAreRemovedAtStart()
     {
-        writeRootFile("productsList.txt_1", "old");
-        writeRootFile("config.txt_12", "old");
-        writeRootFile("productsList.txt", "keep");
-        writeRootFile("productsList.txt.backup", "keep");
+        QVERIFY(m_tree.write("/root/productsList.txt_1", "old"));
+        QVERIFY(m_tree.write("/root/config.txt_12", "old"));
+        QVERIFY(m_tree.write("/root/productsList.txt", "keep"));
+        QVERIFY(m_tree.write("/root/productsList.txt.backup", "keep"));
         makeHub(32);
-        const QStringList left = QDir(m_sysroot.path() + "/root").entryList(QDir::Files);
+        const QStringList left = QDir(m_tree.filePath("/root")).entryList(QDir::Files);
         QVERIFY(!left.contains("productsList.txt_1"));
         QVERIFY(!left.contains("config.txt_12"));
         QVERIFY(left.contains("productsList.txt"));
@@ -255,7 +247,7 @@ private slots:
 
     void filesAndUpdatesForTheOtherController()
     {
-        writeRootFile("morningDayPart.txt", "1,2,3");
+        QVERIFY(m_tree.write("/root/morningDayPart.txt", "1,2,3"));
         auto hub = makeHub(1);
         auto* can = hub->findChild<CanbusManager*>("cbm");
         const int before = can->pendingRequests().size();
@@ -276,7 +268,7 @@ private slots:
 
         QVERIFY(!sent.at(1)->get_multi());
         QCOMPARE(sent.at(1)->get_data(), QByteArray(1, char(11)));
-        QFile::remove(m_sysroot.path() + "/root/morningDayPart.txt");
+        QFile::remove(m_tree.filePath("/root/morningDayPart.txt"));
     }
 
     void binsOnThisController_data()

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "zelkplusidreader.h"
+#include "common/boardtree.h"
 
 // Every test builds a small board tree under a private JEX_SYSROOT, so the
 // machine's own /sys is never read or written.
@@ -45,39 +46,29 @@ private slots:
     void settersEmitOnEveryCall();
 
 private:
-    QString boardPath(const QString& path) const { return m_root->path() + path; }
-    void writeBoardFile(const QString& path, const QByteArray& content);
     void writePins(const PinValues& pins);
 
-    QScopedPointer<QTemporaryDir> m_root;
+    QScopedPointer<BoardTree> m_tree;
 };
 
 void TestIdReader::init()
 {
-    m_root.reset(new QTemporaryDir);
-    QVERIFY(m_root->isValid());
-    qputenv("JEX_SYSROOT", m_root->path().toLocal8Bit());
+    m_tree.reset(new BoardTree);
+    QVERIFY(m_tree->useAsSysroot());
 }
 
 void TestIdReader::cleanup()
 {
     qunsetenv("JEX_SYSROOT");
-    m_root.reset();
-}
-
-void TestIdReader::writeBoardFile(const QString& path, const QByteArray& content)
-{
-    const QString full = boardPath(path);
-    QVERIFY(QDir().mkpath(QFileInfo(full).absolutePath()));
-    QFile file(full);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    m_tree.reset();
 }
 
 void TestIdReader::writePins(const PinValues& pins)
 {
-    for (auto it = pins.cbegin(); it != pins.cend(); ++it)
-        writeBoardFile(QStringLiteral("/sys/class/gpio/gpio%1/value").arg(it.key()), it.value());
+    for (auto it = pins.cbegin(); it != pins.cend(); ++it) {
+        const QString path = QStringLiteral("/sys/class/gpio/gpio%1/value").arg(it.key());
+        QVERIFY(m_tree->write(path, it.value()));
+    }
 }
 
 void TestIdReader::readsActiveLowPins_data()
@@ -117,17 +108,17 @@ void TestIdReader::readsActiveLowPins()
 void TestIdReader::logsIdsAndUnreadablePins()
 {
     writePins(withPins(allPinsAt("1"), { { 27, "0" }, { 62, "0" } }));
-    QFile::remove(boardPath("/sys/class/gpio/gpio23/value"));
+    QFile::remove(m_tree->filePath("/sys/class/gpio/gpio23/value"));
     // A folder where the value file should be: it exists but cannot be read.
-    QFile::remove(boardPath("/sys/class/gpio/gpio44/value"));
-    QVERIFY(QDir().mkpath(boardPath("/sys/class/gpio/gpio44/value")));
+    QFile::remove(m_tree->filePath("/sys/class/gpio/gpio44/value"));
+    QVERIFY(m_tree->makeFolders("/sys/class/gpio/gpio44/value"));
 
     QTest::ignoreMessage(QtWarningMsg,
         qPrintable(QStringLiteral(" - file: \"%1\" doesn't exist!")
-                       .arg(boardPath("/sys/class/gpio/gpio23/value"))));
+                       .arg(m_tree->filePath("/sys/class/gpio/gpio23/value"))));
     QTest::ignoreMessage(QtWarningMsg,
         qPrintable(QStringLiteral("- couldn't open file: \"%1\"")
-                       .arg(boardPath("/sys/class/gpio/gpio44/value"))));
+                       .arg(m_tree->filePath("/sys/class/gpio/gpio44/value"))));
     QTest::ignoreMessage(QtDebugMsg, "ZELK display id = \"8\"");
     QTest::ignoreMessage(QtDebugMsg, "ZELK orientation id = \"32\"");
     QTest::ignoreMessage(QtWarningMsg, "Unable to Open /sys/module/usbcore/parameters/autosuspend !!!");
@@ -139,13 +130,10 @@ void TestIdReader::logsIdsAndUnreadablePins()
 
 void TestIdReader::writesAutosuspendOff()
 {
-    QVERIFY(QDir().mkpath(QFileInfo(boardPath(autosuspendPath)).absolutePath()));
-    writeBoardFile(autosuspendPath, "2\n");
+    QVERIFY(m_tree->write(autosuspendPath, "2\n"));
 
     const ZelkPlusIDReader reader;
-    QFile file(boardPath(autosuspendPath));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("-1"));
+    QCOMPARE(m_tree->read(autosuspendPath), QByteArray("-1"));
 }
 
 void TestIdReader::missingAutosuspendFolderWritesNothing()
@@ -153,8 +141,8 @@ void TestIdReader::missingAutosuspendFolderWritesNothing()
     QTest::ignoreMessage(QtWarningMsg, "Unable to Open /sys/module/usbcore/parameters/autosuspend !!!");
 
     const ZelkPlusIDReader reader;
-    QVERIFY(!QFileInfo::exists(boardPath("/sys/module")));
-    QCOMPARE(QDir(m_root->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(!QFileInfo::exists(m_tree->filePath("/sys/module")));
+    QCOMPARE(QDir(m_tree->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestIdReader::settersEmitOnEveryCall()

@@ -3,11 +3,10 @@
 // cookbook's edit copies.
 #include "menumanager.h"
 #include "roleitemmodel.h"
+#include "common/boardtree.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
@@ -17,22 +16,7 @@ class tst_Catalogue : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_sysroot;
-
-    QString rootPath(const QString& name) const { return m_sysroot.path() + "/root/" + name; }
-
-    void writeRoot(const QString& name, const QByteArray& content)
-    {
-        QFile file(rootPath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    QByteArray readRoot(const QString& name) const
-    {
-        QFile file(rootPath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    BoardTree m_tree;
 
     // Loads `content` as the products file and returns the fingerprint it emitted.
     static QString fingerprintOf(MenuManager& menu)
@@ -44,7 +28,9 @@ private:
 
     QString fingerprintOfFile(const QByteArray& content)
     {
-        writeRoot("productsList.txt", content);
+        // QFAIL would need a void function.
+        if (!m_tree.write("/root/productsList.txt", content))
+            QTest::qFail("productsList.txt not written", __FILE__, __LINE__);
         MenuManager menu;
         return fingerprintOf(menu);
     }
@@ -84,12 +70,12 @@ private:
     // A catalogue with products 1, 2 and 4 and one group of 1 and 2, edit copies built.
     void editFixture(MenuManager& menu)
     {
-        writeRoot("productsList.txt",
-                  "p,0,,0,0,185,175,None,Normal,1,0\n"
-                  "p,1,One,60,20,150,140,Solid,Normal,1,50\n"
-                  "p,2,Two,60,20,150,140,Solid,Normal,1,50\n"
-                  "p,4,Four,60,20,160,140,Vented,Normal,2,50\n"
-                  "g,1073741830,Pair,150,1,Solid,1,1,2\n");
+        QVERIFY(m_tree.write("/root/productsList.txt",
+                             "p,0,,0,0,185,175,None,Normal,1,0\n"
+                             "p,1,One,60,20,150,140,Solid,Normal,1,50\n"
+                             "p,2,Two,60,20,150,140,Solid,Normal,1,50\n"
+                             "p,4,Four,60,20,160,140,Vented,Normal,2,50\n"
+                             "g,1073741830,Pair,150,1,Solid,1,1,2\n"));
         menu.loadProductsMenu();
         menu.initializeEditDataModels();
         menu.initializeDayPartEditModel();
@@ -98,14 +84,13 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_sysroot.isValid());
-        qputenv("JEX_SYSROOT", m_sysroot.path().toUtf8());
+        QVERIFY(m_tree.useAsSysroot());
     }
 
     void init()
     {
-        QDir(m_sysroot.path() + "/root").removeRecursively();
-        QVERIFY(QDir().mkpath(m_sysroot.path() + "/root"));
+        m_tree.removeFolder("/root");
+        QVERIFY(m_tree.makeFolders("/root"));
     }
 
     // ---- the products file ----
@@ -120,12 +105,12 @@ private slots:
         // Peers recompute this from the same text: it must be the standard CRC-32.
         QCOMPARE(menu.getProductCrc32(1), quint32(0x5b7af1b0));
         QCOMPARE(menu.getProductMd5(1).toHex(), QByteArray("14117219e8880836661f08c8b61e80f7"));
-        QVERIFY(!QFile::exists(rootPath("productsList.txt")));
+        QVERIFY(!QFile::exists(m_tree.filePath("/root/productsList.txt")));
     }
 
     void emptyProductsFileFallsBackToTheBuiltInList()
     {
-        writeRoot("productsList.txt", "");
+        QVERIFY(m_tree.write("/root/productsList.txt", ""));
         MenuManager menu;
         QCOMPARE(fingerprintOf(menu), QString("f68b0c1cc3cdf189ac19f1ef06f6af44"));
         QCOMPARE(menu.getRowCount(), 41);
@@ -173,7 +158,7 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(int, role);
         QFETCH(QVariant, expected);
-        writeRoot("productsList.txt", "p,0,,0,0,185,175,None,Normal,1,0\n" + line);
+        QVERIFY(m_tree.write("/root/productsList.txt", "p,0,,0,0,185,175,None,Normal,1,0\n" + line));
         MenuManager menu;
         menu.loadProductsMenu();
         QCOMPARE(menu.getRowCount(), 2);
@@ -182,7 +167,8 @@ private slots:
 
     void groupFanSpeedComesFromItsFirstMember()
     {
-        writeRoot("productsList.txt", "p,3,A,1,1,1,1,Solid,Normal,1,45\ng,1073741825,G,1,1,Solid,0,3\n");
+        QVERIFY(m_tree.write("/root/productsList.txt",
+                             "p,3,A,1,1,1,1,Solid,Normal,1,45\ng,1073741825,G,1,1,Solid,0,3\n"));
         MenuManager menu;
         menu.loadProductsMenu();
         QCOMPARE(valueAt(menu, 1, MenuManager::RoleTargetFanSpeed), QVariant(45));
@@ -190,7 +176,7 @@ private slots:
 
     void emptyProductAlwaysHolds185()
     {
-        writeRoot("productsList.txt", "p,0,,0,0,120,175,None,Normal,1,0\n");
+        QVERIFY(m_tree.write("/root/productsList.txt", "p,0,,0,0,120,175,None,Normal,1,0\n"));
         MenuManager menu;
         menu.loadProductsMenu();
         QCOMPARE(menu.getProductHoldTemp(0).toString(), QString("185"));
@@ -228,7 +214,7 @@ private slots:
 
     void otherKindsAddNoRow()
     {
-        writeRoot("productsList.txt", "P,8,Odd,1,1,1,1\n //,9,x\n\nx\n");
+        QVERIFY(m_tree.write("/root/productsList.txt", "P,8,Odd,1,1,1,1\n //,9,x\n\nx\n"));
         MenuManager menu;
         menu.loadProductsMenu();
         QCOMPARE(menu.getRowCount(), 0);
@@ -255,7 +241,7 @@ private slots:
 
     void unreadableFileLeavesTheCatalogueEmpty()
     {
-        QVERIFY(QDir().mkpath(rootPath("productsList.txt/inner")));
+        QVERIFY(m_tree.makeFolders("/root/productsList.txt/inner"));
         MenuManager menu;
         QSignalSpy md5(&menu, &MenuManager::productsMD5);
         menu.loadProductsMenu();
@@ -274,7 +260,7 @@ private slots:
         for (int id = 101; id <= 130; ++id)
             more += QString("p,%1,P%1,60,20,150,140,Solid,Normal,1,0\n").arg(id).toUtf8();
         const QString fpHundred = fingerprintOfFile(hundred);
-        writeRoot("productsList.txt", more);
+        QVERIFY(m_tree.write("/root/productsList.txt", more));
         MenuManager menu;
         QCOMPARE(fingerprintOf(menu), fpHundred);
         QCOMPARE(menu.getRowCount(), 131);
@@ -285,7 +271,8 @@ private slots:
     {
         const QByteArray head = "p,0,,0,0,185,175,None,Normal,1,0\n";
         const QString ten = fingerprintOfFile(head + "g,1073741825,G,1,1,Solid,0,1,2,3,4,5,6,7,8,9,10\n");
-        writeRoot("productsList.txt", head + "g,1073741825,G,1,1,Solid,0,1,2,3,4,5,6,7,8,9,10,11,12\n");
+        QVERIFY(m_tree.write("/root/productsList.txt",
+                             head + "g,1073741825,G,1,1,Solid,0,1,2,3,4,5,6,7,8,9,10,11,12\n"));
         MenuManager menu;
         QCOMPARE(fingerprintOf(menu), ten);
         QCOMPARE(menu.getProductGroupPList(0x40000001).toStringList().size(), 12);
@@ -293,14 +280,14 @@ private slots:
 
     void saveThenLoadGivesTheSameRows()
     {
-        writeRoot("productsList.txt",
-                  "p,0,,0,0,185,175,None,Normal,1,0\n"
-                  "p,3,Fries,300,60,170,160,Vented,False,3,70\n"
-                  "g,1073741825,Mains,170,3,Vented,0,3\n");
+        QVERIFY(m_tree.write("/root/productsList.txt",
+                             "p,0,,0,0,185,175,None,Normal,1,0\n"
+                             "p,3,Fries,300,60,170,160,Vented,False,3,70\n"
+                             "g,1073741825,Mains,170,3,Vented,0,3\n"));
         MenuManager menu;
         menu.loadProductsMenu();
         menu.saveProductsMenu();
-        QCOMPARE(readRoot("productsList.txt"),
+        QCOMPARE(m_tree.read("/root/productsList.txt"),
                  QByteArray("p,0,,0,0,185,175,None,Normal,1,0,true\n"
                             "p,3,Fries,300,60,170,160,Vented,False,3,70,true\n"
                             "g,1073741825,Mains,170,3,Vented,0,3\n"));
@@ -315,13 +302,13 @@ private slots:
 
     void backupKeepsTheFirstVersion()
     {
-        writeRoot("productsList.txt", "p,1,First,1,1,1,1,Solid,Normal,1,0\n");
+        QVERIFY(m_tree.write("/root/productsList.txt", "p,1,First,1,1,1,1,Solid,Normal,1,0\n"));
         MenuManager menu;
         menu.loadProductsMenu();
         menu.saveProductsMenu();
-        writeRoot("productsList.txt", "p,1,Second,1,1,1,1,Solid,Normal,1,0\n");
+        QVERIFY(m_tree.write("/root/productsList.txt", "p,1,Second,1,1,1,1,Solid,Normal,1,0\n"));
         menu.saveProductsMenu();
-        QCOMPARE(readRoot("productsList.txt.backup"),
+        QCOMPARE(m_tree.read("/root/productsList.txt.backup"),
                  QByteArray("p,1,First,1,1,1,1,Solid,Normal,1,0\n"));
     }
 
@@ -329,8 +316,8 @@ private slots:
 
     void importWritesTheProductsFile()
     {
-        writeRoot("productsList.txt", "p,1,Old,1,1,1,1,Solid,Normal,1,0\n");
-        writeRoot("productsList.txt_1", "older");
+        QVERIFY(m_tree.write("/root/productsList.txt", "p,1,Old,1,1,1,1,Solid,Normal,1,0\n"));
+        QVERIFY(m_tree.write("/root/productsList.txt_1", "older"));
         MenuManager menu;
         QSignalSpy md5(&menu, &MenuManager::productsMD5);
         QSignalSpy sent(&menu, &MenuManager::sendProductsFileViaCanbus);
@@ -348,14 +335,15 @@ private slots:
         other.type = 'x';
         menu.processBrisoltProductsList({ product(0, ""), product(3, "Flex", 1), product(4, "Rigid", 0),
                                           group, other });
-        QCOMPARE(readRoot("productsList.txt"),
+        QCOMPARE(m_tree.read("/root/productsList.txt"),
                  QByteArray("p,0,,600,60,170,165,Solid,Normal,2,30,False\n"
                             "p,3,Flex,600,60,170,165,Solid,Normal,2,30,True\n"
                             "p,4,Rigid,600,60,170,165,Solid,Normal,2,30,False\n"
                             "g,1073741825,G,170,2,Vented,1,3,4\n"));
-        QCOMPARE(readRoot("productsList.txt_2"), QByteArray("p,1,Old,1,1,1,1,Solid,Normal,1,0\n"));
-        QCOMPARE(readRoot("productsList.txt_1"), QByteArray("older"));
-        QVERIFY(!QFile::exists(rootPath("productsList.txt.new")));
+        QCOMPARE(m_tree.read("/root/productsList.txt_2"),
+                 QByteArray("p,1,Old,1,1,1,1,Solid,Normal,1,0\n"));
+        QCOMPARE(m_tree.read("/root/productsList.txt_1"), QByteArray("older"));
+        QVERIFY(!QFile::exists(m_tree.filePath("/root/productsList.txt.new")));
         // The reload ran: the catalogue reads the new file.
         QCOMPARE(md5.count(), 1);
         QCOMPARE(menu.getProductName(3).toString(), QString("Flex"));
@@ -368,7 +356,7 @@ private slots:
         MenuManager menu;
         QByteArray full(64, 'N');
         menu.processBrisoltProductsList({ product(1, "a,b\r\nc"), product(2, full) });
-        const QList<QByteArray> lines = readRoot("productsList.txt").split('\n');
+        const QList<QByteArray> lines = m_tree.read("/root/productsList.txt").split('\n');
         QCOMPARE(lines.at(0), QByteArray("p,1,a b  c,600,60,170,165,Solid,Normal,2,30,False"));
         QCOMPARE(lines.at(1), "p,2," + full + ",600,60,170,165,Solid,Normal,2,30,False");
     }
@@ -381,19 +369,21 @@ private slots:
         empty.prodTemp = 185;
         empty.panSize = 1;
         menu.processBrisoltProductsList({ empty });
-        QCOMPARE(readRoot("productsList.txt"), QByteArray("p,0,,0,0,0,185,None,Normal,1,0,False\n"));
+        QCOMPARE(m_tree.read("/root/productsList.txt"),
+                 QByteArray("p,0,,0,0,0,185,None,Normal,1,0,False\n"));
     }
 
     void importThatCannotWriteKeepsTheOldFile()
     {
-        writeRoot("productsList.txt", "p,1,Old,1,1,1,1,Solid,Normal,1,0\n");
-        QVERIFY(QDir().mkpath(rootPath("productsList.txt.new/blocked")));
+        QVERIFY(m_tree.write("/root/productsList.txt", "p,1,Old,1,1,1,1,Solid,Normal,1,0\n"));
+        QVERIFY(m_tree.makeFolders("/root/productsList.txt.new/blocked"));
         MenuManager menu;
         QSignalSpy sent(&menu, &MenuManager::sendProductsFileViaCanbus);
         QSignalSpy reload(&menu, &MenuManager::reloadProductsFile);
         menu.processBrisoltProductsList({ product(3, "New") });
-        QCOMPARE(readRoot("productsList.txt"), QByteArray("p,1,Old,1,1,1,1,Solid,Normal,1,0\n"));
-        QVERIFY(!QFile::exists(rootPath("productsList.txt_1")));
+        QCOMPARE(m_tree.read("/root/productsList.txt"),
+                 QByteArray("p,1,Old,1,1,1,1,Solid,Normal,1,0\n"));
+        QVERIFY(!QFile::exists(m_tree.filePath("/root/productsList.txt_1")));
         QCOMPARE(sent.count(), 0);
         QCOMPARE(reload.count(), 0);
     }
@@ -472,13 +462,14 @@ private slots:
         editFixture(menu);
         menu.saveProductEdit(0, "Two\r\nlines", 90, 10, 150, 140, "Solid", "Normal", "1", 50, false);
         menu.saveEditModel();
-        QVERIFY(readRoot("productsList.txt").contains("\np,3,Two  lines,90,10,150,140,Solid,Normal,1,50,false\n"));
+        QVERIFY(m_tree.read("/root/productsList.txt")
+                    .contains("\np,3,Two  lines,90,10,150,140,Solid,Normal,1,50,false\n"));
         QCOMPARE(menu.getRowCount(), 6);
     }
 
     void newGroupsTakeIdsAboveTheGroupBase()
     {
-        writeRoot("productsList.txt", "p,1,One,60,20,150,140,Solid,Normal,1,50\n");
+        QVERIFY(m_tree.write("/root/productsList.txt", "p,1,One,60,20,150,140,Solid,Normal,1,50\n"));
         MenuManager menu;
         menu.loadProductsMenu();
         menu.initializeEditDataModels();
@@ -521,11 +512,11 @@ private slots:
         QFETCH(bool, byProductChange);
         QFETCH(QStringList, members);
         QFETCH(int, defaultIndex);
-        writeRoot("productsList.txt",
-                  "p,3,A,60,20,150,140,Solid,Normal,1,50\n"
-                  "p,5,B,60,20,150,140,Solid,Normal,1,50\n"
-                  "p,7,C,60,20,150,140,Solid,Normal,1,50\n"
-                  "g,1073741825,G,150,1,Solid,2,3,5,7\n");
+        QVERIFY(m_tree.write("/root/productsList.txt",
+                             "p,3,A,60,20,150,140,Solid,Normal,1,50\n"
+                             "p,5,B,60,20,150,140,Solid,Normal,1,50\n"
+                             "p,7,C,60,20,150,140,Solid,Normal,1,50\n"
+                             "g,1073741825,G,150,1,Solid,2,3,5,7\n"));
         MenuManager menu;
         menu.loadProductsMenu();
         menu.initializeEditDataModels();

@@ -2,12 +2,11 @@
 // table, day-part changes and the tables handed over by a menu data file.
 #include "daypartmanager.h"
 #include "dpeditproductinfo.h"
+#include "common/boardtree.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 class tst_DayParts : public QObject
@@ -15,22 +14,7 @@ class tst_DayParts : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_sysroot;
-
-    QString rootPath(const QString& name) const { return m_sysroot.path() + "/root/" + name; }
-
-    void writeRoot(const QString& name, const QByteArray& content)
-    {
-        QFile file(rootPath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    QByteArray readRoot(const QString& name) const
-    {
-        QFile file(rootPath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    BoardTree m_tree;
 
     static QList<int> liveRow(DayPartManager& dp, int row, int count = 20)
     {
@@ -51,7 +35,7 @@ private:
     // Two zones of two trays; the edit table filled through the live table.
     void twoByTwo(DayPartManager& dp, const QByteArray& morning)
     {
-        writeRoot("morningDayPart.txt", morning);
+        QVERIFY(m_tree.write("/root/morningDayPart.txt", morning));
         dp.set_numOfTrays(4);
         dp.readDayPartFile("morningDayPart.txt", 0);
         dp.dayPartEditInitialize();
@@ -60,14 +44,13 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_sysroot.isValid());
-        qputenv("JEX_SYSROOT", m_sysroot.path().toUtf8());
+        QVERIFY(m_tree.useAsSysroot());
     }
 
     void init()
     {
-        QDir(m_sysroot.path() + "/root").removeRecursively();
-        QVERIFY(QDir().mkpath(m_sysroot.path() + "/root"));
+        m_tree.removeFolder("/root");
+        QVERIFY(m_tree.makeFolders("/root"));
     }
 
     void noFilesGiveEmptyTables()
@@ -98,9 +81,10 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QList<int>, expected);
         DayPartManager dp(5, 4, nullptr);
-        writeRoot("morningDayPart.txt", QByteArray("1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1"));
+        QVERIFY(m_tree.write("/root/morningDayPart.txt",
+                             QByteArray("1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1")));
         dp.readDayPartFile("morningDayPart.txt", 0);
-        writeRoot("morningDayPart.txt", content);
+        QVERIFY(m_tree.write("/root/morningDayPart.txt", content));
         dp.readDayPartFile("morningDayPart.txt", 0);
         QCOMPARE(liveRow(dp, 0, 6), expected);
     }
@@ -110,7 +94,7 @@ private slots:
         QByteArray line;
         for (int i = 1; i <= 25; ++i)
             line += QByteArray::number(i) + (i < 25 ? "," : "");
-        writeRoot("eveningDayPart.txt", line);
+        QVERIFY(m_tree.write("/root/eveningDayPart.txt", line));
         DayPartManager dp(5, 4, nullptr);
         dp.readDayPartFile("eveningDayPart.txt", 1);
         QCOMPARE(dp.getProdIdOnBin(1, 19), 20);
@@ -119,7 +103,7 @@ private slots:
 
     void badDayPartIndexReadsNothing()
     {
-        writeRoot("morningDayPart.txt", "3,3,3");
+        QVERIFY(m_tree.write("/root/morningDayPart.txt", "3,3,3"));
         DayPartManager dp(5, 4, nullptr);
         dp.readDayPartFile("morningDayPart.txt", 2);
         dp.readDayPartFile("morningDayPart.txt", -1);
@@ -195,15 +179,18 @@ private slots:
     {
         DayPartManager dp(4, 2, nullptr);
         dp.set_numOfTrays(8);
-        writeRoot("morningDayPart.txt", "1,2,3,4,5,6,7,8,9,10,11,12");
+        QVERIFY(m_tree.write("/root/morningDayPart.txt", "1,2,3,4,5,6,7,8,9,10,11,12"));
         dp.readDayPartFile("morningDayPart.txt", 0);
         dp.dayPartEditInitialize();
         dp.dayPartEditSetProductId(1, 3, 1, 42);
         QSignalSpy definition(&dp, &DayPartManager::newDayPartDefinition);
         dp.dayPartEditSave();
-        QCOMPARE(readRoot("morningDayPart.txt"), QByteArray("1,2,3,4,5,6,7,8,0,0,0,0,0,0,0,0,0,0,0,0"));
-        QCOMPARE(readRoot("eveningDayPart.txt"), QByteArray("0,0,0,0,0,0,0,42,0,0,0,0,0,0,0,0,0,0,0,0"));
-        QCOMPARE(readRoot("morningDayPart.txt.backup"), QByteArray("1,2,3,4,5,6,7,8,9,10,11,12"));
+        QCOMPARE(m_tree.read("/root/morningDayPart.txt"),
+                 QByteArray("1,2,3,4,5,6,7,8,0,0,0,0,0,0,0,0,0,0,0,0"));
+        QCOMPARE(m_tree.read("/root/eveningDayPart.txt"),
+                 QByteArray("0,0,0,0,0,0,0,42,0,0,0,0,0,0,0,0,0,0,0,0"));
+        QCOMPARE(m_tree.read("/root/morningDayPart.txt.backup"),
+                 QByteArray("1,2,3,4,5,6,7,8,9,10,11,12"));
         QCOMPARE(dp.getProdIdOnBin(1, 7), 42);
         QCOMPARE(definition.count(), 1);
         QCOMPARE(definition.at(0).at(0), QVariant(0));
@@ -211,12 +198,12 @@ private slots:
 
     void backupKeepsTheFirstVersion()
     {
-        writeRoot("eveningDayPart.txt", "first");
+        QVERIFY(m_tree.write("/root/eveningDayPart.txt", "first"));
         DayPartManager dp(5, 4, nullptr);
         dp.saveDayPartFile("eveningDayPart.txt", "second");
         dp.saveDayPartFile("eveningDayPart.txt", "third");
-        QCOMPARE(readRoot("eveningDayPart.txt"), QByteArray("third"));
-        QCOMPARE(readRoot("eveningDayPart.txt.backup"), QByteArray("first"));
+        QCOMPARE(m_tree.read("/root/eveningDayPart.txt"), QByteArray("third"));
+        QCOMPARE(m_tree.read("/root/eveningDayPart.txt.backup"), QByteArray("first"));
     }
 
     void nextDayPartNotifications()
@@ -254,7 +241,7 @@ private slots:
 
     void readDayPartFilesAnnouncesTheRunningDayPart()
     {
-        writeRoot("eveningDayPart.txt", "6,6");
+        QVERIFY(m_tree.write("/root/eveningDayPart.txt", "6,6"));
         DayPartManager dp(5, 4, nullptr);
         dp.set_nextDayPart(1);
         QSignalSpy definition(&dp, &DayPartManager::newDayPartDefinition);
@@ -285,7 +272,7 @@ private slots:
         dp.set_numOfTrays(4);
         dp.set_productLocationMap(map2x2, 8);
         dp.set_nextDayPart(1);
-        writeRoot("eveningDayPart.txt", "9,9,9,9,9,9,9");
+        QVERIFY(m_tree.write("/root/eveningDayPart.txt", "9,9,9,9,9,9,9"));
         dp.readDayPartFile("eveningDayPart.txt", 1);
         QSignalSpy sent(&dp, &DayPartManager::sendDayPartsFileViaCanbus);
         QSignalSpy definition(&dp, &DayPartManager::newDayPartDefinition);
@@ -297,7 +284,7 @@ private slots:
         // Positions past the cabinet are cleared.
         dp.set_numOfTrays(20);
         QCOMPARE(dp.getProdIdOnBin(1, 5), 0);
-        QCOMPARE(readRoot("eveningDayPart.txt"), QByteArray("12,13,10,11\n"));
+        QCOMPARE(m_tree.read("/root/eveningDayPart.txt"), QByteArray("12,13,10,11\n"));
         QCOMPARE(sent.count(), 1);
         QCOMPARE(sent.at(0), (QVariantList{ "/root/eveningDayPart.txt", 14 }));
         QCOMPARE(definition.count(), 1);
@@ -318,7 +305,7 @@ private slots:
         dp.processBrisoltDayPart(record, 0);
         QCOMPARE(liveRow(dp, 0, 4), (QList<int>{ 101, 0, 0, 0 }));
         dp.processBrisoltDayPart(record, 2);
-        QVERIFY(!QFile::exists(rootPath("eveningDayPart.txt")));
+        QVERIFY(!QFile::exists(m_tree.filePath("/root/eveningDayPart.txt")));
     }
 };
 

@@ -5,12 +5,12 @@
 #include "daypartmanager.h"
 #include "menufilegenerator.h"
 #include "menumanager.h"
+#include "common/boardtree.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -81,30 +81,15 @@ class tst_MenuImport : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_sysroot;
-
-    QString boardPath(const QString& path) const { return m_sysroot.path() + path; }
-
-    void writeFile(const QString& path, const QByteArray& content)
-    {
-        QFile file(boardPath(path));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    QByteArray readFile(const QString& path) const
-    {
-        QFile file(boardPath(path));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    BoardTree m_tree;
 
     // Everything an import may write, to prove a bad file wrote nothing.
     QStringList rootSnapshot() const
     {
         QStringList state;
-        const QDir root(boardPath("/root"));
+        const QDir root(m_tree.filePath("/root"));
         for (const QString& name : root.entryList(QDir::Files, QDir::Name))
-            state << name + "=" + readFile("/root/" + name);
+            state << name + "=" + m_tree.read("/root/" + name);
         return state;
     }
 
@@ -116,23 +101,22 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_sysroot.isValid());
-        qputenv("JEX_SYSROOT", m_sysroot.path().toUtf8());
+        QVERIFY(m_tree.useAsSysroot());
     }
 
     void init()
     {
         for (const char* dir : { "/root", "/media" })
-            QDir(boardPath(dir)).removeRecursively();
+            m_tree.removeFolder(dir);
         for (const char* dir : { "/root/updates/menu", "/root/preloadedMenus", "/media/usbstorage" })
-            QVERIFY(QDir().mkpath(boardPath(dir)));
-        writeFile("/root/productsList.txt", kOldProducts);
-        writeFile("/root/morningDayPart.txt", kOldMorning);
+            QVERIFY(m_tree.makeFolders(dir));
+        QVERIFY(m_tree.write("/root/productsList.txt", kOldProducts));
+        QVERIFY(m_tree.write("/root/morningDayPart.txt", kOldMorning));
     }
 
     void goodFile()
     {
-        writeFile("/media/usbstorage/good.jex", buildMenuFile(goodMenuLayout()));
+        QVERIFY(m_tree.write("/media/usbstorage/good.jex", buildMenuFile(goodMenuLayout())));
         ImportRig rig;
         QSignalSpy productsSent(rig.menu, &MenuManager::sendProductsFileViaCanbus);
         QSignalSpy dayPartsSent(rig.dayParts, &DayPartManager::sendDayPartsFileViaCanbus);
@@ -150,15 +134,15 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(rig.config.productsHash), 16),
                  QByteArray(16, '\x11'));
 
-        QCOMPARE(readFile("/root/productsList.txt"),
+        QCOMPARE(m_tree.read("/root/productsList.txt"),
                  QByteArray("p,0,,0,0,0,185,None,Normal,1,0,False\n"
                             "p,7,Nuggets,1200,240,170,160,Solid,False,2,40,True\n"
                             "p,9,Patty,900,120,180,175,Vented,Normal,1,0,False\n"
                             "g,1073741825,Mains,170,2,Solid,1,7,9\n"));
-        QCOMPARE(readFile("/root/productsList.txt_1"), kOldProducts);
-        QCOMPARE(readFile("/root/morningDayPart.txt"), QByteArray("9,7,9,7\n"));
-        QCOMPARE(readFile("/root/morningDayPart.txt.backup"), kOldMorning);
-        QCOMPARE(readFile("/root/eveningDayPart.txt"),
+        QCOMPARE(m_tree.read("/root/productsList.txt_1"), kOldProducts);
+        QCOMPARE(m_tree.read("/root/morningDayPart.txt"), QByteArray("9,7,9,7\n"));
+        QCOMPARE(m_tree.read("/root/morningDayPart.txt.backup"), kOldMorning);
+        QCOMPARE(m_tree.read("/root/eveningDayPart.txt"),
                  QByteArray("1073741825,1073741825,1073741825,1073741825\n"));
         QCOMPARE(rig.menu->getProductName(7).toString(), QString("Nuggets"));
         QCOMPARE(rig.dayParts->getProdIdOnBin(0, 1), 7);
@@ -172,12 +156,13 @@ private slots:
     {
         MenuFileLayout layout = goodMenuLayout();
         layout.products.clear();
-        writeFile("/root/preloadedMenus/none.jex", buildMenuFile(layout));
+        QVERIFY(m_tree.write("/root/preloadedMenus/none.jex", buildMenuFile(layout)));
         ImportRig rig;
         rig.proxy->set_importSource(1);
         rig.proxy->importBrisoltFile("none.jex");
         QVERIFY(rig.events.contains("imported"));
-        QCOMPARE(readFile("/root/productsList.txt"), QByteArray("p,0,,0,0,0,185,None,Normal,1,0,False\n"));
+        QCOMPARE(m_tree.read("/root/productsList.txt"),
+                 QByteArray("p,0,,0,0,0,185,None,Normal,1,0,False\n"));
     }
 
     // More records than the fingerprint holds: every row is written and loaded.
@@ -191,7 +176,7 @@ private slots:
             p.name = "P" + QByteArray::number(id);
             layout.products << p;
         }
-        writeFile("/media/usbstorage/many.jex", buildMenuFile(layout));
+        QVERIFY(m_tree.write("/media/usbstorage/many.jex", buildMenuFile(layout)));
         ImportRig rig;
         QSignalSpy md5(rig.menu, &MenuManager::productsMD5);
         rig.proxy->importBrisoltFile("many.jex");
@@ -255,7 +240,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, events);
-        writeFile("/media/usbstorage/bad.jex", bytes);
+        QVERIFY(m_tree.write("/media/usbstorage/bad.jex", bytes));
         const QStringList before = rootSnapshot();
         ImportRig rig;
         rig.proxy->importBrisoltFile("bad.jex");
@@ -275,7 +260,7 @@ private slots:
     void refusedNames()
     {
         QFETCH(QString, name);
-        writeFile("/media/usbstorage/good.jex", buildMenuFile(goodMenuLayout()));
+        QVERIFY(m_tree.write("/media/usbstorage/good.jex", buildMenuFile(goodMenuLayout())));
         const QStringList before = rootSnapshot();
         ImportRig rig;
         rig.proxy->importBrisoltFile(name);
@@ -285,11 +270,12 @@ private slots:
 
     void listingAFolder()
     {
-        writeFile("/media/usbstorage/b.JEX", "x");
-        writeFile("/media/usbstorage/c.jex", "x");
-        writeFile("/media/usbstorage/A.jex", "x");
-        writeFile("/media/usbstorage/notes.txt", "x");
-        QVERIFY(QFile::link(boardPath("/media/usbstorage/c.jex"), boardPath("/media/usbstorage/d.jex")));
+        QVERIFY(m_tree.write("/media/usbstorage/b.JEX", "x"));
+        QVERIFY(m_tree.write("/media/usbstorage/c.jex", "x"));
+        QVERIFY(m_tree.write("/media/usbstorage/A.jex", "x"));
+        QVERIFY(m_tree.write("/media/usbstorage/notes.txt", "x"));
+        QVERIFY(QFile::link(m_tree.filePath("/media/usbstorage/c.jex"),
+                            m_tree.filePath("/media/usbstorage/d.jex")));
         ImportRig rig;
         rig.proxy->getZqImportDirList();
         QCOMPARE(rig.proxy->get_dirContent(), (QStringList{ "A.jex", "b.JEX", "c.jex" }));
@@ -341,8 +327,9 @@ private slots:
         QFETCH(QStringList, remaining);
         QFETCH(QString, stamp);
         for (const QString& name : files) {
-            writeFile("/root/updates/menu/" + name,
-                      name.endsWith("jex", Qt::CaseInsensitive) ? buildMenuFile(goodMenuLayout()) : "");
+            const bool menuFile = name.endsWith("jex", Qt::CaseInsensitive);
+            QVERIFY(m_tree.write("/root/updates/menu/" + name,
+                                 menuFile ? buildMenuFile(goodMenuLayout()) : QByteArray()));
         }
         ImportRig rig;
         QSignalSpy nothing(rig.proxy, &BrisoltProxy::noZqAutoImport);
@@ -353,7 +340,8 @@ private slots:
         QCOMPARE(done.count(), imports ? 1 : 0);
         QCOMPARE(rig.events.contains("menuUpdated 2 1"), imports);
         QCOMPARE(stampSeen.isEmpty() ? QString() : stampSeen.first().first().toString(), stamp);
-        QTRY_COMPARE(QDir(boardPath("/root/updates/menu")).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase),
+        QTRY_COMPARE(QDir(m_tree.filePath("/root/updates/menu"))
+                         .entryList(QDir::Files, QDir::Name | QDir::IgnoreCase),
                      remaining);
         QCOMPARE(rig.proxy->get_zqImportDir(), QString("/media/usbstorage/"));
         QCOMPARE(rig.proxy->get_zqImportFilename(), QString());
@@ -364,27 +352,27 @@ private slots:
     {
         MenuFileLayout s = goodMenuLayout();
         s.badDayPart = 0;
-        writeFile("/root/updates/menu/menu.jex", buildMenuFile(s));
-        writeFile("/root/updates/menu/5.txt", "");
+        QVERIFY(m_tree.write("/root/updates/menu/menu.jex", buildMenuFile(s)));
+        QVERIFY(m_tree.write("/root/updates/menu/5.txt", ""));
         const QStringList before = rootSnapshot();
         ImportRig rig;
         QSignalSpy done(rig.proxy, &BrisoltProxy::doneImporting);
         rig.proxy->start();
         QTRY_COMPARE(done.count(), 1);
         QCOMPARE(rig.events, (QStringList{ "badDaypartCrc", "failed", "menuUpdated 2 0" }));
-        QTRY_VERIFY(QDir(boardPath("/root/updates/menu")).isEmpty());
+        QTRY_VERIFY(QDir(m_tree.filePath("/root/updates/menu")).isEmpty());
         QCOMPARE(rootSnapshot(), before);
     }
 
     void noAutoImportFolder()
     {
-        QDir(boardPath("/root/updates")).removeRecursively();
+        m_tree.removeFolder("/root/updates");
         ImportRig rig;
         QSignalSpy nothing(rig.proxy, &BrisoltProxy::noZqAutoImport);
         rig.proxy->start();
         QTRY_COMPARE(nothing.count(), 1);
         // Manual imports work in any state.
-        writeFile("/media/usbstorage/good.jex", buildMenuFile(goodMenuLayout()));
+        QVERIFY(m_tree.write("/media/usbstorage/good.jex", buildMenuFile(goodMenuLayout())));
         rig.proxy->importBrisoltFile("good.jex");
         QVERIFY(rig.events.contains("menuUpdated 0 1"));
     }

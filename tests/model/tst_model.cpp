@@ -7,11 +7,9 @@
 #include "jexerrorcontroller.h"
 #include "traybarsc.h"
 #include "zonemanager.h"
+#include "common/boardtree.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -34,7 +32,7 @@ class tst_Model : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_sysroot;
+    BoardTree m_tree;
     // One hub for the whole layout table; it must go before the application does.
     std::unique_ptr<CabinetManager> m_layoutHub;
 
@@ -78,14 +76,11 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_sysroot.isValid());
-        QVERIFY(QDir().mkpath(m_sysroot.path() + "/root"));
-        QVERIFY(QDir().mkpath(m_sysroot.path() + "/sys/module/usbcore/parameters"));
-        qputenv("JEX_SYSROOT", m_sysroot.path().toUtf8());
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + m_sysroot.path() + "/none").toUtf8());
-        QFile products(m_sysroot.path() + "/root/productsList.txt");
-        QVERIFY(products.open(QIODevice::WriteOnly));
-        products.write(productsFile);
+        QVERIFY(m_tree.useAsSysroot());
+        QVERIFY(m_tree.makeFolders("/root"));
+        QVERIFY(m_tree.makeFolders("/sys/module/usbcore/parameters"));
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + m_tree.filePath("/none")).toUtf8());
+        QVERIFY(m_tree.write("/root/productsList.txt", productsFile));
     }
 
     void cleanupTestCase()

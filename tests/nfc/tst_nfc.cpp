@@ -11,6 +11,7 @@
 #include "daypartmanager.h"
 
 #include "masteriomanager.h"
+#include "common/boardtree.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -54,7 +54,7 @@ class tst_Nfc : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_sysroot;
+    BoardTree m_tree;
     std::unique_ptr<CabinetManager> m_hub;
     NFCmanager* m_nfc = nullptr;
 
@@ -121,20 +121,13 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<trayInfo>("trayInfo");
-        QVERIFY(m_sysroot.isValid());
-        QVERIFY(QDir().mkpath(m_sysroot.path() + "/root"));
-        QVERIFY(QDir().mkpath(m_sysroot.path() + "/sys/module/usbcore/parameters"));
-        qputenv("JEX_SYSROOT", m_sysroot.path().toUtf8());
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + m_sysroot.path() + "/none").toUtf8());
-        QVERIFY(QDir::setCurrent(m_sysroot.path() + "/root"));
-        QFile products("productsList.txt");
-        QVERIFY(products.open(QIODevice::WriteOnly));
-        products.write(productsFile);
-        products.close();
-        QFile morning("morningDayPart.txt");
-        QVERIFY(morning.open(QIODevice::WriteOnly));
-        morning.write(morningDayPart);
-        morning.close();
+        QVERIFY(m_tree.useAsSysroot());
+        QVERIFY(m_tree.makeFolders("/root"));
+        QVERIFY(m_tree.makeFolders("/sys/module/usbcore/parameters"));
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + m_tree.filePath("/none")).toUtf8());
+        QVERIFY(QDir::setCurrent(m_tree.filePath("/root")));
+        QVERIFY(m_tree.write("/root/productsList.txt", productsFile));
+        QVERIFY(m_tree.write("/root/morningDayPart.txt", morningDayPart));
         NFCmanager::setNetworkPort(testPort);
         makeHub(32);
     }

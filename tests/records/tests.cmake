@@ -1,4 +1,5 @@
 jex_add_test(tst_records ${CMAKE_CURRENT_LIST_DIR}/tst_records.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../common/boardtree.cpp
     $<TARGET_OBJECTS:jexresources>)
 
 # The process the crash test kills: it keeps saving holding records.

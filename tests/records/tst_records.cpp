@@ -11,6 +11,7 @@
 #include "trayrecordfile.h"
 #include "zonemanager.h"
 #include "daypartmanager.h"
+#include "common/boardtree.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -43,9 +43,9 @@ class tst_Records : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_sysroot;
+    BoardTree m_tree;
 
-    QString recordPath() const { return m_sysroot.path() + "/root/trayBarInfo.txt"; }
+    QString recordPath() const { return m_tree.filePath("/root/trayBarInfo.txt"); }
 
     static std::unique_ptr<CabinetManager> makeHub(int uiId)
     {
@@ -97,13 +97,6 @@ private:
         return list;
     }
 
-    void writeRecordFile(const QByteArray& data)
-    {
-        QFile file(recordPath());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(data);
-    }
-
     static QList<QByteArray> canMessages(CabinetManager* hub, int from)
     {
         QList<QByteArray> messages;
@@ -123,18 +116,13 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<trayInfo>("trayInfo");
-        QVERIFY(m_sysroot.isValid());
-        QVERIFY(QDir().mkpath(m_sysroot.path() + "/root"));
-        QVERIFY(QDir().mkpath(m_sysroot.path() + "/sys/module/usbcore/parameters"));
-        qputenv("JEX_SYSROOT", m_sysroot.path().toUtf8());
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + m_sysroot.path() + "/none").toUtf8());
-        QVERIFY(QDir::setCurrent(m_sysroot.path() + "/root"));
-        QFile products(m_sysroot.path() + "/root/productsList.txt");
-        QVERIFY(products.open(QIODevice::WriteOnly));
-        products.write(productsFile);
-        QFile morning(m_sysroot.path() + "/root/morningDayPart.txt");
-        QVERIFY(morning.open(QIODevice::WriteOnly));
-        morning.write(morningDayPart);
+        QVERIFY(m_tree.useAsSysroot());
+        QVERIFY(m_tree.makeFolders("/root"));
+        QVERIFY(m_tree.makeFolders("/sys/module/usbcore/parameters"));
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + m_tree.filePath("/none")).toUtf8());
+        QVERIFY(QDir::setCurrent(m_tree.filePath("/root")));
+        QVERIFY(m_tree.write("/root/productsList.txt", productsFile));
+        QVERIFY(m_tree.write("/root/morningDayPart.txt", morningDayPart));
     }
 
     void init()
@@ -271,7 +259,8 @@ private slots:
         list[1] = record(1, 2, 1, 100, now + 600000);
         list[2] = record(2, 5, 2, -3, now - 30000);
         list[3] = record(3, 1, 1, 0, now + 900000);     // not holding: never restored
-        writeRecordFile(TrayRecordFile::encode(now - ageMs, list));
+        QVERIFY(m_tree.write("/root/trayBarInfo.txt",
+                             TrayRecordFile::encode(now - ageMs, list)));
         hub->m_trayBarInfoList = freshList(10);
         QSignalSpy restoredSignal(hub.get(), &CabinetManager::restoreTrayInfoSignal);
 
@@ -325,7 +314,7 @@ private slots:
         QFETCH(QByteArray, data);
         QFETCH(QList<int>, restoredBins);
         auto hub = readyHub(32);
-        writeRecordFile(data);
+        QVERIFY(m_tree.write("/root/trayBarInfo.txt", data));
         hub->m_trayBarInfoList = freshList(10);
         hub->readTrayBarHoldingInfo();
         QList<int> holding;
@@ -353,7 +342,8 @@ private slots:
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         QList<trayInfo> list = freshList(10);
         list[0] = record(0, 2, 1, 400, now + 400000);
-        writeRecordFile(TrayRecordFile::encode(now - 2 * minuteMs, list));
+        QVERIFY(m_tree.write("/root/trayBarInfo.txt",
+                             TrayRecordFile::encode(now - 2 * minuteMs, list)));
         auto hub = makeHub(32);
         TrayBarSc* tray = hub->getTrayPtr(0);
         QVERIFY(tray);
@@ -525,7 +515,7 @@ private slots:
     void clearHoldingHistoryRemovesTheRecordFile()
     {
         auto hub = readyHub(32);
-        writeRecordFile("x");
+        QVERIFY(m_tree.write("/root/trayBarInfo.txt", "x"));
         QFile legacy("SavedHash.dat");
         QVERIFY(legacy.open(QIODevice::WriteOnly));
         legacy.close();
@@ -557,7 +547,7 @@ private slots:
 
     void killedWriterNeverLeavesATornFile()
     {
-        const QString path = m_sysroot.path() + "/root/crash.txt";
+        const QString path = m_tree.filePath("/root/crash.txt");
         const int records = 20;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_LOGGING_RULES", "*.warning=false");
@@ -604,7 +594,7 @@ private slots:
             QVERIFY(qAbs(hub->getTrayInfo(bin).expiry - expiry) < 2000);
         }
         // No temporary files pile up beside the record file.
-        const QStringList left = QDir(m_sysroot.path() + "/root").entryList({ "crash.txt*" });
+        const QStringList left = QDir(m_tree.filePath("/root")).entryList({ "crash.txt*" });
         QVERIFY(left.size() <= 2);
     }
 };

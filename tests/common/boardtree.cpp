@@ -1,0 +1,48 @@
+#include "boardtree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+BoardTree::BoardTree() = default;
+
+bool BoardTree::useAsSysroot() const
+{
+    return isValid() && qputenv("JEX_SYSROOT", path().toUtf8());
+}
+
+QString BoardTree::filePath(const QString& boardPath) const
+{
+    return path() + boardPath;
+}
+
+bool BoardTree::write(const QString& boardPath, const QByteArray& content)
+{
+    const QString full = filePath(boardPath);
+    if (!QDir().mkpath(QFileInfo(full).absolutePath()))
+        return false;
+    QFile file(full);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray BoardTree::read(const QString& boardPath) const
+{
+    QFile file(filePath(boardPath));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool BoardTree::makeFolders(const QString& boardPath)
+{
+    return QDir().mkpath(filePath(boardPath));
+}
+
+bool BoardTree::removeFolder(const QString& boardPath)
+{
+    return QDir(filePath(boardPath)).removeRecursively();
+}
+
+bool BoardTree::addNoOpSync()
+{
+    return makeFolders(QStringLiteral("/bin"))
+        && QFile::link(QStringLiteral("/bin/true"), filePath(QStringLiteral("/bin/sync")));
+}

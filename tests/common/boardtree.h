@@ -1,0 +1,37 @@
+#ifndef BOARDTREE_H
+#define BOARDTREE_H
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A private board tree for tests: a temporary folder that stands in for the board's
+// root, addressed with the board's own absolute paths ("/root/config.txt").
+class BoardTree : public QTemporaryDir
+{
+public:
+    BoardTree();
+
+    // Sets JEX_SYSROOT to this tree, so that every board path of the code under test
+    // lands below it.
+    bool useAsSysroot() const;
+
+    // "/root/x" -> "<tree>/root/x".
+    QString filePath(const QString& boardPath) const;
+
+    // Writes the whole file, creating the folders it needs.
+    bool write(const QString& boardPath, const QByteArray& content);
+
+    // The file's bytes, or "<missing>" when it cannot be read.
+    QByteArray read(const QString& boardPath) const;
+
+    bool makeFolders(const QString& boardPath);
+
+    // A /bin/sync that does nothing, for code that syncs after every file it writes.
+    bool addNoOpSync();
+
+    // Removes a folder with everything in it; true when it is gone.
+    bool removeFolder(const QString& boardPath);
+};
+
+#endif // BOARDTREE_H
