@@ -14,6 +14,8 @@
 #include "common/boardtree.h"
 
 #include <QDataStream>
+#include <QTcpServer>
+#include <QUdpSocket>
 #include <QDir>
 #include <QFile>
 #include <QNetworkDatagram>
@@ -34,7 +36,21 @@ const char* const productsFile =
     "p,3,Patty,1200,60,170,160,None,Normal,2,0\n";
 // Bins 6 and 7 hold the double-width Patty.
 const char* const morningDayPart = "1,2,1,2,1,2,3,3,1,1";
-const quint16 testPort = 47555;
+// A port free for both UDP and TCP, chosen at start so that parallel runs never meet.
+quint16 freePort()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QUdpSocket udp;
+        if (!udp.bind(QHostAddress(QHostAddress::Any), quint16(0)))
+            continue;
+        QTcpServer tcp;
+        if (tcp.listen(QHostAddress::Any, udp.localPort()))
+            return udp.localPort();
+    }
+    return 47555;
+}
+
+quint16 testPort = 0;
 const QString ownMac = QStringLiteral("00:11:22:33:44:55");
 
 quint64 panUid(quint8 code, quint32 serial)
@@ -128,6 +144,7 @@ private slots:
         QVERIFY(QDir::setCurrent(m_tree.filePath("/root")));
         QVERIFY(m_tree.write("/root/productsList.txt", productsFile));
         QVERIFY(m_tree.write("/root/morningDayPart.txt", morningDayPart));
+        testPort = freePort();
         NFCmanager::setNetworkPort(testPort);
         makeHub(32);
     }
