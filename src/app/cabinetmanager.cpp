@@ -581,8 +581,6 @@ void CabinetManager::wireByRole()
     set_ntpServerName(QString::fromLatin1(kDefaultNtpServer));
     m_ntpSocket = new QUdpSocket(this);
     connect(this, &CabinetManager::ntpServerTimeRead, this, &CabinetManager::ntpServerTimeRequest);
-    if (m_configManager->get_ntpOn())
-        m_ntpAttempts = 0;
     loadNtpServerInfo();
 }
 

@@ -386,7 +386,6 @@ private:
     JEXnetwork* m_jexNetwork = nullptr;
     MasterIoManager* m_masterIoManager = nullptr;
     QUdpSocket* m_ntpSocket = nullptr;
-    int m_ntpAttempts = 0;
     BrisoltProxy* m_brisoltProxy = nullptr;
     PlatformInfo* m_platformInfo = nullptr;
     EolTesting* m_eolTesting = nullptr;

@@ -46,3 +46,9 @@ bool BoardTree::addNoOpSync()
     return makeFolders(QStringLiteral("/bin"))
         && QFile::link(QStringLiteral("/bin/true"), filePath(QStringLiteral("/bin/sync")));
 }
+
+bool BoardTree::prepareForHub()
+{
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + filePath("/none")).toUtf8());
+    return useAsSysroot() && makeFolders("/root") && makeFolders("/sys/module/usbcore/parameters");
+}

@@ -30,6 +30,11 @@ public:
     // A /bin/sync that does nothing, for code that syncs after every file it writes.
     bool addNoOpSync();
 
+    // The tree a hub built in-process needs: this tree as sysroot, /root and the USB
+    // parameter folder, and a system-bus address that leads nowhere (registration fails,
+    // start-up goes on).
+    bool prepareForHub();
+
     // Removes a folder with everything in it; true when it is gone.
     bool removeFolder(const QString& boardPath);
 };

@@ -42,11 +42,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_tree.useAsSysroot());
-        QVERIFY(m_tree.makeFolders("/root"));
-        QVERIFY(m_tree.makeFolders("/sys/module/usbcore/parameters"));
-        // No bus: registration fails, start-up goes on.
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + m_tree.filePath("/none")).toUtf8());
+        QVERIFY(m_tree.prepareForHub());
     }
 
     void objectsByRole_data()

@@ -76,10 +76,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_tree.useAsSysroot());
-        QVERIFY(m_tree.makeFolders("/root"));
-        QVERIFY(m_tree.makeFolders("/sys/module/usbcore/parameters"));
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + m_tree.filePath("/none")).toUtf8());
+        QVERIFY(m_tree.prepareForHub());
         QVERIFY(m_tree.write("/root/productsList.txt", productsFile));
     }
 

@@ -137,10 +137,7 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<trayInfo>("trayInfo");
-        QVERIFY(m_tree.useAsSysroot());
-        QVERIFY(m_tree.makeFolders("/root"));
-        QVERIFY(m_tree.makeFolders("/sys/module/usbcore/parameters"));
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + m_tree.filePath("/none")).toUtf8());
+        QVERIFY(m_tree.prepareForHub());
         QVERIFY(QDir::setCurrent(m_tree.filePath("/root")));
         QVERIFY(m_tree.write("/root/productsList.txt", productsFile));
         QVERIFY(m_tree.write("/root/morningDayPart.txt", morningDayPart));
