@@ -8,6 +8,7 @@
 #include "modbus/qmodbuspollinfo.h"
 #include "secretkeys.h"
 #include "sysroot.h"
+#include "textlimit.h"
 #include "z5machinebuilder.h"
 
 #include <QColor>
@@ -24,6 +25,15 @@
 #include <algorithm>
 
 namespace {
+
+// Longest texts taken for the settings that have no limit of their own in the header.
+// config.txt holds the manager's access code; the identity file sits beside it.
+const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+const int kMaxAccessCodeLength = 16;
+const int kMaxIdentityLength = 32;
+const int kMaxUuidLength = 64;
+const int kMaxLanguageIdLength = 16;
 
 const char* const kTimeZones[][2] = {
     { "UTC-12:00", "UTC-12:00" }, { "UTC-11:00", "UTC-11:00" }, { "UTC-10:00", "UTC-10:00" },
@@ -285,10 +295,11 @@ bool ConfigurationManager::acceptAccessCode(const char* key, const QString& valu
     const bool digitsOnly = std::all_of(value.begin(), value.end(), [](QChar c) {
         return c >= QLatin1Char('0') && c <= QLatin1Char('9');
     });
-    if (!value.isEmpty() && digitsOnly)
-        return true;
-    qWarning() << "Access code" << key << "refused: empty or not only digits";
-    return false;
+    if (value.isEmpty() || !digitsOnly) {
+        qWarning() << "Access code" << key << "refused: empty or not only digits";
+        return false;
+    }
+    return TextLimit::accept(key, value, kMaxAccessCodeLength);
 }
 
 void ConfigurationManager::requestIoBoardRegisters(bool write, quint16 start, quint8 quantity,
@@ -334,7 +345,7 @@ void ConfigurationManager::setCabinetNameIndex(int value)
 
 void ConfigurationManager::set_storeNumber(QString value)
 {
-    if (m_storeNumber == value)
+    if (m_storeNumber == value || !TextLimit::accept("storeNumber", value, kMaxIdentityLength))
         return;
     const QString oldValue = m_storeNumber;
     m_storeNumber = value;
@@ -343,7 +354,7 @@ void ConfigurationManager::set_storeNumber(QString value)
 
 void ConfigurationManager::set_languageId(QString value)
 {
-    if (m_languageId == value)
+    if (m_languageId == value || !TextLimit::accept("languageId", value, kMaxLanguageIdLength))
         return;
     m_prevLanguageId = m_languageId;
     m_languageId = value;
@@ -416,7 +427,7 @@ void ConfigurationManager::set_passwdKwoKIvO(QString value)
 // The copy in QSettings reaches its file with the next saveConfigFile().
 void ConfigurationManager::set_serialNumber(QString value)
 {
-    if (m_serialNumber == value)
+    if (m_serialNumber == value || !TextLimit::accept("serialNumber", value, kMaxIdentityLength))
         return;
     m_serialNumber = value;
     emit serialNumberChanged(value);
@@ -425,7 +436,7 @@ void ConfigurationManager::set_serialNumber(QString value)
 
 void ConfigurationManager::set_uuidNumber(QString value)
 {
-    if (m_uuidNumber != value)
+    if (m_uuidNumber != value && TextLimit::accept("uuidNumber", value, kMaxUuidLength))
         m_uuidNumber = value;
 }
 
@@ -466,8 +477,7 @@ QByteArray ConfigurationManager::configFileContent() const
 // or the new settings; the file holds access codes and pass phrases, hence owner only.
 void ConfigurationManager::saveConfigFile()
 {
-    if (!AtomicFile::write(configFilePath(), configFileContent(),
-                           QFileDevice::ReadOwner | QFileDevice::WriteOwner, AtomicFile::NoSync))
+    if (!AtomicFile::write(configFilePath(), configFileContent(), kOwnerOnly, AtomicFile::NoSync))
         qWarning() << "Unable to Open File for writing !!! No config saved.";
     QSettings().sync();
     Sysroot::syncDetached();
@@ -652,7 +662,7 @@ void ConfigurationManager::saveCabinetSerialModelNumbers()
         + settingLine(QStringLiteral("modelNumber"), m_modelNumber)
         + settingLine(QStringLiteral("uuidNumber"), m_uuidNumber);
     qDebug() << "Saving Serial and Model numbers file.";
-    if (!AtomicFile::write(path, content))
+    if (!AtomicFile::write(path, content, kOwnerOnly))
         qWarning().noquote() << "Unable to Open File for writing: " + path;
 }
 
@@ -744,7 +754,7 @@ void ConfigurationManager::processIotSerialModelNumber(QString dirPath)
             return;
         qDebug() << "iotSerialNumber found previous file... removing";
     }
-    if (!AtomicFile::copy(candidatePath, target))
+    if (!AtomicFile::copy(candidatePath, target, kOwnerOnly))
         return;
     qDebug() << "iotSerialNumber copied serialNums file";
     loadCabinetSerialModelNumbers();

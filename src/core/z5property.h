@@ -1,6 +1,8 @@
 #ifndef Z5PROPERTY_H
 #define Z5PROPERTY_H
 
+#include "textlimit.h"
+
 #include <QObject>
 
 // The property pattern of every manager: a reader slot get_x(), a writer slot
@@ -42,6 +44,43 @@
     }                                                                            \
   Q_SIGNALS:                                                                     \
     void name##Changed(Type value);                                              \
+  public:
+
+// Text that can come from outside: like Z5_PROPERTY, but a value longer than maxLength
+// characters is refused (and logged without the value).
+#define Z5_TEXT_PROPERTY(name, maxLength)                                        \
+    Q_PROPERTY(QString name READ get_##name WRITE set_##name NOTIFY name##Changed) \
+  protected:                                                                     \
+    QString m_##name;                                                            \
+  public Q_SLOTS:                                                                \
+    QString get_##name() const { return m_##name; }                              \
+    void set_##name(QString value)                                               \
+    {                                                                            \
+        if (m_##name == value || !TextLimit::accept(#name, value, maxLength))    \
+            return;                                                              \
+        m_##name = value;                                                        \
+        emit name##Changed(m_##name);                                            \
+    }                                                                            \
+  Q_SIGNALS:                                                                     \
+    void name##Changed(QString value);                                           \
+  public:
+
+// The same, emitting on every accepted call.
+#define Z5_TEXT_PROPERTY_EMIT_ALWAYS(name, maxLength)                            \
+    Q_PROPERTY(QString name READ get_##name WRITE set_##name NOTIFY name##Changed) \
+  protected:                                                                     \
+    QString m_##name;                                                            \
+  public Q_SLOTS:                                                                \
+    QString get_##name() const { return m_##name; }                              \
+    void set_##name(QString value)                                               \
+    {                                                                            \
+        if (!TextLimit::accept(#name, value, maxLength))                         \
+            return;                                                              \
+        m_##name = value;                                                        \
+        emit name##Changed(m_##name);                                            \
+    }                                                                            \
+  Q_SIGNALS:                                                                     \
+    void name##Changed(QString value);                                           \
   public:
 
 // Reader and signal only; the class spells out set_x() itself.

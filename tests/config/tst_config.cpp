@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -93,16 +94,25 @@ QStringList activeStateNames(QStateMachine* machine)
 // Child mode of this test: save two alternating contents as fast as possible until killed.
 const char kSaveLoopVariable[] = "JEX_TEST_SAVE_LOOP";
 
+// As long as a setting may be, so a save writes a file of several pages.
+QStringList* g_capturedWarnings = nullptr;
+
+void captureWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg && g_capturedWarnings)
+        g_capturedWarnings->append(message);
+}
+
 QString longValue(char c)
 {
-    return QString(4000, QLatin1Char(c));
+    return QString(500, QLatin1Char(c));
 }
 
 int runSaveLoop()
 {
     ConfigurationManager store(nullptr, nullptr, false, 0, nullptr);
     for (quint64 i = 0;; ++i) {
-        store.set_storeNumber(longValue(i % 2 ? 'b' : 'a'));
+        store.set_importedMenu(longValue(i % 2 ? 'b' : 'a'));
         store.saveConfigFile();
     }
 }
@@ -326,10 +336,10 @@ private slots:
     void killDuringSaveNeverTearsTheFile()
     {
         QScopedPointer<ConfigurationManager> store(newStore());
-        store->set_storeNumber(longValue('a'));
+        store->set_importedMenu(longValue('a'));
         store->saveConfigFile();
         const QByteArray contentA = configFile();
-        store->set_storeNumber(longValue('b'));
+        store->set_importedMenu(longValue('b'));
         store->saveConfigFile();
         const QByteArray contentB = configFile();
         QVERIFY(contentA != contentB);
@@ -461,6 +471,63 @@ private slots:
         QCOMPARE(spy.count(), accepted ? 1 : 0);
         QCOMPARE(store->get_passwdL1(), accepted ? code : QStringLiteral("7915"));
         QCOMPARE(store->get_prevPasswdL1(), accepted ? QStringLiteral("7915") : QString());
+    }
+
+    // Settings arrive from the cloud agent, the peer controller and config.txt: an
+    // overlong value is refused whole, and the log line leaves the value out.
+    void overlongTextIsRefused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("longest");
+        QTest::addColumn<bool>("configKey");
+        QTest::newRow("manager code") << "passwdL1" << 16 << true;
+        QTest::newRow("service code") << "passwdL3" << 16 << true;
+        QTest::newRow("customer code") << "passwdKwoAccess" << 16 << true;
+        QTest::newRow("store number") << "storeNumber" << 32 << true;
+        QTest::newRow("serial number") << "serialNumber" << 32 << false;
+        QTest::newRow("model number") << "modelNumber" << 32 << false;
+        QTest::newRow("language") << "languageId" << 16 << true;
+        QTest::newRow("menu bar colour") << "menuBarColor" << 32 << true;
+        QTest::newRow("Wi-Fi name") << "wifiSSID" << 32 << true;
+        QTest::newRow("Wi-Fi pass phrase") << "wifiPassword" << 64 << true;
+        QTest::newRow("imported menu") << "importedMenu" << 512 << true;
+    }
+
+    void overlongTextIsRefused()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, longest);
+        QFETCH(bool, configKey);
+        const QByteArray name = key.toLatin1();
+        QScopedPointer<ConfigurationManager> store(newStore());
+        const QVariant before = store->property(name);
+
+        const QString fits(longest, QLatin1Char('7'));
+        store->setProperty(name, fits);
+        QCOMPARE(store->property(name).toString(), fits);
+
+        const QString huge(1 << 20, QLatin1Char('3'));
+        QStringList warnings;
+        g_capturedWarnings = &warnings;
+        const QtMessageHandler previous = qInstallMessageHandler(captureWarnings);
+        store->setProperty(name, huge);
+        qInstallMessageHandler(previous);
+        g_capturedWarnings = nullptr;
+        QCOMPARE(store->property(name).toString(), fits);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings.first().contains(key));
+        QVERIFY(!warnings.first().contains(QStringLiteral("3333")));
+
+        if (!configKey)
+            return;
+        // The same through config.txt: the line is refused, the file stays sane.
+        QVERIFY(writeConfigFile(name + "=" + huge.toLatin1() + "\n"));
+        QScopedPointer<ConfigurationManager> loaded(newStore());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(key + ".*refused"));
+        loaded->readConfigFile();
+        QCOMPARE(loaded->property(name), before);
+        loaded->saveConfigFile();
+        QVERIFY(configFile().size() < 4096);
     }
 
     void languageKeepsPrevious()

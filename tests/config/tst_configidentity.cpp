@@ -137,6 +137,29 @@ private slots:
                                             "uuidNumber=u-2\n"));
     }
 
+    // Written or handed over, the identity file is the owner's alone, like config.txt.
+    void identityFileIsOwnerOnly()
+    {
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QScopedPointer<ConfigurationManager> store(newStore());
+        store->set_serialNumber(QStringLiteral("SN-7"));
+        store->saveCabinetSerialModelNumbers();
+        QCOMPARE(QFileInfo(m_tree->filePath(kIdentityFile)).permissions() & others,
+                 QFileDevice::Permissions());
+
+        const QString candidate = m_tree->filePath("/root/jex_iot/YourCert/serialModelNums.txt");
+        QVERIFY(m_tree->write("/root/jex_iot/YourCert/serialModelNums.txt",
+                              "serialNumber=NEW\nmodelNumber=M9\nuuidNumber=u-new\n"));
+        QVERIFY(QFile::setPermissions(candidate, QFileDevice::Permissions(0x6644)));
+        QVERIFY(setModified(m_tree->filePath(kIdentityFile),
+                            QDateTime::currentDateTime().addSecs(-500)));
+        store->processIotSerialModelNumber(m_tree->filePath("/root/jex_iot/"));
+        QCOMPARE(store->get_serialNumber(), QStringLiteral("NEW"));
+        QCOMPARE(QFileInfo(m_tree->filePath(kIdentityFile)).permissions() & others,
+                 QFileDevice::Permissions());
+    }
+
     void serialNumberIsCopiedToSettings()
     {
         QScopedPointer<ConfigurationManager> store(newStore());
