@@ -177,7 +177,7 @@ void BrisoltProxy::handOver(const MenuDataFile::Outcome& out)
     emit newDayPartData(out.dayParts.at(1), 1);
     qDebug() << "Bri solt file imported";
     emit briSoltDataImported();
-    emit importedMenu(QStringLiteral("%1|%2").arg(m_zqImportFilename).arg(epochSeconds()));
+    emit importedMenu(m_zqImportFilename + QLatin1Char('|') + QString::number(epochSeconds()));
     reportResult(true);
 }
 

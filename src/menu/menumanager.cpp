@@ -417,18 +417,20 @@ QString recordName(const Product_t& rec)
     return fileSafe(QString::fromUtf8(rec.name, int(len)));
 }
 
+// Built by concatenation: the name comes from the menu file and may hold "%1".
 QString importedLine(const Product_t& rec)
 {
     const QString name = recordName(rec);
+    const QChar comma = QLatin1Char(',');
     if (rec.type == 'p') {
         const bool flex = rec.flexEligible & 1;
         qDebug() << (flex ? "1: flexEligible =" : "2: flexEligible =") << flex;
-        return QStringLiteral("p,%1,%2,%3,%4,%5,%6,")
-                   .arg(rec.id).arg(name).arg(rec.holdTime).arg(rec.warningTime)
-                   .arg(rec.holdTemp).arg(rec.prodTemp)
+        return QStringLiteral("p,") + QString::number(rec.id) + comma + name + comma
+               + QString::number(rec.holdTime) + comma + QString::number(rec.warningTime) + comma
+               + QString::number(rec.holdTemp) + comma + QString::number(rec.prodTemp) + comma
                + lidText(rec.lidType)
                + (rec.bottomType == 1 ? QStringLiteral("False,") : QStringLiteral("Normal,"))
-               + QStringLiteral("%1,%2,").arg(rec.panSize).arg(rec.fanSpeed)
+               + QString::number(rec.panSize) + comma + QString::number(rec.fanSpeed) + comma
                + (flex ? QStringLiteral("True") : QStringLiteral("False"))
                + QLatin1Char('\n');
     }
@@ -439,10 +441,10 @@ QString importedLine(const Product_t& rec)
                 break;
             members << QString::number(member);
         }
-        return QStringLiteral("g,%1,%2,%3,%4,").arg(rec.id).arg(name).arg(rec.holdTemp)
-                   .arg(rec.panSize)
-               + lidText(rec.lidType) + QString::number(rec.defaultIndex) + QLatin1Char(',')
-               + members.join(QLatin1Char(',')) + QLatin1Char('\n');
+        return QStringLiteral("g,") + QString::number(rec.id) + comma + name + comma
+               + QString::number(rec.holdTemp) + comma + QString::number(rec.panSize) + comma
+               + lidText(rec.lidType) + QString::number(rec.defaultIndex) + comma
+               + members.join(comma) + QLatin1Char('\n');
     }
     return QString();
 }

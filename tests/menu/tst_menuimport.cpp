@@ -186,6 +186,37 @@ private slots:
         QCOMPARE(rig.menu->getProductName(120).toString(), QString("P120"));
     }
 
+    // Names and file names are outside text: a "%1" in them must not swallow the numbers
+    // written after them.
+    void percentSignsInNames()
+    {
+        MenuFileLayout layout = goodMenuLayout();
+        layout.products[0].name = "Wings 50%1 off";
+        layout.products[1].name = "%2 for %%";
+        layout.products[2].name = "Mix %1%2";
+        QVERIFY(m_tree.write("/media/usbstorage/deal%1.jex", buildMenuFile(layout)));
+        ImportRig rig;
+        rig.proxy->set_zqImportFilename("deal%1.jex");
+        rig.proxy->importBrisoltFile("deal%1.jex");
+
+        QCOMPARE(m_tree.read("/root/productsList.txt"),
+                 QByteArray("p,0,,0,0,0,185,None,Normal,1,0,False\n"
+                            "p,7,Wings 50%1 off,1200,240,170,160,Solid,False,2,40,True\n"
+                            "p,9,%2 for %%,900,120,180,175,Vented,Normal,1,0,False\n"
+                            "g,1073741825,Mix %1%2,170,2,Solid,1,7,9\n"));
+        QCOMPARE(rig.menu->getProductName(7).toString(), QString("Wings 50%1 off"));
+        QCOMPARE(rig.menu->getProductName(9).toString(), QString("%2 for %%"));
+        const QString stamp = rig.events.filter("importedMenu ").value(0);
+        QVERIFY2(stamp.startsWith("importedMenu deal%1.jex|"), qPrintable(stamp));
+
+        // What was written loads back the same.
+        MenuManager reloaded;
+        reloaded.loadProductsMenu();
+        QCOMPARE(reloaded.getProductName(7).toString(), QString("Wings 50%1 off"));
+        QCOMPARE(reloaded.getProductName(9).toString(), QString("%2 for %%"));
+        QCOMPARE(reloaded.getProductName(0x40000001).toString(), QString("Mix %1%2"));
+    }
+
     void badFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");
