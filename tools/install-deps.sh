@@ -10,5 +10,5 @@ apt-get install -y -qq --no-install-recommends \
     qml-module-qtquick-templates2 qml-module-qtquick-layouts qml-module-qtqml-models2 \
     qml-module-qttest libqt5serialport5-dev qttools5-dev qttools5-dev-tools \
     libqt5svg5-dev libqt5quickwidgets5 \
-    libmodbus-dev \
+    libmodbus-dev clang-14 libclang-rt-14-dev \
     dbus dbus-bin libglib2.0-bin socat xvfb xauth procps

@@ -1,22 +1,28 @@
 #!/bin/sh
-# Builds the libFuzzer target for Modbus reply assembly with clang and runs it.
-#   tools/run-fuzz.sh [seconds]      (default 60)
-# Needs clang-14 and libclang-rt-14-dev; kept out of the normal build and of CI.
+# Builds one libFuzzer target with clang and runs it for longer than CTest does.
+#   tools/run-fuzz.sh [seconds] [target]      (default 60 s, target modbusreply;
+#                                            also menudatafile, holdinglist, pantable)
+# Needs clang-14 and libclang-rt-14-dev; CTest runs every target briefly where they exist.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
-build="${JEX_FUZZ_BUILD_DIR:-$here/build-fuzz}"
+build="${JEX_BUILD_DIR:-$here/build}"
 seconds="${1:-60}"
+target="${2:-modbusreply}"
 if ! command -v clang++-14 >/dev/null 2>&1; then
     echo "clang++-14 missing: apt-get install -y --no-install-recommends clang-14 libclang-rt-14-dev" >&2
     exit 1
 fi
-cmake -S "$here" -B "$build" -DJEX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DJEX_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_modbusreply -j "$(nproc)"
-corpus="$build/fuzz-corpus"
+cmake -S "$here" -B "$build" -DBUILD_TESTING=ON >/dev/null
+cmake --build "$build" --target "fuzz_$target" -j "$(nproc)"
+cd "$build/tests"
+# The seeds CTest would prepare first.
+ctest -R 'seeds$' >/dev/null 2>&1 || true
+corpus="fuzz-$target-corpus"
 mkdir -p "$corpus"
-# One good read reply to start from: node 1, read 21 from 13.
-printf '\001\200\000\015\024\000\001\003\052' > "$corpus/seed-read"
-cd "$build"
-QT_LOGGING_RULES="*.debug=false;*.warning=false" \
-    ./tests/fuzz_modbusreply -max_total_time="$seconds" -print_final_stats=1 "$corpus"
+seeds=""
+for dir in "$here/tests/fuzz/seeds" "menufuzz/seeds" "nfcfuzz/$target"; do
+    [ "$target" = modbusreply ] && [ "$dir" != "$here/tests/fuzz/seeds" ] && continue
+    [ -d "$dir" ] && seeds="$seeds $dir"
+done
+ASAN_OPTIONS=detect_leaks=1 QT_LOGGING_RULES="*=false" \
+    "./fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" $seeds

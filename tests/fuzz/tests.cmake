@@ -1,24 +1,17 @@
-# libFuzzer target for Modbus reply assembly, only with -DJEX_FUZZ=ON and clang:
-#   cmake -S . -B build-fuzz -DJEX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14
-#   make -C build-fuzz fuzz_modbusreply && build-fuzz/tests/fuzz_modbusreply -max_total_time=60
-option(JEX_FUZZ "Build the libFuzzer targets (clang only)" OFF)
-if(JEX_FUZZ)
-    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        message(FATAL_ERROR "JEX_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++-14)")
-    endif()
-    set(JEX_FUZZ_SRC ${CMAKE_SOURCE_DIR}/src)
-    # The Modbus sources are built again here, instrumented, instead of the plain library.
-    add_executable(fuzz_modbusreply
-        ${CMAKE_CURRENT_LIST_DIR}/fuzz_modbusreply.cpp
-        ${JEX_FUZZ_SRC}/modbus/modbusrtuframe.cpp
-        ${JEX_FUZZ_SRC}/modbus/qmodbusmaster.cpp ${JEX_FUZZ_SRC}/modbus/qmodbusmaster.h
-        ${JEX_FUZZ_SRC}/modbus/qmodbuspollinfo.cpp ${JEX_FUZZ_SRC}/modbus/qmodbuspollinfo.h
-        ${JEX_FUZZ_SRC}/modbus/qrxcrc.cpp
-        ${JEX_FUZZ_SRC}/core/z5statemachine.cpp ${JEX_FUZZ_SRC}/core/z5statemachine.h
-        ${JEX_FUZZ_SRC}/core/z5machinebuilder.cpp
-        ${JEX_FUZZ_SRC}/core/guardedsignaltransition.cpp)
-    target_include_directories(fuzz_modbusreply PRIVATE ${JEX_FUZZ_SRC}/modbus ${JEX_FUZZ_SRC}/core)
-    target_compile_options(fuzz_modbusreply PRIVATE -fsanitize=fuzzer,address,undefined -g)
-    target_link_options(fuzz_modbusreply PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_libraries(fuzz_modbusreply PRIVATE Qt5::Core Qt5::SerialPort)
+# Modbus reply assembly and decoding under libFuzzer, built only where clang and its
+# fuzzer runtime are present; tools/run-fuzz.sh runs it for longer.
+if(JEX_FUZZ_CLANGXX)
+    set(src ${PROJECT_SOURCE_DIR}/src)
+    jex_add_fuzzer(modbusreply
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_modbusreply.cpp
+                ${src}/modbus/modbusrtuframe.cpp ${src}/modbus/qmodbusmaster.cpp
+                ${src}/modbus/qmodbuspollinfo.cpp ${src}/modbus/qrxcrc.cpp
+                ${src}/core/z5statemachine.cpp ${src}/core/z5machinebuilder.cpp
+                ${src}/core/guardedsignaltransition.cpp ${src}/core/textlimit.cpp
+        MOC ${src}/modbus/qmodbusmaster.h ${src}/modbus/qmodbuspollinfo.h
+            ${src}/core/z5statemachine.h ${src}/core/guardedsignaltransition.h
+        INCLUDES ${src}/modbus ${src}/core
+        QT Qt5::SerialPort
+        CORPUS ${CMAKE_CURRENT_BINARY_DIR}/modbusreply-corpus
+        SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds)
 endif()
