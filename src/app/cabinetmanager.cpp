@@ -660,6 +660,19 @@ void CabinetManager::createCloudLinkAndRegister()
     m_dbusAdapter->setObjectName(QStringLiteral("jexdbus"));
     m_dbusAdapter->set_iotEventType(1);
     m_dbusAdapter->set_firmwareVersion(QString::fromLatin1(kApplicationVersion));
+    // The bus's named-object access reaches the hub and the managers it made, never the
+    // screen, its items, or a manager's own parts (states, timers, sockets, models).
+    QList<QObject*> reachable{ this, m_translator, m_canbusManager, m_soundManager,
+                               m_modbusMaster, m_masterIoSimulator, m_nfcSim1, m_nfcSim2,
+                               m_networkUpdater, m_errorController, m_configManager,
+                               m_wifiMonitor, m_menuManager, m_dayPartManager, m_masterSync,
+                               m_nfcManager, m_jexNetwork, m_masterIoManager, m_brisoltProxy,
+                               m_platformInfo, m_eolTesting, m_jexKivo };
+    for (TempProbeStateManager* probe : qAsConst(m_probes))
+        reachable.append(probe);
+    for (ZoneManager* zone : qAsConst(m_zones))
+        reachable.append(zone);
+    m_dbusAdapter->setReachableObjects(reachable);
     m_dbusRegistered = registerOnDbus();
     m_kivoRelay = connect(m_jexKivo, &JexKivo::sendKivoInfo, m_dbusAdapter,
                           &JexDbusAdapter::kivoEvent, Qt::QueuedConnection);
@@ -694,6 +707,8 @@ bool CabinetManager::registerOnDbus()
 {
     QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus,
                                                         QString::fromLatin1(kDbusConnectionName));
+    // Refused calls are answered on the connection they came in on.
+    m_dbusAdapter->setConnectionName(QString::fromLatin1(kDbusConnectionName));
     const bool serviceOk = bus.isConnected() && bus.registerService(QString::fromLatin1(kDbusService));
     const bool objectOk = bus.isConnected()
         && bus.registerObject(QString::fromLatin1(kDbusPath), qApp, QDBusConnection::ExportAdaptors);
@@ -897,9 +912,8 @@ int CabinetManager::getProductIDfromBinNumber(quint8 bin) const
             const QStringList members = m_menuManager
                 ? m_menuManager->getProductGroupPList(record.productId).toStringList()
                 : QStringList();
-            // A group without members holds the empty product.
-            if (!members.isEmpty())
-                id = members.value(record.groupIndex, members.first()).toInt();
+            // A group index past the member list (or a group without members) holds no product.
+            id = members.value(record.groupIndex).toInt();
         } else {
             id = record.productId;
         }
@@ -1034,10 +1048,10 @@ void CabinetManager::showProductMismatch(quint8 bin, bool onOff, int reason)
         return;
     if (onOff) {
         const QString serial = m_configManager ? m_configManager->get_serialNumber() : QString();
+        // One pass: the serial number comes from outside and may hold "%1".
         m_misMatchId[bin] = QStringLiteral("%1:%2:%3")
-                                .arg(HoldClock::currentSecsSinceEpoch())
-                                .arg(serial)
-                                .arg(bin);
+                                .arg(QString::number(HoldClock::currentSecsSinceEpoch()), serial,
+                                     QString::number(bin));
         m_binAlertFlags[bin] = 1;
         indicateNfcTagDetected(bin, false);
     } else {

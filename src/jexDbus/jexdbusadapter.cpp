@@ -1,8 +1,10 @@
 #include "jexdbusadapter.h"
 
+#include "dbuscallercheck.h"
 #include "secretkeys.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDBusMetaType>
 #include <QDateTime>
 #include <QDebug>
@@ -25,6 +27,31 @@ void JexDbusAdapter::set_model(QString value)
     emit modelChanged(m_model);
 }
 
+void JexDbusAdapter::setReachableObjects(const QList<QObject*>& objects)
+{
+    m_reachable.clear();
+    for (QObject* object : objects) {
+        if (object)
+            m_reachable.append(object);
+    }
+}
+
+bool JexDbusAdapter::isReachable(const QObject* object) const
+{
+    if (!object)
+        return false;
+    for (const QPointer<QObject>& reachable : m_reachable) {
+        if (reachable == object)
+            return true;
+    }
+    return false;
+}
+
+bool JexDbusAdapter::admit(const QDBusMessage& message) const
+{
+    return DbusCallerCheck::admit(QDBusConnection(m_connectionName), message);
+}
+
 // The hub's descendants first (Qt's recursive lookup), then the hub itself.
 QObject* JexDbusAdapter::findTargetObject(const QString& objName) const
 {
@@ -37,9 +64,21 @@ QObject* JexDbusAdapter::findTargetObject(const QString& objName) const
 
 // No such object or property gives an empty text: an invalid variant (or a value
 // the bus cannot carry) fails to marshal and would leave the caller without a reply.
-QDBusVariant JexDbusAdapter::getObjectPropertyValue(QString objName, QString propName)
+// A refused object or property reads the same way.
+QDBusVariant JexDbusAdapter::getObjectPropertyValue(QString objName, QString propName,
+                                                    const QDBusMessage& message)
 {
+    if (!admit(message))
+        return QDBusVariant(QString());
+    if (SecretKeys::isSecret(propName)) {
+        qWarning() << "getObjectPropertyValue: secret property refused:" << objName << propName;
+        return QDBusVariant(QString());
+    }
     QObject* object = findTargetObject(objName);
+    if (object && !isReachable(object)) {
+        qWarning() << "getObjectPropertyValue: object not reachable from the bus:" << objName;
+        return QDBusVariant(QString());
+    }
     const QVariant value = object ? object->property(propName.toLatin1().constData()) : QVariant();
     if (value.isValid() && QDBusMetaType::typeToSignature(value.userType()))
         return QDBusVariant(value);
@@ -48,26 +87,36 @@ QDBusVariant JexDbusAdapter::getObjectPropertyValue(QString objName, QString pro
 }
 
 void JexDbusAdapter::setObjectPropertyValue(QString objName, QString propName,
-                                            QDBusVariant propVal)
+                                            QDBusVariant propVal, const QDBusMessage& message)
 {
+    if (!admit(message))
+        return;
     const QVariant value = propVal.variant();
     qDebug() << QStringLiteral("DBus set object property value: %1.%2 = %3")
                     .arg(objName, propName, SecretKeys::loggable(propName, value.toString()));
+    if (SecretKeys::isSecret(propName)) {
+        qWarning() << "setObjectPropertyValue: secret property refused:" << objName << propName;
+        return;
+    }
     QObject* object = findTargetObject(objName);
     if (!object)
         return;
+    if (!isReachable(object)) {
+        qWarning() << "setObjectPropertyValue: object not reachable from the bus:" << objName;
+        return;
+    }
     object->setProperty(propName.toLatin1().constData(), value);
 }
 
-void JexDbusAdapter::flashDriveMounted()
+void JexDbusAdapter::flashDriveMounted(const QDBusMessage& message)
 {
-    if (m_target)
+    if (admit(message) && m_target)
         m_target->setProperty("flashDriveMounted", true);
 }
 
-void JexDbusAdapter::flashDriveNotMounted()
+void JexDbusAdapter::flashDriveNotMounted(const QDBusMessage& message)
 {
-    if (m_target)
+    if (admit(message) && m_target)
         m_target->setProperty("flashDriveMounted", false);
 }
 
@@ -78,8 +127,10 @@ QDBusVariant JexDbusAdapter::rollCal()
 }
 
 // The timer exists on the primary only; elsewhere this does nothing.
-void JexDbusAdapter::performanceDataModeEnable(int period_secs)
+void JexDbusAdapter::performanceDataModeEnable(int period_secs, const QDBusMessage& message)
 {
+    if (!admit(message))
+        return;
     auto* timer = m_target ? m_target->findChild<QTimer*>(QStringLiteral("performanceDataTimer"))
                            : nullptr;
     if (!timer)
@@ -91,9 +142,10 @@ void JexDbusAdapter::performanceDataModeEnable(int period_secs)
     timer->start();
 }
 
-void JexDbusAdapter::takeScreenShot()
+void JexDbusAdapter::takeScreenShot(const QDBusMessage& message)
 {
-    emit screenShotRequested();
+    if (admit(message))
+        emit screenShotRequested();
 }
 
 // The older agent types (0 and 3) take the hold events without a time stamp.
@@ -103,8 +155,10 @@ bool JexDbusAdapter::withoutTimeStamp() const
 }
 
 void JexDbusAdapter::handle_event_holdStart(QString timeStamp, QString productType, QString panID,
-                                            int zone, QString method)
+                                            int zone, QString method, const QDBusMessage& message)
 {
+    if (!admit(message))
+        return;
     if (withoutTimeStamp())
         emit event_holdStart(productType, panID, zone, method);
     else
@@ -112,8 +166,11 @@ void JexDbusAdapter::handle_event_holdStart(QString timeStamp, QString productTy
 }
 
 void JexDbusAdapter::handle_event_holdStop(QString timeStamp, QString productType, QString panID,
-                                           int zone, QString method, int timeRemaining)
+                                           int zone, QString method, int timeRemaining,
+                                           const QDBusMessage& message)
 {
+    if (!admit(message))
+        return;
     if (withoutTimeStamp())
         emit event_holdStop(productType, panID, zone, method, timeRemaining);
     else

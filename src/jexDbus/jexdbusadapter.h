@@ -6,7 +6,10 @@
 
 #include <QByteArray>
 #include <QDBusAbstractAdaptor>
+#include <QDBusMessage>
 #include <QDBusVariant>
+#include <QList>
+#include <QPointer>
 #include <QVariant>
 
 class QApplication;
@@ -16,6 +19,10 @@ class QApplication;
 // cloud formatter (kivoEvent) and a few remote-control methods. Every public slot
 // is a bus method, every signal a bus signal, every property a bus property, so
 // nothing else may be added to those sections.
+//
+// The remote-control methods serve root and the program's own user only (a trailing
+// QDBusMessage lets them see the caller; the bus signature leaves it out), and the
+// named-object access reaches only the managers the hub lists, never an access code.
 class JexDbusAdapter : public QDBusAbstractAdaptor
 {
     Q_OBJECT
@@ -47,21 +54,30 @@ public:
     QApplication* application() const { return m_application; }
     QObject* target() const { return m_target; }
 
+    // The named connection the adaptor is registered on; refusals are answered there.
+    void setConnectionName(const QString& name) { m_connectionName = name; }
+    // The objects the named-object access may reach; everything else is refused.
+    void setReachableObjects(const QList<QObject*>& objects);
+
 public slots:
     QString get_model() const { return m_model; }
     void set_model(QString value);
 
-    QDBusVariant getObjectPropertyValue(QString objName, QString propName);
-    void setObjectPropertyValue(QString objName, QString propName, QDBusVariant propVal);
-    void flashDriveMounted();
-    void flashDriveNotMounted();
+    // The trailing message has no default on purpose: with one, moc would add a second,
+    // unchecked bus method without it. C++ callers pass QDBusMessage().
+    QDBusVariant getObjectPropertyValue(QString objName, QString propName,
+                                        const QDBusMessage& message);
+    void setObjectPropertyValue(QString objName, QString propName, QDBusVariant propVal,
+                                const QDBusMessage& message);
+    void flashDriveMounted(const QDBusMessage& message);
+    void flashDriveNotMounted(const QDBusMessage& message);
     QDBusVariant rollCal();
-    void performanceDataModeEnable(int period_secs);
-    void takeScreenShot();
+    void performanceDataModeEnable(int period_secs, const QDBusMessage& message);
+    void takeScreenShot(const QDBusMessage& message);
     void handle_event_holdStart(QString timeStamp, QString productType, QString panID, int zone,
-                                QString method);
+                                QString method, const QDBusMessage& message);
     void handle_event_holdStop(QString timeStamp, QString productType, QString panID, int zone,
-                               QString method, int timeRemaining);
+                               QString method, int timeRemaining, const QDBusMessage& message);
     void notifyTrayInfo();
     void processActivelyHolding(bool value);
     void processZoneExitPreheatSignal();
@@ -120,10 +136,15 @@ signals:
 
 private:
     QObject* findTargetObject(const QString& objName) const;
+    bool isReachable(const QObject* object) const;
+    bool admit(const QDBusMessage& message) const;
     bool withoutTimeStamp() const;
 
     QApplication* m_application;
-    QObject* m_target;
+    // The adaptor belongs to the application and may outlive the hub and its managers.
+    QPointer<QObject> m_target;
+    QList<QPointer<QObject>> m_reachable;
+    QString m_connectionName;
     QString m_model;
 };
 

@@ -15,6 +15,12 @@ PrivateSystemBus::~PrivateSystemBus()
 
 bool PrivateSystemBus::start()
 {
+    // Searchable by everyone, so that a client running as another user reaches the socket.
+    if (!QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                 | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                 | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                 | QFileDevice::ExeOther))
+        return false;
     const QString config = m_dir.filePath(QStringLiteral("system.conf"));
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
@@ -27,6 +33,7 @@ bool PrivateSystemBus::start()
                    "  <listen>unix:path=%1/bus.sock</listen>\n"
                    "  <auth>EXTERNAL</auth>\n"
                    "  <policy context=\"default\">\n"
+                   "    <allow user=\"*\"/>\n"
                    "    <allow own=\"*\"/><allow send_destination=\"*\"/>\n"
                    "    <allow receive_sender=\"*\"/><allow eavesdrop=\"true\"/>\n"
                    "  </policy>\n"

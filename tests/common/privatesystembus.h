@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 
 // A dbus-daemon of its own, configured as a system bus with an allow-all policy, for
-// tests of the cloud link. It is stopped when the object goes.
+// tests of the cloud link. Its folder and policy let every user connect, so that a client
+// running as another user can call in. It is stopped when the object goes.
 class PrivateSystemBus
 {
 public:

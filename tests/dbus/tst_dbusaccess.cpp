@@ -1,0 +1,384 @@
+// The application's bus methods against real callers on a private system bus, with the
+// real adaptor registered by an in-process hub: who is served, which objects the
+// named-object access reaches, and that access codes never leave or change through it.
+#include "cabinetmanager.h"
+#include "jexdbusadapter.h"
+#include "common/boardtree.h"
+#include "common/privatesystembus.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kService = "com.quellmark.DBus";
+const char* const kPath = "/JexApplication";
+const char* const kInterface = "com.quellmark.DBus.JexApplication";
+
+// Every message the process logs while a test looks, in the order they came.
+QStringList g_log;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    g_log.append(QString::number(int(type)) + QLatin1Char(' ') + message);
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+int warningsMatching(const QString& pattern)
+{
+    const QRegularExpression expression(pattern);
+    int count = 0;
+    for (const QString& line : qAsConst(g_log)) {
+        if (line.startsWith(QString::number(int(QtWarningMsg)) + QLatin1Char(' '))
+            && line.contains(expression))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+class tst_DbusAccess : public QObject
+{
+    Q_OBJECT
+
+private:
+    BoardTree m_tree;
+    PrivateSystemBus m_bus;
+    std::unique_ptr<CabinetManager> m_hub;
+    std::unique_ptr<QDBusConnection> m_client;
+
+    QObject* object(const QString& name) const
+    {
+        if (m_hub->objectName() == name)
+            return m_hub.get();
+        return m_hub->findChild<QObject*>(name);
+    }
+
+    // A call from a second connection of this process (same user), answered while the
+    // event loop runs, since the adaptor lives on this thread.
+    QDBusMessage callAsSameUser(const QString& method, const QVariantList& arguments)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+        call.setArguments(arguments);
+        return m_client->call(call, QDBus::BlockWithGui, 5000);
+    }
+
+    static QVariantList propertyArgs(const QString& objName, const QString& propName)
+    {
+        return { objName, propName };
+    }
+
+    static QVariantList writeArgs(const QString& objName, const QString& propName,
+                                  const QVariant& value)
+    {
+        return { objName, propName, QVariant::fromValue(QDBusVariant(value)) };
+    }
+
+    // runuser lives in sbin, which is not always on a test's path.
+    static QString runuserProgram()
+    {
+        const QString found = QStandardPaths::findExecutable(QStringLiteral("runuser"));
+        if (!found.isEmpty())
+            return found;
+        return QFileInfo::exists(QStringLiteral("/usr/sbin/runuser"))
+            ? QStringLiteral("/usr/sbin/runuser")
+            : QString();
+    }
+
+    static QString skipReasonForOtherUser()
+    {
+        if (::geteuid() != 0)
+            return QStringLiteral("needs root to run a client as nobody");
+        if (runuserProgram().isEmpty())
+            return QStringLiteral("runuser is not installed");
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-send")).isEmpty())
+            return QStringLiteral("dbus-send is not installed");
+        if (!::getpwnam("nobody"))
+            return QStringLiteral("there is no user nobody");
+        return QString();
+    }
+
+    // dbus-send as nobody; the event loop keeps running so that the hub can answer.
+    void callAsNobody(const QString& method, const QStringList& arguments, int* exitCode,
+                      QByteArray* output)
+    {
+        QProcess client;
+        client.setProcessChannelMode(QProcess::MergedChannels);
+        client.start(runuserProgram(),
+                     QStringList{ "-u", "nobody", "--", "env",
+                                  "DBUS_SYSTEM_BUS_ADDRESS=" + m_bus.address(), "dbus-send",
+                                  "--system", "--print-reply", "--reply-timeout=5000",
+                                  QStringLiteral("--dest=") + kService, kPath,
+                                  QLatin1String(kInterface) + QLatin1Char('.') + method }
+                         + arguments);
+        QVERIFY(client.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(client.state() == QProcess::NotRunning, 15000);
+        *exitCode = client.exitCode();
+        *output = client.readAll();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_tree.prepareForHub());
+        QVERIFY(m_bus.start());
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_bus.address().toUtf8());
+        m_hub.reset(new CabinetManager(7, 32, QStringList{ "jex" }));
+        QVERIFY(m_hub->dbusRegistered());
+        // The start-up restore sets the hub's flags once; the cases below start after it.
+        QTRY_VERIFY_WITH_TIMEOUT(m_hub->get_holdRestoreReady(), 5000);
+        m_client.reset(new QDBusConnection(
+            QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("tst_dbusaccess_client"))));
+        QVERIFY(m_client->isConnected());
+        g_previousHandler = qInstallMessageHandler(captureMessage);
+    }
+
+    void cleanupTestCase()
+    {
+        qInstallMessageHandler(g_previousHandler);
+        m_client.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("tst_dbusaccess_client"));
+        m_hub.reset();
+    }
+
+    void init()
+    {
+        g_log.clear();
+    }
+
+    // The caller's message is not part of the bus signature, and no second form of a
+    // checked method (one that would go unchecked) is on the bus.
+    void checkedMethodsHaveOneBusForm()
+    {
+        const QDBusMessage reply = m_client->call(
+            QDBusMessage::createMethodCall(kService, kPath,
+                                           QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                           QStringLiteral("Introspect")),
+            QDBus::BlockWithGui, 5000);
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        const QString xml = reply.arguments().value(0).toString();
+        QVERIFY2(xml.contains(QLatin1String(kInterface)), qPrintable(xml));
+        QVERIFY(!xml.contains(QLatin1String("QDBusMessage")));
+        const QStringList methods{ "getObjectPropertyValue", "setObjectPropertyValue",
+                                   "flashDriveMounted", "flashDriveNotMounted",
+                                   "performanceDataModeEnable", "takeScreenShot",
+                                   "handle_event_holdStart", "handle_event_holdStop" };
+        for (const QString& method : methods) {
+            const QRegularExpression form("<method name=\"" + method + "\"\\s*/?>");
+            int forms = 0;
+            for (auto match = form.globalMatch(xml); match.hasNext(); match.next())
+                ++forms;
+            QVERIFY2(forms == 1, qPrintable(method));
+        }
+    }
+
+    void otherUserIsDenied_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("objName");
+        QTest::addColumn<QString>("propName");
+        QTest::addColumn<QVariant>("seed");
+
+        QTest::newRow("read a setting")
+            << "getObjectPropertyValue" << QStringList{ "string:configManager", "string:storeNumber" }
+            << "" << "" << QVariant();
+        QTest::newRow("read an access code")
+            << "getObjectPropertyValue" << QStringList{ "string:configManager", "string:passwdL1" }
+            << "" << "" << QVariant();
+        QTest::newRow("load a foreign screen")
+            << "setObjectPropertyValue"
+            << QStringList{ "string:mainQmlView", "string:source", "variant:string:file:///x/x.qml" }
+            << "mainQmlView" << "source" << QVariant();
+        QTest::newRow("hold restore flag")
+            << "setObjectPropertyValue"
+            << QStringList{ "string:cabinetManager", "string:holdRestoreReady", "variant:boolean:false" }
+            << "cabinetManager" << "holdRestoreReady" << QVariant(true);
+        QTest::newRow("disable a zone")
+            << "setObjectPropertyValue"
+            << QStringList{ "string:zone0", "string:disabledFlag", "variant:boolean:true" }
+            << "zone0" << "disabledFlag" << QVariant(false);
+        QTest::newRow("flash drive") << "flashDriveMounted" << QStringList() << "cabinetManager"
+                                     << "flashDriveMounted" << QVariant(false);
+        QTest::newRow("performance data") << "performanceDataModeEnable" << QStringList{ "int32:1" }
+                                          << "performanceDataTimer" << "interval" << QVariant();
+    }
+
+    // Another user gets AccessDenied from the application (one warning names it), and
+    // nothing changes.
+    void otherUserIsDenied()
+    {
+        const QString reason = skipReasonForOtherUser();
+        if (!reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        QFETCH(QString, method);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, objName);
+        QFETCH(QString, propName);
+        QFETCH(QVariant, seed);
+
+        QObject* watched = objName.isEmpty() ? nullptr : object(objName);
+        QVERIFY(objName.isEmpty() || watched);
+        if (watched && seed.isValid())
+            QVERIFY(watched->setProperty(qPrintable(propName), seed));
+        const QVariant before = watched ? watched->property(qPrintable(propName)) : QVariant();
+
+        int exitCode = 0;
+        QByteArray output;
+        callAsNobody(method, arguments, &exitCode, &output);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(exitCode != 0, output.constData());
+        QVERIFY2(output.contains("org.freedesktop.DBus.Error.AccessDenied"), output.constData());
+        // One warning, naming the caller's unique name and uid.
+        QCOMPARE(warningsMatching(QStringLiteral("uid 65534")), 1);
+        QCOMPARE(warningsMatching(QStringLiteral("sender :\\d+\\.\\d+, uid 65534")), 1);
+        if (watched)
+            QCOMPARE(watched->property(qPrintable(propName)), before);
+    }
+
+    // The liveness probe stays open: the same client reaches the application, so the
+    // refusals above are the application's and not the bus policy's.
+    void otherUserReachesLivenessProbe()
+    {
+        const QString reason = skipReasonForOtherUser();
+        if (!reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        int exitCode = -1;
+        QByteArray output;
+        callAsNobody(QStringLiteral("rollCal"), {}, &exitCode, &output);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(exitCode, 0);
+        QVERIFY2(output.contains("boolean true"), output.constData());
+        QCOMPARE(warningsMatching(QStringLiteral("uid 65534")), 0);
+    }
+
+    void sameUserReadsAndWritesManagers_data()
+    {
+        QTest::addColumn<QString>("objName");
+        QTest::addColumn<QString>("propName");
+        QTest::addColumn<QVariant>("written");
+
+        QTest::newRow("store number") << "configManager" << "storeNumber" << QVariant("4711");
+        QTest::newRow("hub flag") << "cabinetManager" << "holdRestoreReady" << QVariant(false);
+        QTest::newRow("zone flag") << "zone0" << "disabledFlag" << QVariant(true);
+        QTest::newRow("probe manager") << "tpsm_0" << "ignoreErrorsFlag" << QVariant(true);
+    }
+
+    void sameUserReadsAndWritesManagers()
+    {
+        QFETCH(QString, objName);
+        QFETCH(QString, propName);
+        QFETCH(QVariant, written);
+        QObject* target = object(objName);
+        QVERIFY(target);
+        const QVariant original = target->property(qPrintable(propName));
+        QVERIFY(original.isValid());
+        QVERIFY(original != written);
+
+        QDBusMessage reply = callAsSameUser("getObjectPropertyValue", propertyArgs(objName, propName));
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant(), original);
+
+        reply = callAsSameUser("setObjectPropertyValue", writeArgs(objName, propName, written));
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(target->property(qPrintable(propName)), written);
+        reply = callAsSameUser("getObjectPropertyValue", propertyArgs(objName, propName));
+        QCOMPARE(qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant(), written);
+        QCOMPARE(warningsMatching(QStringLiteral("refused")), 0);
+
+        // A direct call from the program itself is served the same way.
+        auto* adaptor = qApp->findChild<JexDbusAdapter*>(QStringLiteral("jexdbus"));
+        QVERIFY(adaptor);
+        QCOMPARE(adaptor->getObjectPropertyValue(objName, propName, QDBusMessage()).variant(),
+                 written);
+
+        QVERIFY(target->setProperty(qPrintable(propName), original));
+    }
+
+    void refusedForEveryCaller_data()
+    {
+        QTest::addColumn<QString>("objName");
+        QTest::addColumn<QString>("propName");
+        QTest::addColumn<QVariant>("seed");
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<bool>("secret");
+
+        QTest::newRow("main view source") << "mainQmlView" << "source" << QVariant()
+                                          << QVariant("file:///x/x.qml") << false;
+        QTest::newRow("main view name") << "mainQmlView" << "objectName" << QVariant()
+                                        << QVariant("renamed") << false;
+        QTest::newRow("hub's timer") << "performanceDataTimer" << "interval" << QVariant()
+                                     << QVariant(1) << false;
+        QTest::newRow("a manager's part") << "cabinetConfInfo" << "timeoutMs" << QVariant()
+                                          << QVariant(1) << false;
+        QTest::newRow("access code") << "configManager" << "passwdL1" << QVariant("4321")
+                                     << QVariant("9876") << true;
+        QTest::newRow("customer code") << "configManager" << "passwdKwoAccess"
+                                       << QVariant("5432") << QVariant("8765") << true;
+        QTest::newRow("wifi pass phrase") << "configManager" << "wifiPassword"
+                                          << QVariant("kitchen-wifi-pass") << QVariant("new-pass-x")
+                                          << true;
+    }
+
+    // Read gives the empty text, write changes nothing, for the program's own user too;
+    // secrets appear in no log line.
+    void refusedForEveryCaller()
+    {
+        QFETCH(QString, objName);
+        QFETCH(QString, propName);
+        QFETCH(QVariant, seed);
+        QFETCH(QVariant, written);
+        QFETCH(bool, secret);
+        QObject* target = object(objName);
+        QVERIFY(target);
+        if (seed.isValid()) {
+            QVERIFY(target->setProperty(qPrintable(propName), seed));
+            QCOMPARE(target->property(qPrintable(propName)), seed);
+        }
+        const QVariant before = target->property(qPrintable(propName));
+        QVERIFY(before.isValid());
+        QVERIFY(before != written);
+
+        QDBusMessage reply = callAsSameUser("getObjectPropertyValue", propertyArgs(objName, propName));
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant(),
+                 QVariant(QString()));
+
+        reply = callAsSameUser("setObjectPropertyValue", writeArgs(objName, propName, written));
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(target->property(qPrintable(propName)), before);
+        QCOMPARE(warningsMatching(QStringLiteral("refused")), secret ? 2 : 0);
+        QCOMPARE(warningsMatching(QStringLiteral("not reachable")), secret ? 0 : 2);
+
+        auto* adaptor = qApp->findChild<JexDbusAdapter*>(QStringLiteral("jexdbus"));
+        QVERIFY(adaptor);
+        QCOMPARE(adaptor->getObjectPropertyValue(objName, propName, QDBusMessage()).variant(),
+                 QVariant(QString()));
+
+        if (secret) {
+            for (const QString& line : qAsConst(g_log)) {
+                QVERIFY2(!line.contains(before.toString()), qPrintable(line));
+                QVERIFY2(!line.contains(written.toString()), qPrintable(line));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(tst_DbusAccess)
+#include "tst_dbusaccess.moc"
