@@ -8,6 +8,7 @@
 #include "traybarsc.h"
 #include "zonemanager.h"
 #include "common/boardtree.h"
+#include "common/canqueue.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -36,9 +37,13 @@ private:
     // One hub for the whole layout table; it must go before the application does.
     std::unique_ptr<CabinetManager> m_layoutHub;
 
+    // The tests read the peer requests the hub builds from the CAN queue.
     static std::unique_ptr<CabinetManager> makeHub(int uiId)
     {
-        return std::unique_ptr<CabinetManager>(new CabinetManager(7, uiId, QStringList{ "jex" }));
+        std::unique_ptr<CabinetManager> hub(new CabinetManager(7, uiId, QStringList{ "jex" }));
+        if (!holdCanQueue(hub.get()))
+            qWarning() << "CAN send machine did not stop";
+        return hub;
     }
 
     static void placeRecord(CabinetManager* hub, int bin, int id, bool group = false,
@@ -161,7 +166,8 @@ private slots:
         placeRecord(hub.get(), 1, groupBurgers, true, 9);
         placeRecord(hub.get(), 2, groupHollow, true, 0);
         QCOMPARE(hub->getProductIDfromBinNumber(0), 2);
-        QCOMPARE(hub->getProductIDfromBinNumber(1), 1);
+        // An index past the members names no product, not the first member.
+        QCOMPARE(hub->getProductIDfromBinNumber(1), 0);
         QCOMPARE(hub->getProductIDfromBinNumber(2), 0);
         QCOMPARE(hub->getProductIDfromBinNumber(10), 0);
         QCOMPARE(hub->getProductIDfromBinNumber(255), 0);

@@ -12,6 +12,7 @@
 #include "zonemanager.h"
 #include "daypartmanager.h"
 #include "common/boardtree.h"
+#include "common/canqueue.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -47,9 +48,13 @@ private:
 
     QString recordPath() const { return m_tree.filePath("/root/trayBarInfo.txt"); }
 
+    // The tests read the peer requests the hub builds from the CAN queue.
     static std::unique_ptr<CabinetManager> makeHub(int uiId)
     {
-        return std::unique_ptr<CabinetManager>(new CabinetManager(7, uiId, QStringList{ "jex" }));
+        std::unique_ptr<CabinetManager> hub(new CabinetManager(7, uiId, QStringList{ "jex" }));
+        if (!holdCanQueue(hub.get()))
+            qWarning() << "CAN send machine did not stop";
+        return hub;
     }
 
     // A hub past its start-up: restore done, saving allowed, timers short.

@@ -1,0 +1,20 @@
+#ifndef CANQUEUE_H
+#define CANQUEUE_H
+
+#include "cabinetmanager.h"
+#include "canbusmanager.h"
+
+#include <QTest>
+
+// Stops the hub's CAN send machine, so that the requests its builders queue stay in
+// the queue for the test to read instead of leaving for the transport.
+inline bool holdCanQueue(CabinetManager* hub)
+{
+    auto* cbm = hub->findChild<CanbusManager*>(QStringLiteral("cbm"));
+    if (!cbm || !QTest::qWaitFor([cbm] { return cbm->isRunning(); }, 5000))
+        return false;
+    cbm->stop();
+    return QTest::qWaitFor([cbm] { return !cbm->isRunning(); }, 5000);
+}
+
+#endif // CANQUEUE_H
