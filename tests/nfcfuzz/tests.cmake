@@ -8,22 +8,19 @@ if(JEX_FUZZ_CLANGXX)
              COMMAND nfcfuzzseeds ${nfc_seed_root}/holdinglist ${nfc_seed_root}/pantable)
     set_tests_properties(nfcfuzzseeds PROPERTIES FIXTURES_SETUP nfcfuzzseeds)
 
-    jex_add_fuzzer(holdinglist
-        SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_holdinglist.cpp
-                ${PROJECT_SOURCE_DIR}/src/nfc/holdinglistdatagram.cpp
-                ${PROJECT_SOURCE_DIR}/src/nfc/nfctagitem2.cpp
-                ${PROJECT_SOURCE_DIR}/src/core/holdclock.cpp
-        INCLUDES ${PROJECT_SOURCE_DIR}/src/nfc ${PROJECT_SOURCE_DIR}/src/core
-        CORPUS ${nfc_seed_root}/holdinglist-corpus
-        SEEDS ${nfc_seed_root}/holdinglist
-        FIXTURE nfcfuzzseeds)
-    jex_add_fuzzer(pantable
-        SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_pantable.cpp
-                ${PROJECT_SOURCE_DIR}/src/nfc/pantable.cpp
-                ${PROJECT_SOURCE_DIR}/src/nfc/nfctagitem2.cpp
-                ${PROJECT_SOURCE_DIR}/src/core/holdclock.cpp
-        INCLUDES ${PROJECT_SOURCE_DIR}/src/nfc ${PROJECT_SOURCE_DIR}/src/core
-        CORPUS ${nfc_seed_root}/pantable-corpus
-        SEEDS ${nfc_seed_root}/pantable
-        FIXTURE nfcfuzzseeds)
+    foreach(target holdinglist pantable)
+        if(target STREQUAL "holdinglist")
+            set(parser ${PROJECT_SOURCE_DIR}/src/nfc/holdinglistdatagram.cpp)
+        else()
+            set(parser ${PROJECT_SOURCE_DIR}/src/nfc/pantable.cpp)
+        endif()
+        jex_add_fuzzer(${target}
+            SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_${target}.cpp ${parser}
+                    ${PROJECT_SOURCE_DIR}/src/nfc/nfctagitem2.cpp
+                    ${PROJECT_SOURCE_DIR}/src/core/holdclock.cpp
+            INCLUDES ${PROJECT_SOURCE_DIR}/src/nfc ${PROJECT_SOURCE_DIR}/src/core
+            CORPUS ${nfc_seed_root}/${target}-corpus
+            SEEDS ${nfc_seed_root}/${target}
+            FIXTURE nfcfuzzseeds)
+    endforeach()
 endif()
