@@ -194,6 +194,32 @@ int CabinetConfiguration::binTestTemp(int bin) const
     return channelAt(binTestTempList, bin);
 }
 
+int CabinetConfiguration::binSensor(int bin) const
+{
+    if (bin < 0 || bin >= traysPerCabinet || traysPerZone < 1)
+        return -1;
+    const int zone = bin / traysPerZone;
+    const int tray = bin % traysPerZone;
+    const int sensor = sensorsPerZone * zone + tray % sensorsPerZone;
+    return sensor < binMonitorChannelMap.size() ? sensor : -1;
+}
+
+int CabinetConfiguration::sensorBin(int sensor) const
+{
+    if (sensor < 0)
+        return -1;
+    for (int bin = 0; bin < traysPerCabinet; ++bin) {
+        if (binSensor(bin) == sensor)
+            return bin;
+    }
+    return -1;
+}
+
+int CabinetConfiguration::sensorChannel(int sensor) const
+{
+    return channelAt(binMonitorChannelMap, sensor);
+}
+
 void CabinetConfiguration::applyRoleRow(int uiId)
 {
     const RoleRow& row = rowFor(roleRows, otherRoleRow, uiId);
@@ -334,7 +360,8 @@ void CabinetConfiguration::setChannels4x2(int uiId)
     }
 }
 
-// Ten entries for twenty bins: the readers go through channelAt(), never by index.
+// Ten entries for twenty bins: two sensors (and test temperatures) a zone, which the
+// zone's four trays share (binSensor()).
 void CabinetConfiguration::setChannels5x4Hox(int uiId)
 {
     binMonitorChannelMap = { 8, 9, 6, 7, 4, 5, 2, 3, 0, 1 };

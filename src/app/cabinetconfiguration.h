@@ -28,8 +28,22 @@ public:
     // list[index], or -1 when index lies outside the list. Some cabinets have more
     // bins than their channel lists have entries.
     static int channelAt(const QList<int>& list, int index);
+    // The lists' raw entries at `index`; which entry serves a bin is binSensor()'s.
     int binMonitorChannel(int bin) const;
     int binTestTemp(int bin) const;
+
+    // The IO board measures two heater channels per zone, and binMonitorChannelMap lists
+    // them zone by zone: entries 2z and 2z+1 are zone z's sensors A and B, and probe p is
+    // sensor p. With two trays a zone, sensor and bin are one. The four trays of a wider
+    // zone share its two sensors, tray t reading sensor t % 2, so that the zone's first two
+    // bins carry A and B (the zone's pair rule and the diagnostics read those two).
+    static constexpr int sensorsPerZone = 2;
+    // The sensor whose reading the bin shows; -1 outside the cabinet or the list.
+    int binSensor(int bin) const;
+    // The first bin that shows the sensor (probe); -1 for none.
+    int sensorBin(int sensor) const;
+    // Monitor channel of the sensor; -1 for none.
+    int sensorChannel(int sensor) const;
 
     // Position in a day-part record of the menu data file, index = bin.
     static const int productLocationMap5x4[20];

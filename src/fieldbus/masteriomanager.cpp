@@ -53,6 +53,7 @@ MasterIoManager::MasterIoManager(NFCmanager* pans, QModbusMaster* bus, CanbusMan
     , m_trays(trays)
     , m_ownConfig(CabinetConfiguration::forUiId(uiId))
     , m_monotonicMs(&HoldClock::monotonicMs)
+    , m_monitorPeriodMs(monitorPeriodMs)
 {
     Q_UNUSED(tempHandling)
     m_orientationId = uiId;
@@ -322,6 +323,7 @@ const CabinetConfiguration& MasterIoManager::cabinetConfig() const
 void MasterIoManager::setCabinetConfig(const CabinetConfiguration& config)
 {
     m_ownConfig = config;
+    m_sensorGapsReported = false;
 }
 
 bool MasterIoManager::iAmMaster() const
@@ -337,6 +339,11 @@ int MasterIoManager::traysPerZone() const
 int MasterIoManager::binOf(int zone, int tray) const
 {
     return zone * traysPerZone() + tray;
+}
+
+int MasterIoManager::binsInCabinet() const
+{
+    return qMin(int(numberOfBins), traysPerZone() * cabinetConfig().numberOfZones);
 }
 
 bool MasterIoManager::zoneValid(int zone) const
@@ -371,6 +378,7 @@ qint64 MasterIoManager::monotonicMs() const
 void MasterIoManager::set_tpsmList(QList<TempProbeStateManager*> list)
 {
     m_tpsmList = list;
+    m_sensorGapsReported = false;
 }
 
 BinInfo* MasterIoManager::binInfo(int bin) const
@@ -516,14 +524,11 @@ void MasterIoManager::processAllZonesMonitorInfo()
 
     set_operatingMode(words.value(0));
     const CabinetConfiguration& c = cabinetConfig();
-    const int bins = qMin(numberOfBins, traysPerZone() * c.numberOfZones);
-    for (int b = 0; b < bins; ++b) {
-        const int word = 1 + CabinetConfiguration::channelAt(c.binMonitorChannelMap, b);
-        if (word < 1 || word >= words.size()) {
-            qWarning() << "bin" << b << "has no monitor channel";
-            continue;
-        }
-        m_binInfoList.at(b)->set_actualTemp(words.at(word));
+    // A bin without a sensor keeps its value; reportSensorGapsOnce() has named it.
+    for (int b = 0; b < binsInCabinet(); ++b) {
+        const int word = 1 + c.sensorChannel(c.binSensor(b));
+        if (word >= 1 && word < words.size())
+            m_binInfoList.at(b)->set_actualTemp(words.at(word));
     }
     updateZonesFromBinInfoList();
     if (c.hasMirrorDisplay || c.hasSecondaryDisplay)
@@ -556,8 +561,7 @@ void MasterIoManager::logZoneData()
         return;
     QStringList actual;
     QStringList target;
-    const int bins = qMin(numberOfBins, traysPerZone() * cabinetConfig().numberOfZones);
-    for (int b = 0; b < bins; ++b) {
+    for (int b = 0; b < binsInCabinet(); ++b) {
         actual << QString::number(m_binInfoList.at(b)->get_actualTemp());
         target << QString::number(m_binInfoList.at(b)->get_targetTemp());
     }
@@ -574,15 +578,19 @@ void MasterIoManager::logZoneData()
 
 void MasterIoManager::updateZonesFromBinInfoList()
 {
+    reportSensorGapsOnce();
+    const CabinetConfiguration& c = cabinetConfig();
     const int trays = traysPerZone();
-    // Probe p is heater p % 2 of zone p / 2; its bin follows the zone's tray count.
+    // Probe p is sensor p, the channel in entry p of the monitor list, read through a bin
+    // that shows it (bin p itself in zones of two trays), so that peer displays, which
+    // get bins only, judge it alike.
     for (int p = 0; p < m_tpsmList.size(); ++p) {
-        BinInfo* bin = binInfo(binOf(p / 2, p % 2));
+        BinInfo* bin = binInfo(c.sensorBin(p));
         if (bin && m_tpsmList.at(p))
             m_tpsmList.at(p)->set_tpvalue(bin->get_actualTemp());
     }
 
-    const int handling = cabinetConfig().tempHandling;
+    const int handling = c.tempHandling;
     for (int a = 0; a + trays <= numberOfBins; a += trays) {
         ZoneManager* zone = handledZone(a / trays);
         if (!zone || (handling != 0 && handling != 1))
@@ -604,6 +612,30 @@ void MasterIoManager::updateZonesFromBinInfoList()
         };
         if (ZoneManager* zone = handledZone(i / 2))
             zone->set_tpStatus(stateBits(i, 1, 2) | stateBits(i + 1, 4, 8));
+    }
+}
+
+// Said once, at the start of the primary's machine or, on a peer display, with the first
+// readings: a bin without a sensor would otherwise be named in every monitor reply.
+void MasterIoManager::reportSensorGapsOnce()
+{
+    if (m_sensorGapsReported)
+        return;
+    m_sensorGapsReported = true;
+    const CabinetConfiguration& c = cabinetConfig();
+    auto hasChannel = [&c](int sensor) {
+        const int channel = c.sensorChannel(sensor);
+        return channel >= 0 && channel < monitorWords - 1;
+    };
+    for (int b = 0; b < binsInCabinet(); ++b) {
+        if (!hasChannel(c.binSensor(b)))
+            qWarning() << "bin" << b << "of zone" << b / traysPerZone()
+                       << "has no temperature sensor in the channel lists";
+    }
+    for (int p = 0; p < m_tpsmList.size(); ++p) {
+        const int bin = c.sensorBin(p);
+        if (!hasChannel(p) || bin < 0 || bin >= numberOfBins)
+            qWarning() << "probe" << p << "has no monitor channel";
     }
 }
 
@@ -868,7 +900,7 @@ void MasterIoManager::reportIoSysCfgSetError()
 void MasterIoManager::startAllZonesMonitorTimer()
 {
     m_allZonesMonitorTimer->setSingleShot(false);
-    m_allZonesMonitorTimer->start(monitorPeriodMs);
+    m_allZonesMonitorTimer->start(m_monitorPeriodMs);
 }
 
 void MasterIoManager::emitPreheatEvent()
@@ -932,6 +964,7 @@ void MasterIoManager::s1_onEntry()
 {
     if (!iAmMaster())
         return;
+    reportSensorGapsOnce();
     // The periodic polls of the primary; the other controllers never start the machine.
     m_ambientTemperatureTimer->start();
     if (cabinetConfig().hasFan)

@@ -83,6 +83,8 @@ public:
 
     // Test seam: monotonic milliseconds for the ambient alarm's hold-off.
     void setMonotonicClock(std::function<qint64()> clock) { m_monotonicMs = std::move(clock); }
+    // Test seam: the zone monitor's period (1100 ms), taken when the monitor starts.
+    void setMonitorPeriodMs(int ms) { m_monitorPeriodMs = ms; }
     int ambientOverTempPollsLeft() const { return m_ambientOverTempPollsLeft; }
     bool ambientAlarmLatched() const { return m_ambientAlarmLatched; }
 
@@ -200,12 +202,14 @@ private:
     bool iAmMaster() const;
     int traysPerZone() const;
     int binOf(int zone, int tray) const;
+    int binsInCabinet() const;
     bool zoneValid(int zone) const;
     ZoneManager* handledZone(int zoneNumber) const;
     // Puts `value` into set-point channel 0..19 (first block 0..9, second 10..19).
     void putSetpoint(int channel, int value);
     void writeSetpointBlocks(quint8 retries);
     void relayZoneMonitor();
+    void reportSensorGapsOnce();
     void logZoneData();
     qint64 monotonicMs() const;
 
@@ -246,6 +250,8 @@ private:
     qint64 m_ambientAlarmResetMs = -1;
     std::function<qint64()> m_monotonicMs;
     int m_monitorRepliesLogged = 0;
+    int m_monitorPeriodMs;
+    bool m_sensorGapsReported = false;
 
     quint64 m_previousUIDs[numberOfBins] = {};
     quint64 m_currentUIDs[numberOfBins] = {};

@@ -45,6 +45,11 @@ MasterIOSimuilator::MasterIOSimuilator(int slaveId, int numOfRegs, QObject* pare
     m_simulationTimer->start();
 }
 
+void MasterIOSimuilator::setSimulationPeriodMs(int ms)
+{
+    m_simulationTimer->setInterval(ms);
+}
+
 QStringList MasterIOSimuilator::registerNames()
 {
     QStringList names { QStringLiteral("detectedconfiguration"),

@@ -20,6 +20,9 @@ class MasterIOSimuilator : public ModbusFakeSlave
 public:
     MasterIOSimuilator(int slaveId, int numOfRegs, QObject* parent);
 
+    // Test seam: the period of the simulation step (2000 ms).
+    void setSimulationPeriodMs(int ms);
+
     // The labels of registers 0 to 116 as the board names them.
     static QStringList registerNames();
 
