@@ -7,6 +7,8 @@
 #include "menumanager.h"
 #include "pantable.h"
 #include "atomicfile.h"
+#include "restingtcplistener.h"
+#include "tcpconnectionlimiter.h"
 
 #include <QDebug>
 #include <QFile>
@@ -15,7 +17,6 @@
 #include <QNetworkDatagram>
 #include <QNetworkSession>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
 
@@ -79,6 +80,25 @@ CabinetManager* NFCmanager::hub() const
     return qobject_cast<CabinetManager*>(parent());
 }
 
+void NFCmanager::setIdleConnectionTimeoutMs(int ms)
+{
+    if (m_connections)
+        m_connections->setIdleTimeoutMs(ms);
+}
+
+void NFCmanager::setAcceptPauseMs(int ms)
+{
+    if (m_listener)
+        m_listener->setRestMs(ms);
+}
+
+void NFCmanager::setReportWindowMs(int ms)
+{
+    const auto reports = findChildren<RateLimitedReport*>(QString(), Qt::FindDirectChildrenOnly);
+    for (RateLimitedReport* report : reports)
+        report->setWindowMs(ms);
+}
+
 bool NFCmanager::sendsHoldingListsByUdp() const
 {
     return m_configManager && m_configManager->get_iotType() == QLatin1String("KWO_BRVAWS");
@@ -104,10 +124,19 @@ void NFCmanager::createNetworkObjects()
 
     openNetworkSessionIfRequired();
 
-    m_listener = new QTcpServer(this);
-    connect(m_listener, &QTcpServer::newConnection, this, &NFCmanager::acceptIncomingConnection);
-    connect(m_listener, &QTcpServer::acceptError, this, &NFCmanager::networkErrorHandler);
-    if (!m_listener->listen(QHostAddress::Any, s_networkPort))
+    m_listener = new RestingTcpListener(this);
+    m_listener->setRestMs(defaultAcceptPauseMs);
+    connect(m_listener, &RestingTcpListener::newConnection, this,
+            &NFCmanager::acceptIncomingConnection);
+    connect(m_listener, &RestingTcpListener::acceptError, this, &NFCmanager::networkErrorHandler);
+    connect(m_listener, &RestingTcpListener::acceptError, this, &NFCmanager::reportAcceptError);
+    m_connections = new TcpConnectionLimiter(maxIncomingConnections, this);
+    m_connections->setIdleTimeoutMs(defaultIdleConnectionTimeoutMs);
+    connect(m_connections, &TcpConnectionLimiter::oldestClosed, &m_fullReport,
+            &RateLimitedReport::report);
+    connect(m_connections, &TcpConnectionLimiter::idleClosed, &m_idleReport,
+            &RateLimitedReport::report);
+    if (!m_listener->listen(s_networkPort))
         qWarning() << "pan listener cannot listen on port" << s_networkPort << ":"
                    << m_listener->errorString();
 }
@@ -526,8 +555,8 @@ void NFCmanager::processHoldingList(const QByteArray& datagram, const QString& s
 {
     HoldingListDatagram list;
     if (!HoldingListDatagram::decode(datagram, list)) {
-        qWarning() << "malformed holding list of" << datagram.size() << "bytes from"
-                   << senderAddress << "ignored";
+        m_badListReport.report(QString::number(datagram.size()) + QLatin1String(" bytes from ")
+                               + senderAddress);
         return;
     }
     const qint64 now = HoldClock::currentMSecsSinceEpoch();
@@ -537,13 +566,14 @@ void NFCmanager::processHoldingList(const QByteArray& datagram, const QString& s
     if (list.macText == ownMac && quint8(list.orientationId) == ownOrientation)
         return;
     emit notifyHoldListUpdateReceived(senderAddress);
-    const QString key = QStringLiteral("%1.%2").arg(senderAddress).arg(quint8(list.orientationId));
+    // One pass: an IPv6 sender's scope id may hold a "%2".
+    const QString key =
+        senderAddress + QLatin1Char('.') + QString::number(quint8(list.orientationId));
     const qint64 offset = list.senderTime - now;
     QList<NfcTagItem2*> records;
     for (const NfcTagItem2& received : qAsConst(list.records)) {
         if (received.getActivationTimeStamp() > list.senderTime + activationToleranceMs) {
-            qWarning() << "holding list of" << key << "has a pan activated after it was sent;"
-                       << "record ignored";
+            m_lateRecordReport.report(key);
             continue;
         }
         auto* record = new NfcTagItem2(received);
@@ -561,7 +591,7 @@ void NFCmanager::replaceSenderList(const QString& key, QList<NfcTagItem2*> list)
     m_networkSenders.removeAll(key);
     while (m_networkSenders.size() >= maxNetworkSenders) {
         const QString oldest = m_networkSenders.takeFirst();
-        qWarning() << "too many cabinets announce holding lists; forgetting" << oldest;
+        m_senderReport.report(oldest);
         qDeleteAll(othersHoldingLists.take(oldest));
     }
     m_networkSenders.append(key);
@@ -599,8 +629,14 @@ void NFCmanager::acceptIncomingConnection()
         QTcpSocket* socket = m_listener->nextPendingConnection();
         connect(socket, &QTcpSocket::readyRead, this, &NFCmanager::acceptTagFromPriorOwner);
         connect(socket, &QAbstractSocket::errorOccurred, this, &NFCmanager::networkErrorHandler);
-        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        m_connections->admit(socket);
     }
+}
+
+void NFCmanager::reportAcceptError(QAbstractSocket::SocketError error)
+{
+    m_acceptReport.report(QString::number(int(error)) + QLatin1Char(' ')
+                          + m_listener->errorString());
 }
 
 void NFCmanager::acceptTagFromPriorOwner()
@@ -609,6 +645,7 @@ void NFCmanager::acceptTagFromPriorOwner()
     auto* socket = qobject_cast<QTcpSocket*>(sender());
     if (!socket)
         return;
+    m_tcpDataReport.report(senderText(socket->peerAddress()));
     socket->disconnectFromHost();
     if (socket->state() == QAbstractSocket::UnconnectedState)
         socket->deleteLater();

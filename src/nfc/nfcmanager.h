@@ -2,6 +2,7 @@
 #define NFCMANAGER_H
 
 #include "nfctagitem2.h"
+#include "ratelimitedreport.h"
 #include "tagbinmodel.h"
 #include "z5property.h"
 
@@ -19,8 +20,9 @@ class DayPartManager;
 class HoldingListDatagram;
 class MenuManager;
 class QNetworkSession;
-class QTcpServer;
 class QUdpSocket;
+class RestingTcpListener;
+class TcpConnectionLimiter;
 class ZoneManager;
 
 // The cabinet's registry of NFC-tagged pans: the pans whose hold it owns, the tag
@@ -30,6 +32,7 @@ class NFCmanager : public QObject
     Q_OBJECT
     // The registry's tests place bin uids directly.
     friend class tst_Nfc;
+    friend class tst_NfcListener;
 
     Q_PROPERTY(TagBinModel* tagBinModel READ get_tagBinModel NOTIFY tagBinModelChanged)
 
@@ -42,6 +45,11 @@ public:
     // Holding lists are kept per sender; a flood of forged senders must not grow the
     // table without end.
     static constexpr int maxNetworkSenders = 32;
+    // Every open connection holds a file handle; nobody needs more than a few at once.
+    static constexpr int maxIncomingConnections = 16;
+    static constexpr int defaultIdleConnectionTimeoutMs = 5000;
+    // How long the listener rests after it could not take a connection.
+    static constexpr int defaultAcceptPauseMs = 1000;
     static constexpr const char* panTableFile = "SavedHash2.dat";
     static constexpr const char* panTableBackup = "SavedHash2.bak";
 
@@ -60,6 +68,11 @@ public:
     ~NFCmanager() override;
 
     void set_configManager(ConfigurationManager* settings) { m_configManager = settings; }
+
+    // Shorter intervals for tests; the defaults suit the cabinet.
+    void setIdleConnectionTimeoutMs(int ms);
+    void setAcceptPauseMs(int ms);
+    void setReportWindowMs(int ms);
 
     quint64 getUidInBin(quint8 bin) const;
     void setUidInBin(quint8 bin, quint64 uid);
@@ -132,6 +145,7 @@ private:
     void openNetworkSessionIfRequired();
     void processHoldingList(const QByteArray& datagram, const QString& senderAddress);
     void replaceSenderList(const QString& key, QList<NfcTagItem2*> list);
+    void reportAcceptError(QAbstractSocket::SocketError error);
     void endHoldsTakenOverBy(const QList<NfcTagItem2*>& list);
     bool restoreFrom(const QString& fileName);
 
@@ -144,11 +158,25 @@ private:
     QUdpSocket* m_udpSendSocket = nullptr;
     QUdpSocket* m_udpReceiveSocket = nullptr;
     QNetworkSession* m_networkSession = nullptr;
-    QTcpServer* m_listener = nullptr;
+    RestingTcpListener* m_listener = nullptr;
+    TcpConnectionLimiter* m_connections = nullptr;
     // What the pan table file holds now: unchanged tables are not written again.
     QByteArray m_savedTable;
     // Network senders, least recently heard first.
     QStringList m_networkSenders;
+    // Peers can make these happen as often as they like: one line per burst.
+    RateLimitedReport m_badListReport{ QStringLiteral("malformed holding list ignored"), this };
+    RateLimitedReport m_lateRecordReport{
+        QStringLiteral("holding-list record activated after the list was sent ignored"), this };
+    RateLimitedReport m_senderReport{
+        QStringLiteral("too many cabinets announce holding lists; forgetting"), this };
+    RateLimitedReport m_fullReport{
+        QStringLiteral("pan listener full; oldest connection closed"), this };
+    RateLimitedReport m_idleReport{ QStringLiteral("idle pan connection closed"), this };
+    RateLimitedReport m_tcpDataReport{ QStringLiteral("data on the pan listener; peer let go"),
+                                       this };
+    RateLimitedReport m_acceptReport{ QStringLiteral("pan listener cannot accept; resting"),
+                                      this };
 };
 
 #endif // NFCMANAGER_H

@@ -1,1 +1,2 @@
 jex_add_test(tst_core ${CMAKE_CURRENT_LIST_DIR}/tst_core.cpp)
+jex_add_test(tst_ratelimitedreport ${CMAKE_CURRENT_LIST_DIR}/tst_ratelimitedreport.cpp)

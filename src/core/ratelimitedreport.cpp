@@ -1,0 +1,50 @@
+#include "ratelimitedreport.h"
+
+#include <QDebug>
+
+RateLimitedReport::RateLimitedReport(const QString& what, QObject* parent)
+    : QObject(parent)
+    , m_what(what)
+{
+    m_window.setSingleShot(true);
+    m_window.setInterval(defaultWindowMs);
+    connect(&m_window, &QTimer::timeout, this, &RateLimitedReport::endWindow);
+}
+
+void RateLimitedReport::setWindowMs(int ms)
+{
+    if (m_window.isActive()) {
+        m_window.stop();
+        writeSummary();
+    }
+    m_window.setInterval(ms);
+}
+
+void RateLimitedReport::report(const QString& detail)
+{
+    if (m_window.isActive()) {
+        ++m_pending;
+        return;
+    }
+    qWarning().noquote() << m_what + QLatin1String(": ") + detail;
+    m_window.start();
+}
+
+void RateLimitedReport::endWindow()
+{
+    if (!writeSummary())
+        return;
+    // The flood may go on: keep counting, so that it costs one line per window.
+    m_window.start();
+}
+
+bool RateLimitedReport::writeSummary()
+{
+    if (m_pending == 0)
+        return false;
+    qWarning().noquote() << m_what + QLatin1String(": ") + QString::number(m_pending)
+                                + QLatin1String(" more in the last ")
+                                + QString::number(m_window.interval()) + QLatin1String(" ms");
+    m_pending = 0;
+    return true;
+}
