@@ -112,7 +112,6 @@ CabinetManager::CabinetManager(int simulationFlags, int uiId, const QStringList&
     publishAndLoadQml();                 // Q
     createCloudLinkAndRegister();        // R
     startMachines(arguments);            // S
-    restoreHoldingAtStartUp();
 }
 
 CabinetManager::~CabinetManager()
@@ -1341,26 +1340,16 @@ void CabinetManager::wireHoldingRecords()
             &CabinetManager::set_restoreHoldingFlag, Qt::QueuedConnection);
     connect(m_masterSync, &MasterSync::setHoldRestoreReadySig, this,
             &CabinetManager::set_holdRestoreReady, Qt::QueuedConnection);
+    // A resynchronisation suspends the saves and restores again: what runs now must be
+    // in the file first. Queued like the suspension, so it lands while saves are allowed.
+    connect(m_masterSync, &MasterSync::saveHoldingRecordsSig, this,
+            &CabinetManager::saveHoldingRecordsNow, Qt::QueuedConnection);
 }
 
-// Until the controllers' start-up synchronisation drives it, its post-sync steps for
-// holding run here once the event loop runs: the default day part (so the trays have
-// their products and can take a restore), then the pan table and the records, then the
-// trays resend their records (queued behind the restored ones) and saving begins.
-void CabinetManager::restoreHoldingAtStartUp()
+void CabinetManager::saveHoldingRecordsNow()
 {
-    QTimer::singleShot(0, m_dayPartManager, &DayPartManager::loadDefaultDayPart);
-    QTimer::singleShot(startUpRestoreDelayMs, this, [this]() {
-        if (m_iAmMaster) {
-            if (m_nfcEnabled)
-                m_nfcManager->restoreNFC2();
-            readTrayBarHoldingInfo();
-        }
-        QMetaObject::invokeMethod(this, &CabinetManager::set_holdRestoreReadyTrue,
-                                  Qt::QueuedConnection);
-        for (TrayBarSc* tray : qAsConst(m_trays))
-            QMetaObject::invokeMethod(tray, &TrayBarSc::updateTrayInfo, Qt::QueuedConnection);
-    });
+    m_trayInfoSaveSoonTimer.stop();
+    writeTrayBarHoldingInfo();
 }
 
 QString CabinetManager::trayRecordFilePath() const

@@ -167,7 +167,6 @@ public:
     // A record file older than this is from before a long power cut: its holds are over.
     static constexpr qint64 restoreMaxAgeMs = 3600000;
     // Time the zones get to load the day part before holds are restored into their trays.
-    static constexpr int startUpRestoreDelayMs = 200;
 
     // The bin of one product that should be served first.
 #pragma pack(push, 1)
@@ -253,6 +252,7 @@ public slots:
     void updateTiListProdId(int productId);
     trayInfo getTrayInfo(int bin) const;
     void writeTrayBarHoldingInfo();
+    void saveHoldingRecordsNow();
     void readTrayBarHoldingInfo();
     void calculateRemainingTimeForHoldingRestore(bool expire);
     void updateUseMap2();
@@ -334,7 +334,6 @@ private:
     void subscribeKivoCommands();
     void wireHoldingRecords();
     void wireHoldEventsToCloud();
-    void restoreHoldingAtStartUp();
     QString trayRecordFilePath() const;
     int pairedBin(quint8 bin) const;
     bool binOnPeer(quint8 bin) const;

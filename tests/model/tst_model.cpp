@@ -8,6 +8,7 @@
 #include "traybarsc.h"
 #include "zonemanager.h"
 #include "common/boardtree.h"
+#include "common/quickstartup.h"
 #include "common/canqueue.h"
 
 #include <QSignalSpy>
@@ -41,6 +42,7 @@ private:
     static std::unique_ptr<CabinetManager> makeHub(int uiId)
     {
         std::unique_ptr<CabinetManager> hub(new CabinetManager(7, uiId, QStringList{ "jex" }));
+        quickStartUp(hub.get());
         if (!holdCanQueue(hub.get()))
             qWarning() << "CAN send machine did not stop";
         return hub;

@@ -12,6 +12,7 @@
 
 #include "masteriomanager.h"
 #include "common/boardtree.h"
+#include "common/quickstartup.h"
 
 #include <QDataStream>
 #include <QTcpServer>
@@ -78,6 +79,7 @@ private:
     {
         m_hub.reset();
         m_hub.reset(new CabinetManager(7, uiId, QStringList{ "jex" }));
+        quickStartUp(m_hub.get());
         m_nfc = m_hub->findChild<NFCmanager*>("nfcManager");
         QVERIFY(QTest::qWaitFor([this]() { return m_hub->get_holdRestoreReady(); }, 5000));
         m_hub->findChild<ConfigurationManager*>()->set_macAddress(ownMac);

@@ -12,6 +12,7 @@
 #include "zonemanager.h"
 #include "daypartmanager.h"
 #include "common/boardtree.h"
+#include "common/quickstartup.h"
 #include "common/canqueue.h"
 
 #include <QDataStream>
@@ -52,6 +53,7 @@ private:
     static std::unique_ptr<CabinetManager> makeHub(int uiId)
     {
         std::unique_ptr<CabinetManager> hub(new CabinetManager(7, uiId, QStringList{ "jex" }));
+        quickStartUp(hub.get());
         if (!holdCanQueue(hub.get()))
             qWarning() << "CAN send machine did not stop";
         return hub;

@@ -11,6 +11,7 @@
 #include "tempprobestatemanager.h"
 #include "traybarsc.h"
 #include "zonemanager.h"
+#include "common/quickstartup.h"
 #include "common/boardtree.h"
 
 #include <QtTest>
@@ -129,6 +130,7 @@ struct Hub {
         : hub(new CabinetManager(3, uiId, QStringList{ QStringLiteral("jex") }))
         , io(hub->findChild<MasterIoManager*>(QStringLiteral("masterIoManager")))
     {
+        quickStartUp(hub.get());
         // Short steps for the board's heating and the zone monitor; the trays keep their
         // 15-minute preheat limit, so leaving preheat here means reaching temperature.
         hub->findChild<MasterIOSimuilator*>(QStringLiteral("MasterIO_simulator"))
