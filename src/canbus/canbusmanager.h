@@ -5,11 +5,17 @@
 #include "z5statemachine.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <memory>
 
 class CanFrame;
 class CanSendRequest;
 class CanThread;
+class Crc32;
+class MultiPacketMsg;
+class QTimer;
+class RateLimitedReport;
 
 // The message layer between the controllers of one cabinet: queues outgoing
 // messages and sends them one by one as single frames or START/packets/END, sorts
@@ -31,6 +37,9 @@ class CanbusManager : public Z5StateMachine
     Z5_PROPERTY(int, senderIdBits)
     Z5_PROPERTY(int, msgIdPrioBits)
     Z5_PROPERTY_EMIT_ALWAYS(bool, effEnabled)
+    // Requests refused because the queue was full, and messages dropped for a bad CRC-32.
+    Z5_PROPERTY(uint, droppedRequests)
+    Z5_PROPERTY(uint, totalCrcErrors)
 
 public:
     // Type field of the CAN identifier.
@@ -142,6 +151,14 @@ public:
     };
     Q_ENUM(jexConfigSettingsBits_enum)
 
+    // A request waits at most this long for the transport; a longer queue refuses more.
+    static constexpr int stallTimeoutMs = 1000;
+    static constexpr int maxQueuedRequests = 1000;
+    // The largest application message taken (file transfers may be larger).
+    static constexpr int maxApplicationSize = 4096;
+    // A FILE record carries at most this many 8-byte packets.
+    static constexpr int packetsPerRecord = 64;
+
     // Only for the QML type registration, which reads the enumerations: no
     // transport, no states.
     explicit CanbusManager(QObject* parent = nullptr);
@@ -166,8 +183,26 @@ public slots:
     bool currentSendNotMulti();
     void incSecsSinceLastPktRcvd();
 
+    void disabled_onEntry();
+    void disabled_onExit();
+    void enabled_onEntry();
+    void enabled_onExit();
     void idle_onEntry();
     void idle_onExit();
+    void sending_onEntry();
+    void sending_onExit();
+    void sendingN_onEntry();
+    void sendingN_onExit();
+    void sendingOne_onEntry();
+    void sendingOne_onExit();
+    void sendingGap_onEntry();
+    void sendingGap_onExit();
+    void lastPacket_onEntry();
+    void lastPacket_onExit();
+    void received_onEntry();
+    void received_onExit();
+    void silenceGap_onEntry();
+    void silenceGap_onExit();
 
 signals:
     void sendCanPacket(quint32 id, QByteArray* data);
@@ -180,10 +215,46 @@ signals:
 
 private:
     void initProperties();
+    void computeIdMasks();
+    void buildMachine();
+    quint32 frameIdentifier(int type) const;
+
+    void processStart();
+    void processPacket();
+    void processEnd(bool fileEnd);
+    void processRecordStart();
+    void processFilePacket();
+    void processRecordEnd();
+    MultiPacketMsg* currentMessage() const;
+    void deliver(MultiPacketMsg* msg, quint32 crc, bool fileEnd);
+    void reportCrcError(int kind, bool fileEnd);
+    void advanceFileProgress(qint64 received, const MultiPacketMsg* msg);
+    void refuse(const QString& why);
 
     CanThread* m_canThread = nullptr;
     int m_uiId = 0;
+    quint32 m_senderMask = 0x0F;
+    quint32 m_typeMask = 0x7F0;
+    int m_typeShift = 4;
+
     QList<CanSendRequest*> m_sendQueue;
+    std::unique_ptr<CanSendRequest> m_current;
+    QHash<int, MultiPacketMsg*> m_messages;
+    int m_currentKind = -1;
+    qint64 m_packetIndex = 0;
+    quint32 m_recordNumber = 0;
+    int m_recordPacketsExpected = 0;
+    qint64 m_recordPacketsCounted = 0;
+    bool m_recordValid = false;
+
+    QTimer* m_recoverLockupTimer = nullptr;
+    QTimer* m_silenceTimer = nullptr;
+    QTimer* m_rcvSilenceTimer = nullptr;
+    Crc32* m_crc32 = nullptr;
+    RateLimitedReport* m_refusals = nullptr;
+    // The peer decides how often these fixed lines would be written.
+    RateLimitedReport* m_missedReport = nullptr;
+    RateLimitedReport* m_recordReport = nullptr;
 };
 
 #endif // CANBUSMANAGER_H

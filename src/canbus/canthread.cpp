@@ -1,5 +1,6 @@
 #include "canthread.h"
 
+#include "candatagramsocket.h"
 #include "canframe.h"
 #include "qsocketcan.h"
 
@@ -7,16 +8,11 @@
 
 CanThread::CanThread(QObject* parent)
     : QThread(parent)
-    , m_socket(new QSocketCAN)
+    , m_socket(openTransport(QString::fromLocal8Bit(qgetenv("JEX_CAN"))))
 {
-    m_socket->setObjectName(QStringLiteral("can0Socket"));
-    const int result = m_socket->open(QStringLiteral("can0"));
-    if (result != 0)
-        qWarning() << "CAN socket on can0 not open, result" << result << "- no CAN traffic";
-
-    connect(m_socket, &QSocketCAN::rcvdCanFrame, this, &CanThread::enqueueFrame,
+    connect(m_socket, &CanTransport::rcvdCanFrame, this, &CanThread::enqueueFrame,
             Qt::QueuedConnection);
-    connect(m_socket, &QSocketCAN::readyWrite, this, &CanThread::readyWrite,
+    connect(m_socket, &CanTransport::readyWrite, this, &CanThread::readyWrite,
             Qt::QueuedConnection);
     connect(this, &CanThread::frameEnqueued, this, &CanThread::getAframe, Qt::QueuedConnection);
 }
@@ -25,6 +21,33 @@ CanThread::~CanThread()
 {
     qDeleteAll(m_frames);
     delete m_socket;
+}
+
+// A transport that fails to open stays closed: frames sent to it are dropped, so the
+// send queue drains, and nothing is received.
+CanTransport* CanThread::openTransport(const QString& spec)
+{
+    if (spec.isEmpty()) {
+        auto* can = new QSocketCAN;
+        can->setObjectName(QStringLiteral("can0Socket"));
+        const int result = can->open(QStringLiteral("can0"));
+        if (result != 0)
+            qWarning() << "CAN socket on can0 not open, result" << result << "- no CAN traffic";
+        return can;
+    }
+    QHostAddress group;
+    quint16 port = 0;
+    if (CanDatagramSocket::parseSpec(spec, &group, &port)) {
+        auto* datagrams = new CanDatagramSocket;
+        datagrams->setObjectName(QStringLiteral("canDatagramSocket"));
+        if (!datagrams->open(group, port))
+            qWarning() << "CAN datagram group" << spec << "not open - no CAN traffic";
+        return datagrams;
+    }
+    qWarning() << "JEX_CAN" << spec << "is neither empty nor udp:<group>:<port> - no CAN traffic";
+    auto* closed = new QSocketCAN;
+    closed->setObjectName(QStringLiteral("can0Socket"));
+    return closed;
 }
 
 void CanThread::enqueueFrame(CanFrame* frame)

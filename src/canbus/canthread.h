@@ -5,12 +5,16 @@
 #include <QThread>
 
 class CanFrame;
+class CanTransport;
 class QByteArray;
-class QSocketCAN;
 
-// Holder of the CAN socket. Despite the base class no thread is ever started:
-// the socket, the frame queue and the message layer all live in the GUI thread,
-// separated only by queued connections.
+// Holder of the CAN transport. Despite the base class no thread is ever started: the
+// socket, the frame queue and the message layer all live in the GUI thread, separated
+// only by queued connections.
+//
+// The transport is chosen once from JEX_CAN: unset or empty, the SocketCAN interface
+// "can0"; "udp:<group>:<port>", frames as datagrams on a loopback multicast group (two
+// controllers side by side on one machine); anything else, no CAN traffic at all.
 class CanThread : public QThread
 {
     Q_OBJECT
@@ -19,7 +23,7 @@ public:
     explicit CanThread(QObject* parent = nullptr);
     ~CanThread() override;
 
-    QSocketCAN* socket() const { return m_socket; }
+    CanTransport* socket() const { return m_socket; }
 
 public slots:
     void enqueueFrame(CanFrame* frame);
@@ -35,7 +39,9 @@ protected:
     void run() override;
 
 private:
-    QSocketCAN* m_socket;
+    static CanTransport* openTransport(const QString& spec);
+
+    CanTransport* m_socket;
     QList<CanFrame*> m_frames;
 };
 

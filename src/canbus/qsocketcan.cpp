@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 QSocketCAN::QSocketCAN(QObject* parent)
-    : QObject(parent)
+    : CanTransport(parent)
 {
 }
 
@@ -53,34 +53,17 @@ int QSocketCAN::open(const QString& portName)
 
     m_readNotifier = new QSocketNotifier(m_socket, QSocketNotifier::Read, this);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &QSocketCAN::readMsgFromSocket);
-    m_writeNotifier = new QSocketNotifier(m_socket, QSocketNotifier::Write, this);
-    connect(m_writeNotifier, &QSocketNotifier::activated, this, &QSocketCAN::writeWrapUp);
-    m_writeNotifier->setEnabled(false);
+    createWriteNotifier(m_socket);
+    setOpen(true);
     return 0;
 }
 
-int QSocketCAN::sendMsg(quint32 id, QByteArray* data)
+qint64 QSocketCAN::writeFrame(const can_frame& frame)
 {
-    if (!data)
-        return 0;
-    if (data->size() > 8) {
-        delete data;
-        return 0;
-    }
-    std::memset(&m_sendBuffer, 0, sizeof m_sendBuffer);
-    m_sendBuffer.can_id = id;
-    m_sendBuffer.can_dlc = static_cast<__u8>(data->size());
-    std::memcpy(m_sendBuffer.data, data->constData(), static_cast<size_t>(data->size()));
-
-    errno = 0;
-    const ssize_t written = ::write(m_socket, &m_sendBuffer, sizeof m_sendBuffer);
-    if (written == static_cast<ssize_t>(sizeof m_sendBuffer))
-        emit readyWrite(0);
-    // Also after a failed write: the sender waits for the socket to become writable.
-    if (m_writeNotifier)
-        m_writeNotifier->setEnabled(true);
-    delete data;
-    return static_cast<int>(written);
+    const ssize_t written = ::write(m_socket, &frame, sizeof frame);
+    if (written != static_cast<ssize_t>(sizeof frame))
+        qDebug().noquote() << "CAN write failed:" << errnoName(errno);
+    return written;
 }
 
 void QSocketCAN::readMsgFromSocket(int socket)
@@ -90,9 +73,21 @@ void QSocketCAN::readMsgFromSocket(int socket)
         emit rcvdCanFrame(new CanFrame(frame.can_id, frame.data));
 }
 
-void QSocketCAN::writeWrapUp(int socket)
+QString QSocketCAN::errnoName(int error)
 {
-    if (m_writeNotifier)
-        m_writeNotifier->setEnabled(false);
-    emit readyWrite(socket);
+    switch (error) {
+    case EINTR: return QStringLiteral("EINTR");
+    case EIO: return QStringLiteral("EIO");
+    case ENXIO: return QStringLiteral("ENXIO");
+    case EBADF: return QStringLiteral("EBADF");
+    case EWOULDBLOCK: return QStringLiteral("EWOULDBLOCK");
+    case EFAULT: return QStringLiteral("EFAULT");
+    case EINVAL: return QStringLiteral("EINVAL");
+    case EFBIG: return QStringLiteral("EFBIG");
+    case ENOSPC: return QStringLiteral("ENOSPC");
+    case EPIPE: return QStringLiteral("EPIPE");
+    case ERANGE: return QStringLiteral("ERANGE");
+    case EDQUOT: return QStringLiteral("EDQUOT");
+    default: return QStringLiteral("unknown : %1").arg(error);
+    }
 }

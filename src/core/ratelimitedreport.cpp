@@ -2,9 +2,10 @@
 
 #include <QDebug>
 
-RateLimitedReport::RateLimitedReport(const QString& what, QObject* parent)
+RateLimitedReport::RateLimitedReport(const QString& what, QObject* parent, QtMsgType type)
     : QObject(parent)
     , m_what(what)
+    , m_type(type)
 {
     m_window.setSingleShot(true);
     m_window.setInterval(defaultWindowMs);
@@ -26,7 +27,7 @@ void RateLimitedReport::report(const QString& detail)
         ++m_pending;
         return;
     }
-    qWarning().noquote() << m_what + QLatin1String(": ") + detail;
+    write(m_what.isEmpty() ? detail : m_what + QLatin1String(": ") + detail);
     m_window.start();
 }
 
@@ -42,9 +43,18 @@ bool RateLimitedReport::writeSummary()
 {
     if (m_pending == 0)
         return false;
-    qWarning().noquote() << m_what + QLatin1String(": ") + QString::number(m_pending)
-                                + QLatin1String(" more in the last ")
-                                + QString::number(m_window.interval()) + QLatin1String(" ms");
+    const QString what = m_what.isEmpty() ? QStringLiteral("similar lines") : m_what;
+    write(what + QLatin1String(": ") + QString::number(m_pending)
+          + QLatin1String(" more in the last ") + QString::number(m_window.interval())
+          + QLatin1String(" ms"));
     m_pending = 0;
     return true;
+}
+
+void RateLimitedReport::write(const QString& text) const
+{
+    if (m_type == QtDebugMsg)
+        qDebug().noquote() << text;
+    else
+        qWarning().noquote() << text;
 }

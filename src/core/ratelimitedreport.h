@@ -16,7 +16,9 @@ class RateLimitedReport : public QObject
 public:
     static constexpr int defaultWindowMs = 10000;
 
-    explicit RateLimitedReport(const QString& what, QObject* parent = nullptr);
+    // An empty `what` logs each first detail as it stands (for lines whose text is fixed).
+    explicit RateLimitedReport(const QString& what, QObject* parent = nullptr,
+                               QtMsgType type = QtWarningMsg);
 
     // Ends a window under way, with its summary; the new length holds from the next burst.
     void setWindowMs(int ms);
@@ -33,7 +35,10 @@ private:
     // True when there was something to sum up.
     bool writeSummary();
 
+    void write(const QString& text) const;
+
     QString m_what;
+    QtMsgType m_type;
     QTimer m_window;
     int m_pending = 0;
 };

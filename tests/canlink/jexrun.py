@@ -1,0 +1,243 @@
+"""The real program in simulation mode in a board tree of its own, as tools/run-simulation.sh
+starts it: its RS-485 line a pty pair with the simulated devices on the far end (so the
+zone monitor runs at its own pace), a private system bus through which the tests read
+its properties, and its CAN link on the datagram group chosen by the test."""
+
+import ctypes
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+PROGRAM = os.environ.get("JEX_PROGRAM", "")
+LINE_SLAVES = os.environ.get("JEX_LINE_SLAVES", "")
+PREPARE_SYSROOT = os.environ.get("JEX_PREPARE_SYSROOT", "")
+CANPEER = os.environ.get("JEX_CANPEER", "")
+sys.path.insert(0, os.path.dirname(CANPEER))
+import canpeer  # noqa: E402
+
+SERVICE = "com.quellmark.DBus"
+PATH = "/JexApplication"
+INTERFACE = "com.quellmark.DBus.JexApplication"
+
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path={dir}/bus.sock</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow own="*"/><allow send_destination="*"/><allow receive_sender="*"/>
+  </policy>
+</busconfig>
+"""
+
+PR_SET_PDEATHSIG = 1
+# One zone-monitor reply on the line, as -logmodbus shows it: 21 registers.
+MONITOR_REPLY = re.compile(r"GOOD! \S+ < 01 03 2A((?: [0-9A-F]{2}){42})")
+
+
+def _dies_with_parent():
+    # Helpers must not outlive a test killed on time-out.
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def spawn(args, **kwargs):
+    return subprocess.Popen(args, preexec_fn=_dies_with_parent, **kwargs)
+
+
+def missing_tools():
+    needed = ["socat", "dbus-daemon", "dbus-send"]
+    return [t for t in needed if shutil.which(t) is None]
+
+
+def unique_link(salt=0):
+    """A group and port of this process alone, so that parallel runs never meet."""
+    n = os.getpid() * 7 + salt
+    group = "239.255.%d.%d" % (n // 250 % 250 + 1, n % 250 + 1)
+    return group, 20000 + (os.getpid() + salt) % 30000
+
+
+def wait_until(predicate, timeout, step=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(step)
+
+
+class JexRun:
+    def __init__(self, can=None, ui_id=33):
+        self.can = can
+        self.ui_id = ui_id
+        self.dir = tempfile.TemporaryDirectory(prefix="canlink-")
+        self.root = os.path.join(self.dir.name, "sysroot")
+        self.bus_dir = os.path.join(self.dir.name, "bus")
+        self.log_path = os.path.join(self.dir.name, "jex.log")
+        self.helpers = []
+        self.process = None
+        self.env = None
+
+    def start(self):
+        subprocess.run([PREPARE_SYSROOT, self.root], check=True)
+        run = os.path.join(self.root, "run")
+        os.makedirs(os.path.join(self.root, "dev"), exist_ok=True)
+        os.makedirs(run, mode=0o700, exist_ok=True)
+        far = os.path.join(run, "rs485-far")
+        self.helpers.append(spawn(
+            ["socat", "pty,raw,echo=0,link=" + os.path.join(self.root, "dev/ttyO4"),
+             "pty,raw,echo=0,link=" + far], stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL))
+        if not wait_until(lambda: os.path.exists(far), 5):
+            raise RuntimeError("socat made no pty pair")
+        self.helpers.append(spawn([LINE_SLAVES, far], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL))
+
+        os.makedirs(self.bus_dir)
+        config = os.path.join(self.bus_dir, "system.conf")
+        with open(config, "w") as f:
+            f.write(BUS_CONFIG.format(dir=self.bus_dir))
+        self.helpers.append(spawn(["dbus-daemon", "--config-file=" + config, "--nofork"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        if not wait_until(lambda: os.path.exists(os.path.join(self.bus_dir, "bus.sock")), 5):
+            raise RuntimeError("no private bus")
+
+        env = dict(os.environ)
+        env.update({
+            "JEX_SYSROOT": self.root, "QT_QPA_PLATFORM": "offscreen",
+            "QT_QUICK_BACKEND": "software", "XDG_RUNTIME_DIR": run,
+            "HOME": os.path.join(self.root, "root"),
+            "DBUS_SYSTEM_BUS_ADDRESS": "unix:path=%s/bus.sock" % self.bus_dir,
+        })
+        env.pop("JEX_CAN", None)
+        if self.can is not None:
+            env["JEX_CAN"] = self.can
+        self.env = env
+        with open(self.log_path, "wb") as log:
+            self.process = spawn(
+                [PROGRAM, "-simulation", "-idConnector%d" % self.ui_id, "-logmodbus"],
+                cwd=os.path.join(self.root, "root"), env=env, stdout=log,
+                stderr=subprocess.STDOUT)
+        if not wait_until(lambda: self.prop("receivedFrameMsgId") is not None, 30, 0.2):
+            raise RuntimeError("the program never answered on its bus:\n" + self.log()[-3000:])
+        return self
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        for helper in self.helpers:
+            helper.kill()
+            helper.wait()
+        self.helpers = []
+        self.dir.cleanup()
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def alive(self):
+        return self.process is not None and self.process.poll() is None
+
+    def log(self):
+        with open(self.log_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def monitor_replies(self):
+        """(mode, channel values) of every zone-monitor reply so far."""
+        replies = []
+        for match in MONITOR_REPLY.finditer(self.log()):
+            words = bytes.fromhex(match.group(1))
+            values = [int.from_bytes(words[i:i + 2], "big", signed=True)
+                      for i in range(0, 42, 2)]
+            replies.append((values[0], values[1:]))
+        return replies
+
+    def memory_kb(self):
+        """VmRSS and VmHWM (the peak) of the program, in kB."""
+        fields = {}
+        with open("/proc/%d/status" % self.process.pid) as f:
+            for line in f:
+                key, _, value = line.partition(":")
+                if key in ("VmRSS", "VmHWM"):
+                    fields[key] = int(value.split()[0])
+        return fields
+
+    def prop(self, name, obj="cbm"):
+        """A property of a named object read over the bus: int, bytes or text; None when
+        the program does not answer."""
+        try:
+            out = subprocess.run(
+                ["dbus-send", "--system", "--print-reply", "--reply-timeout=3000",
+                 "--dest=" + SERVICE, PATH, INTERFACE + ".getObjectPropertyValue",
+                 "string:" + obj, "string:" + name],
+                env=self.env, capture_output=True, text=True, timeout=5)
+        except subprocess.TimeoutExpired:
+            return None
+        if out.returncode != 0:
+            return None
+        text = out.stdout.split("variant", 1)[-1]
+        number = re.match(r"\s+(?:u?int(?:16|32|64)|byte|double|boolean)\s+(\S+)", text)
+        if number:
+            value = number.group(1)
+            return {"true": True, "false": False}.get(value, None) if value.isalpha() \
+                else int(float(value))
+        if re.match(r"\s+array \[\s*\]", text):
+            return b""
+        array = re.search(r"array of bytes \[(.*?)\]", text, re.S)
+        if array:
+            return bytes(int(b, 16) for b in array.group(1).split())
+        # dbus-send writes printable bytes as text, a last zero byte as ' + \0'.
+        quoted = re.search(r'array of bytes "(.*)"( \+ \\0)?', text)
+        if quoted:
+            return quoted.group(1).encode() + (b"\0" if quoted.group(2) else b"")
+        string = re.match(r'\s+string\s+"(.*)"', text, re.S)
+        return string.group(1) if string else text.strip()
+
+
+class Listener:
+    """canpeer.py listen --decode --json as a process of its own, its lines in a file."""
+
+    def __init__(self, group, port, workdir):
+        self.path = os.path.join(workdir, "listen-%s-%d.jsonl" % (group, port))
+        self.out = open(self.path, "w")
+        self.process = spawn(
+            [sys.executable, CANPEER, "--group", group, "--port", str(port),
+             "listen", "--decode", "--json"], stdout=self.out, stderr=subprocess.STDOUT)
+        # Frames sent before it has joined would be missed.
+        if not wait_until(self._joined, 10):
+            raise RuntimeError("the listener never joined")
+
+    def _joined(self):
+        with open(self.path) as f:
+            return "listening on" in f.read()
+
+    def lines(self):
+        # A line still being written is left for the next look.
+        with open(self.path) as f:
+            return [json.loads(line) for line in f if line.startswith("{") and line.endswith("\n")]
+
+    def frames(self):
+        return [l for l in self.lines() if "id" in l]
+
+    def messages(self, kind=None, sender=None):
+        return [l for l in self.lines() if "msg" in l
+                and (kind is None or l["kind"] == kind)
+                and (sender is None or l["sender"] == sender)]
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+        self.out.close()

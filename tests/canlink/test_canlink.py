@@ -1,0 +1,364 @@
+"""The controller link over the datagram transport, with real processes: the peer tool,
+and the real program as a primary with a mirror configured (UI id 33) in simulation.
+Run one class at a time: test_canlink.py PeerTool | Primary | TwoPrograms | NoCanLink."""
+
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zlib
+
+import jexrun
+from jexrun import JexRun, Listener, wait_until, canpeer
+
+MIB = 1024 * 1024
+# Channel of the monitor reply that bins 0..7 of the 4x2 cabinet show.
+MONITOR_CHANNEL_OF_BIN = [6, 7, 4, 5, 2, 3, 0, 1]
+
+
+def peer_cli(group, port, *args):
+    return subprocess.run([sys.executable, jexrun.CANPEER, "--group", group, "--port", str(port)]
+                          + [str(a) for a in args], capture_output=True, text=True, timeout=30)
+
+
+def int16s(payload_hex):
+    data = bytes.fromhex(payload_hex)
+    return [int.from_bytes(data[i:i + 2], "big", signed=True) for i in range(0, len(data), 2)]
+
+
+class PeerTool(unittest.TestCase):
+    """The peer tool keeps the rules of the transport, since later tests trust it."""
+
+    def setUp(self):
+        workdir = tempfile.TemporaryDirectory(prefix="canpeer-")
+        self.addCleanup(workdir.cleanup)
+        self.workdir = workdir.name
+        self.group1, self.port = jexrun.unique_link(1)
+        self.group2, _ = jexrun.unique_link(2)
+
+    def listener(self, group):
+        listener = Listener(group, self.port, self.workdir)
+        self.addCleanup(listener.stop)
+        return listener
+
+    def peer(self, group):
+        peer = canpeer.Peer(group, self.port)
+        self.addCleanup(peer.close)
+        return peer
+
+    def test_one_group_sees_each_other_never_own_and_groups_never_mix(self):
+        listen1, listen2 = self.listener(self.group1), self.listener(self.group2)
+        a, b, c = self.peer(self.group1), self.peer(self.group1), self.peer(self.group2)
+
+        a.send(0x123, b"\x01\x02")
+        got = b.receive(2)
+        self.assertIsNotNone(got)
+        self.assertEqual(got, (a.own, bytes.fromhex("23010000" "02000000" "0102000000000000")))
+        self.assertIsNone(a.receive(0.1), "a peer got its own frame back")
+
+        b.send(0x7FF, bytes(range(8)))
+        self.assertEqual(canpeer.decode_frame(a.receive(2)[1]), (0x7FF, bytes(range(8))))
+        c.send(0x456, b"\x03")
+        self.assertEqual(peer_cli(self.group1, self.port, "send", "0x001", "2c 01").returncode, 0)
+        self.assertEqual(peer_cli(self.group2, self.port, "raw", "01000000090000").returncode, 0)
+        # Markers last: loopback delivers in order, so all before them has arrived.
+        a.send(0x7AA, b"end")
+        c.send(0x7AA, b"end")
+        for listener in (listen1, listen2):
+            self.assertTrue(wait_until(lambda: any(f["id"] == 0x7AA for f in listener.frames()), 5))
+
+        self.assertEqual([(f["id"], f["data"]) for f in listen1.frames()],
+                         [(0x123, "0102"), (0x7FF, "0001020304050607"), (0x001, "2c01"),
+                          (0x7AA, "656e64")])
+        self.assertEqual([(f["id"], f["data"]) for f in listen2.frames()],
+                         [(0x456, "03"), (0x7AA, "656e64")])
+        self.assertEqual([l["bad"] for l in listen2.lines() if "bad" in l], ["01000000090000"])
+        # What the in-process peers got besides: the others' frames of their group only.
+        self.assertEqual([d.hex() for d in self.drain(b)], [
+            canpeer.encode_frame(0x001, b"\x2c\x01").hex(), canpeer.encode_frame(0x7AA, b"end").hex()])
+        self.assertEqual([d.hex() for d in self.drain(c)], ["01000000090000"])
+        self.assertEqual(self.drain(a), [canpeer.encode_frame(0x001, b"\x2c\x01")])
+
+    @staticmethod
+    def drain(peer):
+        datagrams = []
+        while True:
+            got = peer.receive(0.05)
+            if got is None:
+                return datagrams
+            datagrams.append(got[1])
+
+    def test_decoder_checks_layout_and_crc(self):
+        """The 21-byte kind-5 message of a primary, and the faults the decoder must see."""
+        listen = self.listener(self.group1)
+        payload = bytes(range(1, 22))
+        crc = zlib.crc32(payload)
+        cases = [
+            ("as sent", [], True, True, 0),
+            ("packet lost", ["--drop-packet", 1], False, False, 1),
+            ("bad CRC", ["--bad-crc"], False, True, 0),
+            ("size mis-announced", ["--size", 22], True, False, 0),
+        ]
+        for _, options, *_ in cases:
+            result = peer_cli(self.group1, self.port, "multi", "--sender", 1, "--kind", 5,
+                              *options, payload.hex())
+            self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(wait_until(lambda: len(listen.messages()) == len(cases), 5))
+
+        first = [(f["id"], f["data"]) for f in listen.frames()[:5]]
+        self.assertEqual(first, [
+            (0x011, "0501020300000015"),
+            (0x021, payload[0:8].hex()), (0x021, payload[8:16].hex()), (0x021, payload[16:].hex()),
+            (0x031, "05000000" + struct.pack(">I", crc).hex()),
+        ])
+        for (name, _, crc_ok, layout_ok, missing), msg in zip(cases, listen.messages()):
+            with self.subTest(name):
+                self.assertEqual((msg["kind"], msg["sender"]), (5, 1))
+                self.assertEqual(msg["crc_ok"], crc_ok)
+                self.assertEqual(msg["layout_ok"], layout_ok)
+                self.assertEqual(msg["missing"], missing)
+
+
+class Primary(unittest.TestCase):
+    """One primary on its own group, a listener on it from before the program started."""
+
+    @classmethod
+    def setUpClass(cls):
+        if jexrun.missing_tools():
+            raise unittest.SkipTest("missing: " + " ".join(jexrun.missing_tools()))
+        cls.group, cls.port = jexrun.unique_link(3)
+        cls.jex = JexRun("udp:%s:%d" % (cls.group, cls.port))
+        cls.listen = Listener(cls.group, cls.port, cls.jex.dir.name)
+        try:
+            cls.jex.start()
+        except Exception:
+            cls.listen.stop()
+            cls.jex.stop()
+            raise
+        cls.peer = canpeer.Peer(cls.group, cls.port)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.peer.close()
+        cls.listen.stop()
+        cls.jex.stop()
+
+    def prop(self, name):
+        value = self.jex.prop(name)
+        self.assertIsNotNone(value, "no answer for " + name)
+        return value
+
+    def monitor_messages(self):
+        return self.listen.messages(kind=1, sender=1)
+
+    def test_zone_monitor_every_cycle_byte_for_byte(self):
+        self.assertTrue(wait_until(lambda: len(self.monitor_messages()) >= 3, 15),
+                        "fewer than three zone-monitor messages")
+        messages = self.monitor_messages()
+        replies = self.jex.monitor_replies()
+        # Each reply is relayed at once; the newest may be on its way.
+        self.assertIn(len(replies) - len(messages), (0, 1))
+
+        for i, (msg, (mode, channels)) in enumerate(zip(messages, replies)):
+            with self.subTest(cycle=i):
+                self.assertTrue(msg["crc_ok"], msg)
+                self.assertTrue(msg["layout_ok"], msg)
+                self.assertEqual((msg["size"], msg["missing"]), (42, 0))
+                self.assertEqual(msg["packet_lengths"], [8, 8, 8, 8, 8, 2])
+                values = int16s(msg["payload"])
+                self.assertEqual(values[0], mode)
+                self.assertEqual(values[1:9], [channels[c] for c in MONITOR_CHANNEL_OF_BIN])
+
+        frames = self.listen.frames()
+        start = next(i for i, f in enumerate(frames) if f["id"] == 0x011 and f["data"][:2] == "01")
+        own = [f for f in frames[start:] if f["source"] == frames[start]["source"]][:8]
+        self.assertEqual([f["id"] for f in own], [0x011] + [0x021] * 6 + [0x031])
+        self.assertEqual(own[0]["data"], "010102030000002a")
+        self.assertEqual(own[7]["data"][:8], "01000000")
+        self.assertEqual(own[7]["data"][8:], messages[0]["crc"])
+
+    def test_frames_from_peer_reach_cbm(self):
+        before = self.prop("receivedFrameData")
+        self.assertTrue(wait_until(lambda: self.prop("secsSinceLastRcvPkt") >= 2, 5))
+        # Malformed datagrams never reach the message layer, not even its silence count.
+        for datagram in ("01000000080000000102030405060708ff", "010000000800000001020304050607",
+                         "0100000009000000" + "00" * 8):
+            self.peer.send_datagram(bytes.fromhex(datagram))
+        self.assertTrue(wait_until(lambda: "CAN datagram dropped" in self.jex.log(), 2))
+        self.assertGreaterEqual(self.prop("secsSinceLastRcvPkt"), 2)
+        self.assertEqual(self.prop("receivedFrameData"), before)
+
+        # An extended frame only resets the silence count.
+        self.peer.send(0x80000002, b"\x2e")
+        self.assertTrue(wait_until(lambda: self.prop("secsSinceLastRcvPkt") <= 1, 2))
+        self.assertEqual(self.prop("receivedFrameData"), before)
+
+        cases = [
+            (0x002, "2e8100ff", 2, 0),
+            (0x00F, "1122334455667788", 15, 0),
+            (0x7F5, "", 5, 127),
+        ]
+        for can_id, data, sender, msg_type in cases:
+            with self.subTest(id=hex(can_id)):
+                self.peer.send(can_id, bytes.fromhex(data))
+                expected = bytes.fromhex(data).ljust(8, b"\0")
+                self.assertTrue(wait_until(lambda: self.prop("receivedFrameData") == expected
+                                           and self.prop("receivedFrameSenderId") == sender, 2))
+                self.assertEqual(self.prop("receivedFrameMsgId"), msg_type)
+
+    def test_missing_packet_and_bad_crc_are_counted(self):
+        payload = bytes(range(40))
+        cases = [
+            ("complete", {}, 0, 0),
+            ("one of five lost", {"drop_packet": 2}, 1, 0),
+            ("bad CRC", {"bad_crc": True}, 0, 1),
+        ]
+        for name, faults, missed, crc_errors in cases:
+            with self.subTest(name):
+                missed0, crc0 = self.prop("totalMissedPackets"), self.prop("totalCrcErrors")
+                canpeer.send_multi(self.peer, 2, 0, payload, **faults)
+                # A single frame after it: once it shows, the message has been handled.
+                self.peer.send(0x002, name.encode()[:8])
+                self.assertTrue(wait_until(
+                    lambda: self.prop("receivedFrameData") == name.encode()[:8].ljust(8, b"\0"), 2))
+                self.assertEqual(self.prop("totalMissedPackets") - missed0, missed)
+                self.assertEqual(self.prop("totalCrcErrors") - crc0, crc_errors)
+        # The line is rate-limited: an earlier loss in this run may have opened the burst.
+        self.assertRegex(self.jex.log(), r"CBM - MPM:\d+, # of packets missed = 1")
+
+    def test_file_records_acknowledged(self):
+        payload = b"/root/canlink.bin\0" + bytes(i * 7 % 256 for i in range(1282))
+        path = os.path.join(self.jex.dir.name, "file.bin")
+        with open(path, "wb") as f:
+            f.write(payload)
+        # 1300 bytes: records of 64, 64 and 35 packets.
+        cases = [
+            ("all records", [], [0, 1, 2], 0, 0),
+            ("packet 70 lost", ["--drop-packet", 70], [0, 2], 1, 0),
+            ("bad CRC", ["--bad-crc"], [0, 1, 2], 0, 1),
+        ]
+        for name, options, acked, missed, crc_errors in cases:
+            with self.subTest(name):
+                missed0, crc0 = self.prop("totalMissedPackets"), self.prop("totalCrcErrors")
+                result = peer_cli(self.group, self.port, "file", "--sender", 2, "--kind", 19,
+                                  "--ack-timeout", "1", *options, "@" + path)
+                lines = result.stdout.splitlines()
+                self.assertEqual([int(l.split()[1].rstrip(":")) for l in lines if "acked" in l],
+                                 acked, result.stdout + result.stderr)
+                self.assertEqual(result.returncode, 0 if len(acked) == 3 else 1)
+                self.assertTrue(wait_until(lambda: self.prop("fileTxfrActive") is False, 2))
+                self.assertEqual(self.prop("fileTxfrSize"), len(payload))
+                self.assertEqual(self.prop("fileTxfrName"), "/root/canlink.bin")
+                self.assertEqual(self.prop("totalMissedPackets") - missed0, missed)
+                self.assertEqual(self.prop("totalCrcErrors") - crc0, crc_errors)
+        self.assertIn("R63- T64", self.jex.log())
+
+    def test_hostile_sizes_leave_it_up_and_small(self):
+        before = self.jex.memory_kb()
+        monitors = len(self.monitor_messages())
+        send, fid = self.peer.send, canpeer.frame_id
+        for kind, size in ((0, 0x7FFFFFFF), (0, 0x80000000), (19, 0xFFFFFFFF), (19, MIB + 1)):
+            send(fid(2, canpeer.MULTI_START if kind < 10 else canpeer.FILE_START),
+                 struct.pack(">BBBBI", kind, 1, 2, 3, size))
+            for _ in range(64):
+                send(fid(2, canpeer.MULTI_PACKET), b"\xee" * 8)
+            send(fid(2, canpeer.MULTI_END), struct.pack(">BBBBI", kind, 0, 0, 0, 0))
+        # A file of 4 KiB, then records far outside it or of too many packets.
+        send(fid(2, canpeer.FILE_START), struct.pack(">BBBBI", 19, 1, 2, 3, 4096))
+        for record, packets in ((0x007FFFFF, 64), (0xFFFFFFFF, 64), (1, 0xFFFF)):
+            send(fid(2, canpeer.FILE_RECORD_START), struct.pack(">I2xH", record, packets))
+            for _ in range(min(packets, 100)):
+                send(fid(2, canpeer.FILE_PACKET), b"\xee" * 8)
+            send(fid(2, canpeer.FILE_RECORD_END))
+        send(fid(2, canpeer.FILE_END), struct.pack(">BBBBI", 19, 0, 0, 0, 0))
+
+        # Still relaying its zone monitor, answering on its bus, and no bigger.
+        self.assertTrue(wait_until(lambda: len(self.monitor_messages()) > monitors, 5))
+        self.assertTrue(self.jex.alive())
+        self.assertIsNotNone(self.jex.prop("sendQDepth"))
+        after = self.jex.memory_kb()
+        self.assertLess(after["VmHWM"] - before["VmHWM"], 16 * 1024, (before, after))
+        self.assertIn("CAN frame refused", self.jex.log())
+
+    def test_start_of_every_kind_stays_small(self):
+        """256 START frames of 1 MiB, one per kind byte, must not pin a buffer each."""
+        before = self.jex.memory_kb()
+        for kind in range(256):
+            self.peer.send(canpeer.frame_id(2, canpeer.MULTI_START),
+                           struct.pack(">BBBBI", kind, 1, 2, 3, MIB))
+            time.sleep(0.001)
+        self.peer.send(0x002, b"\x2f\x2f")
+        self.assertTrue(wait_until(lambda: self.prop("receivedFrameData")[:2] == b"\x2f\x2f", 5))
+        after = self.jex.memory_kb()
+        self.assertLess(after["VmRSS"] - before["VmRSS"], 64 * 1024, (before, after))
+
+
+class TwoPrograms(unittest.TestCase):
+    """Two primaries on two groups of one port: each group carries its own program's
+    frames only, and neither program receives its own."""
+
+    def test_groups_never_mix_and_own_frames_never_return(self):
+        if jexrun.missing_tools():
+            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
+        (group1, port), (group2, _) = jexrun.unique_link(4), jexrun.unique_link(5)
+        runs, listeners = [], []
+        for group in (group1, group2):
+            run = JexRun("udp:%s:%d" % (group, port))
+            self.addCleanup(run.stop)
+            listener = Listener(group, port, run.dir.name)
+            self.addCleanup(listener.stop)
+            runs.append(run.start())
+            listeners.append(listener)
+
+        for listener in listeners:
+            self.assertTrue(wait_until(lambda: len(listener.messages(kind=1, sender=1)) >= 2, 15))
+        sources = [{f["source"] for f in l.frames()} for l in listeners]
+        self.assertEqual([len(s) for s in sources], [1, 1], sources)
+        self.assertFalse(sources[0] & sources[1])
+        for run in runs:
+            self.assertEqual(run.prop("receivedFrameMsgId"), -1, "a frame came back")
+            self.assertGreaterEqual(run.prop("secsSinceLastRcvPkt"), 1)
+
+        with canpeer.Peer(group1, port) as peer:
+            peer.send(0x002, b"\x2e\x01")
+        self.assertTrue(wait_until(lambda: runs[0].prop("receivedFrameSenderId") == 2, 2))
+        self.assertEqual(runs[1].prop("receivedFrameSenderId"), -1)
+
+
+class NoCanLink(unittest.TestCase):
+    """Without a usable JEX_CAN the program runs on, says so once, and its send queue
+    drains as if every frame went out."""
+
+    def test_runs_with_empty_send_queue(self):
+        if jexrun.missing_tools():
+            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
+        cases = [(None, "CAN socket on can0 not open"), ("udp:127.0.0.1:47100", '"udp:127.0.0.1:47100"'),
+                 ("bogus", 'JEX_CAN "bogus"')]
+        runs = []
+        for can, _ in cases:
+            run = JexRun(can)
+            self.addCleanup(run.stop)
+            runs.append(run.start())
+        for (can, line), run in zip(cases, runs):
+            with self.subTest(can=can):
+                # Each reply makes the zone-monitor request that must leave the queue.
+                self.assertTrue(wait_until(lambda: len(run.monitor_replies()) >= 2, 15))
+                self.assertTrue(run.alive())
+                self.assertEqual(run.prop("sendQDepth"), 0)
+                # A stalled sender would pile up requests: the peak reached at start-up
+                # must not grow with the cycles that follow.
+                peak = run.prop("sendQWaterMark")
+                replies = len(run.monitor_replies())
+                self.assertTrue(wait_until(lambda: len(run.monitor_replies()) >= replies + 2, 15))
+                self.assertEqual(run.prop("sendQDepth"), 0)
+                self.assertEqual(run.prop("sendQWaterMark"), peak)
+                log = [l for l in run.log().splitlines() if "no CAN traffic" in l]
+                self.assertEqual(len(log), 1, log)
+                self.assertIn(line, log[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
