@@ -108,8 +108,13 @@ CabinetManager::CabinetManager(int simulationFlags, int uiId, const QStringList&
     createMasterSync();                  // M
     createZonesAndTrays();               // N
     createPanRegistryAndIoBoard();       // O
+    // Before the primary's own tray rows, so that the mirror hears of a change first.
+    wireMirrorForwarding();
+    wirePeerMultiPackets();
     wireByRole();                        // P
+    wirePeerFiles();
     publishAndLoadQml();                 // Q
+    wirePeerMessages();
     createCloudLinkAndRegister();        // R
     startMachines(arguments);            // S
 }
@@ -1182,16 +1187,6 @@ void CabinetManager::sendZoneDisabledInfo(bool flag, int zone, int type)
     sendSingleCanMessage(message);
 }
 
-void CabinetManager::sendHoldExpiredEventToMaster(uchar whichBin, qulonglong uid)
-{
-    if (!m_canbusManager)
-        return;
-    QByteArray payload;
-    QDataStream stream(&payload, QIODevice::WriteOnly);
-    stream << qint8(whichBin) << quint64(uid);
-    sendMultiCanMessage(CanbusManager::JEX_MULTI_HOLD_EXP_EVT, payload);
-}
-
 // frameId 0: the sender id of this controller (1 on the primary, 2 elsewhere).
 void CabinetManager::sendSingleCanMessage(const QByteArray& data, int frameId)
 {
@@ -1214,37 +1209,6 @@ void CabinetManager::sendMultiCanMessage(int multiId, const QByteArray& data)
     request->set_multiId(multiId);
     request->set_data(data);
     m_canbusManager->enqueueSendRequest(request);
-}
-
-// A file for the other controller: its path, zero-padded to 64 bytes, then its bytes.
-void CabinetManager::sendFileViaCanbus(QString filePath, int fileTxfrId)
-{
-    QFile file(Sysroot::path(filePath));
-    if (!file.exists()) {
-        qDebug() << "sendFileViaCanbus()... file " << filePath << " not found!";
-        return;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "sendFileViaCanbus()... Unable to open " << filePath << " for reading";
-        return;
-    }
-    QByteArray payload = filePath.toUtf8().left(64);
-    payload.append(QByteArray(64 - payload.size(), '\0'));
-    payload.append(file.readAll());
-    sendMultiCanMessage(fileTxfrId, payload);
-}
-
-void CabinetManager::sendFileViaCanbus(int fileTxfrId)
-{
-    static const QHash<int, QString> files = {
-        { CanbusManager::JEX_MULTI_FILE_TRANSFER_PRODS, QStringLiteral("/root/productsList.txt") },
-        { CanbusManager::JEX_MULT_FILE_TRASFER_CONFIG, QStringLiteral("/root/config.txt") },
-        { CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_M, QStringLiteral("/root/morningDayPart.txt") },
-        { CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_E, QStringLiteral("/root/eveningDayPart.txt") },
-    };
-    const auto it = files.constFind(fileTxfrId);
-    if (it != files.constEnd())
-        sendFileViaCanbus(it.value(), fileTxfrId);
 }
 
 void CabinetManager::sendZqUpdate()
@@ -1668,6 +1632,9 @@ void CabinetManager::notifyZonesOfBrokenLinkStatus(bool broken)
 
 void CabinetManager::notifyZonesOfBrokenCanLinkStatus(bool broken)
 {
+    // No peer is left to wait for: its restore box must not block this screen.
+    if (broken)
+        emit holdRestorationDialogBlockEnabled(false);
     if (m_iAmMaster) {
         if (!m_hasSecondaryDisplay)
             return;
@@ -1694,21 +1661,6 @@ void CabinetManager::sendHoldStartedEventToDbus(quint8 bin, quint64 panId, QStri
     const qint64 secs = (HoldClock::currentMSecsSinceEpoch() + 500) / 1000;
     emit event_holdStarted(QString::number(secs), catalogueName(getProductIDfromBinNumber(bin)),
                            QString::number(panId, 16), bin, method);
-}
-
-void CabinetManager::sendRestoreTrayBarHoldingInfo(trayInfo ti)
-{
-    sendMultiCanMessage(CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO,
-                        QByteArray(reinterpret_cast<const char*>(&ti), sizeof(trayInfo)));
-}
-
-void CabinetManager::sendBinPanId(quint8 bin, quint64 panId)
-{
-    QByteArray payload;
-    QDataStream stream(&payload, QIODevice::WriteOnly);
-    stream.setByteOrder(QDataStream::BigEndian);
-    stream << bin << panId;
-    sendMultiCanMessage(CanbusManager::JEX_MULTI_BIN_PANID, payload);
 }
 
 void CabinetManager::sendStartBinTimer(quint8 bin, int seconds)

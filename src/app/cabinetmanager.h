@@ -37,6 +37,7 @@ class QModbusMaster;
 class QQuickWidget;
 class QSerialPort;
 class QUdpSocket;
+class RateLimitedReport;
 class SoundManager;
 class StateTracer;
 class TempProbeStateManager;
@@ -199,8 +200,6 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
-    void sendFileViaCanbus(QString filePath, int fileTxfrId);
-    void sendFileViaCanbus(int fileTxfrId);
     void sendZqUpdate();
     void setBinToTray(int binNum, int pid, int tid);
 
@@ -394,6 +393,195 @@ private:
     QMetaObject::Connection m_kivoRelay;
     bool m_dbusRegistered = false;
     QList<StateTracer*> m_tracers;
+
+    // Peer single-frame messages (cabinetmanager_peer.cpp) -----------------------------
+public slots:
+    void processSinglePacket(QByteArray* msg);
+    void processConfigSettingsChangeRequest(QByteArray* msg);
+    void processCurrentDateTimeChangeRequest(QByteArray* msg);
+    void processStartBinTimer(QByteArray* msg);
+    void processStopBinTimer(QByteArray* msg);
+    void processShowProductMismatch(QByteArray* msg);
+    void processSendShowReaderError();
+    void processprocessUserRequestsManualTimerStart(QByteArray* msg);
+    void processRollCallRequest();
+    void processSlaveReporting(int id);
+    void processSlaveUIDayPartRequest(int tdayPart);
+    void processDayPartChange(int value);
+
+    void sendDayPartRequest(int dayPart);
+    void sendNameToUse();
+    void sendExitPreheatRequest();
+    void sendRequestAlarm(int alarmId, bool play);
+    void sendBinRemainingTime(int binNum, int seconds);
+    void sendUseBin(int binNum, bool flag);
+    void sendConfigSettingsChangeRequest(bool useFirst, bool splitView, bool groupDots,
+                                         bool individualDp, signed char fontSize, bool demoMode,
+                                         int soundLevel);
+    void sendConfigSettingsData();
+    void sendCurrentDateTimeData(bool ampm, bool dst, bool ntpOn, int zoneIndex);
+    void sendCurrentDateTimeDataChangeRequest(ushort year, uchar month, uchar day, uchar hour,
+                                              uchar min, uchar sec);
+    void sendTimeZoneChangeRequest(bool ntpOn, int zi);
+    void sendFwInfoRequest();
+    void sendRequestRollCallMsg();
+    void sendActivelyHoldingProperty(bool flag);
+    void sendModbusBrokenLinkProperty(bool broken);
+    void sendNewAppInstallSucess(bool success);
+    void sendUserRequestsManualTimerStart(uchar whichBin);
+    void sendShowReaderError();
+    void sendBinTargetTemp(int binNum, int value);
+    void sendZoneState(int state);
+    void sendDayPartInfo(int dayPart);
+    void sendNtpOn(bool on);
+    void sendRestorationDialogBlockEnable(bool block);
+    void sendResyncRequest();
+    void sendZoneExitPreheatInfo();
+    void sendZoneDaypartChanged(int newDayPart);
+    void sendScreenTestStart();
+    void sendScreenTestStop();
+    void sendRfIdTestStart();
+    void sendSystemInfoTestStart();
+    void sendZoneEnterPreheatInfo();
+    void sendAmbientTempAlarm();
+    void sendAmbientTempValue(int value);
+
+signals:
+    void slaveUIRequestsDayPart(int dayPart);
+    void timeFormatAMPM(bool value);
+    void dstEnabled(bool value);
+    void dateTimeUpdated();
+    void ntpOnChanged(bool value);
+    void timeZoneIndexChanged(int value);
+    void slaveUiWasFound();
+    void resyncSignal();
+    void holdRestorationDialogBlockEnabled(bool value);
+    void zonePreheatEntered(QString timeStamp, int zoneIndex);
+    void zonePreheatExited(QString timeStamp, int zoneIndex, int heatTime);
+    void zoneDaypartChanged(QString timeStamp, int zoneIndex, int newDaypart, int prevDaypart);
+    void displayTestStart();
+    void displayTestStop();
+    void nfcTestStart();
+    void systemInfoTestStart();
+
+private:
+    struct SingleHandler;
+    static const SingleHandler* singleHandler(int code);
+    void wirePeerMessages();
+    void wirePeerSync();
+    void wirePeerSettings();
+    void wirePeerEvents();
+    void applyPeerSettings(quint8 flags, quint8 fontSize, quint8 language, quint8 soundLevel);
+    void sendSettingsBlock(int code, quint8 flags, quint8 fontSize, quint8 language,
+                           quint8 soundLevel);
+    bool peerBinOk(int bin, const char* what);
+    bool peerZoneOk(int zone, const char* what);
+    void reportBadPeerInput(const QString& detail);
+    RateLimitedReport* m_peerInputReport = nullptr;
+    // End of peer single-frame messages ---------------------------------------------
+
+    // Peer multi-packet messages (cabinetmanager_peermulti.cpp) -------------------------
+public slots:
+    // Owns and deletes the array.
+    void processMpm(int mpmid, QByteArray* msg);
+    void processDayPartInfo(QByteArray* msg);
+    void processTrayBarHoldingInfo(QByteArray* msg);
+    void processRestoreTrayBarHoldingInfo(QByteArray* msg);
+    void sendTrayBarHoldingInfo(trayInfo ti);
+    void sendDeregisterTag(qulonglong whichUid);
+    void sendHoldStoppedEventToMaster(uchar whichBin, qulonglong uid, QString method,
+                                      int timeRemaining);
+    void sendObjPropertyViaCanbus(QString theSender, QString prop, QString value);
+    void sendTrayHoldTime(int ht);
+
+signals:
+    void appHoldingStartedSignal(trayInfo record);
+    void appHoldingStoppedSignal(trayInfo record);
+    void holdingUpdateSignal(trayInfo record);
+    void event_holdStopped(QString timeStamp, QString productType, QString panID, int zone,
+                           QString method, int timeRemaining);
+
+private:
+    void wirePeerMultiPackets();
+    void processZoneMonitorInfo(QByteArray* msg);
+    void processFwInfo(QByteArray* msg);
+    void processInstallApp(QByteArray* msg);
+    void processBinPanId(QByteArray* msg);
+    void processObjPropertyText(QByteArray* msg);
+    void processDeregisterTag(QByteArray* msg);
+    void processBinsTargetTemps(QByteArray* msg);
+    void processHoldStoppedEvent(QByteArray* msg);
+    void processSerialModelInfo(QByteArray* msg);
+    void processUiFwInfo(QByteArray* msg);
+    void processHoldExpiredEvent(QByteArray* msg);
+    bool decodePeerTrayInfo(const QByteArray* msg, int kind, trayInfo* record);
+    // End of peer multi-packet messages ----------------------------------------------
+
+    // Mirror display forwarding (cabinetmanager_mirror.cpp) -----------------------------
+public slots:
+    // Codes 30 and 31; the array stays the caller's.
+    void processObjectPropertySetting(QByteArray* msg);
+    void processObjectAction(QByteArray* msg);
+    void refreshMirror();
+    void sendTrayStateToRemoteDisplay(int state);
+    void sendProductIdToRemoteDisplay(int productId);
+    void sendHoldingToRemoteDisplay(bool holding);
+    void sendHoldTimeToRemoteDisplay(int seconds);
+    void sendHoldTempToRemoteDisplay(int temperature);
+    void sendRemainingTimeToRemoteDisplay(int seconds);
+    void sendActualTemperatureToRemoteDisplay(int temperature);
+    void sendUseBinToRemoteDisplay(bool useBin);
+    void sendGroupIndexToRemoteDisplay(int index);
+    void sendTempErrorToRemoteDisplay(bool error);
+    void sendTempStatusToRemoteDisplay(int status);
+    void sendDisabledFlagToRemoteDisplay(bool disabled);
+    void sendErrorFlagsToRemoteDisplay(uint flags);
+    void sendGroupIdToMirror(int groupId);
+    void sendTargetFanSpeedRemoteDisplay(int speed);
+    void sendActualFanSpeedRemoteDisplay(int speed);
+    void sendZoneCurrentDayPartToMirror(int dayPart);
+    void sendBinActualFanSpeed(int binNum, int value);
+    void sendBinTargetFanSpeed(int binNum, int value);
+    void sendPanIdToRemoteDisplay(qulonglong panId);
+    void sendMirrorClick();
+    void sendMirrorCancelHolding();
+    void sendMirrorSelectSubProduct(int index);
+    void sendActionTrayLoadProduct(int pn, bool defaultProd);
+    void sendCloseCancelPanel();
+    void sendDisableGroupSelection(int binNum);
+    void sendClearAmbientTempAlarm();
+
+signals:
+    void stopAmbientTempAlarm();
+
+private:
+    void wireMirrorForwarding();
+    void wireTrayToMirror(TrayBarSc* tray);
+    void wireTrayToPrimary(TrayBarSc* tray);
+    void wireZoneToMirror(ZoneManager* zone);
+    void wireBinValuesToPeer();
+    void sendObjectProperty(int id, int object, qint32 value);
+    void sendTrayProperty(int id, qint32 value);
+    void sendZoneProperty(int id, qint32 value);
+    void sendObjectAction(int id, int bin, const QByteArray& arguments = QByteArray());
+    void sendTrayAction(int id, const QByteArray& arguments = QByteArray());
+    void applyTrayStateProperty(int bin, int state);
+    void applyBinInfoProperty(int id, int bin, qint32 value);
+    void applyLoadProductAction(int bin, int productId, bool defaultProduct);
+    bool m_mirrorRefreshing = false;
+    // End of mirror display forwarding -----------------------------------------------
+
+    // Files shared with the peer controller (cabinetmanager_files.cpp) -------------------
+public slots:
+    void sendFileViaCanbus(QString filePath, int fileTxfrId);
+    void sendFileViaCanbus(int fileTxfrId);
+    // Kinds 11 to 14, each only with the path of its own file; anything else is refused.
+    void processFileMpm(int mpmid);
+    void processFailedFileMpm(int mpmid);
+
+private:
+    void wirePeerFiles();
+    // End of files shared with the peer controller ------------------------------------
 };
 
 #endif // CABINETMANAGER_H

@@ -348,8 +348,14 @@ private slots:
             QCOMPARE(expired.first().at(3).toInt(), bin);
             return;
         }
-        const QList<CanSendRequest*> queue = hub->findChild<CanbusManager*>("cbm")->pendingRequests();
-        QCOMPARE(queue.size(), sent + 1);
+        // The tray's preheat entry also goes to the primary; only multi-packet kinds count here.
+        QList<CanSendRequest*> queue;
+        const QList<CanSendRequest*> all = hub->findChild<CanbusManager*>("cbm")->pendingRequests();
+        for (int i = sent; i < all.size(); ++i) {
+            if (all.at(i)->get_multi())
+                queue.append(all.at(i));
+        }
+        QCOMPARE(queue.size(), 1);
         QVERIFY(queue.last()->get_multi());
         QCOMPARE(queue.last()->get_multiId(), int(CanbusManager::JEX_MULTI_HOLD_EXP_EVT));
         QCOMPARE(queue.last()->get_frameId(), 2);

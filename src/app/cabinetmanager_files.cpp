@@ -1,0 +1,194 @@
+// The menu and settings files travel between the two controllers of a cabinet as
+// multi-packet messages of kinds 11 to 14: 64 bytes of path, then the file's bytes.
+#include "cabinetmanager.h"
+
+#include "atomicfile.h"
+#include "canbusmanager.h"
+#include "sysroot.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kPathBytes = 64;
+
+// The one file each kind may carry, as a board path; empty for any other kind.
+QString fileOfKind(int kind)
+{
+    switch (kind) {
+    case CanbusManager::JEX_MULTI_FILE_TRANSFER_PRODS:
+        return QStringLiteral("/root/productsList.txt");
+    case CanbusManager::JEX_MULT_FILE_TRASFER_CONFIG:
+        return QStringLiteral("/root/config.txt");
+    case CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_M:
+        return QStringLiteral("/root/morningDayPart.txt");
+    case CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_E:
+        return QStringLiteral("/root/eveningDayPart.txt");
+    default:
+        return QString();
+    }
+}
+
+// config.txt holds the Wi-Fi pass phrase, so it is the owner's alone.
+QFileDevice::Permissions permissionsOfKind(int kind)
+{
+    if (kind == CanbusManager::JEX_MULT_FILE_TRASFER_CONFIG)
+        return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+           | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup;
+}
+
+struct PeerFile
+{
+    QString path;
+    QByteArray content;
+};
+
+// Accepts the payload only when it names exactly the file of its kind, so a peer can
+// never make us write anywhere else.
+bool splitPeerFile(int kind, const QByteArray& payload, PeerFile* file)
+{
+    const QString expected = fileOfKind(kind);
+    if (expected.isEmpty()) {
+        qWarning() << "Peer file of kind" << kind << "refused: no file travels under that kind";
+        return false;
+    }
+    if (payload.size() < kPathBytes) {
+        qWarning() << "Peer file of kind" << kind << "refused: only" << payload.size()
+                   << "bytes, not even its path";
+        return false;
+    }
+    const QByteArray head = payload.left(kPathBytes);
+    const int end = head.indexOf('\0');
+    const QString path = QString::fromUtf8(end < 0 ? head : head.left(end));
+    if (path != expected) {
+        qWarning() << "Peer file of kind" << kind << "refused: path" << path << "instead of"
+                   << expected;
+        return false;
+    }
+    file->path = expected;
+    file->content = payload.mid(kPathBytes);
+    return true;
+}
+
+QString firstFreeNumberedName(const QString& path)
+{
+    for (int n = 1;; ++n) {
+        const QString candidate = path + QLatin1Char('_') + QString::number(n);
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+            return candidate;
+    }
+}
+
+// A second name for the current file (a copy where links are not possible); the
+// current name keeps pointing at it until the new file is renamed over it.
+QString keepPrevious(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return QString();
+    const QString numbered = firstFreeNumberedName(path);
+    qDebug() << "Renaming " << path << " as " << numbered;
+    const bool kept = ::link(QFile::encodeName(path).constData(),
+                             QFile::encodeName(numbered).constData()) == 0
+                      || AtomicFile::copy(path, numbered, QFile::permissions(path),
+                                          AtomicFile::NoSync);
+    if (!kept) {
+        qWarning() << "Could not keep the previous file as" << numbered;
+        return QString();
+    }
+    return numbered;
+}
+
+// The new file is complete and fsynced under a staging name before the old one gets
+// its numbered name, and one rename then replaces it: a power cut at any step leaves
+// the old or the new file at the path, never none and never a torn one.
+bool installPeerFile(const QString& path, const QByteArray& content,
+                     QFileDevice::Permissions permissions)
+{
+    const QString staged = path + QStringLiteral(".new");
+    if (!AtomicFile::write(staged, content, permissions, AtomicFile::NoSync)) {
+        qWarning() << "Unable to Open File !!!" << path;
+        return false;
+    }
+    const QString numbered = keepPrevious(path);
+    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData())
+        != 0) {
+        qWarning() << "Unable to Open File !!!" << path;
+        QFile::remove(staged);
+        if (!numbered.isEmpty())
+            QFile::remove(numbered);
+        return false;
+    }
+    Sysroot::syncDetached();
+    return true;
+}
+
+} // namespace
+
+void CabinetManager::wirePeerFiles()
+{
+    connect(m_canbusManager, &CanbusManager::receivedFileMpm, this,
+            &CabinetManager::processFileMpm, Qt::DirectConnection);
+    connect(m_canbusManager, &CanbusManager::receivedFileFailedMpm, this,
+            &CabinetManager::processFailedFileMpm, Qt::DirectConnection);
+}
+
+// A file for the other controller: its path, zero-padded to 64 bytes, then its bytes.
+void CabinetManager::sendFileViaCanbus(QString filePath, int fileTxfrId)
+{
+    QByteArray payload = filePath.toUtf8();
+    if (payload.size() > kPathBytes) {
+        qWarning() << "sendFileViaCanbus()... path" << filePath << "longer than" << kPathBytes
+                   << "bytes";
+        return;
+    }
+    QFile file(Sysroot::path(filePath));
+    if (!file.exists()) {
+        qDebug() << "sendFileViaCanbus()... file " << filePath << " not found!";
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "sendFileViaCanbus()... Unable to open " << filePath << " for reading";
+        return;
+    }
+    payload.append(QByteArray(kPathBytes - payload.size(), '\0'));
+    payload.append(file.readAll());
+    sendMultiCanMessage(fileTxfrId, payload);
+    qDebug().noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"))
+                       << "- cabinetManager... sending file:" << filePath;
+}
+
+void CabinetManager::sendFileViaCanbus(int fileTxfrId)
+{
+    const QString path = fileOfKind(fileTxfrId);
+    if (!path.isEmpty())
+        sendFileViaCanbus(path, fileTxfrId);
+}
+
+void CabinetManager::processFileMpm(int mpmid)
+{
+    PeerFile file;
+    if (!m_canbusManager || !splitPeerFile(mpmid, m_canbusManager->getMpm(mpmid), &file))
+        return;
+    qDebug() << file.path << " opened!!! Writing " << file.content.size() << " bytes.";
+    installPeerFile(Sysroot::path(file.path), file.content, permissionsOfKind(mpmid));
+}
+
+// The bytes of a failed transfer are kept beside the file for inspection; the file
+// itself stays in use.
+void CabinetManager::processFailedFileMpm(int mpmid)
+{
+    PeerFile file;
+    if (!m_canbusManager || !splitPeerFile(mpmid, m_canbusManager->getMpm(mpmid), &file))
+        return;
+    const QString invalid = file.path + QStringLiteral("_invalid");
+    qDebug() << invalid << " opened!!! Writing " << file.content.size() << " bytes.";
+    if (!AtomicFile::write(Sysroot::path(invalid), file.content, permissionsOfKind(mpmid)))
+        qWarning() << "Unable to Open File !!!" << invalid;
+}

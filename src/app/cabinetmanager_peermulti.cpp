@@ -1,0 +1,369 @@
+// The hub's multi-packet messages to and from the other controller of the cabinet.
+#include "cabinetmanager.h"
+
+#include "canbusmanager.h"
+#include "configurationmanager.h"
+#include "daypartmanager.h"
+#include "holdclock.h"
+#include "masteriomanager.h"
+#include "nfcmanager.h"
+#include "traybarsc.h"
+#include "trayrecordfile.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QtEndian>
+
+#include <memory>
+
+namespace {
+
+// The record as it lies in memory on the controllers: packed, little-endian.
+QByteArray encodeTrayInfo(const trayInfo& r)
+{
+    QByteArray out(TrayRecordFile::recordSize, '\0');
+    char* p = out.data();
+    p[0] = char(r.trayNumber);
+    p[1] = char(r.activity);
+    p[2] = char(r.dayPart);
+    p[3] = char(r.isGroup);
+    qToLittleEndian<qint32>(r.productId, p + 4);
+    p[8] = char(r.groupIndex);
+    qToLittleEndian<qint32>(r.remainingSeconds, p + 9);
+    qToLittleEndian<qint64>(r.expiry, p + 13);
+    return out;
+}
+
+trayInfo decodeTrayInfo(const QByteArray& data)
+{
+    const char* p = data.constData();
+    trayInfo r;
+    r.trayNumber = quint8(p[0]);
+    r.activity = quint8(p[1]);
+    r.dayPart = quint8(p[2]);
+    r.isGroup = quint8(p[3]);
+    r.productId = qFromLittleEndian<qint32>(p + 4);
+    r.groupIndex = quint8(p[8]);
+    r.remainingSeconds = qFromLittleEndian<qint32>(p + 9);
+    r.expiry = qFromLittleEndian<qint64>(p + 13);
+    return r;
+}
+
+QStringList textLines(const QByteArray* msg)
+{
+    return QString::fromUtf8(*msg).split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void CabinetManager::wirePeerMultiPackets()
+{
+    // Direct: the handler owns the array it is given.
+    connect(m_canbusManager, &CanbusManager::receivedMpm, this, &CabinetManager::processMpm);
+}
+
+void CabinetManager::processMpm(int mpmid, QByteArray* msg)
+{
+    if (!msg)
+        return;
+    const std::unique_ptr<QByteArray> owned(msg);
+    if (msg->isEmpty()) {
+        qWarning() << "this shouldn't happen! " << mpmid;
+        return;
+    }
+    using Handler = void (CabinetManager::*)(QByteArray*);
+    static const QHash<int, Handler> handlers = {
+        { CanbusManager::JEX_MULTI_ZONEMONITORINFO, &CabinetManager::processZoneMonitorInfo },
+        { CanbusManager::JEX_MULTI_DAYPART_INFO, &CabinetManager::processDayPartInfo },
+        { CanbusManager::JEX_MULTI_TRAY_INFO, &CabinetManager::processTrayBarHoldingInfo },
+        { CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO,
+          &CabinetManager::processRestoreTrayBarHoldingInfo },
+        { CanbusManager::JEX_MULTI_FW_INFO, &CabinetManager::processFwInfo },
+        { CanbusManager::JEX_MULTI_INSTALL_APP, &CabinetManager::processInstallApp },
+        { CanbusManager::JEX_MULTI_BIN_PANID, &CabinetManager::processBinPanId },
+        { CanbusManager::JEX_MULTI_OBJ_PROPERTY, &CabinetManager::processObjPropertyText },
+        { CanbusManager::JEX_MULTI_NFC_DEREGISTER_TAG, &CabinetManager::processDeregisterTag },
+        { CanbusManager::JEX_MULTI_TRAY_PANID, &CabinetManager::processBinPanId },
+        { CanbusManager::JEX_MULTI_BINS_TARGET_TEMPS, &CabinetManager::processBinsTargetTemps },
+        { CanbusManager::JEX_MULTI_HOLD_STOP_EVT, &CabinetManager::processHoldStoppedEvent },
+        { CanbusManager::JEX_MULTI_SERIAL_MODEL_INFO, &CabinetManager::processSerialModelInfo },
+        { CanbusManager::JEX_MULTI_UI_FW_INFO, &CabinetManager::processUiFwInfo },
+        { CanbusManager::JEX_MULTI_HOLD_EXP_EVT, &CabinetManager::processHoldExpiredEvent },
+    };
+    const Handler handler = handlers.value(mpmid, nullptr);
+    if (handler)
+        (this->*handler)(msg);
+}
+
+// ---- Receiving ----
+
+void CabinetManager::processZoneMonitorInfo(QByteArray* msg)
+{
+    QDataStream in(*msg);
+    quint16 mode = 0;
+    quint16 temperatures[maxBins] = {};
+    in >> mode;
+    for (quint16& t : temperatures)
+        in >> t;
+    if (in.status() != QDataStream::Ok) {
+        reportBadPeerInput(QStringLiteral("zone monitor info of %1 bytes").arg(msg->size()));
+        return;
+    }
+    m_masterIoManager->set_operatingMode(mode);
+    for (int i = 0; i < maxBins; ++i)
+        m_masterIoManager->setBinInfoListItem(i, temperatures[i]);
+    m_masterIoManager->updateZonesFromBinInfoList();
+}
+
+void CabinetManager::processDayPartInfo(QByteArray* msg)
+{
+    if (!msg || msg->isEmpty())
+        return;
+    m_dayPartManager->set_nextDayPart(quint8(msg->at(0)));
+}
+
+bool CabinetManager::decodePeerTrayInfo(const QByteArray* msg, int kind, trayInfo* record)
+{
+    if (!msg || msg->size() < TrayRecordFile::recordSize) {
+        reportBadPeerInput(QStringLiteral("holding record (kind %1) of %2 bytes")
+                               .arg(kind)
+                               .arg(msg ? msg->size() : 0));
+        return false;
+    }
+    *record = decodeTrayInfo(*msg);
+    if (!peerBinOk(record->trayNumber, "holding record"))
+        return false;
+    // The sender's clock may differ: the expiry follows ours.
+    record->expiry = get_trayBarExpectedTime(record->remainingSeconds);
+    return true;
+}
+
+void CabinetManager::processTrayBarHoldingInfo(QByteArray* msg)
+{
+    trayInfo record;
+    if (!decodePeerTrayInfo(msg, CanbusManager::JEX_MULTI_TRAY_INFO, &record))
+        return;
+    updateTrayBarHoldingInfo(record);
+    if (record.activity == HOLD_ACTIVITY_STARTED)
+        emit appHoldingStartedSignal(record);
+    else if (record.activity == HOLD_ACTIVITY_DISCARD)
+        emit holdingUpdateSignal(record);
+    else if (record.activity == HOLD_ACTIVITY_STOPPED)
+        emit appHoldingStoppedSignal(record);
+}
+
+void CabinetManager::processRestoreTrayBarHoldingInfo(QByteArray* msg)
+{
+    trayInfo record;
+    if (!decodePeerTrayInfo(msg, CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO, &record))
+        return;
+    if (TrayBarSc* tray = getTrayPtr(record.trayNumber))
+        tray->restoreTrayBarHoldingInfo(record);
+}
+
+void CabinetManager::processFwInfo(QByteArray* msg)
+{
+    using Setter = void (ConfigurationManager::*)(QString);
+    static const Setter setters[] = {
+        &ConfigurationManager::set_ioBoardFirmwareVersion0,
+        &ConfigurationManager::set_ioBoardFirmwareVersion1,
+        &ConfigurationManager::set_ioBoardFirmwareVersion2,
+        &ConfigurationManager::set_ioBoardFirmwareVersion3,
+        &ConfigurationManager::set_ioBoardFirmwareVersion4,
+        &ConfigurationManager::set_readerFirmwareVersion1,
+        &ConfigurationManager::set_readerFirmwareVersion2,
+        &ConfigurationManager::set_iotSoftwareVersion,
+        &ConfigurationManager::set_iotSdkVersion,
+    };
+    const QStringList lines = textLines(msg);
+    const int count = qMin(lines.size(), int(std::size(setters)));
+    for (int i = 0; i < count; ++i)
+        (m_configManager->*setters[i])(lines.at(i));
+}
+
+void CabinetManager::processInstallApp(QByteArray* msg)
+{
+    // Installing comes with the application update; the request is only noted.
+    reportBadPeerInput(QStringLiteral("install request for %1 not handled on this controller")
+                           .arg(QString::fromUtf8(msg->left(64))));
+}
+
+void CabinetManager::processBinPanId(QByteArray* msg)
+{
+    QDataStream in(*msg);
+    qint8 bin = 0;
+    quint64 panId = 0;
+    in >> bin >> panId;
+    if (in.status() != QDataStream::Ok) {
+        reportBadPeerInput(QStringLiteral("bin pan id of %1 bytes").arg(msg->size()));
+        return;
+    }
+    if (!peerBinOk(bin, "bin pan id"))
+        return;
+    if (TrayBarSc* tray = getTrayPtr(quint8(bin)))
+        tray->set_panId(panId);
+}
+
+// Only a tray's hold time may be set this way: the text names objects and properties,
+// and the peer must not reach anything else of ours.
+void CabinetManager::processObjPropertyText(QByteArray* msg)
+{
+    const QString text = QString::fromUtf8(*msg);
+    const int colon = text.indexOf(QLatin1Char(':'));
+    const int equals = text.indexOf(QLatin1Char('='), colon + 1);
+    if (colon < 0 || equals < 0) {
+        reportBadPeerInput(QStringLiteral("object property text without ':' or '='"));
+        return;
+    }
+    const QString object = text.left(colon);
+    const QString property = text.mid(colon + 1, equals - colon - 1);
+    bool ok = false;
+    const int value = text.mid(equals + 1).toInt(&ok);
+    TrayBarSc* tray = nullptr;
+    for (TrayBarSc* t : qAsConst(m_trays)) {
+        if (t->objectName() == object)
+            tray = t;
+    }
+    if (!tray || property != QLatin1String("holdTime") || !ok) {
+        reportBadPeerInput(QStringLiteral("object property text ") + text.left(64)
+                           + QStringLiteral(" refused"));
+        return;
+    }
+    tray->set_holdTime(value);
+}
+
+void CabinetManager::processDeregisterTag(QByteArray* msg)
+{
+    QDataStream in(*msg);
+    quint64 uid = 0;
+    in >> uid;
+    if (in.status() != QDataStream::Ok) {
+        reportBadPeerInput(QStringLiteral("tag release of %1 bytes").arg(msg->size()));
+        return;
+    }
+    qDebug() << "rcvd de-register tag:  " << QString::number(uid, 16) << "; ";
+    m_nfcManager->deregisterTag2(uid);
+}
+
+void CabinetManager::processBinsTargetTemps(QByteArray* msg)
+{
+    const int count = quint8(msg->at(0));
+    const int bins = m_masterIoManager->get_binInfoList().size();
+    const int limit = qMin(count, qMin(bins, (msg->size() - 1) / 2));
+    if (limit < count)
+        reportBadPeerInput(
+            QStringLiteral("%1 bin targets announced, %2 used").arg(count).arg(limit));
+    QDataStream in(msg->mid(1));
+    for (int i = 0; i < limit; ++i) {
+        quint16 temperature = 0;
+        in >> temperature;
+        m_masterIoManager->setBinTargetTemp(i, temperature);
+    }
+}
+
+void CabinetManager::processHoldStoppedEvent(QByteArray* msg)
+{
+    QDataStream in(*msg);
+    qint8 bin = 0;
+    quint64 panId = 0;
+    QString method;
+    qint32 remaining = 0;
+    in >> bin >> panId >> method >> remaining;
+    if (in.status() != QDataStream::Ok) {
+        reportBadPeerInput(QStringLiteral("hold stop event of %1 bytes").arg(msg->size()));
+        return;
+    }
+    if (!peerBinOk(bin, "hold stop event"))
+        return;
+    emit event_holdStopped(QString::number(HoldClock::currentSecsSinceEpoch()),
+                           catalogueName(getProductIDfromBinNumber(quint8(bin))),
+                           QString::number(panId, 16), bin, method, remaining);
+}
+
+void CabinetManager::processSerialModelInfo(QByteArray* msg)
+{
+    const QStringList parts = textLines(msg);
+    if (parts.size() < 2)
+        return;
+    m_configManager->set_serialNumber(parts.at(0));
+    m_configManager->set_modelNumber(parts.at(1));
+}
+
+void CabinetManager::processUiFwInfo(QByteArray* msg)
+{
+    m_configManager->set_theOtherUiFwVersion(QString::fromUtf8(*msg));
+}
+
+void CabinetManager::processHoldExpiredEvent(QByteArray* msg)
+{
+    QDataStream in(*msg);
+    qint8 bin = 0;
+    quint64 panId = 0;
+    in >> bin >> panId;
+    if (in.status() != QDataStream::Ok) {
+        reportBadPeerInput(QStringLiteral("hold expiry event of %1 bytes").arg(msg->size()));
+        return;
+    }
+    if (peerBinOk(bin, "hold expiry event"))
+        sendHoldExpiredEventToDbus(quint8(bin), panId);
+}
+
+// ---- Sending ----
+
+void CabinetManager::sendTrayBarHoldingInfo(trayInfo ti)
+{
+    sendMultiCanMessage(CanbusManager::JEX_MULTI_TRAY_INFO, encodeTrayInfo(ti));
+}
+
+void CabinetManager::sendRestoreTrayBarHoldingInfo(trayInfo ti)
+{
+    sendMultiCanMessage(CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO, encodeTrayInfo(ti));
+}
+
+void CabinetManager::sendBinPanId(quint8 bin, quint64 panId)
+{
+    qDebug() << "sending bin-panid: " << bin << ": " << QString::number(panId, 16);
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out << qint8(bin) << panId;
+    sendMultiCanMessage(CanbusManager::JEX_MULTI_BIN_PANID, payload);
+}
+
+void CabinetManager::sendDeregisterTag(qulonglong whichUid)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out << quint64(whichUid);
+    sendMultiCanMessage(CanbusManager::JEX_MULTI_NFC_DEREGISTER_TAG, payload);
+}
+
+void CabinetManager::sendHoldStoppedEventToMaster(uchar whichBin, qulonglong uid, QString method,
+                                                  int timeRemaining)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out << qint8(whichBin) << quint64(uid) << method << qint32(timeRemaining);
+    sendMultiCanMessage(CanbusManager::JEX_MULTI_HOLD_STOP_EVT, payload);
+}
+
+void CabinetManager::sendHoldExpiredEventToMaster(uchar whichBin, qulonglong uid)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out << qint8(whichBin) << quint64(uid);
+    sendMultiCanMessage(CanbusManager::JEX_MULTI_HOLD_EXP_EVT, payload);
+}
+
+void CabinetManager::sendObjPropertyViaCanbus(QString theSender, QString prop, QString value)
+{
+    // One pass: none of the three may be read as a place marker.
+    const QString text = QStringLiteral("%1:%2=%3").arg(theSender, prop, value);
+    sendMultiCanMessage(CanbusManager::JEX_MULTI_OBJ_PROPERTY, text.toLocal8Bit());
+}
+
+void CabinetManager::sendTrayHoldTime(int ht)
+{
+    if (auto* tray = qobject_cast<TrayBarSc*>(sender()))
+        sendObjPropertyViaCanbus(tray->objectName(), QStringLiteral("holdTime"),
+                                 QString::number(ht));
+}

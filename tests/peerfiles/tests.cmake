@@ -1,0 +1,3 @@
+jex_add_test(tst_peerfiles ${CMAKE_CURRENT_LIST_DIR}/tst_peerfiles.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../common/boardtree.cpp
+    $<TARGET_OBJECTS:jexresources>)
