@@ -500,7 +500,12 @@ private slots:
         const int before = canCount(hub.get());
         hub->registerTagAtTimerUsingBin(0xABC, 14);
         QCOMPARE(hub->getTrayPtr(14)->get_panId(), qulonglong(0xABC));
-        QCOMPARE(canCount(hub.get()), before);
+        // The mirror is shown the new pan id; no peer is asked to take the tag.
+        const QList<CanSendRequest*> queue =
+            hub->findChild<CanbusManager*>("cbm")->pendingRequests();
+        for (int i = before; i < queue.size(); ++i)
+            QVERIFY(!queue.at(i)->get_multi()
+                    || queue.at(i)->get_multiId() != CanbusManager::JEX_MULTI_BIN_PANID);
     }
 
     void cancelAllHoldingEndsEveryHold()
