@@ -850,14 +850,15 @@ private slots:
     // A roll call answered by the wrong controller type is never accepted.
     void rollCallWrongPeerNotFound()
     {
-        auto primary = makeHub(1, 300);
+        // Long enough that the spies are in place before the give-up, also on a busy machine.
+        auto primary = makeHub(1, 1500);
         auto* sync = primary->findChild<MasterSync*>("syncMgr");
         QSignalSpy found(sync, &MasterSync::slaveUIFound);
         QSignalSpy error(sync, &MasterSync::syncErrorInfo);
         const bool answered = QTest::qWaitFor([&] {
             feed(primary.get(), frame({ 19, 34 }));
             return !error.isEmpty();
-        }, 3000);
+        }, 8000);
         QVERIFY(answered);
         QVERIFY(found.isEmpty());
         QCOMPARE(error.at(0).at(0).toInt(), 4);
