@@ -259,7 +259,8 @@ class GroupTap
 public:
     GroupTap(const QHostAddress& group, quint16 port)
     {
-        m_joined = m_socket.bind(group, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)
+        m_joined = m_socket.bind(group, port,
+                                 QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)
             && m_socket.joinMulticastGroup(group, loopback());
         QObject::connect(&m_socket, &QUdpSocket::readyRead, &m_socket, [this] {
             while (m_socket.hasPendingDatagrams())
@@ -277,8 +278,10 @@ public:
             const int length = d.size() == 16 ? quint8(d.at(4)) : -1;
             const bool wellFormed = length >= 0 && length <= 8 && d.mid(5, 3) == QByteArray(3, '\0')
                 && d.mid(8 + length) == QByteArray(8 - length, '\0');
-            frames << (wellFormed ? frameText(qFromLittleEndian<quint32>(d.constData()), d.mid(8, length))
-                                  : QStringLiteral("malformed: ") + QString::fromLatin1(d.toHex(' ')));
+            if (wellFormed)
+                frames << frameText(qFromLittleEndian<quint32>(d.constData()), d.mid(8, length));
+            else
+                frames << QStringLiteral("malformed: ") + QString::fromLatin1(d.toHex(' '));
         }
         return frames;
     }
@@ -316,11 +319,12 @@ class FrameSink
 public:
     explicit FrameSink(CanTransport* transport)
     {
-        QObject::connect(transport, &CanTransport::rcvdCanFrame, transport, [this](CanFrame* frame) {
-            frames << frameText(frame->id(),
-                                QByteArray(reinterpret_cast<const char*>(frame->data()), 8));
+        const auto take = [this](CanFrame* frame) {
+            const QByteArray data(reinterpret_cast<const char*>(frame->data()), 8);
+            frames << frameText(frame->id(), data);
             delete frame;
-        });
+        };
+        QObject::connect(transport, &CanTransport::rcvdCanFrame, transport, take);
     }
 
     QStringList frames;
@@ -351,7 +355,8 @@ public:
     void feed(const Frame& frame)
     {
         const QByteArray bytes = padded(frame.data);
-        cbm.receiveCanFrameSlot(new CanFrame(frame.id, reinterpret_cast<const quint8*>(bytes.constData())));
+        const auto* data = reinterpret_cast<const quint8*>(bytes.constData());
+        cbm.receiveCanFrameSlot(new CanFrame(frame.id, data));
     }
 
     void feed(const Frames& frames)
@@ -482,13 +487,13 @@ private slots:
         const QByteArray p10 = pattern(10, 3);
         QTest::newRow("packets of the secondary are 0x022")
             << 2 << 7 << true << p10 << multiOnWire(2, 7, p10) << QStringList{ mpmText(7, p10) };
+        const QByteArray p10b = hex("0a0b0c0d0e0f10111213");
         QTest::newRow("0x022 spelled out")
-            << 2 << 7 << true << hex("0a0b0c0d0e0f10111213")
+            << 2 << 7 << true << p10b
             << QStringList{ "012: 07 01 02 03 00 00 00 0a", "022: 0a 0b 0c 0d 0e 0f 10 11",
                             "022: 12 13",
-                            frameText(0x032, hex("07000000")
-                                                 + be32(referenceCrc32(hex("0a0b0c0d0e0f10111213")))) }
-            << QStringList{ mpmText(7, hex("0a0b0c0d0e0f10111213")) };
+                            frameText(0x032, hex("07000000") + be32(referenceCrc32(p10b))) }
+            << QStringList{ mpmText(7, p10b) };
 
         const QByteArray p9 = pattern(9, 4);
         QTest::newRow("END from sender 3 is 0x033")
@@ -537,7 +542,8 @@ private slots:
         // A single frame behind it marks the end of the row for every listener.
         sender.cbm.enqueueSendRequest(makeRequest(1, 0, false, hex("7f")));
         QTRY_COMPARE(tap.frames(), onWire + QStringList{ "001: 7f" });
-        QTRY_COMPARE(receiver.delivered, delivered + QStringList{ singleText(hex("7f00000000000000")) });
+        QTRY_COMPARE(receiver.delivered,
+                     delivered + QStringList{ singleText(hex("7f00000000000000")) });
         QCOMPARE(receiver.failTexts, QStringList());
         QCOMPARE(receiver.cbm.get_totalCrcErrors(), 0u);
     }
@@ -699,16 +705,18 @@ private slots:
         CanThread& thread = sender.thread;
         QVERIFY(QObject::disconnect(thread.socket(), &CanTransport::readyWrite, &thread,
                                     &CanThread::readyWrite));
-        QObject::connect(thread.socket(), &CanTransport::readyWrite, &thread, [&thread](int socket) {
+        const auto later = [&thread](int socket) {
             QTimer::singleShot(Cbm::stallTimeoutMs / 40, &thread,
                                [&thread, socket] { emit thread.readyWrite(socket); });
-        });
+        };
+        QObject::connect(thread.socket(), &CanTransport::readyWrite, &thread, later);
 
         sender.cbm.start();
         const QByteArray payload = pattern(8 * 46, 3);
         sender.cbm.enqueueSendRequest(makeRequest(1, 5, true, payload));
         sender.cbm.enqueueSendRequest(makeRequest(1, 0, false, hex("26")));
-        QTRY_COMPARE_WITH_TIMEOUT(sender.frames(), multiOnWire(1, 5, payload) + QStringList{ "001: 26" },
+        QTRY_COMPARE_WITH_TIMEOUT(sender.frames(),
+                                  multiOnWire(1, 5, payload) + QStringList{ "001: 26" },
                                   Cbm::stallTimeoutMs * 3);
         QVERIFY(sender.builtAt.last() - sender.builtAt.first() > Cbm::stallTimeoutMs);
     }
@@ -738,7 +746,8 @@ private slots:
         QTRY_COMPARE(sender.cbm.get_sendQDepth(), 0);
         QTRY_COMPARE(sender.frames().size(), Cbm::maxQueuedRequests);
         sender.cbm.enqueueSendRequest(makeRequest(1, 0, false, extra));
-        QTRY_COMPARE(sender.frames().last(), QString("001: 26 01"));
+        QTRY_COMPARE(sender.log.mid(sender.log.size() - 3),
+                     (QStringList{ "001: 26 01", "silenceGap", "idle" }));
         QCOMPARE(sender.cbm.get_droppedRequests(), 1u);
     }
 
@@ -782,6 +791,8 @@ private slots:
                                             : QStringList{ frameText(0x001, payload) };
         QTRY_COMPARE_WITH_TIMEOUT(sender.frames(), first + QStringList{ "001: 26" },
                                   Cbm::stallTimeoutMs / 2);
+        QTRY_COMPARE(sender.log.mid(sender.log.size() - 3),
+                     (QStringList{ "001: 26", "silenceGap", "idle" }));
     }
 
     // ---- receiving ----
@@ -854,8 +865,9 @@ private slots:
             << fromSender(multiMessage(5, p16), 9) << QStringList{ mpmText(5, p16) } << none << none
             << QStringList() << 0u << 0u << QStringList();
         QTest::newRow("single frame passed on as 8 bytes")
-            << Frames{ { 0x002, hex("2501") } } << QStringList{ singleText(hex("2501000000000000")) }
-            << none << none << QStringList() << 0u << 0u << QStringList();
+            << Frames{ { 0x002, hex("2501") } }
+            << QStringList{ singleText(hex("2501000000000000")) } << none << none
+            << QStringList() << 0u << 0u << QStringList();
         QTest::newRow("types above 8 are ignored")
             << Frames{ { ident(9), hex("0501020300000008") }, { ident(0x7F), p16.left(8) } }
             << QStringList() << none << none << QStringList() << 0u << 0u << QStringList();
@@ -932,7 +944,8 @@ private slots:
         QTest::newRow("63 of 64") << 64 << 63 << false << 63 << "R63- T64";
         QTest::newRow("1 of 1") << 1 << 1 << true << 1 << QString();
         QTest::newRow("65 sent, 64 announced") << 64 << 65 << false << 64 << "R65- T64";
-        QTest::newRow("65 announced, more than a record holds") << 65 << 65 << false << 0 << "R65- T65";
+        QTest::newRow("65 announced, more than a record holds")
+            << 65 << 65 << false << 0 << "R65- T65";
         QTest::newRow("65535 announced") << 65535 << 3 << false << 0 << "R3- T65535";
     }
 
@@ -1040,7 +1053,8 @@ private slots:
         QCOMPARE(r.cbm.get_fileTxfrName(), QString());
         r.feed(packets(payload, ps.size() - 1));
         r.feed(endFrame(12, referenceCrc32(payload)));
-        QCOMPARE(r.failTexts.last(), "File transfer failed:<br>" + name + "<br>Missing packets error!");
+        QCOMPARE(r.failTexts.last(),
+                 "File transfer failed:<br>" + name + "<br>Missing packets error!");
     }
 
     void extendedFrameOnlyResetsSilence()
@@ -1120,6 +1134,27 @@ private slots:
         QTRY_COMPARE(r.delivered, QStringList{ singleText(padded(bytes)) });
         QCOMPARE(r.cbm.get_receivedFrameSenderId(), 2);
         QCOMPARE(r.cbm.get_receivedFrameMsgId(), 0);
+    }
+
+    // A burst of frames read at once reaches the message layer in the order sent.
+    void framesKeepTheirOrderUpTheStack()
+    {
+        const QHostAddress group = freshGroup();
+        const quint16 port = freshPort();
+        setJexCan(groupSpec(group, port));
+        Receiver r;
+        QVERIFY(r.thread.socket()->isOpen());
+
+        const QByteArray p = pattern(40, 2);
+        const Frames burst = Frames{ { 0x002, hex("2501") } } + multiMessage(5, p)
+            + Frames{ { 0x002, hex("2502") } };
+        RawSender peer;
+        for (const Frame& frame : burst) {
+            const QByteArray datagram = wire(frame.id, frame.data, frame.data.size());
+            QCOMPARE(peer.send(datagram, group, port), qint64(16));
+        }
+        QTRY_COMPARE(r.delivered, (QStringList{ singleText(padded(hex("2501"))), mpmText(5, p),
+                                                singleText(padded(hex("2502"))) }));
     }
 
     // ---- hostile input ----
@@ -1246,6 +1281,50 @@ private slots:
         QCOMPARE(r.cbm.getMpm(10), file);
     }
 
+    void multiPacketMsgWritesOnlyItsBuffer_data()
+    {
+        QTest::addColumn<qint64>("pos");
+        QTest::addColumn<QByteArray>("expected");
+
+        const QByteArray bytes = hex("a1a2a3a4a5a6a7a8");
+        const QByteArray zeros(20, '\0');
+        QTest::newRow("inside") << qint64(8) << zeros.left(8) + bytes + zeros.left(4);
+        QTest::newRow("across the end") << qint64(16) << zeros.left(16) + bytes.left(4);
+        QTest::newRow("across the start") << qint64(-4) << bytes.mid(4) + zeros.left(16);
+        QTest::newRow("just before") << qint64(-8) << zeros;
+        QTest::newRow("at the end") << qint64(20) << zeros;
+        QTest::newRow("2^32 + 8, which is 8 in 32 bits") << (qint64(1) << 32) + 8 << zeros;
+        QTest::newRow("-2^32 + 8, which is 8 in 32 bits") << -(qint64(1) << 32) + 8 << zeros;
+        QTest::newRow("2^40") << (qint64(1) << 40) << zeros;
+        QTest::newRow("-2^40") << -(qint64(1) << 40) << zeros;
+    }
+
+    // Positions come from the peer: only those inside the buffer are written.
+    void multiPacketMsgWritesOnlyItsBuffer()
+    {
+        QFETCH(qint64, pos);
+        QFETCH(QByteArray, expected);
+
+        MultiPacketMsg msg;
+        QVERIFY(msg.initToSize(20));
+        const QByteArray bytes = hex("a1a2a3a4a5a6a7a8");
+        msg.setDataAt(pos, reinterpret_cast<const quint8*>(bytes.constData()), 8);
+        QCOMPARE(msg.data(), expected);
+    }
+
+    void multiPacketMsgMarksOnlyItsPackets()
+    {
+        MultiPacketMsg msg;
+        QVERIFY(msg.initToSize(20));
+        QCOMPARE(msg.countMissingPackets(), 3);
+        const qint64 outside[] = { -1, 3, (qint64(1) << 32) + 1, -(qint64(1) << 32) + 1 };
+        for (const qint64 i : outside)
+            msg.setPacketReceived(i);
+        QCOMPARE(msg.countMissingPackets(), 3);
+        msg.setPacketReceived(2);
+        QCOMPARE(msg.countMissingPackets(), 2);
+    }
+
     // ---- transports ----
 
     void parseSpec_data()
@@ -1255,7 +1334,8 @@ private slots:
         QTest::addColumn<QString>("group");
         QTest::addColumn<int>("port");
 
-        QTest::newRow("group and port") << "udp:239.255.74.1:47100" << true << "239.255.74.1" << 47100;
+        QTest::newRow("group and port")
+            << "udp:239.255.74.1:47100" << true << "239.255.74.1" << 47100;
         QTest::newRow("lowest group, port 1") << "udp:224.0.0.1:1" << true << "224.0.0.1" << 1;
         QTest::newRow("highest group and port")
             << "udp:239.255.255.255:65535" << true << "239.255.255.255" << 65535;
@@ -1323,7 +1403,9 @@ private slots:
         QTRY_COMPARE(sb.frames, (QStringList{ fa, fc }));
         // Each one's own frame went out before the replies that have come back since.
         QCOMPARE(sc.frames, (QStringList{ fa, fb }));
-        QCOMPARE(a.get_droppedDatagrams() + b.get_droppedDatagrams() + c.get_droppedDatagrams(), 0u);
+        QCOMPARE(a.get_droppedDatagrams(), 0u);
+        QCOMPARE(b.get_droppedDatagrams(), 0u);
+        QCOMPARE(c.get_droppedDatagrams(), 0u);
     }
 
     void groupsOnOnePortNeverMix()
@@ -1404,8 +1486,10 @@ private slots:
         // A frame behind it shows what reached the group.
         QCOMPARE(transport->sendMsg(0x7FF, new QByteArray(hex("ff"))), 16);
         const QString marker = frameText(0x7FF, padded(hex("ff")));
-        QTRY_COMPARE(sink.frames, (written ? QStringList{ frameText(0x012, padded(payload)), marker }
-                                           : QStringList{ marker }));
+        const QStringList reached = written
+            ? QStringList{ frameText(0x012, padded(payload)), marker }
+            : QStringList{ marker };
+        QTRY_COMPARE(sink.frames, reached);
         QTRY_COMPARE(ready.count(), written ? 3 : 2);
         QCOMPARE(ready.at(ready.count() - 2).at(0).toInt(), 0);
         QVERIFY(ready.last().at(0).toInt() > 0);
