@@ -296,6 +296,29 @@ class Primary(unittest.TestCase):
         self.assertLess(after["VmRSS"] - before["VmRSS"], 64 * 1024, (before, after))
 
 
+class Pair(unittest.TestCase):
+    """A primary (UI id 33) and its mirror (34) as two processes on one group: they find
+    each other at start-up and the mirror takes the primary's messages."""
+
+    def test_primary_and_mirror_find_each_other(self):
+        if jexrun.missing_tools():
+            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
+        group, port = jexrun.unique_link(6)
+        can = "udp:%s:%d" % (group, port)
+        primary, mirror = JexRun(can, ui_id=33), JexRun(can, ui_id=34)
+        for run in (primary, mirror):
+            self.addCleanup(run.stop)
+            run.start()
+        self.assertTrue(wait_until(lambda: primary.prop("slaveUIfound", "syncMgr") is True, 20),
+                        primary.log()[-3000:])
+        # The mirror answered the roll call and now hears the primary (sender 1).
+        self.assertTrue(wait_until(lambda: mirror.prop("receivedFrameSenderId") == 1, 5))
+        self.assertTrue(wait_until(lambda: mirror.prop("slaveReadyForMaster", "syncMgr") is True,
+                                   5))
+        self.assertNotIn("NOT FOUND", primary.log())
+        self.assertTrue(primary.alive() and mirror.alive())
+
+
 class TwoPrograms(unittest.TestCase):
     """Two primaries on two groups of one port: each group carries its own program's
     frames only, and neither program receives its own."""
