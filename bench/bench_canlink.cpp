@@ -53,9 +53,9 @@ int main(int argc, char** argv)
     const int singles = argc > 1 ? std::clamp(atoi(argv[1]), 1, CanbusManager::maxQueuedRequests) : 1000;
     const int repeats = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
     const int pid = int(getpid());
-    const QByteArray spec = "udp:239.255." + QByteArray::number(pid / 250 % 250 + 1) + "."
+    const QByteArray linkSetting = "udp:239.255." + QByteArray::number(pid / 250 % 250 + 1) + "."
         + QByteArray::number(pid % 250 + 1) + ":" + QByteArray::number(20000 + pid % 30000);
-    qputenv("JEX_CAN", spec);
+    qputenv("JEX_CAN", linkSetting);
     QCoreApplication app(argc, argv);
 
     CanThread threadA;
@@ -120,6 +120,6 @@ int main(int argc, char** argv)
            "median %.2f ms, min %.2f ms, max %.2f ms\n",
            (4096 + 7) / 8 + 2, repeats, ms[ms.size() / 2], ms.front(), ms.back());
     printf("missed packets %u, CRC errors %u, datagram link %s\n", b.get_totalMissedPackets(),
-           b.get_totalCrcErrors(), spec.constData());
+           b.get_totalCrcErrors(), linkSetting.constData());
     return 0;
 }

@@ -56,10 +56,10 @@ def decode_frame(datagram):
     return can_id, datagram[8:8 + dlc]
 
 
-def parse_can_spec(spec):
-    parts = spec.split(":")
+def parse_can_setting(setting):
+    parts = setting.split(":")
     if len(parts) != 3 or parts[0] != "udp":
-        raise ValueError("expected udp:<group>:<port>, got %r" % spec)
+        raise ValueError("expected udp:<group>:<port>, got %r" % setting)
     return parts[1], int(parts[2])
 
 
@@ -344,7 +344,7 @@ def main(argv=None):
                                      help="seconds to wait for each record's [44]")
 
     args = parser.parse_args(argv)
-    group, port = parse_can_spec(args.can) if args.can else (args.group, args.port)
+    group, port = parse_can_setting(args.can) if args.can else (args.group, args.port)
     gap = args.gap_ms / 1000.0
     with Peer(group, port) as peer:
         if args.command == "listen":

@@ -8,11 +8,7 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QTime>
-
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -77,58 +73,6 @@ bool splitPeerFile(int kind, const QByteArray& payload, PeerFile* file)
     return true;
 }
 
-QString firstFreeNumberedName(const QString& path)
-{
-    for (int n = 1;; ++n) {
-        const QString candidate = path + QLatin1Char('_') + QString::number(n);
-        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
-            return candidate;
-    }
-}
-
-// A second name for the current file (a copy where links are not possible); the
-// current name keeps pointing at it until the new file is renamed over it.
-QString keepPrevious(const QString& path)
-{
-    if (!QFileInfo::exists(path))
-        return QString();
-    const QString numbered = firstFreeNumberedName(path);
-    qDebug() << "Renaming " << path << " as " << numbered;
-    const bool kept = ::link(QFile::encodeName(path).constData(),
-                             QFile::encodeName(numbered).constData()) == 0
-                      || AtomicFile::copy(path, numbered, QFile::permissions(path),
-                                          AtomicFile::NoSync);
-    if (!kept) {
-        qWarning() << "Could not keep the previous file as" << numbered;
-        return QString();
-    }
-    return numbered;
-}
-
-// The new file is complete and fsynced under a staging name before the old one gets
-// its numbered name, and one rename then replaces it: a power cut at any step leaves
-// the old or the new file at the path, never none and never a torn one.
-bool installPeerFile(const QString& path, const QByteArray& content,
-                     QFileDevice::Permissions permissions)
-{
-    const QString staged = path + QStringLiteral(".new");
-    if (!AtomicFile::write(staged, content, permissions, AtomicFile::NoSync)) {
-        qWarning() << "Unable to Open File !!!" << path;
-        return false;
-    }
-    const QString numbered = keepPrevious(path);
-    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData())
-        != 0) {
-        qWarning() << "Unable to Open File !!!" << path;
-        QFile::remove(staged);
-        if (!numbered.isEmpty())
-            QFile::remove(numbered);
-        return false;
-    }
-    Sysroot::syncDetached();
-    return true;
-}
-
 } // namespace
 
 void CabinetManager::wirePeerFiles()
@@ -177,7 +121,8 @@ void CabinetManager::processFileMpm(int mpmid)
     if (!m_canbusManager || !splitPeerFile(mpmid, m_canbusManager->getMpm(mpmid), &file))
         return;
     qDebug() << file.path << " opened!!! Writing " << file.content.size() << " bytes.";
-    installPeerFile(Sysroot::path(file.path), file.content, permissionsOfKind(mpmid));
+    AtomicFile::replaceKeepingPrevious(Sysroot::path(file.path), file.content,
+                                       permissionsOfKind(mpmid));
 }
 
 // The bytes of a failed transfer are kept beside the file for inspection; the file

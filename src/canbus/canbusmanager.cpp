@@ -468,8 +468,7 @@ void CanbusManager::processEnd(bool fileEnd)
                                  .arg(kind)
                                  .arg(missing));
         set_totalMissedPackets(m_totalMissedPackets + uint(missing));
-        emit fileTxFailed(QStringLiteral("File transfer failed:<br>") + m_fileTxfrName
-                          + QStringLiteral("<br>Missing packets error!"));
+        reportTransferFailure(QStringLiteral("Missing packets error!"));
         if (fileEnd)
             emit receivedFileFailedMpm(kind);
         return;
@@ -498,10 +497,15 @@ void CanbusManager::reportCrcError(int kind, bool fileEnd)
 {
     qDebug() << "CBM - MPM:" << kind << "CRC-32 mismatch, message dropped";
     set_totalCrcErrors(m_totalCrcErrors + 1);
-    emit fileTxFailed(QStringLiteral("File transfer failed:<br>") + m_fileTxfrName
-                      + QStringLiteral("<br>File CRC error!"));
+    reportTransferFailure(QStringLiteral("File CRC error!"));
     if (fileEnd && isFileKind(kind))
         emit receivedFileFailedMpm(kind);
+}
+
+void CanbusManager::reportTransferFailure(const QString& reason)
+{
+    emit fileTxFailed(QStringLiteral("File transfer failed:<br>") + m_fileTxfrName
+                      + QStringLiteral("<br>") + reason);
 }
 
 void CanbusManager::processRecordStart()

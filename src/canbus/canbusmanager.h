@@ -228,6 +228,7 @@ private:
     MultiPacketMsg* currentMessage() const;
     void deliver(MultiPacketMsg* msg, quint32 crc, bool fileEnd);
     void reportCrcError(int kind, bool fileEnd);
+    void reportTransferFailure(const QString& reason);
     void advanceFileProgress(qint64 received, const MultiPacketMsg* msg);
     void refuse(const QString& why);
 

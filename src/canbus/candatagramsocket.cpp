@@ -30,9 +30,9 @@ CanDatagramSocket::CanDatagramSocket(QObject* parent)
 {
 }
 
-bool CanDatagramSocket::parseSpec(const QString& spec, QHostAddress* group, quint16* port)
+bool CanDatagramSocket::parseLinkSetting(const QString& setting, QHostAddress* group, quint16* port)
 {
-    const QStringList parts = spec.split(QLatin1Char(':'));
+    const QStringList parts = setting.split(QLatin1Char(':'));
     if (parts.size() != 3 || parts.at(0) != QLatin1String("udp"))
         return false;
     bool ok = false;

@@ -25,7 +25,7 @@ public:
     bool open(const QHostAddress& group, quint16 port);
 
     // Parses "udp:<group>:<port>"; false for anything else.
-    static bool parseSpec(const QString& spec, QHostAddress* group, quint16* port);
+    static bool parseLinkSetting(const QString& setting, QHostAddress* group, quint16* port);
 
 public slots:
     void readPendingDatagrams();

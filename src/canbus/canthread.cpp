@@ -25,9 +25,9 @@ CanThread::~CanThread()
 
 // A transport that fails to open stays closed: frames sent to it are dropped, so the
 // send queue drains, and nothing is received.
-CanTransport* CanThread::openTransport(const QString& spec)
+CanTransport* CanThread::openTransport(const QString& setting)
 {
-    if (spec.isEmpty()) {
+    if (setting.isEmpty()) {
         auto* can = new QSocketCAN;
         can->setObjectName(QStringLiteral("can0Socket"));
         const int result = can->open(QStringLiteral("can0"));
@@ -37,14 +37,14 @@ CanTransport* CanThread::openTransport(const QString& spec)
     }
     QHostAddress group;
     quint16 port = 0;
-    if (CanDatagramSocket::parseSpec(spec, &group, &port)) {
+    if (CanDatagramSocket::parseLinkSetting(setting, &group, &port)) {
         auto* datagrams = new CanDatagramSocket;
         datagrams->setObjectName(QStringLiteral("canDatagramSocket"));
         if (!datagrams->open(group, port))
-            qWarning() << "CAN datagram group" << spec << "not open - no CAN traffic";
+            qWarning() << "CAN datagram group" << setting << "not open - no CAN traffic";
         return datagrams;
     }
-    qWarning() << "JEX_CAN" << spec << "is neither empty nor udp:<group>:<port> - no CAN traffic";
+    qWarning() << "JEX_CAN" << setting << "is neither empty nor udp:<group>:<port> - no CAN traffic";
     auto* closed = new QSocketCAN;
     closed->setObjectName(QStringLiteral("can0Socket"));
     return closed;

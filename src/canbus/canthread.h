@@ -39,7 +39,7 @@ protected:
     void run() override;
 
 private:
-    static CanTransport* openTransport(const QString& spec);
+    static CanTransport* openTransport(const QString& setting);
 
     CanTransport* m_socket;
     QList<CanFrame*> m_frames;

@@ -22,6 +22,19 @@ public:
     // Copies `source` over `target` the same way (a failed copy leaves `target` as it was).
     static bool copy(const QString& source, const QString& target,
                      QFileDevice::Permissions permissions = {}, SyncMode sync = StartSync);
+
+    // Replaces `filePath` with `data` and keeps the file it replaces under the first free
+    // name "<filePath>_<n>". The new file is complete and fsynced under a staging name
+    // before the old one gets its numbered name, and one rename then replaces it: a power
+    // cut at any step leaves the old or the new file at the path, never none, never torn.
+    static bool replaceKeepingPrevious(const QString& filePath, const QByteArray& data,
+                                       QFileDevice::Permissions permissions = {});
+
+    // The first "<filePath>_<n>" (n from 1) that does not exist.
+    static QString firstFreeNumberedName(const QString& filePath);
+
+private:
+    static QString keepPrevious(const QString& filePath);
 };
 
 #endif // ATOMICFILE_H

@@ -13,9 +13,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 // The packed records are laid out in host order; peers and the menu tool are
 // little-endian, and so is every board this runs on.
@@ -449,15 +447,6 @@ QString importedLine(const Product_t& rec)
     return QString();
 }
 
-QString firstFreeNumberedName(const QString& path)
-{
-    for (int n = 1;; ++n) {
-        const QString candidate = path + QStringLiteral("_%1").arg(n);
-        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
-            return candidate;
-    }
-}
-
 } // namespace
 
 // The new file is complete on disk before the old one moves to its numbered name,
@@ -465,30 +454,7 @@ QString firstFreeNumberedName(const QString& path)
 // leaves either the old or the new catalogue in place.
 bool MenuManager::replaceProductsFile(const QByteArray& text)
 {
-    const QString path = productsFilePath();
-    const QString staged = path + QStringLiteral(".new");
-    if (!AtomicFile::write(staged, text, {}, AtomicFile::NoSync)) {
-        qWarning() << "Unable to Open File !!!" << path;
-        QFile::remove(staged);
-        return false;
-    }
-    if (QFile::exists(path)) {
-        const QString numbered = firstFreeNumberedName(path);
-        qDebug() << "Renaming " << path << numbered;
-        const bool kept = ::link(QFile::encodeName(path).constData(),
-                                 QFile::encodeName(numbered).constData()) == 0
-                          || AtomicFile::copy(path, numbered, {}, AtomicFile::NoSync);
-        if (!kept)
-            qWarning() << "Could not keep the previous products file as" << numbered;
-    }
-    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData())
-        != 0) {
-        qWarning() << "Unable to Open File !!!" << path;
-        QFile::remove(staged);
-        return false;
-    }
-    Sysroot::syncDetached();
-    return true;
+    return AtomicFile::replaceKeepingPrevious(productsFilePath(), text);
 }
 
 void MenuManager::processBrisoltProductsList(QList<Product_t> plist)

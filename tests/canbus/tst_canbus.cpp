@@ -240,7 +240,7 @@ QHostAddress freshGroup()
     return QHostAddress((239u << 24) | (255u << 16) | (next++ & 0xFFFFu));
 }
 
-QByteArray groupSpec(const QHostAddress& group, quint16 port)
+QByteArray groupSetting(const QHostAddress& group, quint16 port)
 {
     return "udp:" + group.toString().toLatin1() + ':' + QByteArray::number(port);
 }
@@ -529,7 +529,7 @@ private slots:
 
         const QHostAddress group = freshGroup();
         const quint16 port = freshPort();
-        setJexCan(groupSpec(group, port));
+        setJexCan(groupSetting(group, port));
         Sender sender;
         Receiver receiver;
         GroupTap tap(group, port);
@@ -571,7 +571,7 @@ private slots:
         const QHostAddress group = freshGroup();
         const quint16 port = freshPort();
         if (onGroup)
-            setJexCan(groupSpec(group, port));
+            setJexCan(groupSetting(group, port));
         Sender sender;
         GroupTap tap(group, port);
         QCOMPARE(sender.thread.socket()->isOpen(), onGroup);
@@ -1121,7 +1121,7 @@ private slots:
 
         const QHostAddress group = freshGroup();
         const quint16 port = freshPort();
-        setJexCan(groupSpec(group, port));
+        setJexCan(groupSetting(group, port));
         Receiver r;
         QVERIFY(r.thread.socket()->isOpen());
 
@@ -1141,7 +1141,7 @@ private slots:
     {
         const QHostAddress group = freshGroup();
         const quint16 port = freshPort();
-        setJexCan(groupSpec(group, port));
+        setJexCan(groupSetting(group, port));
         Receiver r;
         QVERIFY(r.thread.socket()->isOpen());
 
@@ -1327,9 +1327,9 @@ private slots:
 
     // ---- transports ----
 
-    void parseSpec_data()
+    void parseLinkSetting_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("setting");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("group");
         QTest::addColumn<int>("port");
@@ -1358,20 +1358,20 @@ private slots:
             "tcp:239.255.74.1:47100",
             "239.255.74.1:47100",
         };
-        for (const char* spec : bad)
-            QTest::addRow("bad \"%s\"", spec) << spec << false << QString() << 0;
+        for (const char* setting : bad)
+            QTest::addRow("bad \"%s\"", setting) << setting << false << QString() << 0;
     }
 
-    void parseSpec()
+    void parseLinkSetting()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, setting);
         QFETCH(bool, ok);
         QFETCH(QString, group);
         QFETCH(int, port);
 
         QHostAddress parsedGroup;
         quint16 parsedPort = 0;
-        QCOMPARE(CanDatagramSocket::parseSpec(spec, &parsedGroup, &parsedPort), ok);
+        QCOMPARE(CanDatagramSocket::parseLinkSetting(setting, &parsedGroup, &parsedPort), ok);
         if (ok) {
             QCOMPARE(parsedGroup, QHostAddress(group));
             QCOMPARE(int(parsedPort), port);

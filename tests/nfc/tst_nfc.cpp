@@ -12,6 +12,7 @@
 
 #include "masteriomanager.h"
 #include "common/boardtree.h"
+#include "common/freeport.h"
 #include "common/quickstartup.h"
 
 #include <QDataStream>
@@ -37,20 +38,6 @@ const char* const productsFile =
     "p,3,Patty,1200,60,170,160,None,Normal,2,0\n";
 // Bins 6 and 7 hold the double-width Patty.
 const char* const morningDayPart = "1,2,1,2,1,2,3,3,1,1";
-// A port free for both UDP and TCP, chosen at start so that parallel runs never meet.
-quint16 freePort()
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QUdpSocket udp;
-        if (!udp.bind(QHostAddress(QHostAddress::Any), quint16(0)))
-            continue;
-        QTcpServer tcp;
-        if (tcp.listen(QHostAddress::Any, udp.localPort()))
-            return udp.localPort();
-    }
-    return 47555;
-}
-
 quint16 testPort = 0;
 const QString ownMac = QStringLiteral("00:11:22:33:44:55");
 
@@ -143,7 +130,7 @@ private slots:
         QVERIFY(QDir::setCurrent(m_tree.filePath("/root")));
         QVERIFY(m_tree.write("/root/productsList.txt", productsFile));
         QVERIFY(m_tree.write("/root/morningDayPart.txt", morningDayPart));
-        testPort = freePort();
+        testPort = freePort(47555);
         NFCmanager::setNetworkPort(testPort);
         makeHub(32);
     }

@@ -10,6 +10,7 @@
 #include "restingtcplistener.h"
 
 #include "common/boardtree.h"
+#include "common/freeport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,19 +39,6 @@ namespace {
 const char* const productsFile = "p,0,,0,0,185,175,None,Normal,1,0\n"
                                  "p,1,Fries,600,60,150,140,Solid,Normal,1,0\n";
 const QString ownMac = QStringLiteral("00:11:22:33:44:55");
-
-quint16 freePort()
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QUdpSocket udp;
-        if (!udp.bind(QHostAddress(QHostAddress::Any), quint16(0)))
-            continue;
-        QTcpServer tcp;
-        if (tcp.listen(QHostAddress::Any, udp.localPort()))
-            return udp.localPort();
-    }
-    return 47556;
-}
 
 // Warnings are collected while a test looks at them, and still printed.
 QStringList s_warnings;
@@ -232,7 +220,7 @@ private slots:
         QVERIFY(m_tree.addNoOpSync());
         QVERIFY(QDir::setCurrent(m_tree.filePath("/root")));
         QVERIFY(m_tree.write("/root/productsList.txt", productsFile));
-        m_port = freePort();
+        m_port = freePort(47556);
         NFCmanager::setNetworkPort(m_port);
         m_hub.reset(new CabinetManager(7, 32, QStringList{ "jex" }));
         m_nfc = m_hub->findChild<NFCmanager*>("nfcManager");
