@@ -664,8 +664,9 @@ void CabinetManager::createCloudLinkAndRegister()
     m_dbusAdapter->setObjectName(QStringLiteral("jexdbus"));
     m_dbusAdapter->set_iotEventType(1);
     m_dbusAdapter->set_firmwareVersion(QString::fromLatin1(kApplicationVersion));
-    // The bus's named-object access reaches the hub and the managers it made, never the
-    // screen, its items, or a manager's own parts (states, timers, sockets, models).
+    // The bus's named-object access reaches the hub, the managers it made and the trays
+    // (what each bin holds), never the screen, its items, or a manager's own parts
+    // (states, timers, sockets, models).
     QList<QObject*> reachable{ this, m_translator, m_canbusManager, m_soundManager,
                                m_modbusMaster, m_masterIoSimulator, m_nfcSim1, m_nfcSim2,
                                m_networkUpdater, m_errorController, m_configManager,
@@ -676,6 +677,8 @@ void CabinetManager::createCloudLinkAndRegister()
         reachable.append(probe);
     for (ZoneManager* zone : qAsConst(m_zones))
         reachable.append(zone);
+    for (TrayBarSc* tray : qAsConst(m_trays))
+        reachable.append(tray);
     m_dbusAdapter->setReachableObjects(reachable);
     m_dbusRegistered = registerOnDbus();
     m_kivoRelay = connect(m_jexKivo, &JexKivo::sendKivoInfo, m_dbusAdapter,

@@ -550,6 +550,9 @@ public slots:
     void sendCloseCancelPanel();
     void sendDisableGroupSelection(int binNum);
     void sendClearAmbientTempAlarm();
+    // The over-temperature alarm closed here or on the peer: silence it and restart the
+    // board's hold-off.
+    void stopAmbientTempAlarmSlot();
 
 signals:
     void stopAmbientTempAlarm();

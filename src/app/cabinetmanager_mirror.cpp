@@ -6,6 +6,7 @@
 #include "masteriomanager.h"
 #include "menumanager.h"
 #include "nfcmanager.h"
+#include "soundmanager.h"
 #include "traybarsc.h"
 #include "zonemanager.h"
 
@@ -405,6 +406,12 @@ void CabinetManager::sendDisableGroupSelection(int binNum)
 void CabinetManager::sendClearAmbientTempAlarm()
 {
     sendObjectAction(ACTION_CLEAR_AMBIENT_ALARM, -1);
+}
+
+void CabinetManager::stopAmbientTempAlarmSlot()
+{
+    emit m_soundManager->prodChangeAlarmStop();
+    m_masterIoManager->resetAmbientTempAlarm();
 }
 
 void CabinetManager::processObjectAction(QByteArray* msg)

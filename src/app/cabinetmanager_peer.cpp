@@ -2,6 +2,7 @@
 // the receive dispatch and the wiring that feeds them.
 #include "cabinetmanager.h"
 
+#include "brisoltproxy.h"
 #include "canbusmanager.h"
 #include "configurationmanager.h"
 #include "daypartmanager.h"
@@ -109,6 +110,8 @@ void CabinetManager::wirePeerSync()
     connect(this, &CabinetManager::resyncSignal, m_masterSync, &MasterSync::resyncSignal, q);
     connect(m_masterSync, &MasterSync::doRollCall, this, &CabinetManager::sendRequestRollCallMsg,
             q);
+    connect(m_brisoltProxy, &BrisoltProxy::askForSlaveSignal, this,
+            &CabinetManager::sendRequestRollCallMsg, q);
     connect(this, &CabinetManager::slaveUiWasFound, m_masterSync,
             &MasterSync::set_slaveUIFoundTrue, q);
     connect(this, &CabinetManager::masterUiWasFound, m_masterSync, &MasterSync::masterMsgRcvd, q);
@@ -156,6 +159,8 @@ void CabinetManager::wirePeerEvents()
         connect(m_masterIoManager, &MasterIoManager::ambientTemperatureChanged, this,
                 &CabinetManager::sendAmbientTempValue, q);
     }
+    connect(this, &CabinetManager::stopAmbientTempAlarm, this,
+            &CabinetManager::stopAmbientTempAlarmSlot, q);
     for (TrayBarSc* tray : qAsConst(m_trays)) {
         connect(tray, &TrayBarSc::enterPreheat, this, &CabinetManager::sendZoneEnterPreheatInfo,
                 q);

@@ -64,6 +64,8 @@ signals:
     void badProductCrc();
     void badDaypartCrc();
     void doZqAutoImport();
+    // Asks the primary to call its peer again (a roll call).
+    void askForSlaveSignal();
     void noZqAutoImport();
     void doneImporting();
 

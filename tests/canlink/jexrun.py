@@ -18,6 +18,7 @@ PROGRAM = os.environ.get("JEX_PROGRAM", "")
 LINE_SLAVES = os.environ.get("JEX_LINE_SLAVES", "")
 PREPARE_SYSROOT = os.environ.get("JEX_PREPARE_SYSROOT", "")
 CANPEER = os.environ.get("JEX_CANPEER", "")
+MENU_FILES = os.environ.get("JEX_MENU_FILES", "")
 sys.path.insert(0, os.path.dirname(CANPEER))
 import canpeer  # noqa: E402
 
@@ -73,19 +74,39 @@ def wait_until(predicate, timeout, step=0.05):
 
 
 class JexRun:
-    def __init__(self, can=None, ui_id=33):
+    """`files` maps paths of the board tree ("/root/trayBarInfo.txt") to the bytes they
+    hold before the program first starts."""
+
+    def __init__(self, can=None, ui_id=33, files=None):
         self.can = can
         self.ui_id = ui_id
+        self.files = files or {}
         self.dir = tempfile.TemporaryDirectory(prefix="canlink-")
         self.root = os.path.join(self.dir.name, "sysroot")
         self.bus_dir = os.path.join(self.dir.name, "bus")
-        self.log_path = os.path.join(self.dir.name, "jex.log")
+        self.launches = 0
+        self.log_path = None
         self.helpers = []
         self.process = None
         self.env = None
 
+    def path(self, board_path):
+        return os.path.join(self.root, board_path.lstrip("/"))
+
+    def read(self, board_path):
+        """A file of the board tree, or None."""
+        try:
+            with open(self.path(board_path), "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
     def start(self):
         subprocess.run([PREPARE_SYSROOT, self.root], check=True)
+        for board_path, data in self.files.items():
+            os.makedirs(os.path.dirname(self.path(board_path)), exist_ok=True)
+            with open(self.path(board_path), "wb") as f:
+                f.write(data)
         run = os.path.join(self.root, "run")
         os.makedirs(os.path.join(self.root, "dev"), exist_ok=True)
         os.makedirs(run, mode=0o700, exist_ok=True)
@@ -119,6 +140,13 @@ class JexRun:
         if self.can is not None:
             env["JEX_CAN"] = self.can
         self.env = env
+        return self.launch()
+
+    def launch(self):
+        """Starts the program (again) in its tree, with its line and bus as they are."""
+        self.launches += 1
+        self.log_path = os.path.join(self.dir.name, "jex-%d.log" % self.launches)
+        env = self.env
         with open(self.log_path, "wb") as log:
             self.process = spawn(
                 [PROGRAM, "-simulation", "-idConnector%d" % self.ui_id, "-logmodbus"],
@@ -128,7 +156,8 @@ class JexRun:
             raise RuntimeError("the program never answered on its bus:\n" + self.log()[-3000:])
         return self
 
-    def stop(self):
+    def halt(self):
+        """Stops the program alone; its tree, line and bus stay for the next launch."""
         if self.process and self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             try:
@@ -136,6 +165,9 @@ class JexRun:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+
+    def stop(self):
+        self.halt()
         for helper in self.helpers:
             helper.kill()
             helper.wait()
@@ -152,6 +184,7 @@ class JexRun:
         return self.process is not None and self.process.poll() is None
 
     def log(self):
+        """The output of the latest launch."""
         with open(self.log_path, "rb") as f:
             return f.read().decode("utf-8", "replace")
 
@@ -174,6 +207,9 @@ class JexRun:
                 if key in ("VmRSS", "VmHWM"):
                     fields[key] = int(value.split()[0])
         return fields
+
+    def tray(self, bin_number, name):
+        return self.prop(name, "tbsc%d" % bin_number)
 
     def prop(self, name, obj="cbm"):
         """A property of a named object read over the bus: int, bytes or text; None when

@@ -1,6 +1,7 @@
 """The controller link over the datagram transport, with real processes: the peer tool,
 and the real program as a primary with a mirror configured (UI id 33) in simulation.
-Run one class at a time: test_canlink.py PeerTool | Primary | TwoPrograms | NoCanLink."""
+Run one class at a time: test_canlink.py PeerTool | Primary | TwoPrograms | NoCanLink |
+Pair | Secondary."""
 
 import os
 import struct
@@ -296,19 +297,92 @@ class Primary(unittest.TestCase):
         self.assertLess(after["VmRSS"] - before["VmRSS"], 64 * 1024, (before, after))
 
 
-class Pair(unittest.TestCase):
-    """A primary (UI id 33) and its mirror (34) as two processes on one group: they find
-    each other at start-up and the mirror takes the primary's messages."""
+MENU_FILES = ("/root/productsList.txt", "/root/config.txt", "/root/morningDayPart.txt",
+              "/root/eveningDayPart.txt")
+# Tray states a test reads.
+PREHEATING, READY, STANDARD = 3, 4, 6
+ACTION_CLICK, ACTION_CANCEL_HOLDING = 1, 2
 
-    def test_primary_and_mirror_find_each_other(self):
+
+def record_file(save_ms, records, bins):
+    """A holding-record file: the save time, then 21 bytes per bin; `records` maps a bin
+    to (activity, remaining seconds, expiry in ms)."""
+    data = struct.pack(">q", save_ms)
+    for b in range(bins):
+        activity, remaining, expiry = records.get(b, (0, 0, 0))
+        data += struct.pack(">bbbbiBiq", b, activity, 0, 0, 0, 0, remaining, expiry)
+    return data
+
+
+def read_record(data, bin_number):
+    """(activity, remaining seconds, expiry in ms) of one bin of a record file."""
+    fields = struct.unpack_from(">bbbbiBiq", data, 8 + 21 * bin_number)
+    assert fields[0] == bin_number, fields
+    return fields[1], fields[6], fields[7]
+
+
+def good_menu_file(workdir):
+    """The generator's well-formed menu data file: products 7 "Nuggets" and 9 "Patty",
+    the morning day part alternating them (bin 1 and 3 hold 7)."""
+    seeds, corpus = os.path.join(workdir, "seeds"), os.path.join(workdir, "corpus")
+    subprocess.run([jexrun.MENU_FILES, seeds, corpus], check=True)
+    with open(os.path.join(seeds, "good.jex"), "rb") as f:
+        return f.read()
+
+
+def now_ms():
+    return int(time.time() * 1000)
+
+
+class Pair(unittest.TestCase):
+    """A primary (UI id 33) and its mirror (34) as two processes on one group. The primary
+    starts with a hold of bin 1 to restore and a menu file waiting for import; the peer
+    tool stands in for the mirror's touches and for a faulty primary's files. The steps
+    build on each other, in the order of their names."""
+
+    HOLD_SECONDS = 600
+
+    @classmethod
+    def setUpClass(cls):
         if jexrun.missing_tools():
-            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
-        group, port = jexrun.unique_link(6)
-        can = "udp:%s:%d" % (group, port)
-        primary, mirror = JexRun(can, ui_id=33), JexRun(can, ui_id=34)
-        for run in (primary, mirror):
-            self.addCleanup(run.stop)
-            run.start()
+            raise unittest.SkipTest("missing: " + " ".join(jexrun.missing_tools()))
+        cls.workdir = tempfile.TemporaryDirectory(prefix="canlink-pair-")
+        cls.group, cls.port = jexrun.unique_link(6)
+        can = "udp:%s:%d" % (cls.group, cls.port)
+        cls.expiry = now_ms() + cls.HOLD_SECONDS * 1000
+        records = record_file(now_ms() - 5000, {1: (2, cls.HOLD_SECONDS, cls.expiry)}, 8)
+        cls.primary = JexRun(can, ui_id=33, files={
+            "/root/trayBarInfo.txt": records,
+            "/root/updates/menu/good.jex": good_menu_file(cls.workdir.name)})
+        cls.mirror = JexRun(can, ui_id=34)
+        cls.peer = None
+        try:
+            cls.primary.start()
+            cls.mirror.start()
+            cls.peer = canpeer.Peer(cls.group, cls.port)
+        except Exception:
+            cls.tearDownClass()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.peer:
+            cls.peer.close()
+        cls.mirror.stop()
+        cls.primary.stop()
+        cls.workdir.cleanup()
+
+    def wait_tray(self, run, bin_number, name, value, timeout=5):
+        ok = wait_until(lambda: run.tray(bin_number, name) == value, timeout, 0.1)
+        self.assertTrue(ok, "%s of bin %d on UI %d: %r, not %r" % (
+            name, bin_number, run.ui_id, run.tray(bin_number, name), value))
+
+    def touch(self, bin_number, action):
+        """A touch of the mirror's tray, as the mirror sends it (sender 2, code 31)."""
+        self.peer.send(canpeer.frame_id(2, 0), bytes([31, action, bin_number]))
+
+    def test_1_find_each_other(self):
+        primary, mirror = self.primary, self.mirror
         self.assertTrue(wait_until(lambda: primary.prop("slaveUIfound", "syncMgr") is True, 20),
                         primary.log()[-3000:])
         # The mirror answered the roll call and now hears the primary (sender 1).
@@ -316,7 +390,145 @@ class Pair(unittest.TestCase):
         self.assertTrue(wait_until(lambda: mirror.prop("slaveReadyForMaster", "syncMgr") is True,
                                    5))
         self.assertNotIn("NOT FOUND", primary.log())
-        self.assertTrue(primary.alive() and mirror.alive())
+
+    def test_2_import_reaches_mirror_then_reloads(self):
+        primary, mirror = self.primary, self.mirror
+        self.assertTrue(wait_until(lambda: b"Nuggets" in (primary.read(MENU_FILES[0]) or b""),
+                                   15), primary.log()[-3000:])
+        self.assertTrue(wait_until(
+            lambda: all(primary.read(f) == mirror.read(f) for f in MENU_FILES), 10),
+            [(f, primary.read(f), mirror.read(f)) for f in MENU_FILES])
+        self.assertEqual(os.stat(mirror.path("/root/config.txt")).st_mode & 0o777, 0o600)
+        # Code 11 after the files: the mirror reads them again (the menu's language).
+        self.assertTrue(wait_until(lambda: mirror.prop("languageId", "configManager") == "fra",
+                                   5))
+
+    def test_3_restored_hold_shows_live_on_mirror(self):
+        primary, mirror = self.primary, self.mirror
+        for run in (primary, mirror):
+            self.wait_tray(run, 1, "trayState", STANDARD, 15)
+            self.wait_tray(run, 1, "productId", 7)
+        self.assertEqual(mirror.tray(1, "productName"), "Nuggets")
+        left = (self.expiry - now_ms()) // 1000
+        self.assertLessEqual(abs(primary.tray(1, "remainingTime") - left), 2)
+        shown = mirror.tray(1, "remainingTime")
+        self.assertLessEqual(abs(shown - left), 2)
+        # Counting down on the mirror as on the primary.
+        self.assertTrue(wait_until(lambda: mirror.tray(1, "remainingTime") <= shown - 2, 5))
+        self.assertLessEqual(
+            abs(mirror.tray(1, "remainingTime") - primary.tray(1, "remainingTime")), 1)
+
+    def test_4_mirror_touches_start_and_cancel_a_hold(self):
+        primary, mirror = self.primary, self.mirror
+        self.assertIn(primary.tray(3, "trayState"), (PREHEATING, READY))
+        if primary.tray(3, "trayState") == PREHEATING:
+            self.touch(3, ACTION_CLICK)  # ends the preheat
+            self.wait_tray(primary, 3, "trayState", READY)
+        self.touch(3, ACTION_CLICK)
+        for run in (primary, mirror):
+            self.wait_tray(run, 3, "trayState", STANDARD)
+        self.assertEqual(primary.tray(3, "remainingTime") // 10, 1200 // 10)
+        self.touch(3, ACTION_CANCEL_HOLDING)
+        for run in (primary, mirror):
+            self.wait_tray(run, 3, "trayState", READY)
+            self.wait_tray(run, 3, "remainingTime", 1200)
+        # Bin 1 went on holding throughout.
+        self.assertEqual(primary.tray(1, "trayState"), STANDARD)
+
+    def test_5_bad_files_leave_the_mirrors_files(self):
+        mirror = self.mirror
+        before = {f: mirror.read(f) for f in MENU_FILES}
+        payload = lambda path, text: path.encode().ljust(64, b"\0") + text
+        cases = [
+            ("bad CRC", 11, "/root/productsList.txt", ["--bad-crc"], "_invalid"),
+            ("foreign path", 11, "/root/evil.txt", [], "path"),
+            ("path of another kind", 12, "/root/productsList.txt", [], "instead of"),
+            ("kind that carries no file", 15, "/root/productsList.txt", [], "no file travels"),
+        ]
+        for name, kind, path, options, logged in cases:
+            with self.subTest(name):
+                data = os.path.join(self.workdir.name, "file.bin")
+                with open(data, "wb") as f:
+                    f.write(payload(path, b"p,1,Evil,1,1,1,1,None,Normal,1,0\n"))
+                result = peer_cli(self.group, self.port, "file", "--sender", 1, "--kind", kind,
+                                  "--ack-timeout", "1", *options, "@" + data)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                self.assertTrue(wait_until(lambda: logged in mirror.log(), 5),
+                                mirror.log()[-2000:])
+        self.assertEqual({f: mirror.read(f) for f in MENU_FILES}, before)
+        self.assertIsNone(mirror.read("/root/evil.txt"))
+        self.assertIn(b"Evil", mirror.read("/root/productsList.txt_invalid"))
+
+    def test_6_restart_resynchronises_without_touching_the_hold(self):
+        primary, mirror = self.primary, self.mirror
+        self.mirror.halt()
+        # The primary hears nothing now; 30 s of it would count as a lost link.
+        self.assertTrue(wait_until(lambda: primary.prop("secsSinceLastRcvPkt") >= 3, 10))
+        self.assertIs(primary.prop("canLinkBroken", "syncMgr"), False)
+        syncs = primary.log().count("slaveUIfound is: true")
+
+        mirror.launch()
+        self.assertTrue(wait_until(
+            lambda: primary.log().count("slaveUIfound is: true") > syncs, 20),
+            primary.log()[-3000:])
+        self.assertTrue(wait_until(lambda: mirror.prop("slaveReadyForMaster", "syncMgr") is True,
+                                   10))
+        self.wait_tray(mirror, 1, "trayState", STANDARD, 10)
+        # The hold runs on from where it was: neither restarted nor rewound.
+        left = (self.expiry - now_ms()) // 1000
+        self.assertEqual(primary.tray(1, "trayState"), STANDARD)
+        self.assertLessEqual(abs(primary.tray(1, "remainingTime") - left), 2)
+        self.assertLessEqual(abs(mirror.tray(1, "remainingTime") - left), 2)
+        activity, _, expiry = read_record(primary.read("/root/trayBarInfo.txt"), 1)
+        self.assertIn(activity, (2, 3))
+        self.assertLessEqual(abs(expiry - self.expiry), 1500)
+
+
+class Secondary(unittest.TestCase):
+    """A primary (UI id 1) and its secondary (2), each showing half of a 20-bin cabinet:
+    a restored hold of a secondary bin travels as kind 6, the secondary's tray restores
+    it, and its record comes back as kind 5 into the primary's record file."""
+
+    def test_restored_record_goes_to_the_secondary_and_comes_back(self):
+        if jexrun.missing_tools():
+            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
+        group, port = jexrun.unique_link(7)
+        can = "udp:%s:%d" % (group, port)
+        expiry = now_ms() + 450 * 1000
+        records = record_file(now_ms() - 5000, {15: (2, 450, expiry)}, 20)
+        primary = JexRun(can, ui_id=1, files={"/root/trayBarInfo.txt": records})
+        secondary = JexRun(can, ui_id=2)
+        self.addCleanup(primary.stop)
+        self.addCleanup(secondary.stop)
+        listen = Listener(group, port, primary.dir.name)
+        self.addCleanup(listen.stop)
+        primary.start()
+        secondary.start()
+
+        self.assertTrue(wait_until(lambda: primary.prop("slaveUIfound", "syncMgr") is True, 20))
+        self.assertTrue(wait_until(lambda: secondary.tray(15, "trayState") == STANDARD, 15),
+                        secondary.log()[-3000:])
+        left = (expiry - now_ms()) // 1000
+        self.assertLessEqual(abs(secondary.tray(15, "remainingTime") - left), 2)
+        # Bin 15 is not the primary's to show.
+        self.assertEqual(primary.tray(15, "trayState"), "")
+
+        sent = [m for m in listen.messages(kind=6, sender=1) if m["crc_ok"]]
+        self.assertEqual(len(sent), 1, sent)
+        record = bytes.fromhex(sent[0]["payload"])
+        self.assertEqual((record[0], record[1]), (15, 2))
+        # On the link the record is the packed structure, little-endian.
+        self.assertLessEqual(abs(struct.unpack_from("<q", record, 13)[0] - expiry), 1500)
+
+        def returned():
+            data = primary.read("/root/trayBarInfo.txt") or b""
+            return len(data) >= 8 + 21 * 20 and read_record(data, 15)[0] == 3
+        self.assertTrue(wait_until(returned, 10), primary.log()[-3000:])
+        _, remaining, saved_expiry = read_record(primary.read("/root/trayBarInfo.txt"), 15)
+        self.assertLessEqual(abs(saved_expiry - expiry), 1500)
+        self.assertLessEqual(abs(remaining - left), 5)
+        self.assertTrue(any(m["crc_ok"] and bytes.fromhex(m["payload"])[:2] == b"\x0f\x03"
+                            for m in listen.messages(kind=5, sender=2)))
 
 
 class TwoPrograms(unittest.TestCase):

@@ -2,10 +2,10 @@
 # and the real program in simulation, each class of the driver a test of its own.
 # Debian's own interpreter starts in a fraction of the time a version manager's shim takes.
 find_program(JEX_PYTHON3 NAMES python3 HINTS /usr/bin)
-foreach(suite PeerTool Primary TwoPrograms NoCanLink Pair)
+foreach(suite PeerTool Primary TwoPrograms NoCanLink Pair Secondary)
     add_test(NAME canlink_${suite}
              COMMAND ${JEX_PYTHON3} -B ${CMAKE_CURRENT_LIST_DIR}/test_canlink.py -v ${suite})
     set_tests_properties(canlink_${suite} PROPERTIES
         TIMEOUT 120
-        ENVIRONMENT "JEX_PROGRAM=$<TARGET_FILE:jex>;JEX_LINE_SLAVES=$<TARGET_FILE:jexlinesim>;JEX_PREPARE_SYSROOT=${CMAKE_SOURCE_DIR}/tools/prepare-sysroot.sh;JEX_CANPEER=${CMAKE_SOURCE_DIR}/tools/canpeer.py")
+        ENVIRONMENT "JEX_PROGRAM=$<TARGET_FILE:jex>;JEX_LINE_SLAVES=$<TARGET_FILE:jexlinesim>;JEX_PREPARE_SYSROOT=${CMAKE_SOURCE_DIR}/tools/prepare-sysroot.sh;JEX_CANPEER=${CMAKE_SOURCE_DIR}/tools/canpeer.py;JEX_MENU_FILES=$<TARGET_FILE:menufileseeds>")
 endforeach()

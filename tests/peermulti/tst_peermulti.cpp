@@ -10,6 +10,7 @@
 #include "masteriomanager.h"
 #include "nfcmanager.h"
 #include "ratelimitedreport.h"
+#include "soundmanager.h"
 #include "traybarsc.h"
 #include "zonemanager.h"
 #include "common/boardtree.h"
@@ -656,6 +657,9 @@ private slots:
         QSignalSpy groupLock(tray, &TrayBarSc::disableGroupSelectionSignal);
         QSignalSpy alarm(io(h), &MasterIoManager::ambientTemperatureAlarm);
         QSignalSpy alarmOff(h, &CabinetManager::stopAmbientTempAlarm);
+        auto* sound = h->findChild<SoundManager*>();
+        QVERIFY(sound);
+        QSignalSpy soundOff(sound, &SoundManager::prodChangeAlarmStop);
 
         deliver(h, "single", 0, QByteArray::fromHex("1f040300000002" "00"));
         QCOMPARE(tray->get_productId(), 2);
@@ -668,6 +672,8 @@ private slots:
         QCOMPARE(groupLock.count(), 1);
         QCOMPARE(alarm.count(), 1);
         QCOMPARE(alarmOff.count(), 1);
+        // The peer closed its alarm: the sound stops here too.
+        QTRY_COMPARE(soundOff.count(), 1);
     }
 
     // A bin of the cabinet shown on the other controller keeps the product in its record.
