@@ -689,12 +689,30 @@ void CabinetManager::createCloudLinkAndRegister()
             Qt::QueuedConnection);
     connect(m_masterIoManager, &MasterIoManager::systemEnteredPreheat, m_dbusAdapter,
             &JexDbusAdapter::event_preheatStart, Qt::QueuedConnection);
+    wireErrorReports();
     if (m_iAmMaster) {
         connect(m_masterIoManager, &MasterIoManager::systemEnteredPreheat, m_jexKivo,
                 &JexKivo::handle_event_preheatStart, Qt::QueuedConnection);
         subscribeKivoCommands();
         wireHoldEventsToCloud();
     }
+}
+
+// Every logged error goes on the bus; the primary also tells the cloud formatter, and
+// its network and cloud-library faults are logged as coded errors.
+void CabinetManager::wireErrorReports()
+{
+    const auto q = Qt::QueuedConnection;
+    connect(m_errorController, &JexErrorController::notifyError, m_dbusAdapter,
+            &JexDbusAdapter::event_error, q);
+    if (!m_iAmMaster)
+        return;
+    connect(m_errorController, &JexErrorController::notifyError, m_jexKivo,
+            &JexKivo::handle_event_error, q);
+    connect(m_jexNetwork, &JEXnetwork::logErrorSignal, m_errorController,
+            &JexErrorController::errorCodesDataProcess, q);
+    connect(m_jexKivo, &JexKivo::kivoSdkErrorInfo, m_errorController,
+            &JexErrorController::errorCodesDataProcess, q);
 }
 
 // The hold and pan events the cloud formatter reports (primary only).

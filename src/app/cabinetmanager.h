@@ -6,6 +6,7 @@
 #include "z5property.h"
 
 #include <QDBusConnection>
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QMainWindow>
@@ -245,6 +246,9 @@ public slots:
     void removeOldBackups();
     void loadNtpServerInfo();
     void sysTimeUpdate();
+    // A moment of the board's clock as the cabinet shows it: one hour later with daylight
+    // saving on, in the configured time zone.
+    QDateTime adjustToLocalDateTime(const QDateTime& dt) const;
     void userInteractionTimerTO();
     // Holding records and bin timers.
     void updateTrayBarHoldingInfo(trayInfo ti);
@@ -332,6 +336,7 @@ private:
     void sendMultiCanMessage(int multiId, const QByteArray& data);
     void subscribeKivoCommands();
     void wireHoldingRecords();
+    void wireErrorReports();
     void wireHoldEventsToCloud();
     QString trayRecordFilePath() const;
     int pairedBin(quint8 bin) const;

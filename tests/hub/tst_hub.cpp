@@ -3,6 +3,7 @@
 #include "cabinetmanager.h"
 #include "canbusmanager.h"
 #include "cansendrequest.h"
+#include "configurationmanager.h"
 #include "mastersync.h"
 #include "qmlenumholders.h"
 #include "statetracer.h"
@@ -290,6 +291,39 @@ private slots:
         QCOMPARE(hub->get_trayState(20), 0);
         QVERIFY(!hub->getZonePtr(200));
         QVERIFY(!hub->getTrayPtr(255));
+    }
+
+    // The error log keeps the board's clock; the screens show the configured zone.
+    void boardTimeShownInConfiguredZone_data()
+    {
+        QTest::addColumn<bool>("dst");
+        QTest::addColumn<int>("zoneIndex");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("offsetSeconds");
+        QTest::newRow("UTC with daylight saving") << true << 14 << "2024-03-05 15:07:09" << 0;
+        QTest::newRow("UTC+02:00") << false << 16 << "2024-03-05 16:07:09" << 7200;
+        QTest::newRow("UTC+02:00 with daylight saving") << true << 16 << "2024-03-05 17:07:09"
+                                                        << 7200;
+        QTest::newRow("UTC-04:30") << false << 8 << "2024-03-05 09:37:09"
+                                                   << -16200;
+        QTest::newRow("index outside the table") << false << 999 << "2024-03-05 14:07:09" << 0;
+    }
+
+    void boardTimeShownInConfiguredZone()
+    {
+        QFETCH(bool, dst);
+        QFETCH(int, zoneIndex);
+        QFETCH(QString, shown);
+        QFETCH(int, offsetSeconds);
+        auto hub = makeHub(32);
+        auto* settings = hub->findChild<ConfigurationManager*>();
+        QVERIFY(settings);
+        settings->set_dstEnabled(dst);
+        settings->set_timeZoneIndex(zoneIndex);
+        const QDateTime board(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::UTC);
+        const QDateTime local = hub->adjustToLocalDateTime(board);
+        QCOMPARE(local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), shown);
+        QCOMPARE(local.offsetFromUtc(), offsetSeconds);
     }
 };
 
