@@ -65,6 +65,12 @@ void HoldClock::advance(qint64 ms)
     c.monotonicMs += ms;
 }
 
+void HoldClock::setFrozenTo(const QDateTime& wallTime)
+{
+    freeze();
+    frozenClock().wallMs = wallTime.toMSecsSinceEpoch();
+}
+
 void HoldClock::useSystemClock()
 {
     frozenClock().frozen = false;

@@ -27,6 +27,9 @@ public:
     static void freeze();
     static void advance(qint64 ms);
     static void useSystemClock();
+    // Test seam: stop the wall clock at `wallTime` (frozen from then on, as after
+    // freeze()); the monotonic clock is left where it is.
+    static void setFrozenTo(const QDateTime& wallTime);
     static bool isFrozen();
 };
 

@@ -77,10 +77,13 @@ class JexRun:
     """`files` maps paths of the board tree ("/root/trayBarInfo.txt") to the bytes they
     hold before the program first starts."""
 
-    def __init__(self, can=None, ui_id=33, files=None):
+    def __init__(self, can=None, ui_id=33, files=None, simulation=True, line_options=()):
         self.can = can
         self.ui_id = ui_id
         self.files = files or {}
+        # Without simulation the program drives the devices on its line as on the board.
+        self.simulation = simulation
+        self.line_options = list(line_options)
         self.dir = tempfile.TemporaryDirectory(prefix="canlink-")
         self.root = os.path.join(self.dir.name, "sysroot")
         self.bus_dir = os.path.join(self.dir.name, "bus")
@@ -117,8 +120,8 @@ class JexRun:
             stderr=subprocess.DEVNULL))
         if not wait_until(lambda: os.path.exists(far), 5):
             raise RuntimeError("socat made no pty pair")
-        self.helpers.append(spawn([LINE_SLAVES, far], stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL))
+        self.helpers.append(spawn([LINE_SLAVES, far] + self.line_options,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
 
         os.makedirs(self.bus_dir)
         config = os.path.join(self.bus_dir, "system.conf")
@@ -148,8 +151,9 @@ class JexRun:
         self.log_path = os.path.join(self.dir.name, "jex-%d.log" % self.launches)
         env = self.env
         with open(self.log_path, "wb") as log:
+            mode = ["-simulation"] if self.simulation else []
             self.process = spawn(
-                [PROGRAM, "-simulation", "-idConnector%d" % self.ui_id, "-logmodbus"],
+                [PROGRAM] + mode + ["-idConnector%d" % self.ui_id, "-logmodbus"],
                 cwd=os.path.join(self.root, "root"), env=env, stdout=log,
                 stderr=subprocess.STDOUT)
         if not wait_until(lambda: self.prop("receivedFrameMsgId") is not None, 30, 0.2):

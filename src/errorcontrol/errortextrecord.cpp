@@ -1,0 +1,6 @@
+#include "errortextrecord.h"
+
+ErrorTextRecord::ErrorTextRecord(QObject* parent)
+    : ErrorRecord(parent)
+{
+}

@@ -1,0 +1,55 @@
+#include "privatemounts.h"
+
+#include <QByteArray>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+bool PrivateMounts::available()
+{
+    static const bool entered = [] {
+        if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0)
+            return false;
+        // Nothing mounted from here on propagates back to the host's namespace.
+        return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    }();
+    return entered;
+}
+
+TmpfsMount::TmpfsMount(const QString& folder, int sizeKiB, bool readOnly)
+    : m_folder(folder)
+{
+    if (!PrivateMounts::available() || !QDir().mkpath(folder))
+        return;
+    const QByteArray options = "size=" + QByteArray::number(sizeKiB) + "k";
+    const unsigned long flags = readOnly ? MS_RDONLY : 0;
+    m_mounted = ::mount("jextest", QFile::encodeName(folder).constData(), "tmpfs", flags,
+                        options.constData())
+        == 0;
+    if (!m_mounted)
+        qWarning() << "tmpfs not mounted on" << folder;
+}
+
+TmpfsMount::~TmpfsMount()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+}
+
+bool fillUp(const QString& folder, const QString& name)
+{
+    QFile file(QDir(folder).filePath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(4096, 'x');
+    while (file.write(block) == block.size()) {
+    }
+    // The last block may have gone in part: try byte by byte until nothing fits.
+    while (file.write("x", 1) == 1) {
+    }
+    return true;
+}
