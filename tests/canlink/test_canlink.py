@@ -395,9 +395,16 @@ class Pair(unittest.TestCase):
         primary, mirror = self.primary, self.mirror
         self.assertTrue(wait_until(lambda: b"Nuggets" in (primary.read(MENU_FILES[0]) or b""),
                                    15), primary.log()[-3000:])
+        # The reload stamps the new fingerprint with the mirror's own clock: that one line
+        # of config.txt may differ by the second that passed.
+        def settled(run, path):
+            data = run.read(path) or b""
+            return b"\n".join(l for l in data.split(b"\n")
+                              if not l.startswith(b"productsHashCodeTs="))
         self.assertTrue(wait_until(
-            lambda: all(primary.read(f) == mirror.read(f) for f in MENU_FILES), 10),
+            lambda: all(settled(primary, f) == settled(mirror, f) for f in MENU_FILES), 10),
             [(f, primary.read(f), mirror.read(f)) for f in MENU_FILES])
+        self.assertEqual(primary.read(MENU_FILES[0]), mirror.read(MENU_FILES[0]))
         self.assertEqual(os.stat(mirror.path("/root/config.txt")).st_mode & 0o777, 0o600)
         # Code 11 after the files: the mirror reads them again (the menu's language).
         self.assertTrue(wait_until(lambda: mirror.prop("languageId", "configManager") == "fra",
