@@ -47,6 +47,29 @@ bool BoardTree::addNoOpSync()
         && QFile::link(QStringLiteral("/bin/true"), filePath(QStringLiteral("/bin/sync")));
 }
 
+bool BoardTree::addFakePlayers()
+{
+    const QString log = filePath(QStringLiteral("/run/players.log"));
+    const QString seconds = filePath(QStringLiteral("/run/playerSeconds"));
+    for (const QString& program : { QStringLiteral("/usr/bin/play"),
+                                    QStringLiteral("/usr/bin/gst-launch-0.10") }) {
+        const QString script = QStringLiteral(
+            "#!/bin/sh\n"
+            "tab=$(printf '\\t')\n"
+            "line=\"$(date +%s.%N) %1\"\n"
+            "for a in \"$@\"; do line=\"$line$tab$a\"; done\n"
+            "printf '%s\\n' \"$line\" >> '%2'\n"
+            "[ -s '%3' ] && exec sleep \"$(cat '%3')\"\n"
+            "exit 0\n").arg(program, log, seconds);
+        if (!makeFolders(QStringLiteral("/run")) || !write(program, script.toUtf8())
+            || !QFile::setPermissions(filePath(program), QFile::ReadOwner | QFile::WriteOwner
+                                                            | QFile::ExeOwner | QFile::ReadGroup
+                                                            | QFile::ExeGroup))
+            return false;
+    }
+    return true;
+}
+
 bool BoardTree::prepareForHub()
 {
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + filePath("/none")).toUtf8());

@@ -30,6 +30,12 @@ public:
     // A /bin/sync that does nothing, for code that syncs after every file it writes.
     bool addNoOpSync();
 
+    // Stand-ins for the sound players "/usr/bin/play" and "/usr/bin/gst-launch-0.10": each
+    // start appends "<seconds since the epoch> <program>" and its arguments, tab-separated,
+    // as one line to /run/players.log, then ends at once, or plays on for the seconds
+    // written in /run/playerSeconds.
+    bool addFakePlayers();
+
     // The tree a hub built in-process needs: this tree as sysroot, /root and the USB
     // parameter folder, and a system-bus address that leads nowhere (registration fails,
     // start-up goes on).
