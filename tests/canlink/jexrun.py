@@ -77,13 +77,17 @@ class JexRun:
     """`files` maps paths of the board tree ("/root/trayBarInfo.txt") to the bytes they
     hold before the program first starts."""
 
-    def __init__(self, can=None, ui_id=33, files=None, simulation=True, line_options=()):
+    def __init__(self, can=None, ui_id=33, files=None, simulation=True, line_options=(),
+                 options=()):
         self.can = can
         self.ui_id = ui_id
         self.files = files or {}
         # Without simulation the program drives the devices on its line as on the board.
         self.simulation = simulation
         self.line_options = list(line_options)
+        # Further options of the program ("-singledisplay").
+        self.options = list(options)
+        self.line = None
         self.dir = tempfile.TemporaryDirectory(prefix="canlink-")
         self.root = os.path.join(self.dir.name, "sysroot")
         self.bus_dir = os.path.join(self.dir.name, "bus")
@@ -92,6 +96,10 @@ class JexRun:
         self.helpers = []
         self.process = None
         self.env = None
+
+    @property
+    def bus_address(self):
+        return "unix:path=%s/bus.sock" % self.bus_dir
 
     def path(self, board_path):
         return os.path.join(self.root, board_path.lstrip("/"))
@@ -104,7 +112,8 @@ class JexRun:
         except FileNotFoundError:
             return None
 
-    def start(self):
+    def start(self, before_launch=None):
+        """`before_launch(self)` runs once the tree, line and bus are ready."""
         subprocess.run([PREPARE_SYSROOT, self.root], check=True)
         for board_path, data in self.files.items():
             os.makedirs(os.path.dirname(self.path(board_path)), exist_ok=True)
@@ -112,7 +121,8 @@ class JexRun:
                 f.write(data)
         run = os.path.join(self.root, "run")
         os.makedirs(os.path.join(self.root, "dev"), exist_ok=True)
-        os.makedirs(run, mode=0o700, exist_ok=True)
+        os.makedirs(run, exist_ok=True)
+        os.chmod(run, 0o700)  # the runtime folder must be private
         far = os.path.join(run, "rs485-far")
         self.helpers.append(spawn(
             ["socat", "pty,raw,echo=0,link=" + os.path.join(self.root, "dev/ttyO4"),
@@ -120,8 +130,9 @@ class JexRun:
             stderr=subprocess.DEVNULL))
         if not wait_until(lambda: os.path.exists(far), 5):
             raise RuntimeError("socat made no pty pair")
-        self.helpers.append(spawn([LINE_SLAVES, far] + self.line_options,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        self.line = spawn([LINE_SLAVES, far] + self.line_options, stdin=subprocess.PIPE,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.helpers.append(self.line)
 
         os.makedirs(self.bus_dir)
         config = os.path.join(self.bus_dir, "system.conf")
@@ -137,12 +148,14 @@ class JexRun:
             "JEX_SYSROOT": self.root, "QT_QPA_PLATFORM": "offscreen",
             "QT_QUICK_BACKEND": "software", "XDG_RUNTIME_DIR": run,
             "HOME": os.path.join(self.root, "root"),
-            "DBUS_SYSTEM_BUS_ADDRESS": "unix:path=%s/bus.sock" % self.bus_dir,
+            "DBUS_SYSTEM_BUS_ADDRESS": self.bus_address,
         })
         env.pop("JEX_CAN", None)
         if self.can is not None:
             env["JEX_CAN"] = self.can
         self.env = env
+        if before_launch:
+            before_launch(self)
         return self.launch()
 
     def launch(self):
@@ -153,7 +166,7 @@ class JexRun:
         with open(self.log_path, "wb") as log:
             mode = ["-simulation"] if self.simulation else []
             self.process = spawn(
-                [PROGRAM] + mode + ["-idConnector%d" % self.ui_id, "-logmodbus"],
+                [PROGRAM] + mode + ["-idConnector%d" % self.ui_id, "-logmodbus"] + self.options,
                 cwd=os.path.join(self.root, "root"), env=env, stdout=log,
                 stderr=subprocess.STDOUT)
         if not wait_until(lambda: self.prop("receivedFrameMsgId") is not None, 30, 0.2):
@@ -170,8 +183,15 @@ class JexRun:
                 self.process.kill()
                 self.process.wait()
 
+    def line_set(self, *presets):
+        """Changes registers of the line's devices together ("2:3=0x4980", ...)."""
+        self.line.stdin.write((" ".join(presets) + "\n").encode())
+        self.line.stdin.flush()
+
     def stop(self):
         self.halt()
+        if self.line:
+            self.line.stdin.close()
         for helper in self.helpers:
             helper.kill()
             helper.wait()
