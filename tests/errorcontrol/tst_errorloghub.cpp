@@ -6,10 +6,15 @@
 #include "common/quickstartup.h"
 #include "configurationmanager.h"
 #include "errortextrecord.h"
+#include "jexdbusadapter.h"
 #include "jexerrorcontroller.h"
+#include "jexkivo.h"
+#include "jexnetwork.h"
 #include "trayinfo.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <ctime>
@@ -98,6 +103,42 @@ private slots:
                     .contains((shown + "    6.19.1.0    Operation error. 1\n").toLatin1()));
         QVERIFY(QFile::remove(m_tree.filePath("/media/usbstorage/" + files.at(0))));
         QVERIFY(!QFileInfo::exists(m_tree.filePath("/media/x")));
+    }
+
+    // Network and cloud-library faults are the primary's to log; whatever is logged goes
+    // on the bus on every controller.
+    void raisersReachTheLogAndTheBus_data()
+    {
+        QTest::addColumn<int>("uiId");
+        QTest::addColumn<QStringList>("notified");
+        QTest::newRow("single primary") << 32 << QStringList{ "6.3.1.0", "8.2.4.0", "7.1.2.3" };
+        QTest::newRow("mirror display") << 34 << QStringList{ "7.1.2.3" };
+    }
+
+    void raisersReachTheLogAndTheBus()
+    {
+        QFETCH(int, uiId);
+        QFETCH(QStringList, notified);
+        std::unique_ptr<CabinetManager> hub(new CabinetManager(7, uiId, QStringList{ "jex" }));
+        quickStartUp(hub.get());
+        auto* errors = hub->findChild<JexErrorController*>(QStringLiteral("jexErrorController"));
+        auto* network = hub->findChild<JEXnetwork*>();
+        auto* cloud = hub->findChild<JexKivo*>();
+        const QList<JexDbusAdapter*> adaptors = qApp->findChildren<JexDbusAdapter*>();
+        QVERIFY(errors && network && cloud && !adaptors.isEmpty());
+        QSignalSpy onBus(adaptors.last(), &JexDbusAdapter::event_error);
+
+        emit network->logErrorSignal(6, 3, 1, 0);
+        emit cloud->kivoSdkErrorInfo(8, 2, 4, 0);
+        QMetaObject::invokeMethod(errors, "errorCodesDataProcess", Qt::QueuedConnection,
+                                  Q_ARG(int, 7), Q_ARG(int, 1), Q_ARG(int, 2), Q_ARG(int, 3));
+        QTRY_COMPARE(onBus.count(), notified.size());
+        QTest::qWait(50);
+        QStringList codes;
+        for (const QList<QVariant>& arguments : qAsConst(onBus))
+            codes << arguments.at(1).toString();
+        QCOMPARE(codes, notified);
+        QCOMPARE(onBus.last().at(2).toString(), QStringLiteral("Undefined"));
     }
 };
 
