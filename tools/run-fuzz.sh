@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds one libFuzzer target with clang and runs it for longer than CTest does.
 #   tools/run-fuzz.sh [seconds] [target]      (default 60 s, target modbusreply;
-#                                            also menudatafile, holdinglist, pantable)
+#                                            also menudatafile, holdinglist, pantable,
+#                                            peermessages)
 # Needs clang-14 and libclang-rt-14-dev; CTest runs every target briefly where they exist.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,9 +21,13 @@ ctest -R 'seeds$' >/dev/null 2>&1 || true
 corpus="fuzz-$target-corpus"
 mkdir -p "$corpus"
 seeds=""
-for dir in "$here/tests/fuzz/seeds" "menufuzz/seeds" "nfcfuzz/$target"; do
-    [ "$target" = modbusreply ] && [ "$dir" != "$here/tests/fuzz/seeds" ] && continue
-    [ -d "$dir" ] && seeds="$seeds $dir"
-done
+if [ "$target" = peermessages ]; then
+    seeds="peerfuzz/seeds"
+else
+    for dir in "$here/tests/fuzz/seeds" "menufuzz/seeds" "nfcfuzz/$target"; do
+        [ "$target" = modbusreply ] && [ "$dir" != "$here/tests/fuzz/seeds" ] && continue
+        [ -d "$dir" ] && seeds="$seeds $dir"
+    done
+fi
 ASAN_OPTIONS=detect_leaks=1 QT_LOGGING_RULES="*=false" \
     "./fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" $seeds

@@ -458,6 +458,8 @@ void CabinetManager::createPanRegistryAndIoBoard()
     m_masterIoManager->set_tpsmList(m_probes);
     m_masterIoManager->set_iosyscfg(m_config.ioSysCfg);
     m_masterIoManager->menuManager = m_menuManager;
+    // The NFC simulator window's tags reach the pan tracking through the simulated readers.
+    m_masterIoManager->setNfcReadersSimulated((m_simulationFlags & 4) != 0);
     wireIoBoard();
 }
 
@@ -726,6 +728,8 @@ void CabinetManager::wireHoldEventsToCloud()
             &JexKivo::handle_event_panReturned, Qt::QueuedConnection);
     connect(m_nfcManager, &NFCmanager::panTransfered, m_jexKivo, &JexKivo::handle_event_transfer,
             Qt::QueuedConnection);
+    connect(this, &CabinetManager::holdingListChanged, m_jexKivo,
+            &JexKivo::handle_event_holdingListChange, Qt::QueuedConnection);
 }
 
 bool CabinetManager::registerOnDbus()
@@ -1188,6 +1192,21 @@ void CabinetManager::sendHoldExpiredEventToDbus(quint8 bin, quint64 panId)
                            QString::number(panId, 16), bin);
 }
 
+void CabinetManager::sendHoldStoppedEventToDbus(quint8 bin, quint64 panId, QString method,
+                                                int remaining)
+{
+    if (!binInCabinet(bin))
+        return;
+    // Only the primary speaks to the cloud; the other controller hands the event over.
+    if (!m_iAmMaster) {
+        sendHoldStoppedEventToMaster(bin, panId, method, remaining);
+        return;
+    }
+    emit event_holdStopped(QString::number(HoldClock::currentSecsSinceEpoch()),
+                           catalogueName(getProductIDfromBinNumber(bin)),
+                           QString::number(panId, 16), bin, method, remaining);
+}
+
 void CabinetManager::sendShowProductMismatch(quint8 bin, bool show, int reason)
 {
     QByteArray message;
@@ -1314,9 +1333,13 @@ void CabinetManager::ntpServerTimeRequest() {}
 
 void CabinetManager::wireHoldingRecords()
 {
-    if (m_iAmMaster && m_nfcEnabled)
+    if (m_iAmMaster && m_nfcEnabled) {
         connect(m_masterSync, &MasterSync::doHoldRestorationSignal, m_nfcManager,
                 &NFCmanager::restoreNFC2);
+        // After the pan table, before the reading starts (startNfcSubSystem comes next).
+        connect(m_masterSync, &MasterSync::systemReadyForTrayHoldUpdates, m_masterIoManager,
+                &MasterIoManager::initPreviousUIDs, Qt::QueuedConnection);
+    }
     connect(m_masterSync, &MasterSync::doHoldRestorationSignal, this,
             &CabinetManager::readTrayBarHoldingInfo, Qt::QueuedConnection);
     connect(m_masterSync, &MasterSync::systemReadyForTrayHoldUpdates, this,

@@ -234,6 +234,7 @@ public slots:
     void processIobStatusChange(int board, int value);
     void recordErrorModbusBrokenLink(bool broken);
     void sendHoldExpiredEventToDbus(quint8 bin, quint64 panId);
+    void sendHoldStoppedEventToDbus(quint8 bin, quint64 panId, QString method, int remaining);
 
     // Messages to the other controller of the cabinet.
     void sendShowProductMismatch(quint8 bin, bool show, int reason);
@@ -292,6 +293,8 @@ signals:
     void notifyBinMismatchClear(QString timeStamp, QString productType, QString panID, int binID,
                                 QString binProductType);
     void event_holdExpired(QString timeStamp, QString productType, QString panID, int bin);
+    // The pan tracking's holding-list change for the cloud (epoch seconds as text).
+    void holdingListChanged(QString timeStamp);
     void powerOn();
     void ntpServerTimeRead();
     void zqUpdateReloadFiles();

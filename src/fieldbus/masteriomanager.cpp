@@ -63,6 +63,7 @@ MasterIoManager::MasterIoManager(NFCmanager* pans, QModbusMaster* bus, CanbusMan
     createBins();
     createPolls();
     createTimers();
+    createNfcReaders();
     connectZones();
     connect(this, &MasterIoManager::ambientTemperatureAlarm, this,
             &MasterIoManager::turnAllHeatersOff);
@@ -110,12 +111,7 @@ void MasterIoManager::createPolls()
     m_fanActuals = poll("fanActualsInfo", blockSize, 90, true);
     m_ambientTemperatureInfo = poll("m_ambientTemperatureInfo", 5, 112, false);
 
-    // A failed write of the second block is sent again rather than left until the next
-    // change: the board would heat those channels to stale set points meanwhile. (The
-    // first block's failures are retried by the set-point region itself.)
-    QModbusPollInfo* second = m_tempSetpoints2->info();
-    connect(second, &QModbusPollInfo::pollReplyTimedOut, this, &MasterIoManager::ttSendRequestSignal);
-    connect(second, &QModbusPollInfo::pollReplyError, this, &MasterIoManager::ttSendRequestSignal);
+    connectSetpointFailures();
 }
 
 void MasterIoManager::defineAllZonesRawInfoList()
@@ -206,8 +202,7 @@ void MasterIoManager::buildMachine()
     QState* status = m.state("ioBoardsStatus", Z5MachineBuilder::QuotedNames, s1);
     buildStatusRegion(status);
     buildTargetTempsRegion(m.state("targetTemps", s1));
-    // The reader regions come with the tag polling; without them nfcReadingStart()
-    // has no effect.
+    buildNfcRegions(s1);
 }
 
 void MasterIoManager::buildModeRegion(QState* mphu)
@@ -470,35 +465,6 @@ void MasterIoManager::slowIntervalIosGenStatus()
     m_ioBoardsStatusQueryTimer->setInterval(statusSlowPeriodMs);
 }
 
-void MasterIoManager::setTagUid(int bin, quint64 uid)
-{
-    if (bin >= 0 && bin < numberOfBins)
-        m_currentUIDs[bin] = uid;
-}
-
-quint64 MasterIoManager::getTagUid(int bin) const
-{
-    if (bin < 0 || bin >= numberOfBins)
-        return 0;
-    return m_currentUIDs[bin];
-}
-
-quint64 MasterIoManager::get_currentUID(uchar whichBin) const
-{
-    return getTagUid(whichBin);
-}
-
-int MasterIoManager::getFirstChannel() const
-{
-    // The product code sits in bits 40 to 47 of a tag id.
-    return static_cast<int>((m_currentUIDs[0] >> 40) & 0xFF);
-}
-
-bool MasterIoManager::getNfcErrorDetected() const
-{
-    return m_reader1ErrorReported || m_reader2ErrorReported;
-}
-
 bool MasterIoManager::getIoCommErrorDetected() const
 {
     for (int status : { m_iobGenStatus1, m_iobGenStatus2, m_iobGenStatus3, m_iobGenStatus4,
@@ -546,12 +512,7 @@ void MasterIoManager::relayZoneMonitor()
     out << qint16(m_operatingMode);
     for (BinInfo* bin : qAsConst(m_binInfoList))
         out << qint16(bin->get_actualTemp());
-    auto* request = new CanSendRequest;
-    request->set_frameId(1);
-    request->set_multi(true);
-    request->set_multiId(CanbusManager::JEX_MULTI_ZONEMONITORINFO);
-    request->set_data(payload);
-    m_can->enqueueSendRequest(request);
+    enqueuePeerMulti(CanbusManager::JEX_MULTI_ZONEMONITORINFO, payload);
 }
 
 // A line now and then, so that a run can be followed in the log.
@@ -778,22 +739,9 @@ void MasterIoManager::setPendingTTS()
 
 void MasterIoManager::retrySetpointsLater()
 {
-    m_setpointRetry = true;
-}
-
-void MasterIoManager::turnAllHeatersOff()
-{
-    if (!iAmMaster())
-        return;
-    for (SinglePoll* block : { m_tempSetpoints, m_tempSetpoints2 }) {
-        for (quint16& v : block->values())
-            v = 0;
-    }
-    writeSetpointBlocks(2);
-}
-
-void MasterIoManager::loadBinTempTest()
-{
+    // A heater operation's own values go again their own way (setpointWriteEnded).
+    if (!heaterValuesPending(0))
+        m_setpointRetry = true;
 }
 
 void MasterIoManager::slaveEmitBinsTargetTemp()
@@ -941,16 +889,6 @@ void MasterIoManager::resetAmbientTempAlarm()
 {
     m_ambientAlarmLatched = false;
     m_ambientAlarmResetMs = monotonicMs();
-}
-
-// ---- Tags (reader polling comes with its own regions) ----
-
-void MasterIoManager::initPreviousUIDs()
-{
-}
-
-void MasterIoManager::analyzeTagInfo2()
-{
 }
 
 void MasterIoManager::invokeSimpleDialogSignalEmiter(QString msg, bool showClose)

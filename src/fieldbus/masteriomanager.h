@@ -2,6 +2,7 @@
 #define MASTERIOMANAGER_H
 
 #include "cabinetconfiguration.h"
+#include "pantrackinghub.h"
 #include "z5property.h"
 #include "z5statemachine.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class BinInfo;
 class CanbusManager;
@@ -21,6 +23,7 @@ class QTimer;
 class SinglePoll;
 class TempProbeStateManager;
 class TrayBarSc;
+class QState;
 class ZoneManager;
 
 // The one object that talks to the cabinet's IO board (node 1) and its NFC readers
@@ -91,14 +94,28 @@ public:
     // 2 when the cabinet has more than five zones, 1 otherwise, 0 without NFC.
     int numberOfNfcReaders() const;
 
+    // ---- NFC readers and pan tracking (masteriomanager_nfc.cpp, masteriomanager_pans.cpp)
+    // Test seam: what the readers see at a bin, without a reading.
+    void setTagUid(int bin, quint64 uid);
+    // Test seam: who answers the pan tracking in place of the hub (kept by the caller).
+    void setPanTrackingHub(PanTrackingHub* hub);
+    // With the NFC simulator window the reader polls go to the simulated readers in fake
+    // mode; otherwise (demo mode too) they always go to the serial line.
+    void setNfcReadersSimulated(bool simulated);
+    quint64 previousUID(int bin) const;
+    // The check word of a tag id is right (CRC-16/MODBUS of its six low bytes).
+    static bool tagCheckWordValid(quint64 uid);
+    // "previousUID.dat" in the working directory, and its staging copy of old.
+    static constexpr const char* previousUidsFile = "previousUID.dat";
+    static constexpr const char* previousUidsBackup = "previousUID.bak";
+    // ---- End of NFC readers and pan tracking
+
 public slots:
     QList<QObject*> get_binInfoList() const;
     QList<QObject*> get_mbioRawInfoList() const { return m_mbioRawInfoList; }
 
     // The tag the readers see at `bin` right now; 0 for none or a bin outside 0..19.
     quint64 getTagUid(int bin) const;
-    // What the readers see at a bin: set by the reader polling, and by tests.
-    void setTagUid(int bin, quint64 uid);
     quint64 get_currentUID(uchar whichBin) const;
     int getFirstChannel() const;
     bool getNfcErrorDetected() const;
@@ -124,8 +141,6 @@ public slots:
     void processAmbientTempertureInfo();
     void emitPreheatEvent();
     void slaveEmitBinsTargetTemp();
-    void turnAllHeatersOff();
-    void loadBinTempTest();
 
     void initPreviousUIDs();
     void set_zoneActualTempN(int zone, int index, int temperature);
@@ -170,6 +185,46 @@ public slots:
     void ttIdle_onExit();
     void ttSending_onEntry();
     void ttSending_onExit();
+
+    // ---- Heater diagnostics and the end-of-line heater tests (masteriomanager_heaters.cpp)
+public slots:
+    void turnAllHeatersOff();
+    void loadBinTempTest();
+    void eolTempTestAllHeaters(bool heatOn);
+    // False, with nothing changed, for a zone or heater that does not exist.
+    bool eolTempTestSingleHeater(int zoneIndex, int heaterIndex);
+    // 0 for a zone or heater that does not exist.
+    int eolGetActualTemp(int zoneIndex, int heaterIndex);
+    QString eolGetTempErrorDescription(int zoneIndex, int heaterIndex);
+
+private:
+    // What a heater operation last wrote into a set-point block, kept until the board
+    // took it, so that a failed write goes again with these values and not with the
+    // normal set points (which would switch the heaters back on after a heaters-off).
+    struct HeaterSetpoints {
+        QList<quint16> values;
+        quint8 retries = 0;
+        bool failed = false;
+    };
+    // The zone number of the end-of-line service's physical zone; -1 for none.
+    int eolZoneNumber(int zoneIndex) const;
+    // The bin of a zone's heater 0 or 1; -1 for none.
+    int eolHeaterBin(int zoneIndex, int heaterIndex) const;
+    int testTempOfBin(int bin) const;
+    void setTestTarget(int bin, int value);
+    // First-block value of a zone-wide set point; channels outside it are left alone.
+    void putZoneSetpoint(int channel, int value);
+    void relayBinsTargetTemps();
+    void enqueuePeerMulti(int kind, const QByteArray& payload);
+    void writeHeaterSetpoints(quint8 retries);
+    void connectSetpointFailures();
+    void setpointWriteEnded(int block, bool good);
+    bool heaterValuesPending(int block) const;
+    void retryHeaterSetpoints();
+    SinglePoll* setpointBlock(int block) const;
+
+    HeaterSetpoints m_heaterSetpoints[2];
+    QTimer* m_heaterRetryTimer = nullptr;
 
 signals:
     void nfcReadingStart();
@@ -259,6 +314,84 @@ private:
     qint64 m_lastHoldingListChangeMs = 0;
     bool m_reader1ErrorReported = false;
     bool m_reader2ErrorReported = false;
+
+    // NFC readers (masteriomanager_nfc.cpp) ------------------------------------------
+public slots:
+    void requestTagInfo1();
+    void requestTagInfo2();
+    void processRequestTagInfo1();
+    void processRequestTagInfo2();
+    void processTagInfo(bool reader1);
+    void set_currentUID(uchar whichBin, qulonglong uid);
+    void reportReaderCommError1();
+    void reportReaderCommError2();
+    void savePreviousUIDs();
+
+    void nfcBoardsHandling_onEntry();
+    void nfcBoardsHandling_onExit();
+    void nfcIdleState_onEntry();
+    void nfcIdleState_onExit();
+    void startTag1TimerState_onEntry();
+    void startTag1TimerState_onExit();
+    void requestTag1InfoState_onEntry();
+    void requestTag1InfoState_onExit();
+    void startTag2TimerState_onEntry();
+    void startTag2TimerState_onExit();
+    void requestTag2InfoState_onEntry();
+    void requestTag2InfoState_onExit();
+    void nfcScanning_onEntry();
+    void nfcScanning_onExit();
+    void nfcScanningIdle_onEntry();
+    void nfcScanningIdle_onExit();
+    void startNfcScan_onEntry();
+    void startNfcScan_onExit();
+    void waitNfcScanReply_onEntry();
+    void waitNfcScanReply_onExit();
+
+private:
+    void createNfcReaders();
+    void buildNfcRegions(QState* s1);
+    void buildTagReading(QState* region, bool twoReaders);
+    void buildScanning(QState* region, bool twoReaders);
+    void reportReaderCommError(int reader);
+    PanTrackingHub* panHub();
+
+    SinglePoll* m_tagInfo1 = nullptr;
+    SinglePoll* m_tagInfo2 = nullptr;
+    SinglePoll* m_tagScanInfo1 = nullptr;
+    SinglePoll* m_tagScanInfo2 = nullptr;
+    QTimer* m_tagID_Timer1 = nullptr;
+    QTimer* m_tagID_Timer2 = nullptr;
+    QTimer* m_tagScan_Timer = nullptr;
+    // Two-reader scan commands alternate between the even and the odd antennas.
+    bool m_scanLeft = true;
+    PanTrackingHub* m_panHub = nullptr;
+    std::unique_ptr<PanTrackingHub> m_cabinetPanHub;
+    // End of NFC readers -------------------------------------------------------------
+
+    // Pan tracking (masteriomanager_pans.cpp) ----------------------------------------
+private:
+    struct Analysis;
+    void runAccessoryTest();
+    void analyseBin(Analysis& a, int bin);
+    void panLifted(Analysis& a, int bin, quint64 prev);
+    bool productFits(Analysis& a, int bin, quint64 cur);
+    void panArrived(Analysis& a, int bin, quint64 cur);
+    void takeOwnPan(Analysis& a, int bin, quint64 cur);
+    void takePanFromOtherCabinet(Analysis& a, int bin, quint64 cur, bool own);
+    void takeNewPan(Analysis& a, int bin, quint64 cur);
+    void showMismatch(int bin, quint64 uid, int reason, int shownOn);
+    void markSeenPans();
+    bool sweepExpiredHolds(qint64 now);
+    bool endHoldsOfMovedPans(const Analysis& a);
+    bool forgetStaleRegistrations(const Analysis& a);
+    void reportHoldingList(const Analysis& a);
+
+    // The first readings after start are ignored, the next ones only recorded.
+    int m_numberOfScansToIgnore = 2;
+    // The tag last seen at bin 0 by the accessory test.
+    quint64 m_previousTestUid = 0;
+    // End of pan tracking ------------------------------------------------------------
 };
 
 #endif // MASTERIOMANAGER_H

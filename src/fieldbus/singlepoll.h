@@ -23,6 +23,9 @@ public:
     QModbusPollInfo* info() const { return m_info; }
     QList<quint16>& values();
     quint16 startReg() const { return m_startReg; }
+    // Requests that go to the serial line even in fake mode; taken by the next request.
+    bool overrideFakeMode() const { return m_overrideFakeMode; }
+    void setOverrideFakeMode(bool value) { m_overrideFakeMode = value; }
 
     // A request of this poll waits in the queue or is on the line.
     bool pending() const;

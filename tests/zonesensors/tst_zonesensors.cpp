@@ -140,6 +140,9 @@ struct Hub {
         // write) find no line here and would hold it for a second each.
         for (QModbusPollInfo* poll : hub->findChildren<QModbusPollInfo*>())
             poll->set_timeoutMs(60);
+        // A reader that never answers is asked again at once and keeps the line's
+        // high-priority queue busy: the simulated readers answer instead.
+        io->setNfcReadersSimulated(true);
     }
 };
 

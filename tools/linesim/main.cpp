@@ -7,7 +7,9 @@
 //
 //     jexlinesim /tmp/line --set 1:41=0x0201 --set 1:54=5
 //
-// VALUE is decimal or hexadecimal with "0x"; it must fit 16 bits.
+// VALUE is decimal or hexadecimal with "0x"; it must fit 16 bits. While it runs, a line
+// of presets on standard input changes those registers together, between two replies
+// (a tag into the first reader's slot 0: "2:3=0x4980 2:4=0x0500 2:5=0 2:6=0x000A").
 #include "modbusfakeslave.h"
 #include "slavebridge.h"
 
@@ -15,6 +17,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QRegularExpression>
+#include <QSocketNotifier>
+
+#include <unistd.h>
 
 #include <map>
 
@@ -33,9 +38,8 @@ bool parseNumber(const QString& text, uint maximum, uint& value)
     return ok && value <= maximum;
 }
 
-// "1:41=0x0201" for a node that is on the line and a register it has.
-bool parsePreset(const QString& text, const std::map<int, ModbusFakeSlave*>& slaves,
-                 Preset& preset)
+// "1:41=0x0201" for a node that is on the line and a register it has (node -> count).
+bool parsePreset(const QString& text, const std::map<int, int>& registerCounts, Preset& preset)
 {
     static const QRegularExpression form(QStringLiteral("^([0-9]+):([0-9]+)=(\\S+)$"));
     const QRegularExpressionMatch match = form.match(text);
@@ -46,9 +50,8 @@ bool parsePreset(const QString& text, const std::map<int, ModbusFakeSlave*>& sla
         || !parseNumber(match.captured(2), 0xFFFF, reg)
         || !parseNumber(match.captured(3), 0xFFFF, value))
         return false;
-    // Read before any request: a request's quantity overwrites numOfRegs later on.
-    const auto slave = slaves.find(int(node));
-    if (slave == slaves.end() || int(reg) >= slave->second->get_numOfRegs())
+    const auto count = registerCounts.find(int(node));
+    if (count == registerCounts.end() || int(reg) >= count->second)
         return false;
     preset = { int(node), int(reg), uint16_t(value) };
     return true;
@@ -80,10 +83,14 @@ int main(int argc, char* argv[])
     const std::map<int, ModbusFakeSlave*> slaves = { { 1, &ioBoard },
                                                      { 2, &reader1 },
                                                      { 3, &reader2 } };
+    // Taken before any request: a request's quantity overwrites numOfRegs later on.
+    std::map<int, int> registerCounts;
+    for (const auto& slave : slaves)
+        registerCounts[slave.first] = slave.second->get_numOfRegs();
     QList<Preset> presets;
     for (const QString& text : parser.values(set)) {
         Preset preset;
-        if (!parsePreset(text, slaves, preset)) {
+        if (!parsePreset(text, registerCounts, preset)) {
             qWarning().noquote() << "bad --set" << text
                                  << "(NODE 1..3, a register the node has, VALUE 0..0xFFFF)";
             return 2;
@@ -102,5 +109,34 @@ int main(int argc, char* argv[])
         slaves.at(p.node)->setHoldingRegister(p.reg, p.value);
     for (ModbusFakeSlave* slave : { &ioBoard, &reader1, &reader2 })
         slave->start();
+
+    QByteArray typed;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[512];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        typed.append(buffer, int(got));
+        // No line is that long: whatever came without its end is dropped.
+        if (typed.size() > 4096 && !typed.contains('\n'))
+            typed.clear();
+        for (int end = typed.indexOf('\n'); end >= 0; end = typed.indexOf('\n')) {
+            const QString line = QString::fromUtf8(typed.left(end));
+            typed.remove(0, end + 1);
+            QList<Preset> changes;
+            for (const QString& text : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                Preset preset;
+                if (parsePreset(text, registerCounts, preset))
+                    changes << preset;
+                else
+                    qWarning().noquote() << "bad preset" << text << "ignored";
+            }
+            for (const Preset& p : qAsConst(changes))
+                slaves.at(p.node)->setHoldingRegister(p.reg, p.value);
+        }
+    });
     return app.exec();
 }
