@@ -1,7 +1,7 @@
 // The error-register poll through the real master over a pty pair, with the simulated IO
 // board on the far end: which status words raise which codes, the pace of the reads, a
 // silent board, and the line simulator's preset registers.
-#include "../modbus/ptypair.h"
+#include "../modbus/ptyline.h"
 #include "errorlogrig.h"
 #include "modbusfakeslave.h"
 #include "qmodbusmaster.h"
@@ -25,10 +25,7 @@ namespace {
 // Register 34 + n: thermocouple n; 54 + k: reference k; 59 + k: cold junction k.
 const int tcRegister = 34;
 
-struct PollRig {
-    PtyPair pty;
-    std::unique_ptr<Rs485SerialPort> port;
-    std::unique_ptr<QModbusMaster> master;
+struct PollRig : PtyLine {
     std::unique_ptr<ModbusFakeSlave> board;
     std::unique_ptr<SlaveBridge> bridge;
     QProcess lineSimulator;
@@ -52,15 +49,8 @@ struct PollRig {
     bool open(int numberOfZones, int intervalMs, const QStringList& presets = {},
               bool startController = true)
     {
-        if (!pty.start())
+        if (!openMaster())
             return false;
-        port = std::make_unique<Rs485SerialPort>();
-        port->setPortName(pty.masterEnd());
-        if (!port->open(QIODevice::ReadWrite))
-            return false;
-        port->setBaudRate(QSerialPort::Baud115200);
-        master = std::make_unique<QModbusMaster>(port.get(), nullptr);
-        master->slaveStatusDataInit(1, true);
         if (presets.isEmpty()) {
             board = std::make_unique<ModbusFakeSlave>(1, 118, nullptr);
             bridge = std::make_unique<SlaveBridge>(pty.slaveEnd(), board.get());

@@ -1,7 +1,7 @@
 // The IO-board manager driving the simulated board through the real master over a pty
 // pair: configuration, operating modes, debounced set points and what a silent board
 // does to the queue.
-#include "../modbus/ptypair.h"
+#include "../modbus/ptyline.h"
 #include "../modbus/slavebridge.h"
 #include "bininfo.h"
 #include "cabinetconfiguration.h"
@@ -20,10 +20,7 @@
 
 namespace {
 
-struct Rig {
-    PtyPair pty;
-    std::unique_ptr<Rs485SerialPort> port;
-    std::unique_ptr<QModbusMaster> master;
+struct Rig : PtyLine {
     std::unique_ptr<MasterIOSimuilator> board;
     std::unique_ptr<SlaveBridge> bridge;
     QList<ZoneManager*> zones;
@@ -36,15 +33,8 @@ struct Rig {
 
     bool open(int iosyscfg = 5, const std::function<void()>& beforeStart = {})
     {
-        if (!pty.start())
+        if (!openMaster())
             return false;
-        port = std::make_unique<Rs485SerialPort>();
-        port->setPortName(pty.masterEnd());
-        if (!port->open(QIODevice::ReadWrite))
-            return false;
-        port->setBaudRate(QSerialPort::Baud115200);
-        master = std::make_unique<QModbusMaster>(port.get(), nullptr);
-        master->slaveStatusDataInit(1, true);
         board = std::make_unique<MasterIOSimuilator>(1, 118, nullptr);
         board->set_perChanelTemps(true);
         QObject::connect(board.get(), &ModbusFakeSlave::holdingRegisterUpdated,

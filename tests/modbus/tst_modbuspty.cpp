@@ -1,6 +1,6 @@
 // The master and the simulated slave on the two ends of a real pty pair.
 #include "modbusfakeslave.h"
-#include "ptypair.h"
+#include "ptyline.h"
 #include "qmodbusmaster.h"
 #include "qmodbuspollinfo.h"
 #include "rs485serialport.h"
@@ -13,25 +13,14 @@
 
 namespace {
 
-struct Line {
-    PtyPair pty;
-    std::unique_ptr<Rs485SerialPort> port;
-    std::unique_ptr<QModbusMaster> master;
+struct Line : PtyLine {
     std::unique_ptr<ModbusFakeSlave> slave;
     std::unique_ptr<SlaveBridge> bridge;
 
     bool open()
     {
-        if (!pty.start())
+        if (!openMaster())
             return false;
-        port = std::make_unique<Rs485SerialPort>();
-        port->setPortName(pty.masterEnd());
-        if (!port->open(QIODevice::ReadWrite))
-            return false;
-        port->setBaudRate(QSerialPort::Baud115200);
-        port->setDataBits(QSerialPort::Data8);
-        master = std::make_unique<QModbusMaster>(port.get(), nullptr);
-        master->slaveStatusDataInit(1, true);
         slave = std::make_unique<ModbusFakeSlave>(1, 118, nullptr);
         bridge = std::make_unique<SlaveBridge>(pty.slaveEnd(), slave.get());
         slave->start();

@@ -1,7 +1,7 @@
 // The NFC readers polled through the real master over a pty pair, with the simulated IO
 // board and readers on the far end: the frames on the line, the two readers' turns, and
 // what a reader that stops answering does.
-#include "../modbus/ptypair.h"
+#include "../modbus/ptyline.h"
 #include "masteriomanager.h"
 #include "masteriosimuilator.h"
 #include "nfcmanager.h"
@@ -40,10 +40,7 @@ QByteArray scanFrame(quint8 node, const QList<quint16>& words)
     return withCrc(f);
 }
 
-struct Line {
-    PtyPair pty;
-    std::unique_ptr<Rs485SerialPort> port;
-    std::unique_ptr<QModbusMaster> master;
+struct Line : PtyLine {
     std::unique_ptr<MasterIOSimuilator> board;
     std::unique_ptr<NfcReaderSimulator> reader1;
     std::unique_ptr<NfcReaderSimulator> reader2;
@@ -58,15 +55,8 @@ struct Line {
 
     bool open(int uiId)
     {
-        if (!pty.start())
+        if (!openMaster())
             return false;
-        port = std::make_unique<Rs485SerialPort>();
-        port->setPortName(pty.masterEnd());
-        if (!port->open(QIODevice::ReadWrite))
-            return false;
-        port->setBaudRate(QSerialPort::Baud115200);
-        master = std::make_unique<QModbusMaster>(port.get(), nullptr);
-        master->slaveStatusDataInit(1, true);
         master->slaveStatusDataInit(2, false);
         master->slaveStatusDataInit(3, false);
         master->logDataEnable();

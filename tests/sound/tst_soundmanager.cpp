@@ -354,7 +354,8 @@ private slots:
         QTRY_COMPARE(shapedLike(runs(m_starts), sounds), sounds);
         QTest::qWait(150);
         QCOMPARE(shapedLike(runs(m_starts), sounds), sounds);
-        QCOMPARE(m_entered, states);
+        // The last kick-out may still be running when the player has gone quiet.
+        QTRY_COMPARE(m_entered, states);
         // The effects play the copies in the board tree.
         for (const PlayerStart& start : qAsConst(m_starts))
             QVERIFY2(start.arguments.value(1).startsWith(m_tree->filePath("/root/resources/")),
