@@ -442,7 +442,9 @@ void CabinetManager::createPanRegistryAndIoBoard()
     }
 
     m_jexNetwork = new JEXnetwork(m_configManager, this);
+    m_wifiMonitor->setJexNetwork(m_jexNetwork);
     if (m_iAmMaster) {
+        wireWifiGateway();
         if (m_nfcEnabled)
             connect(m_nfcManager, &NFCmanager::logErrorSignal, m_errorController,
                     &JexErrorController::errorCodesDataProcess, Qt::QueuedConnection);
@@ -698,6 +700,20 @@ void CabinetManager::createCloudLinkAndRegister()
         subscribeKivoCommands();
         wireHoldEventsToCloud();
     }
+}
+
+// The Wi-Fi gateway read back by the settings store goes to the monitor's ping and to
+// cabinet discovery (primary). Both get the one known now as well: on a steady network
+// no change would ever tell them.
+void CabinetManager::wireWifiGateway()
+{
+    const auto gatewayChanged = &ConfigurationManager::wifiGatewayChanged;
+    connect(m_configManager, gatewayChanged, m_wifiMonitor, &WifiMonitor::set_wifiGateway,
+            Qt::QueuedConnection);
+    connect(m_configManager, gatewayChanged, m_jexNetwork, &JEXnetwork::set_wifiGateway,
+            Qt::QueuedConnection);
+    m_wifiMonitor->set_wifiGateway(m_configManager->get_wifiGateway());
+    m_jexNetwork->set_wifiGateway(m_configManager->get_wifiGateway());
 }
 
 // Every logged error goes on the bus; the primary also tells the cloud formatter, and

@@ -340,6 +340,7 @@ private:
     void subscribeKivoCommands();
     void wireHoldingRecords();
     void wireErrorReports();
+    void wireWifiGateway();
     void wireHoldEventsToCloud();
     QString trayRecordFilePath() const;
     int pairedBin(quint8 bin) const;

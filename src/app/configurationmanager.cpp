@@ -143,10 +143,7 @@ ConfigurationManager::ConfigurationManager(QModbusMaster* bus, CanbusManager* ca
     loadTimeZonesInfo();
     buildStateMachine();
 
-    m_networkInfoRefreshTimer.setInterval(20000);
-    connect(&m_networkInfoRefreshTimer, &QTimer::timeout, this,
-            &ConfigurationManager::networkInfoRefresh);
-    m_networkInfoRefreshTimer.start();
+    buildNetworkTools();
 
     wireCanSendersByRole();
     watchForIotSerialModelNumberFile();
@@ -814,88 +811,6 @@ void ConfigurationManager::processBrisoltConfigData(Configuration_t data)
     saveConfigFile();
     emit newConfigImported();
     emit sendConfigurationFileViaCanbus(QStringLiteral("/root/config.txt"), 12);
-}
-
-// ---- network half ----
-
-void ConfigurationManager::loadSystemNetworkConfig()
-{
-}
-
-void ConfigurationManager::reconfigureNetwork()
-{
-}
-
-void ConfigurationManager::processIPConfigChange()
-{
-}
-
-void ConfigurationManager::loadNetworkDeviceConfig(int)
-{
-}
-
-void ConfigurationManager::networkInfoRefresh()
-{
-}
-
-void ConfigurationManager::reLoadNetworkDeviceConfig()
-{
-}
-
-void ConfigurationManager::resetartWifiNetwork()
-{
-}
-
-void ConfigurationManager::processNetworkRestart(int, QProcess::ExitStatus)
-{
-}
-
-void ConfigurationManager::processIfupWifiStart()
-{
-}
-
-void ConfigurationManager::ifdownWifi()
-{
-}
-
-void ConfigurationManager::ifupWifi()
-{
-}
-
-void ConfigurationManager::ifdownEth0()
-{
-}
-
-void ConfigurationManager::ifupEth0()
-{
-}
-
-void ConfigurationManager::reconfigureNetworkDevices()
-{
-}
-
-void ConfigurationManager::wpaSupplicantReconfigure()
-{
-}
-
-void ConfigurationManager::wpaSupplicantUpdate()
-{
-}
-
-void ConfigurationManager::scanWifi()
-{
-}
-
-void ConfigurationManager::processScanWiFi(int, QProcess::ExitStatus)
-{
-}
-
-void ConfigurationManager::processWrapUp(int, QProcess::ExitStatus)
-{
-}
-
-void ConfigurationManager::initializeKivoWifiConnection()
-{
 }
 
 // ---- start-up machine ----

@@ -5,6 +5,7 @@
 #include "z5property.h"
 #include "z5statemachine.h"
 
+#include <QFileDevice>
 #include <QHostAddress>
 #include <QProcess>
 #include <QString>
@@ -17,6 +18,7 @@ class QFileSystemWatcher;
 class QModbusMaster;
 class QModbusPollInfo;
 class RoleItemModel;
+class ToolChain;
 
 // An IPv4 setting held as an address but read and written as dotted text: the writer
 // compares texts, parses the new one (an unparsable text leaves no address) and
@@ -315,6 +317,40 @@ private:
 
     RoleItemModel* m_timeZonesModel;
     QTimer m_networkInfoRefreshTimer;
+
+    // ---- network half (configurationmanager_network.cpp) ----
+public:
+    // Tests shorten the tools' start and finish limits and the restart chain's wait.
+    void setNetworkToolTiming(int startLimitMs, int finishLimitMs, int wifiRestartDelayMs);
+    // True while waited network tools or their follow-up work are still queued.
+    bool networkToolsBusy() const;
+
+private:
+    struct InterfaceReading;
+    void buildNetworkTools();
+    QString supplicantText() const;
+    bool supplicantValuesSafe() const;
+    QString interfacesText() const;
+    QString interfaceBlock(const QString& name, bool enabled, bool isStatic,
+                           const QString& address, const QString& mask,
+                           const QString& gateway) const;
+    void replaceSystemFile(const QString& boardPath, const QByteArray& content,
+                           QFileDevice::Permissions permissions);
+    void writeInterfacesFile();
+    QProcess* startNetworkTool(const QString& program, const QStringList& arguments,
+                               const QString& name,
+                               void (ConfigurationManager::*wrapUp)(int, QProcess::ExitStatus));
+    QProcess* takeFinishedTool(void (ConfigurationManager::*wrapUp)(int, QProcess::ExitStatus));
+    void applyInterfaceReading(int netMode, const InterfaceReading& reading,
+                               const QString& gateway);
+    void countAddresslessReload();
+    void applyHandOverLine(const QString& line);
+
+    ToolChain* m_networkTools = nullptr;
+    QTimer m_wifiRestartTimer;
+    int m_wifiRestartDelayMs = 15000;
+    int wifiNoAddressCount = 0;
+    bool m_refreshQueued = false;
 };
 
 #endif // CONFIGURATIONMANAGER_H

@@ -7,12 +7,80 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+mode_t modeOf(QFileDevice::Permissions permissions)
+{
+    mode_t mode = 0;
+    if (permissions & QFileDevice::ReadOwner) mode |= S_IRUSR;
+    if (permissions & QFileDevice::WriteOwner) mode |= S_IWUSR;
+    if (permissions & QFileDevice::ExeOwner) mode |= S_IXUSR;
+    if (permissions & QFileDevice::ReadGroup) mode |= S_IRGRP;
+    if (permissions & QFileDevice::WriteGroup) mode |= S_IWGRP;
+    if (permissions & QFileDevice::ExeGroup) mode |= S_IXGRP;
+    if (permissions & QFileDevice::ReadOther) mode |= S_IROTH;
+    if (permissions & QFileDevice::WriteOther) mode |= S_IWOTH;
+    if (permissions & QFileDevice::ExeOther) mode |= S_IXOTH;
+    return mode;
+}
+
+bool writeAll(int fd, const QByteArray& data)
+{
+    qint64 done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// The staging file is made by mkstemp, owner-only from its first moment, and gets the
+// wanted rights before the rename: a file meant for its owner alone is never readable
+// by anyone else, not even while it is still empty.
+bool writeWithRights(const QString& filePath, const QByteArray& data,
+                     QFileDevice::Permissions permissions)
+{
+    QByteArray staged = QFile::encodeName(filePath) + ".XXXXXX";
+    const int fd = ::mkstemp(staged.data());
+    if (fd < 0) {
+        qWarning() << "Unable to open" << filePath << "for writing:" << ::strerror(errno);
+        return false;
+    }
+    const bool written = writeAll(fd, data) && ::fchmod(fd, modeOf(permissions)) == 0
+                         && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed
+        || ::rename(staged.constData(), QFile::encodeName(filePath).constData()) != 0) {
+        qWarning() << "Unable to write" << filePath << ":" << ::strerror(errno);
+        ::unlink(staged.constData());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool AtomicFile::write(const QString& filePath, const QByteArray& data,
                        QFileDevice::Permissions permissions, SyncMode sync)
 {
+    if (permissions != QFileDevice::Permissions()) {
+        if (!writeWithRights(filePath, data, permissions))
+            return false;
+        if (sync == StartSync)
+            Sysroot::syncDetached();
+        return true;
+    }
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly)) {
         qWarning() << "Unable to open" << filePath << "for writing:" << file.errorString();

@@ -2,6 +2,8 @@
 
 #include "menu/roleitemmodel.h"
 
+#include <QStringList>
+
 namespace {
 // About ten hours at the default 10 s check period.
 const int kMaxRowsBeforeAppend = 3600;
@@ -84,6 +86,28 @@ QVariant WifiStatsDataLog::getApSignalLevel(int row) const
 QVariant WifiStatsDataLog::getDateTimeStamp(int row) const
 {
     return valueAt(row, DateTimeStampRole);
+}
+
+QString WifiStatsDataLog::logText() const
+{
+    QString text;
+    const int rows = m_model->rowCount();
+    for (int row = 0; row < rows; ++row)
+        text += rowText(row) + QLatin1Char('\n');
+    return text;
+}
+
+QString WifiStatsDataLog::rowText(int row) const
+{
+    QStringList fields;
+    for (int role = ApConnectedFlagRole; role <= DateTimeStampRole; ++role) {
+        const QVariant value = valueAt(row, role);
+        if (value.type() == QVariant::Double)
+            fields << QString::number(value.toDouble(), 'g', 15);
+        else
+            fields << value.toString();
+    }
+    return fields.join(QLatin1Char(','));
 }
 
 QVariant WifiStatsDataLog::valueAt(int row, int role) const

@@ -31,6 +31,10 @@ public:
     void appendItem(bool apConnected, const QString& essid, const QString& apMacAddress,
                     double linkQuality, double signalLevel, const QString& dateTimeStamp);
 
+    // The rows as the log file holds them: oldest first, one line each, the six values
+    // in role order joined by ",".
+    QString logText() const;
+
 public slots:
     int rowCount() const;
     QVariant getApConnectionFlag(int row) const;
@@ -42,6 +46,7 @@ public slots:
 
 private:
     QVariant valueAt(int row, int role) const;
+    QString rowText(int row) const;
 
     RoleItemModel* m_model;
 };

@@ -1,0 +1,192 @@
+import QtQuick 2.15
+
+// "Wi-Fi Networking": the Wi-Fi settings of the cabinet. The page edits local copies;
+// accept stores them, saves and applies them, and reads the addresses back.
+Item {
+    id: page
+
+    // Set by the pager while this page is the one shown.
+    property bool isCurrentPage: false
+    // Any edit since the last accept or cancel.
+    property bool changed: false
+
+    property bool wifiEnabled: true
+    property bool dhcp: true
+    property string ssid: ""
+    property string password: ""
+    property string identity: ""
+    property bool wpaEnabled: false
+    property string ipAddress: ""
+    property string netmask: ""
+    property string gateway: ""
+
+    function copySettings() {
+        wifiEnabled = configManager.wifiEnabled
+        dhcp = !configManager.wifiStaticIp
+        ssid = configManager.wifiSSID
+        password = configManager.wifiPassword
+        identity = configManager.wifiIdentity
+        wpaEnabled = configManager.wpaEnabled
+        ipAddress = configManager.wifiIpAddr
+        netmask = configManager.wifiNetmask
+        gateway = configManager.wifiGateway
+    }
+
+    function reload() {
+        configManager.reLoadNetworkDeviceConfig()
+    }
+
+    function accept() {
+        configManager.networkMode = 1
+        configManager.wifiSSID = ssid
+        configManager.wifiPassword = password
+        configManager.wifiIdentity = identity
+        configManager.wpaEnabled = wpaEnabled
+        if (!dhcp) {
+            configManager.wifiIpAddr = ipFields.joined()
+            configManager.wifiNetmask = maskFields.joined()
+            configManager.wifiGateway = gatewayFields.joined()
+        }
+        configManager.wifiStaticIp = !dhcp
+        configManager.ethEnabled = false
+        configManager.wifiEnabled = wifiEnabled
+        configManager.saveConfigFile()
+        configManager.reconfigureNetworkDevices()
+        changed = false
+        reloadAfterApply.restart()
+    }
+
+    function cancel() {
+        changed = false
+        reload()
+    }
+
+    Component.onCompleted: {
+        copySettings()
+        reload()
+    }
+    onIsCurrentPageChanged: if (isCurrentPage) reload()
+
+    Timer {
+        id: reloadAfterApply
+        interval: 500
+        onTriggered: page.reload()
+    }
+
+    Connections {
+        target: configManager
+        function onNetworkInfoRefreshed() {
+            if (!page.changed)
+                page.copySettings()
+        }
+        function onWifiScanStringChanged() {
+            ssidList.visible = true
+        }
+    }
+
+    Column {
+        x: 24
+        y: 16
+        spacing: 14
+
+        NetworkCheckBox {
+            objectName: "wifiEnabledBox"
+            text: qsTr("Enabled")
+            checked: page.wifiEnabled
+            onToggled: { page.wifiEnabled = checked; page.changed = true }
+        }
+
+        Row {
+            spacing: 12
+            Text {
+                width: 200
+                text: qsTr("SSID")
+                font.pixelSize: 22
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Rectangle {
+                width: 320
+                height: 44
+                border.color: "#7a7a7a"
+                Text {
+                    objectName: "ssidText"
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                    text: page.ssid
+                    font.pixelSize: 22
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: wifiDialog.open(page.ssid, page.password, page.wpaEnabled,
+                                               page.identity)
+                }
+            }
+            // Link mark: the access point answers.
+            Rectangle {
+                objectName: "linkIcon"
+                width: 28
+                height: 28
+                radius: 14
+                anchors.verticalCenter: parent.verticalCenter
+                color: typeof jexnm !== "undefined" && jexnm.wifiApConnected ? "#2e9d3a"
+                                                                             : "#b0b0b0"
+            }
+        }
+
+        NetworkCheckBox {
+            objectName: "dhcpBox"
+            text: qsTr("DHCP")
+            checked: page.dhcp
+            onToggled: { page.dhcp = checked; page.changed = true }
+        }
+
+        AddressFields {
+            id: ipFields
+            label: qsTr("IP Address")
+            address: page.ipAddress
+            editable: !page.dhcp
+            onEdited: page.changed = true
+        }
+        AddressFields {
+            id: maskFields
+            label: qsTr("Netmask")
+            address: page.netmask
+            editable: !page.dhcp
+            onEdited: page.changed = true
+        }
+        AddressFields {
+            id: gatewayFields
+            label: qsTr("Default Gateway")
+            address: page.gateway
+            editable: !page.dhcp
+            onEdited: page.changed = true
+        }
+    }
+
+    WifiSettingsDialog {
+        id: wifiDialog
+        objectName: "wifiDialog"
+        anchors.centerIn: parent
+        visible: false
+        onAccepted: function(name, passPhrase, wpa, user) {
+            page.ssid = name
+            page.password = passPhrase
+            page.wpaEnabled = wpa
+            page.identity = user
+            page.changed = true
+        }
+    }
+
+    WifiSsidsList {
+        id: ssidList
+        objectName: "ssidList"
+        anchors.centerIn: parent
+        visible: false
+        scanText: configManager.wifiScanString
+        onAccepted: function(name) { wifiDialog.takeSsid(name) }
+        onClosed: visible = false
+    }
+}

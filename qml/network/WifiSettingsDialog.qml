@@ -1,0 +1,153 @@
+import QtQuick 2.15
+
+// The Wi-Fi network of the "Wi-Fi Networking" page: name, pass phrase, and for
+// WPA-Enterprise networks the identity. A scan offers the networks in reach.
+Rectangle {
+    id: dialog
+
+    // Runs for five seconds after "scan" is touched.
+    property bool scanning: false
+
+    signal accepted(string ssid, string password, bool wpaEnabled, string identity)
+    signal closed()
+
+    function open(currentSsid, currentPassword, currentWpa, currentIdentity) {
+        ssidField.text = currentSsid
+        passwordField.text = currentPassword
+        wpaBox.checked = currentWpa
+        identityField.text = currentIdentity
+        visible = true
+    }
+
+    function accept() {
+        accepted(ssidField.text, passwordField.text, wpaBox.checked, identityField.text)
+        visible = false
+        closed()
+    }
+
+    function cancel() {
+        visible = false
+        closed()
+    }
+
+    // The access-point list hands the chosen network name back here.
+    function takeSsid(name) {
+        ssidField.text = name
+    }
+
+    function scan() {
+        scanning = true
+        scanTimer.restart()
+        configManager.scanWifi()
+    }
+
+    width: 640
+    height: 400
+    color: "white"
+    border.color: "#003673"
+    border.width: 2
+
+    Timer {
+        id: scanTimer
+        interval: 5000
+        onTriggered: dialog.scanning = false
+    }
+
+    Column {
+        x: 20
+        y: 16
+        spacing: 12
+
+        Row {
+            spacing: 12
+            Text { width: 150; text: qsTr("SSID"); font.pixelSize: 22 }
+            Rectangle {
+                width: 300; height: 40; border.color: "#7a7a7a"
+                TextInput {
+                    id: ssidField
+                    objectName: "ssidField"
+                    anchors.fill: parent
+                    anchors.margins: 6
+                    font.pixelSize: 22
+                    maximumLength: 32
+                    clip: true
+                }
+            }
+            NetworkButton {
+                text: qsTr("scan")
+                enabled: !dialog.scanning
+                onClicked: dialog.scan()
+            }
+        }
+
+        Row {
+            spacing: 12
+            Text { width: 150; text: qsTr("Password"); font.pixelSize: 22 }
+            Rectangle {
+                width: 300; height: 40; border.color: "#7a7a7a"
+                TextInput {
+                    id: passwordField
+                    objectName: "passwordField"
+                    anchors.fill: parent
+                    anchors.margins: 6
+                    font.pixelSize: 22
+                    echoMode: TextInput.Password
+                    maximumLength: 64
+                    clip: true
+                }
+            }
+        }
+
+        NetworkCheckBox {
+            id: wpaBox
+            text: qsTr("WPA Enabled")
+        }
+
+        Row {
+            spacing: 12
+            visible: wpaBox.checked
+            Text { width: 150; text: qsTr("Identity"); font.pixelSize: 22 }
+            Rectangle {
+                width: 300; height: 40; border.color: "#7a7a7a"
+                TextInput {
+                    id: identityField
+                    objectName: "identityField"
+                    anchors.fill: parent
+                    anchors.margins: 6
+                    font.pixelSize: 22
+                    maximumLength: 64
+                    clip: true
+                }
+            }
+        }
+    }
+
+    // A turning mark while the scan runs.
+    Rectangle {
+        objectName: "scanBusy"
+        width: 36
+        height: 36
+        radius: 18
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 16
+        border.color: "#003673"
+        border.width: 4
+        color: "transparent"
+        visible: dialog.scanning
+        Rectangle { width: 8; height: 8; radius: 4; color: "#003673"; x: 14; y: 0 }
+        RotationAnimation on rotation {
+            running: dialog.scanning
+            from: 0; to: 360; duration: 1000; loops: Animation.Infinite
+        }
+    }
+
+    Row {
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 12
+        spacing: 12
+        NetworkButton { text: qsTr("Cancel"); onClicked: dialog.cancel() }
+        NetworkButton { text: qsTr("OK"); onClicked: dialog.accept() }
+    }
+}

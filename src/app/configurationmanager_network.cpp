@@ -1,0 +1,499 @@
+// The network half of the settings store: the supplicant and interfaces files, the
+// interfaces' tools, the read-back of the live addresses, the Wi-Fi scan and restarts.
+#include "configurationmanager.h"
+
+#include "atomicfile.h"
+#include "networktooloutput.h"
+#include "sysroot.h"
+#include "toolchain.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QNetworkInterface>
+
+#include <algorithm>
+
+namespace {
+
+const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const QFileDevice::Permissions kWorldReadable =
+    kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+const char* const kSupplicantFile = "/etc/wpa_supplicant.conf";
+const char* const kSupplicantBackup = "/etc/wpa_supplicant.bak";
+const char* const kInterfacesFile = "/etc/network/interfaces";
+const char* const kIfup = "/sbin/ifup";
+const char* const kIfdown = "/sbin/ifdown";
+const char* const kIfconfig = "/sbin/ifconfig";
+const char* const kWpaCli = "/usr/sbin/wpa_cli";
+
+const char* const kPeapTemplate = "ctrl_interface=/var/run/wpa_supplicant\n"
+                                  "ctrl_interface_group=0\n"
+                                  "update_config=1\n"
+                                  "ap_scan=1\n"
+                                  "network={\n"
+                                  "  ssid=\"%1\"\n"
+                                  "  scan_ssid=1\n"
+                                  "  key_mgmt=WPA-EAP\n"
+                                  "  identity=\"%2\"\n"
+                                  "  password=\"%3\"\n"
+                                  "  eap=PEAP\n"
+                                  "  phase1=\"peaplabel=0\"\n"
+                                  "  phase2=\"auth=MSCHAPV2\"\n"
+                                  "  proto=RSN\n"
+                                  "}\n";
+
+const char* const kPskHead = "ctrl_interface=/var/run/wpa_supplicant\n"
+                             "ctrl_interface_group=0\n"
+                             "eapol_version=1\n"
+                             "ap_scan=1\n"
+                             "fast_reauth=1\n"
+                             "\n"
+                             "country=US\n"
+                             "\n"
+                             "network={\n"
+                             "  ssid=\"%1\"\n"
+                             "  scan_ssid=1\n";
+const char* const kPskBody = "  psk=\"%2\"\n"
+                             "  proto=%3\n"
+                             "  key_mgmt=%4\n"
+                             "}\n";
+const char* const kOpenBody = "  key_mgmt=NONE\n"
+                              "}\n";
+
+const char* const kDhcpBlock = "%2auto %1 \n"
+                               "%2iface %1 inet dhcp\n";
+const char* const kStaticBlock = "%5auto %4 \n"
+                                 "%5iface %4 inet static \n"
+                                 "%5    address %1 \n"
+                                 "%5    netmask %2 \n"
+                                 "%5    gateway %3 \n";
+
+// A line break or NUL inside a quoted value would end it and start a directive of its own.
+bool breaksSupplicantLine(const QString& value)
+{
+    return value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))
+           || value.contains(QChar(0));
+}
+
+} // namespace
+
+struct ConfigurationManager::InterfaceReading {
+    QString name;
+    QString address;
+    QString netmask;
+    QString broadcast;
+};
+
+void ConfigurationManager::buildNetworkTools()
+{
+    m_networkTools = new ToolChain(this);
+    m_networkInfoRefreshTimer.setInterval(20000);
+    connect(&m_networkInfoRefreshTimer, &QTimer::timeout, this,
+            &ConfigurationManager::networkInfoRefresh);
+    m_networkInfoRefreshTimer.start();
+    m_wifiRestartTimer.setSingleShot(true);
+}
+
+void ConfigurationManager::setNetworkToolTiming(int startLimitMs, int finishLimitMs,
+                                                int wifiRestartDelayMs)
+{
+    m_networkTools->setLimits(startLimitMs, finishLimitMs);
+    m_wifiRestartDelayMs = wifiRestartDelayMs;
+}
+
+bool ConfigurationManager::networkToolsBusy() const
+{
+    return m_networkTools->isBusy();
+}
+
+// Kept for callers of the older interface; the settings are applied by
+// reconfigureNetworkDevices() and read back by reLoadNetworkDeviceConfig().
+void ConfigurationManager::loadSystemNetworkConfig()
+{
+}
+
+void ConfigurationManager::reconfigureNetwork()
+{
+}
+
+void ConfigurationManager::processIPConfigChange()
+{
+}
+
+// ---- system files ----
+
+bool ConfigurationManager::supplicantValuesSafe() const
+{
+    const std::pair<const char*, const QString*> fields[] = {
+        { "wifiSSID", &m_wifiSSID },
+        { "wifiPassword", &m_wifiPassword },
+        { "wifiIdentity", &m_wifiIdentity },
+    };
+    bool safe = true;
+    for (const auto& field : fields) {
+        if (breaksSupplicantLine(*field.second)) {
+            qWarning() << "Supplicant file not written:" << field.first
+                       << "holds a line break or NUL";
+            safe = false;
+        }
+    }
+    return safe;
+}
+
+QString ConfigurationManager::supplicantText() const
+{
+    if (m_wpaEnabled)
+        return QString::fromLatin1(kPeapTemplate).arg(m_wifiSSID, m_wifiIdentity, m_wifiPassword);
+    const QString head = QString::fromLatin1(kPskHead);
+    if (m_wifiPassword.isEmpty())
+        return head.arg(m_wifiSSID) + QLatin1String(kOpenBody);
+    return (head + QLatin1String(kPskBody))
+        .arg(m_wifiSSID, m_wifiPassword, QStringLiteral("RSN"), QStringLiteral("WPA-PSK"));
+}
+
+QString ConfigurationManager::interfaceBlock(const QString& name, bool enabled, bool isStatic,
+                                             const QString& address, const QString& mask,
+                                             const QString& gateway) const
+{
+    const QString mark = enabled ? QString() : QStringLiteral("#");
+    if (!isStatic)
+        return QString::fromLatin1(kDhcpBlock).arg(name, mark);
+    return QString::fromLatin1(kStaticBlock).arg(address, mask, gateway, name, mark);
+}
+
+QString ConfigurationManager::interfacesText() const
+{
+    return QStringLiteral("auto lo\niface lo inet loopback\n\n")
+           + interfaceBlock(QStringLiteral("eth0"), m_ethEnabled, m_staticIPEnabled,
+                            get_ipAddress(), get_netmask(), get_gateway())
+           + QStringLiteral("\n")
+           + interfaceBlock(QStringLiteral("wlan0"), m_wifiEnabled, m_wifiStaticIp,
+                            get_wifiIpAddr(), get_wifiNetmask(), get_wifiGateway());
+}
+
+// The ".bak" keeps the file as it was before this apply; both names are only ever
+// replaced whole, so a power cut leaves either the old or the new file.
+void ConfigurationManager::replaceSystemFile(const QString& boardPath,
+                                             const QByteArray& content,
+                                             QFileDevice::Permissions permissions)
+{
+    const QString target = Sysroot::path(boardPath);
+    const QString backup = boardPath == QLatin1String(kSupplicantFile)
+                               ? Sysroot::path(QLatin1String(kSupplicantBackup))
+                               : target + QStringLiteral(".bak");
+    if (QFile::exists(target)
+        && !AtomicFile::copy(target, backup, permissions, AtomicFile::NoSync))
+        qWarning() << "Could not keep the previous" << boardPath;
+    if (!AtomicFile::write(target, content, permissions))
+        qWarning() << "Could not write" << boardPath;
+}
+
+void ConfigurationManager::wpaSupplicantUpdate()
+{
+    if (supplicantValuesSafe())
+        replaceSystemFile(QLatin1String(kSupplicantFile), supplicantText().toLocal8Bit(),
+                          kOwnerOnly);
+    wpaSupplicantReconfigure();
+}
+
+void ConfigurationManager::writeInterfacesFile()
+{
+    replaceSystemFile(QLatin1String(kInterfacesFile), interfacesText().toLocal8Bit(),
+                      kWorldReadable);
+}
+
+// ---- interface control ----
+
+void ConfigurationManager::wpaSupplicantReconfigure()
+{
+    m_networkTools->run(QLatin1String(kWpaCli), { QStringLiteral("reconfigure") });
+}
+
+void ConfigurationManager::ifdownWifi()
+{
+    m_networkTools->runCommandLine(QStringLiteral("/sbin/ifdown wlan0"));
+    m_networkTools->run(QLatin1String(kIfconfig), { QStringLiteral("wlan0"),
+                                                     QStringLiteral("0.0.0.0") });
+}
+
+void ConfigurationManager::ifdownEth0()
+{
+    m_networkTools->run(QLatin1String(kIfdown), { QStringLiteral("eth0") });
+    m_networkTools->run(QLatin1String(kIfconfig), { QStringLiteral("eth0"),
+                                                    QStringLiteral("0.0.0.0") });
+}
+
+QProcess* ConfigurationManager::startNetworkTool(
+    const QString& program, const QStringList& arguments, const QString& name,
+    void (ConfigurationManager::*wrapUp)(int, QProcess::ExitStatus))
+{
+    auto* process = new QProcess(this);
+    process->setObjectName(name);
+    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this, wrapUp);
+    connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            qWarning().noquote() << "Board tool" << process->program() << "did not start";
+            process->deleteLater();
+        }
+    });
+    process->start(Sysroot::path(program), arguments);
+    return process;
+}
+
+QProcess* ConfigurationManager::takeFinishedTool(
+    void (ConfigurationManager::*wrapUp)(int, QProcess::ExitStatus))
+{
+    auto* process = qobject_cast<QProcess*>(sender());
+    if (process)
+        disconnect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+                   wrapUp);
+    return process;
+}
+
+void ConfigurationManager::ifupWifi()
+{
+    m_networkTools->then([this] {
+        startNetworkTool(QLatin1String(kIfup), { QStringLiteral("wlan0") },
+                         QStringLiteral("wlan0Startup"), &ConfigurationManager::processWrapUp);
+    });
+}
+
+void ConfigurationManager::ifupEth0()
+{
+    m_networkTools->then([this] {
+        startNetworkTool(QLatin1String(kIfup), { QStringLiteral("eth0") },
+                         QStringLiteral("eth0Startup"), &ConfigurationManager::processWrapUp);
+    });
+}
+
+void ConfigurationManager::processWrapUp(int, QProcess::ExitStatus)
+{
+    QProcess* process = takeFinishedTool(&ConfigurationManager::processWrapUp);
+    if (!process)
+        return;
+    if (process->objectName() == QLatin1String("wlan0Startup"))
+        loadNetworkDeviceConfig(1);
+    else if (process->objectName() == QLatin1String("eth0Startup"))
+        loadNetworkDeviceConfig(0);
+    process->deleteLater();
+}
+
+// The tools run one after the other beside the event loop; the files are written when
+// their turn comes, so they hold the settings as they are then.
+void ConfigurationManager::reconfigureNetworkDevices()
+{
+    ifdownEth0();
+    ifdownWifi();
+    m_networkTools->then([this] { wpaSupplicantUpdate(); });
+    m_networkTools->then([this] {
+        writeInterfacesFile();
+        if (m_wifiEnabled)
+            ifupWifi();
+        if (m_ethEnabled)
+            ifupEth0();
+    });
+}
+
+// ---- read-back ----
+
+void ConfigurationManager::loadNetworkDeviceConfig(int netMode)
+{
+    const QString kind = netMode == 1 ? QStringLiteral("wlan") : QStringLiteral("eth");
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    const auto found = std::find_if(interfaces.cbegin(), interfaces.cend(),
+                                    [&kind](const QNetworkInterface& candidate) {
+                                        return candidate.humanReadableName().contains(kind);
+                                    });
+    if (found == interfaces.cend())
+        return;
+    set_macAddress(found->hardwareAddress());
+    InterfaceReading reading;
+    reading.name = found->humanReadableName();
+    for (const QNetworkAddressEntry& entry : found->addressEntries()) {
+        if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
+            continue;
+        reading.address = entry.ip().toString();
+        reading.netmask = entry.netmask().toString();
+        reading.broadcast = entry.broadcast().toString();
+        break;
+    }
+    m_networkTools->runCommandLine(
+        QStringLiteral("/sbin/route -n"), [this, netMode, reading](const QByteArray& table) {
+            applyInterfaceReading(netMode, reading,
+                                  NetworkToolOutput::defaultGateway(table, reading.name));
+        });
+}
+
+void ConfigurationManager::applyInterfaceReading(int netMode, const InterfaceReading& reading,
+                                                 const QString& gateway)
+{
+    if (netMode == 1) {
+        set_wifiIpAddr(reading.address);
+        set_wifiNetmask(reading.netmask);
+        set_wifiGateway(gateway);
+        set_wifiInterfaceName(reading.name);
+        set_wifiBroadcast(reading.broadcast);
+    } else {
+        set_ipAddress(reading.address);
+        set_netmask(reading.netmask);
+        set_gateway(gateway);
+        set_interfaceName(reading.name);
+        set_ethBroadcast(reading.broadcast);
+    }
+    emit networkInfoRefreshed();
+}
+
+// A refresh still waiting behind slow tools is not queued a second time.
+void ConfigurationManager::networkInfoRefresh()
+{
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    loadNetworkDeviceConfig(0);
+    loadNetworkDeviceConfig(1);
+    m_networkTools->then([this] { m_refreshQueued = false; });
+}
+
+void ConfigurationManager::reLoadNetworkDeviceConfig()
+{
+    qDebug() << "reLoadNetworkDeviceConfig................";
+    loadNetworkDeviceConfig(0);
+    loadNetworkDeviceConfig(1);
+    m_networkTools->then([this] { countAddresslessReload(); });
+}
+
+// Repeated reloads without a Wi-Fi address restart the link in place; the count is not
+// reset by a restart, so every further address-less reload restarts again.
+void ConfigurationManager::countAddresslessReload()
+{
+    if (m_iotType == QLatin1String("KWO_KIVO"))
+        return;
+    if (!m_wifiEnabled || !get_wifiIpAddr().isEmpty()) {
+        wifiNoAddressCount = 0;
+        return;
+    }
+    if (++wifiNoAddressCount <= 10)
+        return;
+    qDebug() << "No Wi-Fi address after" << wifiNoAddressCount << "reloads; restarting Wi-Fi";
+    ifdownWifi();
+    wpaSupplicantReconfigure();
+    ifupWifi();
+}
+
+// ---- Wi-Fi scan ----
+
+void ConfigurationManager::scanWifi()
+{
+    startNetworkTool(QStringLiteral("/usr/sbin/iwlist"),
+                     { QStringLiteral("wlan0"), QStringLiteral("scan") },
+                     QStringLiteral("wlan0Scan"), &ConfigurationManager::processScanWiFi);
+}
+
+void ConfigurationManager::processScanWiFi(int, QProcess::ExitStatus exitStatus)
+{
+    QProcess* process = takeFinishedTool(&ConfigurationManager::processScanWiFi);
+    if (!process)
+        return;
+    if (exitStatus != QProcess::CrashExit
+        && process->objectName() == QLatin1String("wlan0Scan")) {
+        const QString text = NetworkToolOutput::wifiScanText(process->readAllStandardOutput());
+        if (text != QLatin1String("false"))
+            qDebug().noquote() << "Wifi scan info:\n " + text;
+        set_wifiScanString(text);
+    }
+    process->deleteLater();
+}
+
+// ---- Wi-Fi restart chain ----
+
+void ConfigurationManager::resetartWifiNetwork()
+{
+    startNetworkTool(QLatin1String(kIfdown), { QStringLiteral("wlan0") },
+                     QStringLiteral("ifdownProcess"), &ConfigurationManager::processNetworkRestart);
+}
+
+void ConfigurationManager::processNetworkRestart(int, QProcess::ExitStatus exitStatus)
+{
+    QProcess* process = takeFinishedTool(&ConfigurationManager::processNetworkRestart);
+    if (!process)
+        return;
+    process->deleteLater();
+    if (exitStatus == QProcess::CrashExit)
+        return;
+    const QString outputs = QString::fromUtf8(process->readAllStandardOutput())
+                            + QString::fromUtf8(process->readAllStandardError());
+    const QString name = process->objectName();
+    if (name == QLatin1String("ifdownProcess")) {
+        qDebug().noquote() << "/sbin/ifdown wlan0 ==> " + outputs;
+        startNetworkTool(QLatin1String(kWpaCli),
+                         { QStringLiteral("-i"), QStringLiteral("wlan0"),
+                           QStringLiteral("reconfigure") },
+                         QStringLiteral("wpa_cliProcess"),
+                         &ConfigurationManager::processNetworkRestart);
+    } else if (name == QLatin1String("wpa_cliProcess")) {
+        qDebug().noquote() << "/usr/sbin/wpa_cli -i wlan0 reconfigure ==> " + outputs;
+        m_wifiRestartTimer.setInterval(m_wifiRestartDelayMs);
+        m_wifiRestartTimer.setSingleShot(true);
+        connect(&m_wifiRestartTimer, &QTimer::timeout, this,
+                &ConfigurationManager::processIfupWifiStart, Qt::UniqueConnection);
+        m_wifiRestartTimer.start();
+    } else if (name == QLatin1String("ifupProcess")) {
+        qDebug().noquote() << "/sbin/ifup wlan0 ==> " + outputs;
+    }
+}
+
+void ConfigurationManager::processIfupWifiStart()
+{
+    disconnect(&m_wifiRestartTimer, &QTimer::timeout, this,
+               &ConfigurationManager::processIfupWifiStart);
+    startNetworkTool(QLatin1String(kIfup), { QStringLiteral("wlan0") },
+                     QStringLiteral("ifupProcess"), &ConfigurationManager::processNetworkRestart);
+}
+
+// ---- IoT agent hand-over ----
+
+// "ssid" and "psk" lines, split at the first "=" (a pass phrase may hold one), the value
+// in quotes. Anything else in the file is passed over.
+void ConfigurationManager::applyHandOverLine(const QString& line)
+{
+    const int equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return;
+    const QString key = line.left(equals);
+    if (key != QLatin1String("ssid") && key != QLatin1String("psk"))
+        return;
+    const QString quoted = line.mid(equals + 1);
+    if (quoted.size() < 2) {
+        qWarning() << "Hand-over line for" << key << "has no quoted value; ignored";
+        return;
+    }
+    const QString value = quoted.mid(1, quoted.size() - 2);
+    if (key == QLatin1String("ssid"))
+        set_wifiSSID(value);
+    else
+        set_wifiPassword(value);
+}
+
+void ConfigurationManager::initializeKivoWifiConnection()
+{
+    const QString credentials = Sysroot::path(QStringLiteral("/creds.cfg"));
+    if (QFile::exists(credentials) && !QFile::remove(credentials))
+        qWarning() << "Unable to remove" << credentials;
+    QFile handOver(Sysroot::path(QStringLiteral("/root/updates/wpa_supplicant.conf")));
+    if (handOver.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        while (!handOver.atEnd()) {
+            QString line = QString::fromUtf8(handOver.readLine());
+            if (line.endsWith(QLatin1Char('\n')))
+                line.chop(1);
+            applyHandOverLine(line);
+        }
+        handOver.close();
+        set_wifiStaticIp(false);
+        set_wifiEnabled(true);
+        set_ethEnabled(false);
+        emit networkInfoRefreshed();
+    }
+    saveConfigFile();
+    reconfigureNetworkDevices();
+}

@@ -1,0 +1,537 @@
+#include "app/configurationmanager.h"
+#include "networkboard.h"
+
+#include <QDir>
+#include <QNetworkInterface>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+QStringList g_messages;
+
+void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_messages << message;
+}
+
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777)
+                                                                   : -1;
+}
+
+const char* const kPskHead = "ctrl_interface=/var/run/wpa_supplicant\n"
+                             "ctrl_interface_group=0\n"
+                             "eapol_version=1\n"
+                             "ap_scan=1\n"
+                             "fast_reauth=1\n"
+                             "\n"
+                             "country=US\n"
+                             "\n"
+                             "network={\n";
+
+bool hostHasWifiInterface()
+{
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
+        if (i.humanReadableName().contains(QLatin1String("wlan")))
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestNetworkConfig : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_settingsHome;
+    NetworkBoard* m_board = nullptr;
+    ConfigurationManager* m_store = nullptr;
+
+    void waitForTools()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_store->networkToolsBusy(), 10000);
+    }
+
+    void setWifi(const QString& ssid, const QString& password, const QString& identity,
+                 bool wpa)
+    {
+        m_store->set_wifiSSID(ssid);
+        m_store->set_wifiPassword(password);
+        m_store->set_wifiIdentity(identity);
+        m_store->set_wpaEnabled(wpa);
+    }
+
+    QByteArray supplicant() const { return m_board->read("/etc/wpa_supplicant.conf"); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_settingsHome.isValid());
+        qputenv("XDG_CONFIG_HOME", m_settingsHome.path().toUtf8());
+    }
+
+    void init()
+    {
+        m_board = new NetworkBoard;
+        QVERIFY(m_board->prepare());
+        m_store = new ConfigurationManager(nullptr, nullptr, true, 0, nullptr);
+        m_store->setNetworkToolTiming(5000, 5000, 100);
+    }
+
+    void cleanup()
+    {
+        qInstallMessageHandler(nullptr);
+        delete m_store;
+        delete m_board;
+    }
+
+    void supplicantTemplates_data()
+    {
+        QTest::addColumn<QString>("ssid");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<bool>("wpa");
+        QTest::addColumn<QByteArray>("expected");
+
+        QTest::newRow("psk") << "Kitchen" << "s3cret=%2" << "ignored" << false
+                             << QByteArray(kPskHead) + "  ssid=\"Kitchen\"\n"
+                                                       "  scan_ssid=1\n"
+                                                       "  psk=\"s3cret=%2\"\n"
+                                                       "  proto=RSN\n"
+                                                       "  key_mgmt=WPA-PSK\n"
+                                                       "}\n";
+        QTest::newRow("open") << "Guest %1" << "" << "" << false
+                              << QByteArray(kPskHead) + "  ssid=\"Guest %1\"\n"
+                                                        "  scan_ssid=1\n"
+                                                        "  key_mgmt=NONE\n"
+                                                        "}\n";
+        QTest::newRow("peap with an empty password")
+            << "Corp" << "" << "jdoe" << true
+            << QByteArray("ctrl_interface=/var/run/wpa_supplicant\n"
+                          "ctrl_interface_group=0\n"
+                          "update_config=1\n"
+                          "ap_scan=1\n"
+                          "network={\n"
+                          "  ssid=\"Corp\"\n"
+                          "  scan_ssid=1\n"
+                          "  key_mgmt=WPA-EAP\n"
+                          "  identity=\"jdoe\"\n"
+                          "  password=\"\"\n"
+                          "  eap=PEAP\n"
+                          "  phase1=\"peaplabel=0\"\n"
+                          "  phase2=\"auth=MSCHAPV2\"\n"
+                          "  proto=RSN\n"
+                          "}\n");
+    }
+
+    void supplicantTemplates()
+    {
+        QFETCH(QString, ssid);
+        QFETCH(QString, password);
+        QFETCH(QString, identity);
+        QFETCH(bool, wpa);
+        QFETCH(QByteArray, expected);
+        setWifi(ssid, password, identity, wpa);
+        m_store->wpaSupplicantUpdate();
+        QCOMPARE(supplicant(), expected);
+        waitForTools();
+        QCOMPARE(m_board->toolStarts(), QStringList{ "/usr/sbin/wpa_cli reconfigure" });
+    }
+
+    // The file and its copy are owner-only from the start, and a second write keeps
+    // exactly one older generation.
+    void supplicantBackupAndRights()
+    {
+        setWifi("First", "pass-one", "", false);
+        m_store->wpaSupplicantUpdate();
+        QCOMPARE(modeOf(m_board->filePath("/etc/wpa_supplicant.conf")), 0600);
+        QVERIFY(!QFile::exists(m_board->filePath("/etc/wpa_supplicant.bak")));
+        const QByteArray first = supplicant();
+
+        setWifi("Second", "pass-two", "", false);
+        m_store->wpaSupplicantUpdate();
+        QCOMPARE(m_board->read("/etc/wpa_supplicant.bak"), first);
+        setWifi("Third", "pass-three", "", false);
+        m_store->wpaSupplicantUpdate();
+        QVERIFY(m_board->read("/etc/wpa_supplicant.bak").contains("Second"));
+        QVERIFY(supplicant().contains("Third"));
+        QCOMPARE(modeOf(m_board->filePath("/etc/wpa_supplicant.conf")), 0600);
+        QCOMPARE(modeOf(m_board->filePath("/etc/wpa_supplicant.bak")), 0600);
+        QDir etc(m_board->filePath("/etc"));
+        QCOMPARE(etc.entryList(QDir::Files, QDir::Name),
+                 (QStringList{ "wpa_supplicant.bak", "wpa_supplicant.conf" }));
+        waitForTools();
+    }
+
+    void injectionRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("ssid");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<bool>("wpa");
+
+        QTest::newRow("line feed in the name")
+            << "wifiSSID" << "x\"\nnetwork={" << "secretvalue" << "" << false;
+        QTest::newRow("carriage return in the pass phrase")
+            << "wifiPassword" << "Kitchen" << QString("secret\"\rctrl_interface=/tmp") << ""
+            << false;
+        QTest::newRow("NUL in the identity")
+            << "wifiIdentity" << "Corp" << "secretvalue" << QString("jdoe") + QChar(0) + "x"
+            << true;
+    }
+
+    void injectionRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, ssid);
+        QFETCH(QString, password);
+        QFETCH(QString, identity);
+        QFETCH(bool, wpa);
+        const QByteArray before = "network={\n  ssid=\"Old\"\n}\n";
+        QVERIFY(m_board->write("/etc/wpa_supplicant.conf", before));
+        qInstallMessageHandler(captureMessage);
+        g_messages.clear();
+        setWifi(ssid, password, identity, wpa);
+        m_store->wpaSupplicantUpdate();
+        waitForTools();
+        qInstallMessageHandler(nullptr);
+        QCOMPARE(supplicant(), before);
+        QVERIFY(!QFile::exists(m_board->filePath("/etc/wpa_supplicant.bak")));
+        const QString refusal = g_messages.filter("Supplicant file not written").join('\n');
+        QVERIFY2(refusal.contains(field), qPrintable(refusal));
+        for (const QString& message : qAsConst(g_messages)) {
+            QVERIFY2(!message.contains("secret"), qPrintable(message));
+            QVERIFY2(!message.contains("network={"), qPrintable(message));
+        }
+    }
+
+    void interfacesText_data()
+    {
+        QTest::addColumn<bool>("ethEnabled");
+        QTest::addColumn<bool>("ethStatic");
+        QTest::addColumn<bool>("wifiEnabled");
+        QTest::addColumn<bool>("wifiStatic");
+        QTest::addColumn<QString>("wifiAddress");
+        QTest::addColumn<QByteArray>("expected");
+
+        const QByteArray loopback = "auto lo\niface lo inet loopback\n\n";
+        QTest::newRow("ethernet off but static, wi-fi by dhcp")
+            << false << true << true << false << "192.168.1.50"
+            << loopback + "#auto eth0 \n"
+                          "#iface eth0 inet static \n"
+                          "#    address 10.0.0.5 \n"
+                          "#    netmask 255.255.255.0 \n"
+                          "#    gateway 10.0.0.1 \n"
+                          "\n"
+                          "auto wlan0 \n"
+                          "iface wlan0 inet dhcp\n";
+        QTest::newRow("both disabled")
+            << false << false << false << false << ""
+            << loopback + "#auto eth0 \n"
+                          "#iface eth0 inet dhcp\n"
+                          "\n"
+                          "#auto wlan0 \n"
+                          "#iface wlan0 inet dhcp\n";
+        QTest::newRow("both static")
+            << true << true << true << true << "192.168.1.50"
+            << loopback + "auto eth0 \n"
+                          "iface eth0 inet static \n"
+                          "    address 10.0.0.5 \n"
+                          "    netmask 255.255.255.0 \n"
+                          "    gateway 10.0.0.1 \n"
+                          "\n"
+                          "auto wlan0 \n"
+                          "iface wlan0 inet static \n"
+                          "    address 192.168.1.50 \n"
+                          "    netmask 255.255.0.0 \n"
+                          "    gateway 192.168.1.1 \n";
+        QTest::newRow("no address for a text that is none")
+            << false << false << true << true << "300.1.1.1"
+            << loopback + "#auto eth0 \n"
+                          "#iface eth0 inet dhcp\n"
+                          "\n"
+                          "auto wlan0 \n"
+                          "iface wlan0 inet static \n"
+                          "    address  \n"
+                          "    netmask 255.255.0.0 \n"
+                          "    gateway 192.168.1.1 \n";
+    }
+
+    // Written by the apply; neither ifup runs for a disabled interface.
+    void interfacesText()
+    {
+        QFETCH(bool, ethEnabled);
+        QFETCH(bool, ethStatic);
+        QFETCH(bool, wifiEnabled);
+        QFETCH(bool, wifiStatic);
+        QFETCH(QString, wifiAddress);
+        QFETCH(QByteArray, expected);
+        m_store->set_ethEnabled(ethEnabled);
+        m_store->set_staticIPEnabled(ethStatic);
+        m_store->set_ipAddress("10.0.0.5");
+        m_store->set_netmask("255.255.255.0");
+        m_store->set_gateway("10.0.0.1");
+        m_store->set_wifiEnabled(wifiEnabled);
+        m_store->set_wifiStaticIp(wifiStatic);
+        QSignalSpy addressChanged(m_store, &ConfigurationManager::wifiIpAddrChanged);
+        m_store->set_wifiIpAddr(wifiAddress);
+        if (!wifiAddress.isEmpty())
+            QCOMPARE(addressChanged.value(0).value(0).toString(), wifiAddress);
+        m_store->set_wifiNetmask("255.255.0.0");
+        m_store->set_wifiGateway("192.168.1.1");
+        QVERIFY(m_board->write("/etc/network/interfaces", "previous\n"));
+
+        m_store->reconfigureNetworkDevices();
+        waitForTools();
+        QCOMPARE(m_board->read("/etc/network/interfaces"), expected);
+        QCOMPARE(m_board->read("/etc/network/interfaces.bak"), QByteArray("previous\n"));
+        QTest::qWait(200);
+        const QStringList starts = m_board->toolStarts();
+        QCOMPARE(starts.contains("/sbin/ifup wlan0"), wifiEnabled);
+        QCOMPARE(starts.contains("/sbin/ifup eth0"), ethEnabled);
+    }
+
+    // The apply keeps its order; the event loop runs on while a tool takes its time, and
+    // a tool that does not finish in time is killed and the apply goes on.
+    void applyOrderWithSlowTools()
+    {
+        QVERIFY(m_board->replaceTool("/sbin/ifdown",
+                                     "printf '0 /sbin/ifdown\\t%s\\n' \"$1\" >> '"
+                                         + m_board->filePath("/run/tools.log").toUtf8()
+                                         + "'\n[ \"$1\" = eth0 ] && sleep 1\n"
+                                           "[ \"$1\" = wlan0 ] && exec sleep 30\nexit 0"));
+        m_store->setNetworkToolTiming(5000, 1500, 100);
+        m_store->set_ethEnabled(true);
+        m_store->set_wifiEnabled(true);
+        setWifi("Kitchen", "pass-word", "", false);
+
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        m_store->reconfigureNetworkDevices();
+        QVERIFY(clock.elapsed() < 500);
+        QVERIFY(m_store->networkToolsBusy());
+        waitForTools();
+        QVERIFY2(clock.elapsed() >= 2400, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(ticks > 40, qPrintable(QString::number(ticks)));
+
+        QTRY_VERIFY(m_board->toolStarts().size() >= 7);
+        const QStringList starts = m_board->toolStarts();
+        QCOMPARE(starts.mid(0, 5), (QStringList{ "/sbin/ifdown eth0",
+                                                 "/sbin/ifconfig eth0 0.0.0.0",
+                                                 "/sbin/ifdown wlan0", "/sbin/ifconfig wlan0 0.0.0.0",
+                                                 "/usr/sbin/wpa_cli reconfigure" }));
+        QVERIFY(starts.mid(5).contains("/sbin/ifup wlan0"));
+        QVERIFY(starts.mid(5).contains("/sbin/ifup eth0"));
+        QVERIFY(supplicant().contains("Kitchen"));
+    }
+
+    void applyLogsNoPassPhrase()
+    {
+        qInstallMessageHandler(captureMessage);
+        g_messages.clear();
+        setWifi("Corp", "hunter2-pass", "jdoe", true);
+        m_store->saveConfigFile();
+        m_store->reconfigureNetworkDevices();
+        waitForTools();
+        m_store->resetartWifiNetwork();
+        QTRY_VERIFY(m_board->toolStarts().contains("/sbin/ifup wlan0"));
+        qInstallMessageHandler(nullptr);
+        QVERIFY(supplicant().contains("hunter2-pass"));
+        for (const QString& message : qAsConst(g_messages)) {
+            QVERIFY2(!message.contains("hunter2"), qPrintable(message));
+            QVERIFY2(!message.contains("ctrl_interface"), qPrintable(message));
+        }
+    }
+
+    void reloadsRestartAfterTen_data()
+    {
+        QTest::addColumn<QString>("iotType");
+        QTest::addColumn<bool>("restarts");
+        QTest::newRow("standard") << "KWO_BRVAWS" << true;
+        QTest::newRow("cloud flavour never restarts") << "KWO_KIVO" << false;
+    }
+
+    void reloadsRestartAfterTen()
+    {
+        QFETCH(QString, iotType);
+        QFETCH(bool, restarts);
+        if (hostHasWifiInterface())
+            QSKIP("this machine has a Wi-Fi interface of its own");
+        m_store->set_iotType(iotType);
+        m_store->set_wifiEnabled(true);
+        const QStringList restart{ "/sbin/ifdown wlan0", "/sbin/ifconfig wlan0 0.0.0.0",
+                                   "/usr/sbin/wpa_cli reconfigure", "/sbin/ifup wlan0" };
+        for (int reload = 1; reload <= 10; ++reload) {
+            m_store->reLoadNetworkDeviceConfig();
+            waitForTools();
+        }
+        QTest::qWait(100);
+        QVERIFY(m_board->toolStarts().filter("wlan0").isEmpty());
+        QVERIFY(m_board->toolStarts().filter("wpa_cli").isEmpty());
+        for (int reload = 11; reload <= 12; ++reload) {
+            m_board->clearToolLog();
+            m_store->reLoadNetworkDeviceConfig();
+            waitForTools();
+            if (restarts) {
+                QTRY_VERIFY(m_board->toolStarts().contains("/sbin/ifup wlan0"));
+                QStringList starts = m_board->toolStarts();
+                starts.removeAll("/sbin/route -n");
+                QCOMPARE(starts, restart);
+            } else {
+                QTest::qWait(100);
+                QVERIFY(m_board->toolStarts().filter("wlan0").isEmpty());
+            }
+        }
+        // Wi-Fi switched off clears the count: ten more reloads only count again.
+        m_store->set_wifiEnabled(false);
+        m_store->reLoadNetworkDeviceConfig();
+        waitForTools();
+        m_store->set_wifiEnabled(true);
+        m_board->clearToolLog();
+        for (int reload = 1; reload <= 10; ++reload)
+            m_store->reLoadNetworkDeviceConfig();
+        waitForTools();
+        QTest::qWait(100);
+        QVERIFY(m_board->toolStarts().filter("wlan0").isEmpty());
+    }
+
+    void restartChain()
+    {
+        m_store->setNetworkToolTiming(5000, 5000, 300);
+        QElapsedTimer clock;
+        clock.start();
+        m_store->resetartWifiNetwork();
+        QTRY_VERIFY(m_board->toolStarts().contains("/sbin/ifup wlan0"));
+        QVERIFY(clock.elapsed() >= 300);
+        QCOMPARE(m_board->toolStarts(),
+                 (QStringList{ "/sbin/ifdown wlan0", "/usr/sbin/wpa_cli -i wlan0 reconfigure",
+                               "/sbin/ifup wlan0" }));
+        QTest::qWait(500);
+        QCOMPARE(m_board->toolStarts().size(), 3);
+        QVERIFY(m_store->findChildren<QProcess*>().isEmpty());
+    }
+
+    // Two chains close together share the one timer: one "ifup" after the later wpa_cli.
+    void restartChainsShareTheTimer()
+    {
+        m_store->setNetworkToolTiming(5000, 5000, 400);
+        m_store->resetartWifiNetwork();
+        m_store->resetartWifiNetwork();
+        QTRY_VERIFY(m_board->toolStarts().contains("/sbin/ifup wlan0"));
+        QTest::qWait(600);
+        QCOMPARE(m_board->toolStarts().filter("ifup").size(), 1);
+    }
+
+    void scanResult()
+    {
+        QSignalSpy changed(m_store, &ConfigurationManager::wifiScanStringChanged);
+        m_store->scanWifi();
+        QTRY_COMPARE(changed.count(), 1);
+        const QString text = m_store->get_wifiScanString();
+        QVERIFY(text.contains("\"ssid\": \"Kitchen\""));
+        QVERIFY(text.contains("\"ssid\": \"Office\""));
+        m_store->scanWifi();
+        QTest::qWait(300);
+        QTRY_VERIFY(m_store->findChildren<QProcess*>().isEmpty());
+        QCOMPARE(changed.count(), 1);
+
+        QVERIFY(m_board->replaceTool("/usr/sbin/iwlist", "echo 'wlan0     No scan results'"));
+        m_store->scanWifi();
+        QTRY_COMPARE(changed.count(), 2);
+        QCOMPARE(m_store->get_wifiScanString(), QString("false"));
+    }
+
+    void scanThatCrashesChangesNothing()
+    {
+        QVERIFY(m_board->replaceTool("/usr/sbin/iwlist", "echo 'Cell 01 - Address: 00:11:22:33:44:55'\n"
+                                                         "echo 'Signal level=-40 dBm'\n"
+                                                         "kill -SEGV $$"));
+        QSignalSpy changed(m_store, &ConfigurationManager::wifiScanStringChanged);
+        m_store->scanWifi();
+        QTRY_VERIFY(m_store->findChildren<QProcess*>().isEmpty());
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(m_store->get_wifiScanString(), QString("No networks detected"));
+    }
+
+    void handOver_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("ssid");
+        QTest::addColumn<QString>("password");
+
+        QTest::newRow("agent file") << QByteArray("ctrl_interface=/var/run/wpa_supplicant\n"
+                                                  "network={\n"
+                                                  "  ssid=\"Indented\"\n"
+                                                  "  psk=\"indented-pass\"\n"
+                                                  "}\n"
+                                                  "ssid=\"Kitchen\"\n"
+                                                  "psk=\"a=b=c\"\n")
+                                    << "Kitchen" << "a=b=c";
+        QTest::newRow("later line wins") << QByteArray("ssid=\"One\"\nssid=\"Two\"\n")
+                                         << "Two" << "old-pass";
+        QTest::newRow("keys must match exactly")
+            << QByteArray("SSID=\"Upper\"\nssid =\"Blank\"\npskx=\"x\"\nssid=\"\"\n")
+            << "" << "old-pass";
+        QTest::newRow("value without quotes is ignored")
+            << QByteArray("ssid=\"Ok\"\npsk=\nssid=x\n") << "Ok" << "old-pass";
+        QTest::newRow("binary rubbish") << QByteArray("\x00\xff=\x01\n=\n\n", 9) << "Old"
+                                        << "old-pass";
+    }
+
+    void handOver()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, ssid);
+        QFETCH(QString, password);
+        setWifi("Old", "old-pass", "", false);
+        m_store->set_wifiStaticIp(true);
+        m_store->set_ethEnabled(true);
+        QVERIFY(m_board->write("/root/updates/wpa_supplicant.conf", file));
+        QVERIFY(m_board->write("/creds.cfg", "token"));
+        QSignalSpy refreshed(m_store, &ConfigurationManager::networkInfoRefreshed);
+
+        m_store->initializeKivoWifiConnection();
+        QVERIFY(!QFile::exists(m_board->filePath("/creds.cfg")));
+        QCOMPARE(m_store->get_wifiSSID(), ssid);
+        QCOMPARE(m_store->get_wifiPassword(), password);
+        QCOMPARE(m_store->get_wifiStaticIp(), false);
+        QCOMPARE(m_store->get_ethEnabled(), false);
+        QCOMPARE(refreshed.count(), 1);
+        QVERIFY(m_board->read("/root/config.txt").contains(password.toUtf8()));
+        waitForTools();
+        QVERIFY(supplicant().contains("ssid=\"" + ssid.toUtf8() + "\""));
+    }
+
+    // Without the hand-over file the settings stay, and are still saved and applied.
+    void handOverWithoutFile()
+    {
+        setWifi("Old", "old-pass", "", false);
+        m_store->set_ethEnabled(true);
+        QSignalSpy refreshed(m_store, &ConfigurationManager::networkInfoRefreshed);
+        m_store->initializeKivoWifiConnection();
+        QCOMPARE(m_store->get_wifiSSID(), QString("Old"));
+        QCOMPARE(m_store->get_ethEnabled(), true);
+        QCOMPARE(refreshed.count(), 0);
+        QVERIFY(m_board->read("/root/config.txt").contains("old-pass"));
+        waitForTools();
+        QVERIFY(supplicant().contains("ssid=\"Old\""));
+        QCOMPARE(m_board->toolStarts().mid(0, 5),
+                 (QStringList{ "/sbin/ifdown eth0", "/sbin/ifconfig eth0 0.0.0.0",
+                               "/sbin/ifdown wlan0", "/sbin/ifconfig wlan0 0.0.0.0",
+                               "/usr/sbin/wpa_cli reconfigure" }));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNetworkConfig)
+#include "tst_networkconfig.moc"

@@ -1,0 +1,200 @@
+// The "Wi-Fi Networking" page with its Wi-Fi dialog and access-point list, loaded from
+// the resource bundle offscreen with the real settings store behind them.
+#include "app/configurationmanager.h"
+#include "jexnetwork.h"
+#include "networkboard.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+class FakeHub : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void noUserInteraction();
+};
+
+QStringList* g_warnings = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (g_warnings && type != QtDebugMsg && type != QtInfoMsg)
+        g_warnings->append(text);
+}
+
+const char* const kScan = "[\n"
+                          "    {\"cell\": 1, \"chan\": \"6\", \"freq\": \"2.437\","
+                          " \"macAddr\": \"00:11:22:33:44:01\", \"signalLevel\": \"-52\","
+                          " \"ssid\": \"<b>Bold</b> <img src=x>\"},\n"
+                          "    {\"cell\": 2, \"chan\": \"11\", \"freq\": \"2.462\","
+                          " \"macAddr\": \"00:11:22:33:44:02\", \"signalLevel\": \"-80\","
+                          " \"ssid\": \"Office\"}\n"
+                          "]\n";
+
+} // namespace
+
+class TestNetworkScreens : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_settingsHome;
+    QScopedPointer<NetworkBoard> m_board;
+    QScopedPointer<ConfigurationManager> m_store;
+    QScopedPointer<JEXnetwork> m_network;
+    QScopedPointer<FakeHub> m_hub;
+    QScopedPointer<QQmlEngine> m_engine;
+    QStringList m_warnings;
+    QQuickItem* m_page = nullptr;
+
+    template<typename T = QQuickItem>
+    T* child(const char* name) const
+    {
+        return m_page->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    static QList<QQuickItem*> visualDescendants(QQuickItem* item)
+    {
+        QList<QQuickItem*> all;
+        for (QQuickItem* child : item->childItems())
+            all << child << visualDescendants(child);
+        return all;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_settingsHome.isValid());
+        qputenv("XDG_CONFIG_HOME", m_settingsHome.path().toUtf8());
+    }
+
+    void init()
+    {
+        m_board.reset(new NetworkBoard);
+        QVERIFY(m_board->prepare());
+        m_store.reset(new ConfigurationManager(nullptr, nullptr, true, 0, nullptr));
+        m_store->set_wifiSSID(QStringLiteral("<i>Kitchen</i>"));
+        m_store->set_wifiPassword(QStringLiteral("pass-word"));
+        m_store->set_wifiStaticIp(true);
+        m_store->set_wifiIpAddr(QStringLiteral("192.168.10.23"));
+        m_network.reset(new JEXnetwork(nullptr, nullptr));
+        m_hub.reset(new FakeHub);
+        m_engine.reset(new QQmlEngine);
+        m_warnings.clear();
+        g_warnings = &m_warnings;
+        qInstallMessageHandler(collectWarnings);
+        connect(m_engine.data(), &QQmlEngine::warnings, this,
+                [this](const QList<QQmlError>& list) {
+                    for (const QQmlError& e : list)
+                        m_warnings << e.toString();
+                });
+        QQmlContext* context = m_engine->rootContext();
+        context->setContextProperty(QStringLiteral("configManager"), m_store.data());
+        context->setContextProperty(QStringLiteral("jexnm"), m_network.data());
+        context->setContextProperty(QStringLiteral("cabinetManager"), m_hub.data());
+        QQmlComponent component(m_engine.data(),
+                                QUrl(QStringLiteral("qrc:/qml/network/NetworkSettingsItem.qml")));
+        m_page = qobject_cast<QQuickItem*>(component.create());
+        for (const QQmlError& e : component.errors())
+            m_warnings << e.toString();
+        QVERIFY(m_page);
+        m_page->setParent(m_engine.data());
+    }
+
+    void cleanup()
+    {
+        QTRY_VERIFY(!m_store->networkToolsBusy());
+        m_engine.reset();
+        qInstallMessageHandler(nullptr);
+        g_warnings = nullptr;
+        QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join('\n')));
+        m_hub.reset();
+        m_network.reset();
+        m_store.reset();
+        m_board.reset();
+    }
+
+    void pageShowsSettingsAsPlainText()
+    {
+        auto* name = child("ssidText");
+        QVERIFY(name);
+        QCOMPARE(name->property("text").toString(), QStringLiteral("<i>Kitchen</i>"));
+        QCOMPARE(name->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(child("dhcpBox")->property("checked").toBool(), false);
+        QCOMPARE(m_page->property("ipAddress").toString(), QStringLiteral("192.168.10.23"));
+        QCOMPARE(child("linkIcon")->property("color").value<QColor>(), QColor("#b0b0b0"));
+        m_network->set_wifiApConnected(true);
+        QCOMPARE(child("linkIcon")->property("color").value<QColor>(), QColor("#2e9d3a"));
+    }
+
+    // A scan opens the list; air-borne names are plain text; the chosen one reaches the
+    // dialog; the hub's idle signal closes the list.
+    void scanListToDialog()
+    {
+        auto* list = child("ssidList");
+        auto* dialog = child("wifiDialog");
+        QVERIFY(list && dialog);
+        QVERIFY(!list->isVisible());
+        QMetaObject::invokeMethod(dialog, "open", Q_ARG(QVariant, "Old"), Q_ARG(QVariant, ""),
+                                  Q_ARG(QVariant, false), Q_ARG(QVariant, ""));
+        m_store->set_wifiScanString(QString::fromLatin1(kScan));
+        QVERIFY(list->property("visible").toBool());
+        QCOMPARE(list->property("selectedIndex").toInt(), 0);
+        auto* rows = list->findChild<QQuickItem*>(QStringLiteral("ssidRows"));
+        QVERIFY(rows);
+        QTRY_COMPARE(rows->property("count").toInt(), 2);
+        int shown = 0;
+        for (QQuickItem* text : visualDescendants(rows)) {
+            if (text->property("text").toString() != QLatin1String("<b>Bold</b> <img src=x>"))
+                continue;
+            ++shown;
+            QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+        }
+        QCOMPARE(shown, 1);
+        list->setProperty("selectedIndex", 1);
+        QMetaObject::invokeMethod(list, "accept");
+        QVERIFY(!list->property("visible").toBool());
+        auto* ssidField = dialog->findChild<QQuickItem*>(QStringLiteral("ssidField"));
+        QCOMPARE(ssidField->property("text").toString(), QStringLiteral("Office"));
+
+        m_store->set_wifiScanString(QStringLiteral("false"));
+        QVERIFY(list->property("visible").toBool());
+        QTRY_COMPARE(rows->property("count").toInt(), 0);
+        emit m_hub->noUserInteraction();
+        QVERIFY(!list->property("visible").toBool());
+    }
+
+    // Accept stores the page's copies, turns Ethernet off, saves and applies.
+    void acceptAppliesWithEthernetOff()
+    {
+        m_store->set_ethEnabled(true);
+        auto* dialog = child("wifiDialog");
+        QMetaObject::invokeMethod(dialog, "open", Q_ARG(QVariant, "Corp"),
+                                  Q_ARG(QVariant, "peap-pass"), Q_ARG(QVariant, true),
+                                  Q_ARG(QVariant, "jdoe"));
+        QMetaObject::invokeMethod(dialog, "accept");
+        QVERIFY(m_page->property("changed").toBool());
+        m_page->setProperty("dhcp", true);
+        QMetaObject::invokeMethod(m_page, "accept");
+        QVERIFY(!m_page->property("changed").toBool());
+        QCOMPARE(m_store->get_wifiSSID(), QStringLiteral("Corp"));
+        QCOMPARE(m_store->get_wifiIdentity(), QStringLiteral("jdoe"));
+        QCOMPARE(m_store->get_wpaEnabled(), true);
+        QCOMPARE(m_store->get_wifiStaticIp(), false);
+        QCOMPARE(m_store->get_ethEnabled(), false);
+        QVERIFY(m_board->read("/root/config.txt").contains("Corp"));
+        QTRY_VERIFY(!m_store->networkToolsBusy());
+        QVERIFY(m_board->read("/etc/wpa_supplicant.conf").contains("identity=\"jdoe\""));
+        QVERIFY(m_board->read("/etc/network/interfaces").contains("#auto eth0"));
+    }
+};
+
+QTEST_MAIN(TestNetworkScreens)
+#include "tst_networkscreens.moc"
