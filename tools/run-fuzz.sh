@@ -2,7 +2,7 @@
 # Builds one libFuzzer target with clang and runs it for longer than CTest does.
 #   tools/run-fuzz.sh [seconds] [target]      (default 60 s, target modbusreply;
 #                                            also menudatafile, holdinglist, pantable,
-#                                            peermessages)
+#                                            canframes, peermessages, pantracking, wifilink)
 # Needs clang-14 and libclang-rt-14-dev; CTest runs every target briefly where they exist.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,6 +23,10 @@ mkdir -p "$corpus"
 seeds=""
 if [ "$target" = peermessages ]; then
     seeds="peerfuzz/seeds"
+elif [ "$target" = wifilink ]; then
+    seeds="$here/tests/wifimon/seeds"
+elif [ "$target" = pantracking ]; then
+    seeds=""
 else
     for dir in "$here/tests/fuzz/seeds" "menufuzz/seeds" "nfcfuzz/$target"; do
         [ "$target" = modbusreply ] && [ "$dir" != "$here/tests/fuzz/seeds" ] && continue
