@@ -78,7 +78,7 @@ class JexRun:
     hold before the program first starts."""
 
     def __init__(self, can=None, ui_id=33, files=None, simulation=True, line_options=(),
-                 options=()):
+                 options=(), netns=None):
         self.can = can
         self.ui_id = ui_id
         self.files = files or {}
@@ -87,6 +87,8 @@ class JexRun:
         self.line_options = list(line_options)
         # Further options of the program ("-singledisplay").
         self.options = list(options)
+        # The program alone runs in this network namespace; its bus is a socket file.
+        self.netns = netns
         self.line = None
         self.dir = tempfile.TemporaryDirectory(prefix="canlink-")
         self.root = os.path.join(self.dir.name, "sysroot")
@@ -165,8 +167,10 @@ class JexRun:
         env = self.env
         with open(self.log_path, "wb") as log:
             mode = ["-simulation"] if self.simulation else []
+            inside = ["ip", "netns", "exec", self.netns] if self.netns else []
             self.process = spawn(
-                [PROGRAM] + mode + ["-idConnector%d" % self.ui_id, "-logmodbus"] + self.options,
+                inside + [PROGRAM] + mode + ["-idConnector%d" % self.ui_id, "-logmodbus"]
+                + self.options,
                 cwd=os.path.join(self.root, "root"), env=env, stdout=log,
                 stderr=subprocess.STDOUT)
         if not wait_until(lambda: self.prop("receivedFrameMsgId") is not None, 30, 0.2):
