@@ -1,6 +1,7 @@
 // The "Wi-Fi Networking" page with its Wi-Fi dialog and access-point list, loaded from
 // the resource bundle offscreen with the real settings store behind them.
 #include "app/configurationmanager.h"
+#include "common/qmlwarnings.h"
 #include "jexnetwork.h"
 #include "networkboard.h"
 
@@ -21,14 +22,6 @@ class FakeHub : public QObject
 signals:
     void noUserInteraction();
 };
-
-QStringList* g_warnings = nullptr;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (g_warnings && type != QtDebugMsg && type != QtInfoMsg)
-        g_warnings->append(text);
-}
 
 const char* const kScan = "[\n"
                           "    {\"cell\": 1, \"chan\": \"6\", \"freq\": \"2.437\","

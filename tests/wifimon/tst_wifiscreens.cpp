@@ -3,6 +3,7 @@
 // them: no QML warning, the icon follows the level and the flag, the marker reads a
 // sample back as plain text, and closing restores the check period.
 #include "common/boardtree.h"
+#include "common/qmlwarnings.h"
 #include "jexnetwork.h"
 #include "wifimonitor.h"
 
@@ -28,14 +29,6 @@ public:
 signals:
     void noUserInteraction();
 };
-
-QStringList* g_warnings = nullptr;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (g_warnings && type != QtDebugMsg && type != QtInfoMsg)
-        g_warnings->append(text);
-}
 
 } // namespace
 
