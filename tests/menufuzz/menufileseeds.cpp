@@ -1,33 +1,13 @@
 // Writes the generator's menu data files as the fuzzer's seed corpus and empties the
 // folder the fuzzer writes new inputs to.
+#include "../common/seedfolders.h"
 #include "menufilegenerator.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTextStream>
-
-namespace {
-
-bool writeSeed(const QDir& dir, const QString& name, const QByteArray& bytes)
-{
-    QFile file(dir.filePath(name));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        QTextStream(stderr) << "usage: menufileseeds SEED_DIR CORPUS_DIR\n";
-        return 2;
-    }
-    QDir seeds(QString::fromLocal8Bit(argv[1]));
-    QDir corpus(QString::fromLocal8Bit(argv[2]));
-    seeds.removeRecursively();
-    corpus.removeRecursively();
-    if (!QDir().mkpath(seeds.path()) || !QDir().mkpath(corpus.path()))
-        return 1;
+    QDir seeds;
+    if (const int code = openSeedFolders(argc, argv, "menufileseeds", &seeds))
+        return code;
 
     QList<QPair<QString, MenuFileLayout>> layouts;
     layouts.append({ "good", goodMenuLayout() });

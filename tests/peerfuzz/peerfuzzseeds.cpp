@@ -1,11 +1,8 @@
 // Writes the peer-message fuzzer's seeds, one file per route and hub, from messages as
 // the controllers send them, and empties the folder the fuzzer writes new inputs to.
+#include "../common/seedfolders.h"
 #include "canbusmanager.h"
 #include "peerfuzzinput.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTextStream>
 
 namespace {
 
@@ -127,26 +124,13 @@ QList<QByteArray> failedFiles()
     };
 }
 
-bool writeSeed(const QDir& dir, const QString& name, const QByteArray& bytes)
-{
-    QFile file(dir.filePath(name));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        QTextStream(stderr) << "usage: peerfuzzseeds SEED_DIR CORPUS_DIR\n";
-        return 2;
-    }
-    QDir seeds(QString::fromLocal8Bit(argv[1]));
-    QDir corpus(QString::fromLocal8Bit(argv[2]));
-    seeds.removeRecursively();
-    corpus.removeRecursively();
-    if (!QDir().mkpath(seeds.path()) || !QDir().mkpath(corpus.path()))
-        return 1;
+    QDir seeds;
+    if (const int code = openSeedFolders(argc, argv, "peerfuzzseeds", &seeds))
+        return code;
 
     const QList<QPair<QString, QList<QByteArray>>> routes{
         { "single", singles() },   { "multi", multis() }, { "property", properties() },
