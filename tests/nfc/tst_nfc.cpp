@@ -2,6 +2,7 @@
 // starts against the tag seen at a bin, releases, the pan table file, the hidden-tag
 // list, and holding lists from other cabinets sent on loopback.
 #include "cabinetmanager.h"
+#include "common/testmenu.h"
 #include "configurationmanager.h"
 #include "holdclock.h"
 #include "holdinglistdatagram.h"
@@ -31,13 +32,9 @@
 #include <memory>
 
 namespace {
-const char* const productsFile =
-    "p,0,,0,0,185,175,None,Normal,1,0\n"
-    "p,1,Fries,600,60,150,140,Solid,Normal,1,0\n"
-    "p,2,Nuggets,900,60,160,150,Vented,False,1,30\n"
-    "p,3,Patty,1200,60,170,160,None,Normal,2,0\n";
+const char* const productsFile = testmenu::products;
 // Bins 6 and 7 hold the double-width Patty.
-const char* const morningDayPart = "1,2,1,2,1,2,3,3,1,1";
+const char* const morningDayPart = testmenu::morningDayPart10;
 quint16 testPort = 0;
 const QString ownMac = QStringLiteral("00:11:22:33:44:55");
 

@@ -5,6 +5,7 @@
 #include "cabinetmanager.h"
 #include "common/boardtree.h"
 #include "common/quickstartup.h"
+#include "common/testmenu.h"
 #include "configurationmanager.h"
 #include "holdclock.h"
 #include "masteriomanager.h"
@@ -23,13 +24,9 @@
 #include <memory>
 
 namespace {
-const char* const productsFile =
-    "p,0,,0,0,185,175,None,Normal,1,0\n"
-    "p,1,Fries,600,60,150,140,Solid,Normal,1,0\n"
-    "p,2,Nuggets,900,60,160,150,Vented,False,1,30\n"
-    "p,3,Patty,1200,60,170,160,None,Normal,2,0\n";
+const char* const productsFile = testmenu::products;
 // Bins 6 and 7 hold the double-width Patty.
-const char* const morningDayPart = "1,2,1,2,1,2,3,3,1,1";
+const char* const morningDayPart = testmenu::morningDayPart10;
 
 quint64 tagOf(int code, int serial)
 {

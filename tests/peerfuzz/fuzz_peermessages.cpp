@@ -5,6 +5,7 @@
 // messages for one of them (peerfuzzinput.h), followed by a few bounded turns of the
 // event loop. Never a crash, undefined behaviour or leak; a shared file is written only
 // under its own name, and exactly as sent when the transfer was whole.
+#include "../common/testmenu.h"
 #include "cabinetmanager.h"
 #include "canbusmanager.h"
 #include "canframe.h"
@@ -46,12 +47,8 @@ const int kHubUiIds[] = { 33, 34, 2 };
 constexpr int kHubCount = int(sizeof kHubUiIds / sizeof kHubUiIds[0]);
 constexpr int kPathBytes = 64;
 
-const char* const kProductsFile =
-    "p,0,,0,0,185,175,None,Normal,1,0\n"
-    "p,1,Fries,600,60,150,140,Solid,Normal,1,0\n"
-    "p,2,Nuggets,900,60,160,150,Vented,False,1,30\n"
-    "p,3,Patty,1200,60,170,160,None,Normal,2,0\n";
-const char* const kMorningDayPart = "1,2,1,2,1,2,3,3,1,1,1,2,1,2,1,2,1,2,1,2";
+const char* const kProductsFile = testmenu::products;
+const char* const kMorningDayPart = testmenu::morningDayPart20;
 
 BoardTree* s_tree = nullptr;
 // Where the fuzzer was started: libFuzzer's corpus and crash files are relative to it.

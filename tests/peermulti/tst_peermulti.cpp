@@ -4,6 +4,7 @@
 #include "cabinetmanager.h"
 #include "canbusmanager.h"
 #include "cansendrequest.h"
+#include "common/testmenu.h"
 #include "configurationmanager.h"
 #include "daypartmanager.h"
 #include "holdclock.h"
@@ -25,12 +26,8 @@
 
 namespace {
 
-const char* const productsFile =
-    "p,0,,0,0,185,175,None,Normal,1,0\n"
-    "p,1,Fries,600,60,150,140,Solid,Normal,1,0\n"
-    "p,2,Nuggets,900,60,160,150,Vented,False,1,30\n"
-    "p,3,Patty,1200,60,170,160,None,Normal,2,0\n";
-const char* const morningDayPart = "1,2,1,2,1,2,3,3,1,1,1,2,1,2,1,2,1,2,1,2";
+const char* const productsFile = testmenu::products;
+const char* const morningDayPart = testmenu::morningDayPart20;
 
 // Bin 12, started, day part 1, product 0x01020304, member 1, 600 s left, expiry
 // 0x0102030405060708, as the controllers lay it out: little-endian.

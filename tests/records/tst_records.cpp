@@ -4,6 +4,7 @@
 #include "cabinetmanager.h"
 #include "canbusmanager.h"
 #include "cansendrequest.h"
+#include "common/testmenu.h"
 #include "configurationmanager.h"
 #include "holdclock.h"
 #include "nfcmanager.h"
@@ -29,13 +30,9 @@
 Q_DECLARE_METATYPE(QList<int>)
 
 namespace {
-const char* const productsFile =
-    "p,0,,0,0,185,175,None,Normal,1,0\n"
-    "p,1,Fries,600,60,150,140,Solid,Normal,1,0\n"
-    "p,2,Nuggets,900,60,160,150,Vented,False,1,30\n"
-    "p,3,Patty,1200,60,170,160,None,Normal,2,0\n";
+const char* const productsFile = testmenu::products;
 // Bins 6 and 7 hold the double-width Patty.
-const char* const morningDayPart = "1,2,1,2,1,2,3,3,1,1,1,2,1,2,1,2,1,2,1,2";
+const char* const morningDayPart = testmenu::morningDayPart20;
 
 constexpr qint64 minuteMs = 60000;
 }
