@@ -22,6 +22,7 @@
 #include "nfcmanager.h"
 #include "nfcreadersimulator.h"
 #include "platforminfo.h"
+#include "qmlenumholders.h"
 #include "qmodbusmaster.h"
 #include "rs485serialport.h"
 #include "cansendrequest.h"
@@ -210,6 +211,8 @@ void CabinetManager::setUpHubTimers()
 
 void CabinetManager::createScreen()
 {
+    // The screens read these enumerations; every hub registers them before its view.
+    registerMainQmlEnumHolders();
     m_qmlView = new QQuickWidget(this);
     setCentralWidget(m_qmlView);
     m_translator = new Translator(this);
@@ -693,8 +696,11 @@ void CabinetManager::createCloudLinkAndRegister()
             Qt::QueuedConnection);
     connect(m_masterIoManager, &MasterIoManager::systemEnteredPreheat, m_dbusAdapter,
             &JexDbusAdapter::event_preheatStart, Qt::QueuedConnection);
+    connect(m_dbusAdapter, &JexDbusAdapter::screenShotRequested, this, &CabinetManager::screenShot);
     wireErrorReports();
     if (m_iAmMaster) {
+        connect(m_translator, &Translator::languageChanged, m_jexKivo,
+                &JexKivo::handle_event_languageChange, Qt::QueuedConnection);
         connect(m_masterIoManager, &MasterIoManager::systemEnteredPreheat, m_jexKivo,
                 &JexKivo::handle_event_preheatStart, Qt::QueuedConnection);
         subscribeKivoCommands();
@@ -1272,13 +1278,23 @@ void CabinetManager::sendZqUpdate()
     sendSingleCanMessage(QByteArray(1, char(CanbusManager::JEXMSGSINGLE_ZQ_UPDATE_PROCESS)));
 }
 
+// Every press restarts the inactivity timer. A touch reaches the window as a touch event
+// first, and a mouse press follows only when nothing under the finger takes the touch:
+// so the touch counts by itself, and a crew working by touch is never sent back to the grid.
 bool CabinetManager::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress
+        || type == QEvent::TouchBegin) {
         m_userInteractionTimer.stop();
         m_userInteractionTimer.start();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void CabinetManager::setUserInteractionTimeoutMs(int ms)
+{
+    m_userInteractionTimer.setInterval(ms);
 }
 
 void CabinetManager::userInteractionTimerTO()

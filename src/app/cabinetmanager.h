@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QMainWindow>
@@ -199,6 +200,8 @@ public:
     bool dbusRegistered() const { return m_dbusRegistered; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Time without a key, mouse or touch press before noUserInteraction (tests shorten it).
+    void setUserInteractionTimeoutMs(int ms);
 
 public slots:
     void sendZqUpdate();
@@ -594,6 +597,19 @@ public slots:
 private:
     void wirePeerFiles();
     // End of files shared with the peer controller ------------------------------------
+
+    // Screenshots (cabinetmanager_screenshot.cpp) ----------------------------------------
+public slots:
+    void screenShot();
+
+signals:
+    void screenshotTaken();
+    void screenshotsExported();
+    void noScreenShotsToExport();
+
+private:
+    QImage grabScreen(QWidget* activeWindow) const;
+    // End of screenshots ---------------------------------------------------------------
 };
 
 #endif // CABINETMANAGER_H

@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QString>
 
+class QKeyEvent;
+class QPluginLoader;
+
 // Turns the on-screen keyboards' key presses into key events for the QML view (its
 // parent), which hands them to the focused text input as a real keyboard would.
 class VirtualKeyInput : public QObject
@@ -14,13 +17,21 @@ public:
     explicit VirtualKeyInput(QObject* view);
 
 public slots:
+    // The keyboards' form: the event is posted, so the text input sees it on the next
+    // turn of the event loop; every call reports a key press (keystroke sound).
     void generateKeyInput(QString key, int);
+    // Delivered at once; knows fewer key names and reports nothing.
     void generateKeyInput(QString key);
     void loadKeyboardPlugin();
     void unloadKbPlugin();
 
 signals:
     void aKeyWasPressed();
+
+private:
+    QObject* keyTarget() const;
+
+    QPluginLoader* m_kbPlugin = nullptr;
 };
 
 #endif // VIRTUALKEYINPUT_H
