@@ -1,0 +1,112 @@
+import QtQuick 2.15
+import "widgets"
+
+// The pop-up in which the crew picks breakfast or lunch/dinner. Its host closes it on the
+// signal and decides what the choice does.
+Item {
+    id: dayPartPanel
+
+    property bool portrait: false
+    property int stemHeight: 30
+
+    signal dayPartSelectedSignal(int aValue)
+
+    width: 430
+    height: buttons.y + buttons.height + 40
+
+    // The area with its stem: the stem points at the dock button that opened the panel,
+    // to the left at the top in landscape, downwards in portrait.
+    component PanelShape: Item {
+        property color fill
+        anchors.fill: parent
+
+        Rectangle {
+            x: 30
+            width: parent.width - 30
+            height: parent.height
+            radius: 8
+            color: parent.fill
+        }
+
+        Rectangle {
+            visible: !dayPartPanel.portrait
+            width: 31
+            height: 90
+            color: parent.fill
+        }
+
+        Rectangle {
+            visible: dayPartPanel.portrait
+            x: 30 + 64
+            y: parent.height - 1
+            width: 90
+            height: dayPartPanel.stemHeight + 1
+            color: parent.fill
+        }
+    }
+
+    PanelShape {
+        anchors.leftMargin: 8
+        anchors.topMargin: 8
+        anchors.rightMargin: -8
+        anchors.bottomMargin: -8
+        fill: "#80000000"
+    }
+
+    PanelShape {
+        objectName: "panelArea"
+        fill: uiSkin.dockAreaBackgroundColor
+    }
+
+    // Stray touches on the panel go nowhere.
+    MouseArea2 {
+        anchors.fill: parent
+    }
+
+    Column {
+        id: buttons
+        x: 60
+        y: 35
+        width: parent.width - 60 - 40
+        spacing: 20
+
+        Repeater {
+            model: 2
+
+            Rectangle {
+                id: button
+                readonly property int dayPart: index
+                objectName: index === 0 ? "breakfastButton" : "lunchDinnerButton"
+                width: buttons.width
+                height: 50
+                radius: 10
+                color: touch.pressed ? "#808080" : "white"
+
+                Text {
+                    id: label
+                    anchors.centerIn: parent
+                    text: button.dayPart === 0 ? qsTr("Breakfast") + tro.emptyStr
+                                               : qsTr("Lunch/Dinner") + tro.emptyStr
+                    font.pixelSize: 28
+                    color: "black"
+                }
+
+                Rectangle {
+                    objectName: "underline"
+                    anchors.top: label.bottom
+                    anchors.horizontalCenter: label.horizontalCenter
+                    width: label.paintedWidth
+                    height: 2
+                    color: "black"
+                    visible: daypartManager.nextDayPart === button.dayPart
+                }
+
+                MouseArea2 {
+                    id: touch
+                    anchors.fill: parent
+                    onClicked: dayPartPanel.dayPartSelectedSignal(button.dayPart)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,55 @@
+import QtQuick 2.15
+
+// What every dialog element shares: a 30 % black cover over the whole screen that
+// swallows touches, and a centred box (400 x 400 unless the dialog sizes it) that holds
+// the dialog's own items. The box is white with a drop shadow, or drawn with the
+// keypad's panel image when `panelImage` is set.
+Item {
+    id: frame
+
+    default property alias content: box.data
+    property alias box: box
+    property bool panelImage: false
+    property real panelImageOpacity: 1.0
+
+    width: 800
+    height: 480
+    visible: false
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#4d000000"
+
+        MouseArea2 {
+            anchors.fill: parent
+        }
+    }
+
+    BorderImage {
+        anchors { fill: box; margins: -10 }
+        visible: !frame.panelImage
+        source: "images/shadowRect.png"
+        border { left: 10; top: 10; right: 10; bottom: 10 }
+    }
+
+    Item {
+        id: box
+        width: 400
+        height: 400
+        anchors.centerIn: parent
+
+        Rectangle {
+            anchors.fill: parent
+            visible: !frame.panelImage
+            color: uiSkin.dialogBackgroundColor
+        }
+
+        BorderImage {
+            anchors.fill: parent
+            visible: frame.panelImage
+            opacity: frame.panelImageOpacity
+            source: frame.panelImage ? "images/NumericKeyboardInputBackground.png" : ""
+            border { left: 17; top: 17; right: 17; bottom: 17 }
+        }
+    }
+}

@@ -1,0 +1,60 @@
+import QtQuick 2.15
+
+// Progress of a long transfer: a text and a bar filled to `percentComplete`.
+DialogFrame {
+    id: dialog
+
+    property string theText: ""
+    property real percentComplete: 0
+    // A value out of range (no size known yet) must not draw outside the bar.
+    readonly property real shownPercent: isFinite(percentComplete)
+                                         ? Math.max(0, Math.min(100, percentComplete)) : 0
+
+    panelImage: true
+    box.width: width - 100
+    box.height: height - 100
+
+    Text {
+        objectName: "progressText"
+        anchors { left: parent.left; right: parent.right; leftMargin: 20; rightMargin: 20
+                  bottom: progressBar.top; bottomMargin: 20 }
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        font.pixelSize: 18
+        color: "#646464"
+        text: dialog.theText
+    }
+
+    Rectangle {
+        id: progressBar
+        objectName: "progressBar"
+        width: 460
+        height: 36
+        anchors { horizontalCenter: parent.horizontalCenter; top: parent.verticalCenter }
+        radius: height / 2
+        color: "transparent"
+        border { width: 4; color: "#646464" }
+
+        readonly property real innerWidth: width - 2 * border.width
+
+        Rectangle {
+            objectName: "progressFill"
+            x: progressBar.border.width
+            y: progressBar.border.width
+            height: progressBar.height - 2 * progressBar.border.width
+            width: progressBar.height
+                   + (progressBar.innerWidth - progressBar.height) * dialog.shownPercent / 100
+            radius: height / 2
+            color: "grey"
+        }
+
+        Text {
+            objectName: "percentText"
+            anchors.centerIn: parent
+            font.pixelSize: 18
+            font.bold: true
+            color: uiSkin.pageDotsBorder
+            text: Math.round(dialog.shownPercent) + "%"
+        }
+    }
+}

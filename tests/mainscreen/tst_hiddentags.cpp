@@ -1,0 +1,185 @@
+// The list of pans the cabinet owns but no bin shows, on the main screen of a primary
+// with the real pan registry: opened from the dock, refreshed while nothing is selected,
+// and a de-registration that forgets the pan and stops its bin's hold.
+#include "screenrig.h"
+
+#include "cabinetmanager.h"
+#include "nfcmanager.h"
+#include "nfctagitem2.h"
+#include "traybarsc.h"
+#include "common/boardtree.h"
+#include "common/testmenu.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+constexpr quint64 kHiddenPan = 0xabcdef01;
+constexpr int kBin = 3;
+
+bool isHoldState(int state)
+{
+    return state == TrayBarSc::TRAY_STATE_STANDARD || state == TrayBarSc::TRAY_STATE_WARNING
+        || state == TrayBarSc::TRAY_STATE_DISCARD;
+}
+
+} // namespace
+
+class tst_HiddenTags : public QObject
+{
+    Q_OBJECT
+
+private:
+    BoardTree m_tree;
+
+    // The overlay lies over the grid (480 x 710 above the bottom dock of a portrait
+    // screen); its panel is 450 wide, 50 from the top and the bottom.
+    static QPointF rowCentre(int row) { return QPointF(15 + 20 + 209, 148 + 44 * row + 12); }
+    static QPointF deregisterButton() { return QPointF(240, 660 - 20 - 24); }
+    static QPointF closeImage() { return QPointF(15 + 15 + 20, 50 + 15 + 20); }
+
+    // A pan held in a bin whose reader does not see it.
+    static bool holdHiddenPan(ScreenRig& rig, NFCmanager* registry)
+    {
+        TrayBarSc* tray = rig.hub()->trays().at(kBin);
+        if (!QTest::qWaitFor([tray] { return !tray->get_productName().isEmpty(); }, 5000))
+            return false;
+        if (tray->get_trayState() == TrayBarSc::TRAY_STATE_PREHEATING)
+            emit tray->userClicked();
+        if (!QTest::qWaitFor(
+                [tray] { return tray->get_trayState() == TrayBarSc::TRAY_STATE_READY2HOLD; }, 3000))
+            return false;
+        auto* pan = new NfcTagItem2;
+        pan->setUid(kHiddenPan);
+        pan->setPosition(quint8(kBin));
+        pan->setProductId(2);
+        registry->registerTag2(pan);
+        rig.hub()->startBinTimer(quint8(kBin), 900, kHiddenPan);
+        return QTest::qWaitFor([tray] { return isHoldState(tray->get_trayState()); }, 3000);
+    }
+
+    // Tap the Wi-Fi icon, then hold the cabinets indicator that takes its place.
+    static void openFromDock(ScreenRig& rig)
+    {
+        rig.tap(rig.dockButton(4));
+        QTest::qWait(100);
+        rig.press(rig.dockButton(4));
+        QTest::qWait(1200);
+        rig.release(rig.dockButton(4));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<trayInfo>("trayInfo");
+        QVERIFY(m_tree.prepareForHub());
+        QVERIFY(QDir::setCurrent(m_tree.filePath("/root")));
+        QVERIFY(m_tree.write("/root/productsList.txt", testmenu::productsWithGroup));
+        QVERIFY(m_tree.write("/root/morningDayPart.txt", testmenu::morningDayPartGroup20));
+        // A cabinet without its numbers asks for them first.
+        QVERIFY(m_tree.write("/root/serialModelNums.txt", "serialNumber=SN-1\nmodelNumber=M-1\n"));
+    }
+
+    void init()
+    {
+        QFile::remove(m_tree.filePath("/root/trayBarInfo.txt"));
+        QFile::remove(QStringLiteral("SavedHash2.dat"));
+        QFile::remove(QStringLiteral("SavedHash2.bak"));
+    }
+
+    void selectionHoldsTheListAndDeregistrationForgets()
+    {
+        ScreenRig rig(32, 270);
+        QVERIFY(rig.root());
+        QVERIFY(QTest::qWaitForWindowExposed(rig.hub()));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.hub()->get_holdRestoreReady(), 5000);
+        QTRY_VERIFY(!rig.visible("messageDialog"));
+        auto* registry = rig.hub()->findChild<NFCmanager*>("nfcManager");
+        QVERIFY(registry);
+        QVERIFY(holdHiddenPan(rig, registry));
+        QQuickItem* view = rig.item("tagsNotInCabinet");
+        view->setProperty("refreshIntervalMs", 40);
+        QSignalSpy rebuilt(registry, &NFCmanager::tagsNotFoundInBinsChanged);
+
+        openFromDock(rig);
+        QTRY_VERIFY(view->isVisible());
+        QCOMPARE(registry->get_tagBinModel()->rowCount(), 1);
+        const QModelIndex first = registry->get_tagBinModel()->index(0);
+        QCOMPARE(first.data(TagBinModel::TagNumRole).toString(), QString("abcdef01"));
+        QCOMPARE(first.data(TagBinModel::BinNumRole).toInt(), kBin);
+        // Nothing selected: the registry rebuilds the list again and again.
+        QTRY_VERIFY(rebuilt.count() >= 3);
+
+        rig.tap(rowCentre(0));
+        QTRY_COMPARE(view->property("currentIndex").toInt(), 0);
+        QCOMPARE(view->property("currentTag").toString(), QString("0xabcdef01"));
+        QVERIFY(view->findChild<QQuickItem*>("deregisterButton")->isVisible());
+        const int whileSelected = rebuilt.count();
+        QTest::qWait(300);
+        QCOMPARE(rebuilt.count(), whileSelected);
+
+        // A tap on the selected row lets go of it, and the refresh runs again.
+        rig.tap(rowCentre(0));
+        QTRY_COMPARE(view->property("currentIndex").toInt(), -1);
+        QCOMPARE(view->property("currentTag").toString(), QString());
+        QVERIFY(!view->findChild<QQuickItem*>("deregisterButton")->isVisible());
+        QTRY_VERIFY(rebuilt.count() >= whileSelected + 3);
+
+        rig.tap(rowCentre(0));
+        QTRY_COMPARE(view->property("currentIndex").toInt(), 0);
+        rig.tap(deregisterButton());
+        QTRY_VERIFY(!registry->doWeOwnThisTag2(kHiddenPan));
+        QTRY_VERIFY(!isHoldState(rig.hub()->trays().at(kBin)->get_trayState()));
+        QCOMPARE(view->property("currentIndex").toInt(), -1);
+        QCOMPARE(view->property("currentTag").toString(), QString("0xabcdef01"));
+        QTRY_COMPARE(registry->get_tagBinModel()->rowCount(), 0);
+
+        // The close image hides the list.
+        rig.tap(closeImage());
+        QTRY_VERIFY(!view->isVisible());
+    }
+
+    void indicatorTapHidesTheList()
+    {
+        ScreenRig rig(32, 270);
+        QVERIFY(rig.root());
+        QVERIFY(QTest::qWaitForWindowExposed(rig.hub()));
+        QTRY_VERIFY(!rig.visible("messageDialog"));
+        QQuickItem* view = rig.item("tagsNotInCabinet");
+        openFromDock(rig);
+        QTRY_VERIFY(view->isVisible());
+        // A tap anywhere on the shade leaves it open.
+        rig.tap(QPointF(5, 700));
+        QTest::qWait(100);
+        QVERIFY(view->isVisible());
+        rig.tap(rig.dockButton(4));
+        QTest::qWait(100);
+        rig.tap(rig.dockButton(4));
+        QTRY_VERIFY(!view->isVisible());
+    }
+
+    // Only the primary has the registry; elsewhere the list has no model.
+    void noListOffThePrimary()
+    {
+        WarningCollector warnings;
+        {
+            ScreenRig rig(2, 0);
+            QVERIFY(rig.root());
+            QQuickItem* view = rig.item("tagsNotInCabinet");
+            view->setProperty("refreshIntervalMs", 20);
+            view->setVisible(true);
+            QTest::qWait(200);
+            QQuickItem* list = view->findChild<QQuickItem*>("hiddenTagsList");
+            QVERIFY(!list->property("model").value<QObject*>());
+            QCOMPARE(list->property("count").toInt(), 0);
+        }
+        QVERIFY2(warnings.screenWarnings().isEmpty(),
+                 qPrintable(warnings.screenWarnings().join('\n')));
+    }
+};
+
+QTEST_MAIN(tst_HiddenTags)
+#include "tst_hiddentags.moc"
