@@ -1,4 +1,738 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1">
+<TS version="2.1" language="en_US" sourcelanguage="en_US">
+<context>
+    <name>CabinetManager</name>
+    <message>
+        <source>&lt;b&gt;NFC ERROR!&lt;/b&gt;&lt;br&gt;Auto tray detection disabled!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigurationManager</name>
+    <message>
+        <source>Reserve Cabinet #%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Point-of-Use Cabinet #%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DayPartSelectPanel</name>
+    <message>
+        <source>Breakfast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lunch/Dinner</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HeaterDiagnosticBox</name>
+    <message>
+        <source>OFF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HeatersDiagnosticsItem</name>
+    <message>
+        <source>Temperature test disabled
+while actively holding.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid fan speed!
+The fan speed must lie from 0 to 100.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Control Temp:&lt;/b&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel
+Test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Service
+Test</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HiddenTagsView</name>
+    <message>
+        <source>Tags Not Found In Bins</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tag #</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bin #</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>De-Register Tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HomeScreen</name>
+    <message>
+        <source>Brisolt Import Unavailable&lt;br&gt;while timers are active!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>JexErrorController</name>
+    <message>
+        <source>Master I/O communication loss.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Master I/O sys config timeout.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Master I/O sys config error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Thermocouple \3 shorted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Thermocouple \3 open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Heater \3 low temp error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Heater \3 high temp error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Thermocouple \3 reference error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cold junction \3 error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System over temperature error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zone \3 Disabled. Temperature too low.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zone \3 Disabled. Temperature too high.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Secondary UI communication loss.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Primary UI communication loss.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I/O board \3 communication loss.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NFC board \2 communication loss.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connection refused error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remote host closed error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Host not found error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Socket access error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Socket resource error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Socket timeout error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Datagram too large error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address in use error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Socket address not available error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsupported socket operation error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy authentication required error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ssl handshake failed error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unfinished socket operation error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy connection refused error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy connection closed error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy connection timeout error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy not found error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy protocol error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ssl internal error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ssl invalid user data error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Temporary error. \3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KIVO SDK Error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Event handler is not set.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Domain name is not set.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Root CA file is  null.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manufacturer name is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model number is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial number is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device descriptor is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Location number is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial number is not alpha-numeric.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device descriptor format is incorrect.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device software Id is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to initialize KIvO.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to publish due to unauthorized topic.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to subscribe due to unauthorized topic.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Client ID and client secret key is expired or revoked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh token is expired or revoked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unexpected unclassified error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>General underlying TCP/IP error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error connecting to TCP/IP socket.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error reading from TCP/IP socket.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to TCP/IP socket.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>General underlying HTTP error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error on HTTP GET.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error on HTTP POST.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MQTT connect failed due to SSL hostname error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checksum of the downloaded file does not match with the specified checksum.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Signature of the checksum cannot be validated.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error is returned when the kid does not reference.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Publish or subscribe failed due ping request failure.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device init return failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trying to connect to MQTT when there is already a connection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MQTT publish/subscribe failed due to disconnection or failure to connect.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown underlying MQTT error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MasterIoManager</name>
+    <message>
+        <source>I/O Configuration set timed out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I/O Configuration set error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;NFC ERROR!&lt;/b&gt;&lt;br&gt;Auto tray detection disabled!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MasterSync</name>
+    <message>
+        <source>Communicating with Secondary UI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;System Error&lt;/b&gt;&lt;br&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Primary UI communication loss.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Secondary UI communication loss.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;System Error&lt;/b&gt;&lt;br&gt;Secondary UI NOT FOUND!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking for Brisolt import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default Day-Part loading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking for Holding Restoration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for Primary UI.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MessageDialog</name>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Silence Alarm</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSettingsItem</name>
+    <message>
+        <source>Enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SSID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Netmask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default Gateway</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NfcAccsTestPanel</name>
+    <message>
+        <source>Universal Tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RFID Accessory Testing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProductsListPanel</name>
+    <message>
+        <source>Cookbook</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SerialModelNumbersDialog</name>
+    <message>
+        <source>Serial and model numbers</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ServiceListView</name>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SystemUpdateScreen</name>
+    <message>
+        <source>Brisolt file imported: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File version is not supported: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brisolt file import failed: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bri Solt Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayBar</name>
+    <message>
+        <source>Reset?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product&lt;br&gt;Mismatch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Menu&lt;br&gt;Mismatch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid&lt;br&gt;product definition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UiSkinItem</name>
+    <message>
+        <source>UI customization</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdatesListView</name>
+    <message>
+        <source>Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VscrollMessageDialog</name>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WifiSettingsDialog</name>
+    <message>
+        <source>SSID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WPA Enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WifiSsidsList</name>
+    <message>
+        <source>Wifi SSIDs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SSID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MacAddr</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Signal Level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Freq(GHz)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ZoneManager</name>
+    <message>
+        <source>Zone error: temperature too low.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zone error: temperature too high</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zone error: temp. B too low.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zone error: temp. B too high</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I/O board comm loss.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Primary I/O board comm lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Primary UI communication loss.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ZonesHeatersServiceItem</name>
+    <message>
+        <source>Heater test unavailable&lt;br&gt;while timers are active!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tests cancelled. Active timers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zone Diagnostics</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Power Interrupted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep active timers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear active timers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware update in progress...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Menu update in progress...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;System Error:&lt;/b&gt;&lt;br&gt;Modbus Link Broken.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Waiting for hold&lt;br&gt;restoration confirmation&lt;/b&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;System Error&lt;/b&gt;&lt;br&gt;System over temperature error! Check surrounding area for heat source.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid ID connector!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

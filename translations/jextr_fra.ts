@@ -1,4 +1,742 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1">
+<TS version="2.1" language="fr_FR" sourcelanguage="en_US">
+<context>
+    <name>CabinetManager</name>
+    <message>
+        <source>&lt;b&gt;NFC ERROR!&lt;/b&gt;&lt;br&gt;Auto tray detection disabled!</source>
+        <translation>&lt;b&gt;ERREUR NFC&#xa0;!&lt;/b&gt;&lt;br&gt;Détection auto des bacs désactivée&#xa0;!</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigurationManager</name>
+    <message>
+        <source>Reserve Cabinet #%1</source>
+        <translation>Armoire de réserve n°&#xa0;%1</translation>
+    </message>
+    <message>
+        <source>Point-of-Use Cabinet #%1</source>
+        <translation>Armoire point d&apos;utilisation n°&#xa0;%1</translation>
+    </message>
+</context>
+<context>
+    <name>DayPartSelectPanel</name>
+    <message>
+        <source>Breakfast</source>
+        <translation>Petit-déjeuner</translation>
+    </message>
+    <message>
+        <source>Lunch/Dinner</source>
+        <translation>Déjeuner/Dîner</translation>
+    </message>
+</context>
+<context>
+    <name>HeaterDiagnosticBox</name>
+    <message>
+        <source>OFF</source>
+        <translation>ARRÊT</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>MARCHE</translation>
+    </message>
+</context>
+<context>
+    <name>HeatersDiagnosticsItem</name>
+    <message>
+        <source>Temperature test disabled
+while actively holding.</source>
+        <translation>Test de température désactivé
+pendant un maintien en cours.</translation>
+    </message>
+    <message>
+        <source>Invalid fan speed!
+The fan speed must lie from 0 to 100.</source>
+        <translation>Vitesse de ventilateur invalide&#xa0;!
+La vitesse doit être comprise entre 0 et 100.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Control Temp:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Temp. de régulation&#xa0;:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Cancel
+Test</source>
+        <translation>Annuler
+le test</translation>
+    </message>
+    <message>
+        <source>Service
+Test</source>
+        <translation>Test de
+service</translation>
+    </message>
+</context>
+<context>
+    <name>HiddenTagsView</name>
+    <message>
+        <source>Tags Not Found In Bins</source>
+        <translation>Tags absents des bacs</translation>
+    </message>
+    <message>
+        <source>Tag #</source>
+        <translation>Tag n°</translation>
+    </message>
+    <message>
+        <source>Bin #</source>
+        <translation>Bac n°</translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>Produit</translation>
+    </message>
+    <message>
+        <source>De-Register Tag</source>
+        <translation>Supprimer le tag</translation>
+    </message>
+</context>
+<context>
+    <name>HomeScreen</name>
+    <message>
+        <source>Brisolt Import Unavailable&lt;br&gt;while timers are active!</source>
+        <translation>Import Brisolt indisponible&lt;br&gt;avec des minuteries actives&#xa0;!</translation>
+    </message>
+</context>
+<context>
+    <name>JexErrorController</name>
+    <message>
+        <source>Master I/O communication loss.</source>
+        <translation>Perte de communication avec la carte I/O maître.</translation>
+    </message>
+    <message>
+        <source>Master I/O sys config timeout.</source>
+        <translation>Délai dépassé pour la config. système de la carte I/O maître.</translation>
+    </message>
+    <message>
+        <source>Master I/O sys config error.</source>
+        <translation>Erreur de config. système de la carte I/O maître.</translation>
+    </message>
+    <message>
+        <source>Thermocouple \3 shorted.</source>
+        <translation>Thermocouple \3 en court-circuit.</translation>
+    </message>
+    <message>
+        <source>Thermocouple \3 open.</source>
+        <translation>Thermocouple \3 ouvert.</translation>
+    </message>
+    <message>
+        <source>Heater \3 low temp error.</source>
+        <translation>Résistance \3&#xa0;: erreur temp. basse.</translation>
+    </message>
+    <message>
+        <source>Heater \3 high temp error.</source>
+        <translation>Résistance \3&#xa0;: erreur temp. haute.</translation>
+    </message>
+    <message>
+        <source>Thermocouple \3 reference error.</source>
+        <translation>Thermocouple \3&#xa0;: erreur de référence.</translation>
+    </message>
+    <message>
+        <source>Cold junction \3 error.</source>
+        <translation>Erreur de soudure froide \3.</translation>
+    </message>
+    <message>
+        <source>System over temperature error.</source>
+        <translation>Erreur de surchauffe du système.</translation>
+    </message>
+    <message>
+        <source>Zone \3 Disabled. Temperature too low.</source>
+        <translation>Zone \3 désactivée. Température trop basse.</translation>
+    </message>
+    <message>
+        <source>Zone \3 Disabled. Temperature too high.</source>
+        <translation>Zone \3 désactivée. Température trop haute.</translation>
+    </message>
+    <message>
+        <source>Secondary UI communication loss.</source>
+        <translation>Perte de communication avec l&apos;interface secondaire.</translation>
+    </message>
+    <message>
+        <source>Primary UI communication loss.</source>
+        <translation>Perte de communication avec l&apos;interface principale.</translation>
+    </message>
+    <message>
+        <source>I/O board \3 communication loss.</source>
+        <translation>Perte de communication avec la carte I/O \3.</translation>
+    </message>
+    <message>
+        <source>NFC board \2 communication loss.</source>
+        <translation>Perte de communication avec la carte NFC \2.</translation>
+    </message>
+    <message>
+        <source>Connection refused error. \3</source>
+        <translation>Erreur&#xa0;: connexion refusée. \3</translation>
+    </message>
+    <message>
+        <source>Remote host closed error. \3</source>
+        <translation>Erreur&#xa0;: connexion fermée par l&apos;hôte distant. \3</translation>
+    </message>
+    <message>
+        <source>Host not found error. \3</source>
+        <translation>Erreur&#xa0;: hôte introuvable. \3</translation>
+    </message>
+    <message>
+        <source>Socket access error. \3</source>
+        <translation>Erreur d&apos;accès au socket. \3</translation>
+    </message>
+    <message>
+        <source>Socket resource error. \3</source>
+        <translation>Erreur de ressources du socket. \3</translation>
+    </message>
+    <message>
+        <source>Socket timeout error.</source>
+        <translation>Erreur&#xa0;: délai du socket dépassé.</translation>
+    </message>
+    <message>
+        <source>Datagram too large error. \3</source>
+        <translation>Erreur&#xa0;: datagramme trop grand. \3</translation>
+    </message>
+    <message>
+        <source>Network error. \3</source>
+        <translation>Erreur réseau. \3</translation>
+    </message>
+    <message>
+        <source>Address in use error. \3</source>
+        <translation>Erreur&#xa0;: adresse déjà utilisée. \3</translation>
+    </message>
+    <message>
+        <source>Socket address not available error. \3</source>
+        <translation>Erreur&#xa0;: adresse du socket non disponible. \3</translation>
+    </message>
+    <message>
+        <source>Unsupported socket operation error. \3</source>
+        <translation>Erreur&#xa0;: opération de socket non prise en charge. \3</translation>
+    </message>
+    <message>
+        <source>Proxy authentication required error. \3</source>
+        <translation>Erreur&#xa0;: authentification proxy requise. \3</translation>
+    </message>
+    <message>
+        <source>Ssl handshake failed error. \3</source>
+        <translation>Erreur&#xa0;: échec de la négociation SSL. \3</translation>
+    </message>
+    <message>
+        <source>Unfinished socket operation error. \3</source>
+        <translation>Erreur&#xa0;: opération de socket inachevée. \3</translation>
+    </message>
+    <message>
+        <source>Proxy connection refused error. \3</source>
+        <translation>Erreur&#xa0;: connexion au proxy refusée. \3</translation>
+    </message>
+    <message>
+        <source>Proxy connection closed error. \3</source>
+        <translation>Erreur&#xa0;: connexion au proxy fermée. \3</translation>
+    </message>
+    <message>
+        <source>Proxy connection timeout error. \3</source>
+        <translation>Erreur&#xa0;: délai de connexion au proxy dépassé. \3</translation>
+    </message>
+    <message>
+        <source>Proxy not found error. \3</source>
+        <translation>Erreur&#xa0;: proxy introuvable. \3</translation>
+    </message>
+    <message>
+        <source>Proxy protocol error. \3</source>
+        <translation>Erreur de protocole proxy. \3</translation>
+    </message>
+    <message>
+        <source>Operation error. \3</source>
+        <translation>Erreur d&apos;opération. \3</translation>
+    </message>
+    <message>
+        <source>Ssl internal error. \3</source>
+        <translation>Erreur interne SSL. \3</translation>
+    </message>
+    <message>
+        <source>Ssl invalid user data error. \3</source>
+        <translation>Erreur SSL&#xa0;: données utilisateur invalides. \3</translation>
+    </message>
+    <message>
+        <source>Temporary error. \3</source>
+        <translation>Erreur temporaire. \3</translation>
+    </message>
+    <message>
+        <source>KIVO SDK Error.</source>
+        <translation>Erreur du SDK KIVO.</translation>
+    </message>
+    <message>
+        <source>Event handler is not set.</source>
+        <translation>Gestionnaire d&apos;événements non défini.</translation>
+    </message>
+    <message>
+        <source>Domain name is not set.</source>
+        <translation>Nom de domaine non défini.</translation>
+    </message>
+    <message>
+        <source>Root CA file is  null.</source>
+        <translation>Fichier de l&apos;AC racine nul.</translation>
+    </message>
+    <message>
+        <source>Manufacturer name is missing.</source>
+        <translation>Nom du fabricant manquant.</translation>
+    </message>
+    <message>
+        <source>Model number is missing.</source>
+        <translation>Numéro de modèle manquant.</translation>
+    </message>
+    <message>
+        <source>Serial number is missing.</source>
+        <translation>Numéro de série manquant.</translation>
+    </message>
+    <message>
+        <source>Device descriptor is missing.</source>
+        <translation>Descripteur d&apos;appareil manquant.</translation>
+    </message>
+    <message>
+        <source>Location number is missing.</source>
+        <translation>Numéro d&apos;emplacement manquant.</translation>
+    </message>
+    <message>
+        <source>Serial number is not alpha-numeric.</source>
+        <translation>Le numéro de série n&apos;est pas alphanumérique.</translation>
+    </message>
+    <message>
+        <source>Device descriptor format is incorrect.</source>
+        <translation>Format du descripteur d&apos;appareil incorrect.</translation>
+    </message>
+    <message>
+        <source>Device software Id is missing.</source>
+        <translation>ID logiciel de l&apos;appareil manquant.</translation>
+    </message>
+    <message>
+        <source>Failed to initialize KIvO.</source>
+        <translation>Échec de l&apos;initialisation de KIvO.</translation>
+    </message>
+    <message>
+        <source>Failed to publish due to unauthorized topic.</source>
+        <translation>Échec de la publication&#xa0;: topic non autorisé.</translation>
+    </message>
+    <message>
+        <source>Failed to subscribe due to unauthorized topic.</source>
+        <translation>Échec de l&apos;abonnement&#xa0;: topic non autorisé.</translation>
+    </message>
+    <message>
+        <source>Client ID and client secret key is expired or revoked.</source>
+        <translation>ID client et clé secrète client expirés ou révoqués.</translation>
+    </message>
+    <message>
+        <source>Refresh token is expired or revoked.</source>
+        <translation>Jeton d&apos;actualisation expiré ou révoqué.</translation>
+    </message>
+    <message>
+        <source>Unexpected unclassified error.</source>
+        <translation>Erreur inattendue non classée.</translation>
+    </message>
+    <message>
+        <source>General underlying TCP/IP error.</source>
+        <translation>Erreur générale de la couche TCP/IP.</translation>
+    </message>
+    <message>
+        <source>Error connecting to TCP/IP socket.</source>
+        <translation>Erreur de connexion au socket TCP/IP.</translation>
+    </message>
+    <message>
+        <source>Error reading from TCP/IP socket.</source>
+        <translation>Erreur de lecture du socket TCP/IP.</translation>
+    </message>
+    <message>
+        <source>Error writing to TCP/IP socket.</source>
+        <translation>Erreur d&apos;écriture sur le socket TCP/IP.</translation>
+    </message>
+    <message>
+        <source>General underlying HTTP error.</source>
+        <translation>Erreur générale de la couche HTTP.</translation>
+    </message>
+    <message>
+        <source>Error on HTTP GET.</source>
+        <translation>Erreur lors du HTTP GET.</translation>
+    </message>
+    <message>
+        <source>Error on HTTP POST.</source>
+        <translation>Erreur lors du HTTP POST.</translation>
+    </message>
+    <message>
+        <source>MQTT connect failed due to SSL hostname error.</source>
+        <translation>Échec de connexion MQTT&#xa0;: erreur de nom d&apos;hôte SSL.</translation>
+    </message>
+    <message>
+        <source>Checksum of the downloaded file does not match with the specified checksum.</source>
+        <translation>La somme de contrôle du fichier téléchargé ne correspond pas à celle indiquée.</translation>
+    </message>
+    <message>
+        <source>Signature of the checksum cannot be validated.</source>
+        <translation>Impossible de valider la signature de la somme de contrôle.</translation>
+    </message>
+    <message>
+        <source>Error is returned when the kid does not reference.</source>
+        <translation>Erreur&#xa0;: le «&#xa0;kid&#xa0;» ne référence aucune clé.</translation>
+    </message>
+    <message>
+        <source>Publish or subscribe failed due ping request failure.</source>
+        <translation>Échec de publication ou d&apos;abonnement&#xa0;: échec de la requête ping.</translation>
+    </message>
+    <message>
+        <source>Device init return failed.</source>
+        <translation>Échec de l&apos;initialisation de l&apos;appareil.</translation>
+    </message>
+    <message>
+        <source>Trying to connect to MQTT when there is already a connection.</source>
+        <translation>Tentative de connexion MQTT alors qu&apos;une connexion existe déjà.</translation>
+    </message>
+    <message>
+        <source>MQTT publish/subscribe failed due to disconnection or failure to connect.</source>
+        <translation>Échec de publication/abonnement MQTT&#xa0;: déconnexion ou échec de connexion.</translation>
+    </message>
+    <message>
+        <source>Unknown underlying MQTT error.</source>
+        <translation>Erreur MQTT inconnue.</translation>
+    </message>
+    <message>
+        <source>Unknown error.</source>
+        <translation>Erreur inconnue.</translation>
+    </message>
+</context>
+<context>
+    <name>MasterIoManager</name>
+    <message>
+        <source>I/O Configuration set timed out</source>
+        <translation>Application de la configuration I/O&#xa0;: délai dépassé</translation>
+    </message>
+    <message>
+        <source>I/O Configuration set error</source>
+        <translation>Erreur d&apos;application de la configuration I/O</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;NFC ERROR!&lt;/b&gt;&lt;br&gt;Auto tray detection disabled!</source>
+        <translation>&lt;b&gt;ERREUR NFC&#xa0;!&lt;/b&gt;&lt;br&gt;Détection auto des bacs désactivée&#xa0;!</translation>
+    </message>
+</context>
+<context>
+    <name>MasterSync</name>
+    <message>
+        <source>Communicating with Secondary UI</source>
+        <translation>Communication avec l&apos;interface secondaire</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;System Error&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Erreur système&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>Primary UI communication loss.</source>
+        <translation>Perte de communication avec l&apos;interface principale.</translation>
+    </message>
+    <message>
+        <source>Secondary UI communication loss.</source>
+        <translation>Perte de communication avec l&apos;interface secondaire.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;System Error&lt;/b&gt;&lt;br&gt;Secondary UI NOT FOUND!</source>
+        <translation>&lt;b&gt;Erreur système&lt;/b&gt;&lt;br&gt;Interface secondaire INTROUVABLE&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Checking for Brisolt import</source>
+        <translation>Recherche d&apos;un import Brisolt</translation>
+    </message>
+    <message>
+        <source>Default Day-Part loading</source>
+        <translation>Chargement du service par défaut</translation>
+    </message>
+    <message>
+        <source>Checking for Holding Restoration</source>
+        <translation>Vérification de la reprise du maintien</translation>
+    </message>
+    <message>
+        <source>Waiting for Primary UI.</source>
+        <translation>Attente de l&apos;interface principale.</translation>
+    </message>
+</context>
+<context>
+    <name>MessageDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Silence Alarm</source>
+        <translation>Couper alarme</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSettingsItem</name>
+    <message>
+        <source>Enabled</source>
+        <translation>Activé</translation>
+    </message>
+    <message>
+        <source>SSID</source>
+        <translation>SSID</translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>Adresse IP</translation>
+    </message>
+    <message>
+        <source>Netmask</source>
+        <translation>Masque réseau</translation>
+    </message>
+    <message>
+        <source>Default Gateway</source>
+        <translation>Passerelle</translation>
+    </message>
+</context>
+<context>
+    <name>NfcAccsTestPanel</name>
+    <message>
+        <source>Universal Tag</source>
+        <translation>Tag universel</translation>
+    </message>
+    <message>
+        <source>RFID Accessory Testing</source>
+        <translation>Test des accessoires RFID</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>ProductsListPanel</name>
+    <message>
+        <source>Cookbook</source>
+        <translation>Recettes</translation>
+    </message>
+</context>
+<context>
+    <name>SerialModelNumbersDialog</name>
+    <message>
+        <source>Serial and model numbers</source>
+        <translation>Numéros de série et de modèle</translation>
+    </message>
+</context>
+<context>
+    <name>ServiceListView</name>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+</context>
+<context>
+    <name>SystemUpdateScreen</name>
+    <message>
+        <source>Brisolt file imported: </source>
+        <translation>Fichier Brisolt importé&#xa0;: </translation>
+    </message>
+    <message>
+        <source>File version is not supported: </source>
+        <translation>Version de fichier non prise en charge&#xa0;: </translation>
+    </message>
+    <message>
+        <source>Brisolt file import failed: </source>
+        <translation>Échec de l&apos;import du fichier Brisolt&#xa0;: </translation>
+    </message>
+    <message>
+        <source>Bri Solt Import</source>
+        <translation>Import Bri Solt</translation>
+    </message>
+</context>
+<context>
+    <name>TrayBar</name>
+    <message>
+        <source>Reset?</source>
+        <translation>Réinit.&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Product&lt;br&gt;Mismatch</source>
+        <translation>Produit&lt;br&gt;différent</translation>
+    </message>
+    <message>
+        <source>Menu&lt;br&gt;Mismatch</source>
+        <translation>Menu&lt;br&gt;différent</translation>
+    </message>
+    <message>
+        <source>Invalid&lt;br&gt;product definition</source>
+        <translation>Définition&lt;br&gt;produit invalide</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>En attente</translation>
+    </message>
+</context>
+<context>
+    <name>UiSkinItem</name>
+    <message>
+        <source>UI customization</source>
+        <translation>Personnalisation de l&apos;interface</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatesListView</name>
+    <message>
+        <source>Updates</source>
+        <translation>Mises à jour</translation>
+    </message>
+</context>
+<context>
+    <name>VscrollMessageDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>WifiSettingsDialog</name>
+    <message>
+        <source>SSID</source>
+        <translation>SSID</translation>
+    </message>
+    <message>
+        <source>scan</source>
+        <translation>scanner</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>WPA Enabled</source>
+        <translation>WPA activé</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>Identité</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>WifiSsidsList</name>
+    <message>
+        <source>Wifi SSIDs</source>
+        <translation>SSID Wi-Fi</translation>
+    </message>
+    <message>
+        <source>SSID</source>
+        <translation>SSID</translation>
+    </message>
+    <message>
+        <source>MacAddr</source>
+        <translation>Adr. MAC</translation>
+    </message>
+    <message>
+        <source>Signal Level</source>
+        <translation>Niveau signal</translation>
+    </message>
+    <message>
+        <source>Freq(GHz)</source>
+        <translation>Fréq.(GHz)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ZoneManager</name>
+    <message>
+        <source>Zone error: temperature too low.</source>
+        <translation>Erreur zone&#xa0;: température trop basse.</translation>
+    </message>
+    <message>
+        <source>Zone error: temperature too high</source>
+        <translation>Erreur zone&#xa0;: température trop haute</translation>
+    </message>
+    <message>
+        <source>Zone error: temp. B too low.</source>
+        <translation>Erreur zone&#xa0;: temp. B trop basse.</translation>
+    </message>
+    <message>
+        <source>Zone error: temp. B too high</source>
+        <translation>Erreur zone&#xa0;: temp. B trop haute</translation>
+    </message>
+    <message>
+        <source>I/O board comm loss.</source>
+        <translation>Perte comm. carte I/O.</translation>
+    </message>
+    <message>
+        <source>Primary I/O board comm lost.</source>
+        <translation>Comm. carte I/O principale perdue.</translation>
+    </message>
+    <message>
+        <source>Primary UI communication loss.</source>
+        <translation>Perte de communication avec l&apos;interface principale.</translation>
+    </message>
+</context>
+<context>
+    <name>ZonesHeatersServiceItem</name>
+    <message>
+        <source>Heater test unavailable&lt;br&gt;while timers are active!</source>
+        <translation>Test des résistances indisponible&lt;br&gt;avec des minuteries actives&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Tests cancelled. Active timers.</source>
+        <translation>Tests annulés. Minuteries actives.</translation>
+    </message>
+    <message>
+        <source>Zone Diagnostics</source>
+        <translation>Diagnostic des zones</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Power Interrupted</source>
+        <translation>Coupure de courant</translation>
+    </message>
+    <message>
+        <source>Keep active timers</source>
+        <translation>Garder les minuteries actives</translation>
+    </message>
+    <message>
+        <source>Clear active timers</source>
+        <translation>Effacer les minuteries actives</translation>
+    </message>
+    <message>
+        <source>Firmware update in progress...</source>
+        <translation>Mise à jour du firmware en cours...</translation>
+    </message>
+    <message>
+        <source>Menu update in progress...</source>
+        <translation>Mise à jour du menu en cours...</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;System Error:&lt;/b&gt;&lt;br&gt;Modbus Link Broken.</source>
+        <translation>&lt;b&gt;Erreur système&#xa0;:&lt;/b&gt;&lt;br&gt;Liaison Modbus rompue.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Waiting for hold&lt;br&gt;restoration confirmation&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Attente de confirmation&lt;br&gt;de reprise du maintien&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;System Error&lt;/b&gt;&lt;br&gt;System over temperature error! Check surrounding area for heat source.</source>
+        <translation>&lt;b&gt;Erreur système&lt;/b&gt;&lt;br&gt;Surchauffe du système&#xa0;! Recherchez une source de chaleur à proximité.</translation>
+    </message>
+    <message>
+        <source>Invalid ID connector!</source>
+        <translation>Connecteur d&apos;ID invalide&#xa0;!</translation>
+    </message>
+</context>
 </TS>

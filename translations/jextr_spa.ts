@@ -1,4 +1,742 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1">
+<TS version="2.1" language="es_ES" sourcelanguage="en_US">
+<context>
+    <name>CabinetManager</name>
+    <message>
+        <source>&lt;b&gt;NFC ERROR!&lt;/b&gt;&lt;br&gt;Auto tray detection disabled!</source>
+        <translation>&lt;b&gt;¡ERROR NFC!&lt;/b&gt;&lt;br&gt;¡Detección auto de bandejas desactivada!</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigurationManager</name>
+    <message>
+        <source>Reserve Cabinet #%1</source>
+        <translation>Armario de reserva n.º %1</translation>
+    </message>
+    <message>
+        <source>Point-of-Use Cabinet #%1</source>
+        <translation>Armario punto de uso n.º %1</translation>
+    </message>
+</context>
+<context>
+    <name>DayPartSelectPanel</name>
+    <message>
+        <source>Breakfast</source>
+        <translation>Desayuno</translation>
+    </message>
+    <message>
+        <source>Lunch/Dinner</source>
+        <translation>Comida/Cena</translation>
+    </message>
+</context>
+<context>
+    <name>HeaterDiagnosticBox</name>
+    <message>
+        <source>OFF</source>
+        <translation>APAG.</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>ENC.</translation>
+    </message>
+</context>
+<context>
+    <name>HeatersDiagnosticsItem</name>
+    <message>
+        <source>Temperature test disabled
+while actively holding.</source>
+        <translation>Prueba de temperatura desactivada
+durante la conservación activa.</translation>
+    </message>
+    <message>
+        <source>Invalid fan speed!
+The fan speed must lie from 0 to 100.</source>
+        <translation>¡Velocidad de ventilador no válida!
+La velocidad debe estar entre 0 y 100.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Control Temp:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Temp. de control:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Cancel
+Test</source>
+        <translation>Cancelar
+prueba</translation>
+    </message>
+    <message>
+        <source>Service
+Test</source>
+        <translation>Prueba de
+servicio</translation>
+    </message>
+</context>
+<context>
+    <name>HiddenTagsView</name>
+    <message>
+        <source>Tags Not Found In Bins</source>
+        <translation>Etiquetas no encontradas en bandejas</translation>
+    </message>
+    <message>
+        <source>Tag #</source>
+        <translation>Etiqueta n.º</translation>
+    </message>
+    <message>
+        <source>Bin #</source>
+        <translation>Bandeja</translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>Producto</translation>
+    </message>
+    <message>
+        <source>De-Register Tag</source>
+        <translation>Baja de etiqueta</translation>
+    </message>
+</context>
+<context>
+    <name>HomeScreen</name>
+    <message>
+        <source>Brisolt Import Unavailable&lt;br&gt;while timers are active!</source>
+        <translation>¡Importación de Brisolt no disponible&lt;br&gt;con temporizadores activos!</translation>
+    </message>
+</context>
+<context>
+    <name>JexErrorController</name>
+    <message>
+        <source>Master I/O communication loss.</source>
+        <translation>Pérdida de comunicación con la placa I/O maestra.</translation>
+    </message>
+    <message>
+        <source>Master I/O sys config timeout.</source>
+        <translation>Tiempo agotado en la config. de sistema de la placa I/O maestra.</translation>
+    </message>
+    <message>
+        <source>Master I/O sys config error.</source>
+        <translation>Error de config. de sistema de la placa I/O maestra.</translation>
+    </message>
+    <message>
+        <source>Thermocouple \3 shorted.</source>
+        <translation>Termopar \3 en cortocircuito.</translation>
+    </message>
+    <message>
+        <source>Thermocouple \3 open.</source>
+        <translation>Termopar \3 abierto.</translation>
+    </message>
+    <message>
+        <source>Heater \3 low temp error.</source>
+        <translation>Resistencia \3: error de temp. baja.</translation>
+    </message>
+    <message>
+        <source>Heater \3 high temp error.</source>
+        <translation>Resistencia \3: error de temp. alta.</translation>
+    </message>
+    <message>
+        <source>Thermocouple \3 reference error.</source>
+        <translation>Termopar \3: error de referencia.</translation>
+    </message>
+    <message>
+        <source>Cold junction \3 error.</source>
+        <translation>Error de unión fría \3.</translation>
+    </message>
+    <message>
+        <source>System over temperature error.</source>
+        <translation>Error de sobretemperatura del sistema.</translation>
+    </message>
+    <message>
+        <source>Zone \3 Disabled. Temperature too low.</source>
+        <translation>Zona \3 desactivada. Temperatura demasiado baja.</translation>
+    </message>
+    <message>
+        <source>Zone \3 Disabled. Temperature too high.</source>
+        <translation>Zona \3 desactivada. Temperatura demasiado alta.</translation>
+    </message>
+    <message>
+        <source>Secondary UI communication loss.</source>
+        <translation>Pérdida de comunicación con la interfaz secundaria.</translation>
+    </message>
+    <message>
+        <source>Primary UI communication loss.</source>
+        <translation>Pérdida de comunicación con la interfaz principal.</translation>
+    </message>
+    <message>
+        <source>I/O board \3 communication loss.</source>
+        <translation>Pérdida de comunicación con la placa I/O \3.</translation>
+    </message>
+    <message>
+        <source>NFC board \2 communication loss.</source>
+        <translation>Pérdida de comunicación con la placa NFC \2.</translation>
+    </message>
+    <message>
+        <source>Connection refused error. \3</source>
+        <translation>Error: conexión rechazada. \3</translation>
+    </message>
+    <message>
+        <source>Remote host closed error. \3</source>
+        <translation>Error: el host remoto cerró la conexión. \3</translation>
+    </message>
+    <message>
+        <source>Host not found error. \3</source>
+        <translation>Error: host no encontrado. \3</translation>
+    </message>
+    <message>
+        <source>Socket access error. \3</source>
+        <translation>Error de acceso al socket. \3</translation>
+    </message>
+    <message>
+        <source>Socket resource error. \3</source>
+        <translation>Error de recursos del socket. \3</translation>
+    </message>
+    <message>
+        <source>Socket timeout error.</source>
+        <translation>Error: tiempo de espera del socket agotado.</translation>
+    </message>
+    <message>
+        <source>Datagram too large error. \3</source>
+        <translation>Error: datagrama demasiado grande. \3</translation>
+    </message>
+    <message>
+        <source>Network error. \3</source>
+        <translation>Error de red. \3</translation>
+    </message>
+    <message>
+        <source>Address in use error. \3</source>
+        <translation>Error: dirección ya en uso. \3</translation>
+    </message>
+    <message>
+        <source>Socket address not available error. \3</source>
+        <translation>Error: dirección del socket no disponible. \3</translation>
+    </message>
+    <message>
+        <source>Unsupported socket operation error. \3</source>
+        <translation>Error: operación de socket no admitida. \3</translation>
+    </message>
+    <message>
+        <source>Proxy authentication required error. \3</source>
+        <translation>Error: se requiere autenticación del proxy. \3</translation>
+    </message>
+    <message>
+        <source>Ssl handshake failed error. \3</source>
+        <translation>Error: fallo en la negociación SSL. \3</translation>
+    </message>
+    <message>
+        <source>Unfinished socket operation error. \3</source>
+        <translation>Error: operación de socket sin terminar. \3</translation>
+    </message>
+    <message>
+        <source>Proxy connection refused error. \3</source>
+        <translation>Error: conexión con el proxy rechazada. \3</translation>
+    </message>
+    <message>
+        <source>Proxy connection closed error. \3</source>
+        <translation>Error: conexión con el proxy cerrada. \3</translation>
+    </message>
+    <message>
+        <source>Proxy connection timeout error. \3</source>
+        <translation>Error: tiempo de conexión con el proxy agotado. \3</translation>
+    </message>
+    <message>
+        <source>Proxy not found error. \3</source>
+        <translation>Error: proxy no encontrado. \3</translation>
+    </message>
+    <message>
+        <source>Proxy protocol error. \3</source>
+        <translation>Error de protocolo del proxy. \3</translation>
+    </message>
+    <message>
+        <source>Operation error. \3</source>
+        <translation>Error de operación. \3</translation>
+    </message>
+    <message>
+        <source>Ssl internal error. \3</source>
+        <translation>Error interno de SSL. \3</translation>
+    </message>
+    <message>
+        <source>Ssl invalid user data error. \3</source>
+        <translation>Error de SSL: datos de usuario no válidos. \3</translation>
+    </message>
+    <message>
+        <source>Temporary error. \3</source>
+        <translation>Error temporal. \3</translation>
+    </message>
+    <message>
+        <source>KIVO SDK Error.</source>
+        <translation>Error del SDK de KIVO.</translation>
+    </message>
+    <message>
+        <source>Event handler is not set.</source>
+        <translation>Controlador de eventos no definido.</translation>
+    </message>
+    <message>
+        <source>Domain name is not set.</source>
+        <translation>Nombre de dominio no definido.</translation>
+    </message>
+    <message>
+        <source>Root CA file is  null.</source>
+        <translation>Archivo de la CA raíz nulo.</translation>
+    </message>
+    <message>
+        <source>Manufacturer name is missing.</source>
+        <translation>Falta el nombre del fabricante.</translation>
+    </message>
+    <message>
+        <source>Model number is missing.</source>
+        <translation>Falta el número de modelo.</translation>
+    </message>
+    <message>
+        <source>Serial number is missing.</source>
+        <translation>Falta el número de serie.</translation>
+    </message>
+    <message>
+        <source>Device descriptor is missing.</source>
+        <translation>Falta el descriptor del dispositivo.</translation>
+    </message>
+    <message>
+        <source>Location number is missing.</source>
+        <translation>Falta el número de ubicación.</translation>
+    </message>
+    <message>
+        <source>Serial number is not alpha-numeric.</source>
+        <translation>El número de serie no es alfanumérico.</translation>
+    </message>
+    <message>
+        <source>Device descriptor format is incorrect.</source>
+        <translation>Formato del descriptor del dispositivo incorrecto.</translation>
+    </message>
+    <message>
+        <source>Device software Id is missing.</source>
+        <translation>Falta el ID de software del dispositivo.</translation>
+    </message>
+    <message>
+        <source>Failed to initialize KIvO.</source>
+        <translation>Error al inicializar KIvO.</translation>
+    </message>
+    <message>
+        <source>Failed to publish due to unauthorized topic.</source>
+        <translation>Error al publicar: tema no autorizado.</translation>
+    </message>
+    <message>
+        <source>Failed to subscribe due to unauthorized topic.</source>
+        <translation>Error al suscribirse: tema no autorizado.</translation>
+    </message>
+    <message>
+        <source>Client ID and client secret key is expired or revoked.</source>
+        <translation>ID de cliente y clave secreta de cliente caducados o revocados.</translation>
+    </message>
+    <message>
+        <source>Refresh token is expired or revoked.</source>
+        <translation>Token de actualización caducado o revocado.</translation>
+    </message>
+    <message>
+        <source>Unexpected unclassified error.</source>
+        <translation>Error inesperado no clasificado.</translation>
+    </message>
+    <message>
+        <source>General underlying TCP/IP error.</source>
+        <translation>Error general de la capa TCP/IP.</translation>
+    </message>
+    <message>
+        <source>Error connecting to TCP/IP socket.</source>
+        <translation>Error al conectar con el socket TCP/IP.</translation>
+    </message>
+    <message>
+        <source>Error reading from TCP/IP socket.</source>
+        <translation>Error al leer del socket TCP/IP.</translation>
+    </message>
+    <message>
+        <source>Error writing to TCP/IP socket.</source>
+        <translation>Error al escribir en el socket TCP/IP.</translation>
+    </message>
+    <message>
+        <source>General underlying HTTP error.</source>
+        <translation>Error general de la capa HTTP.</translation>
+    </message>
+    <message>
+        <source>Error on HTTP GET.</source>
+        <translation>Error en HTTP GET.</translation>
+    </message>
+    <message>
+        <source>Error on HTTP POST.</source>
+        <translation>Error en HTTP POST.</translation>
+    </message>
+    <message>
+        <source>MQTT connect failed due to SSL hostname error.</source>
+        <translation>Fallo de conexión MQTT: error de nombre de host SSL.</translation>
+    </message>
+    <message>
+        <source>Checksum of the downloaded file does not match with the specified checksum.</source>
+        <translation>La suma de comprobación del archivo descargado no coincide con la indicada.</translation>
+    </message>
+    <message>
+        <source>Signature of the checksum cannot be validated.</source>
+        <translation>No se puede validar la firma de la suma de comprobación.</translation>
+    </message>
+    <message>
+        <source>Error is returned when the kid does not reference.</source>
+        <translation>Error: el «kid» no hace referencia a ninguna clave.</translation>
+    </message>
+    <message>
+        <source>Publish or subscribe failed due ping request failure.</source>
+        <translation>Fallo al publicar o suscribirse: fallo de la solicitud ping.</translation>
+    </message>
+    <message>
+        <source>Device init return failed.</source>
+        <translation>Fallo en la inicialización del dispositivo.</translation>
+    </message>
+    <message>
+        <source>Trying to connect to MQTT when there is already a connection.</source>
+        <translation>Intento de conexión MQTT cuando ya existe una conexión.</translation>
+    </message>
+    <message>
+        <source>MQTT publish/subscribe failed due to disconnection or failure to connect.</source>
+        <translation>Fallo de publicación/suscripción MQTT: desconexión o fallo de conexión.</translation>
+    </message>
+    <message>
+        <source>Unknown underlying MQTT error.</source>
+        <translation>Error de MQTT desconocido.</translation>
+    </message>
+    <message>
+        <source>Unknown error.</source>
+        <translation>Error desconocido.</translation>
+    </message>
+</context>
+<context>
+    <name>MasterIoManager</name>
+    <message>
+        <source>I/O Configuration set timed out</source>
+        <translation>Aplicación de la configuración I/O: tiempo agotado</translation>
+    </message>
+    <message>
+        <source>I/O Configuration set error</source>
+        <translation>Error al aplicar la configuración I/O</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;NFC ERROR!&lt;/b&gt;&lt;br&gt;Auto tray detection disabled!</source>
+        <translation>&lt;b&gt;¡ERROR NFC!&lt;/b&gt;&lt;br&gt;¡Detección auto de bandejas desactivada!</translation>
+    </message>
+</context>
+<context>
+    <name>MasterSync</name>
+    <message>
+        <source>Communicating with Secondary UI</source>
+        <translation>Comunicando con la interfaz secundaria</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;System Error&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Error del sistema&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>Primary UI communication loss.</source>
+        <translation>Pérdida de comunicación con la interfaz principal.</translation>
+    </message>
+    <message>
+        <source>Secondary UI communication loss.</source>
+        <translation>Pérdida de comunicación con la interfaz secundaria.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;System Error&lt;/b&gt;&lt;br&gt;Secondary UI NOT FOUND!</source>
+        <translation>&lt;b&gt;Error del sistema&lt;/b&gt;&lt;br&gt;¡Interfaz secundaria NO ENCONTRADA!</translation>
+    </message>
+    <message>
+        <source>Checking for Brisolt import</source>
+        <translation>Comprobando importación de Brisolt</translation>
+    </message>
+    <message>
+        <source>Default Day-Part loading</source>
+        <translation>Cargando turno predeterminado</translation>
+    </message>
+    <message>
+        <source>Checking for Holding Restoration</source>
+        <translation>Comprobando reanudación de la conservación</translation>
+    </message>
+    <message>
+        <source>Waiting for Primary UI.</source>
+        <translation>Esperando a la interfaz principal.</translation>
+    </message>
+</context>
+<context>
+    <name>MessageDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Silence Alarm</source>
+        <translation>Silenciar</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSettingsItem</name>
+    <message>
+        <source>Enabled</source>
+        <translation>Activado</translation>
+    </message>
+    <message>
+        <source>SSID</source>
+        <translation>SSID</translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>Dirección IP</translation>
+    </message>
+    <message>
+        <source>Netmask</source>
+        <translation>Máscara de red</translation>
+    </message>
+    <message>
+        <source>Default Gateway</source>
+        <translation>Puerta de enlace</translation>
+    </message>
+</context>
+<context>
+    <name>NfcAccsTestPanel</name>
+    <message>
+        <source>Universal Tag</source>
+        <translation>Etiqueta universal</translation>
+    </message>
+    <message>
+        <source>RFID Accessory Testing</source>
+        <translation>Prueba de accesorios RFID</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
+    <name>ProductsListPanel</name>
+    <message>
+        <source>Cookbook</source>
+        <translation>Recetario</translation>
+    </message>
+</context>
+<context>
+    <name>SerialModelNumbersDialog</name>
+    <message>
+        <source>Serial and model numbers</source>
+        <translation>Números de serie y de modelo</translation>
+    </message>
+</context>
+<context>
+    <name>ServiceListView</name>
+    <message>
+        <source>Settings</source>
+        <translation>Ajustes</translation>
+    </message>
+</context>
+<context>
+    <name>SystemUpdateScreen</name>
+    <message>
+        <source>Brisolt file imported: </source>
+        <translation>Archivo Brisolt importado: </translation>
+    </message>
+    <message>
+        <source>File version is not supported: </source>
+        <translation>Versión de archivo no admitida: </translation>
+    </message>
+    <message>
+        <source>Brisolt file import failed: </source>
+        <translation>Error al importar el archivo Brisolt: </translation>
+    </message>
+    <message>
+        <source>Bri Solt Import</source>
+        <translation>Importación Bri Solt</translation>
+    </message>
+</context>
+<context>
+    <name>TrayBar</name>
+    <message>
+        <source>Reset?</source>
+        <translation>¿Reiniciar?</translation>
+    </message>
+    <message>
+        <source>Product&lt;br&gt;Mismatch</source>
+        <translation>Producto&lt;br&gt;distinto</translation>
+    </message>
+    <message>
+        <source>Menu&lt;br&gt;Mismatch</source>
+        <translation>Menú&lt;br&gt;distinto</translation>
+    </message>
+    <message>
+        <source>Invalid&lt;br&gt;product definition</source>
+        <translation>Definición de&lt;br&gt;producto no válida</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>En espera</translation>
+    </message>
+</context>
+<context>
+    <name>UiSkinItem</name>
+    <message>
+        <source>UI customization</source>
+        <translation>Personalización de la interfaz</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatesListView</name>
+    <message>
+        <source>Updates</source>
+        <translation>Actualizaciones</translation>
+    </message>
+</context>
+<context>
+    <name>VscrollMessageDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
+    <name>WifiSettingsDialog</name>
+    <message>
+        <source>SSID</source>
+        <translation>SSID</translation>
+    </message>
+    <message>
+        <source>scan</source>
+        <translation>buscar</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>WPA Enabled</source>
+        <translation>WPA activado</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>Identidad</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>WifiSsidsList</name>
+    <message>
+        <source>Wifi SSIDs</source>
+        <translation>SSID Wi-Fi</translation>
+    </message>
+    <message>
+        <source>SSID</source>
+        <translation>SSID</translation>
+    </message>
+    <message>
+        <source>MacAddr</source>
+        <translation>Dir. MAC</translation>
+    </message>
+    <message>
+        <source>Signal Level</source>
+        <translation>Nivel señal</translation>
+    </message>
+    <message>
+        <source>Freq(GHz)</source>
+        <translation>Frec.(GHz)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>ZoneManager</name>
+    <message>
+        <source>Zone error: temperature too low.</source>
+        <translation>Error de zona: temperatura demasiado baja.</translation>
+    </message>
+    <message>
+        <source>Zone error: temperature too high</source>
+        <translation>Error de zona: temperatura demasiado alta</translation>
+    </message>
+    <message>
+        <source>Zone error: temp. B too low.</source>
+        <translation>Error de zona: temp. B demasiado baja.</translation>
+    </message>
+    <message>
+        <source>Zone error: temp. B too high</source>
+        <translation>Error de zona: temp. B demasiado alta</translation>
+    </message>
+    <message>
+        <source>I/O board comm loss.</source>
+        <translation>Pérdida com. placa I/O.</translation>
+    </message>
+    <message>
+        <source>Primary I/O board comm lost.</source>
+        <translation>Com. placa I/O principal perdida.</translation>
+    </message>
+    <message>
+        <source>Primary UI communication loss.</source>
+        <translation>Pérdida de comunicación con la interfaz principal.</translation>
+    </message>
+</context>
+<context>
+    <name>ZonesHeatersServiceItem</name>
+    <message>
+        <source>Heater test unavailable&lt;br&gt;while timers are active!</source>
+        <translation>¡Prueba de resistencias no disponible&lt;br&gt;con temporizadores activos!</translation>
+    </message>
+    <message>
+        <source>Tests cancelled. Active timers.</source>
+        <translation>Pruebas canceladas. Temporizadores activos.</translation>
+    </message>
+    <message>
+        <source>Zone Diagnostics</source>
+        <translation>Diagnóstico de zonas</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Power Interrupted</source>
+        <translation>Corte de corriente</translation>
+    </message>
+    <message>
+        <source>Keep active timers</source>
+        <translation>Mantener temporizadores activos</translation>
+    </message>
+    <message>
+        <source>Clear active timers</source>
+        <translation>Borrar temporizadores activos</translation>
+    </message>
+    <message>
+        <source>Firmware update in progress...</source>
+        <translation>Actualización de firmware en curso...</translation>
+    </message>
+    <message>
+        <source>Menu update in progress...</source>
+        <translation>Actualización del menú en curso...</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;System Error:&lt;/b&gt;&lt;br&gt;Modbus Link Broken.</source>
+        <translation>&lt;b&gt;Error del sistema:&lt;/b&gt;&lt;br&gt;Enlace Modbus interrumpido.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Waiting for hold&lt;br&gt;restoration confirmation&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Esperando confirmación de&lt;br&gt;reanudación de la conservación&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;System Error&lt;/b&gt;&lt;br&gt;System over temperature error! Check surrounding area for heat source.</source>
+        <translation>&lt;b&gt;Error del sistema&lt;/b&gt;&lt;br&gt;¡Sobretemperatura del sistema! Busque una fuente de calor cercana.</translation>
+    </message>
+    <message>
+        <source>Invalid ID connector!</source>
+        <translation>¡Conector de ID no válido!</translation>
+    </message>
+</context>
 </TS>
