@@ -1,16 +1,11 @@
+#include "applicationsetup.h"
 #include "cabinetmanager.h"
-#include "canframe.h"
 #include "commandlineoptions.h"
 #include "mainsignalhandler.h"
-#include "qmlenumholders.h"
-#include "sysroot.h"
-#include "trayinfo.h"
 #include "zelkplusidreader.h"
 
 #include <QApplication>
 #include <QDebug>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QThread>
 
 #include <csignal>
@@ -35,30 +30,19 @@ void processMainSignal(int signal)
 
 int main(int argc, char* argv[])
 {
-    qSetMessagePattern(QStringLiteral("%{time hh:mm:ss.zzz} %{file}:%{line} %{function}: %{message}"));
-    Sysroot::redirectUserFolders();
+    ApplicationSetup::beforeApplication();
     QApplication app(argc, argv);
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    ApplicationSetup::afterApplication();
 
     MainSignalNotifier signalNotifier;
     signalNotifier.install(SIGUSR1);
     QObject::connect(&signalNotifier, &MainSignalNotifier::signalReceived, &processMainSignal);
-
-    qRegisterMetaType<trayInfo>("trayInfo");
-    qRegisterMetaType<can_frame>("can_frame_t");
-    qRegisterMetaType<CanFrame>("CanFrame");
 
     auto* idReader = new ZelkPlusIDReader(nullptr);
     const QStringList arguments = QCoreApplication::arguments();
     const int simulationFlags = CommandLineOptions::simulationFlags(arguments);
     QThread::currentThread()->setPriority(QThread::TimeCriticalPriority);
     const int uiId = CommandLineOptions::uiId(arguments, idReader->get_orientationId());
-
-    QCoreApplication::setOrganizationName(QStringLiteral("Brovask"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("brovask.local"));
-    QCoreApplication::setApplicationName(QStringLiteral("JEX"));
-    registerMainQmlEnumHolders();
 
     int exitCode = 0;
     {

@@ -78,7 +78,7 @@ class JexRun:
     hold before the program first starts."""
 
     def __init__(self, can=None, ui_id=33, files=None, simulation=True, line_options=(),
-                 options=(), netns=None):
+                 options=(), netns=None, env=None):
         self.can = can
         self.ui_id = ui_id
         self.files = files or {}
@@ -89,6 +89,8 @@ class JexRun:
         self.options = list(options)
         # The program alone runs in this network namespace; its bus is a socket file.
         self.netns = netns
+        # Changes to the program's environment (a real display, say).
+        self.extra_env = dict(env or {})
         self.line = None
         self.dir = tempfile.TemporaryDirectory(prefix="canlink-")
         self.root = os.path.join(self.dir.name, "sysroot")
@@ -152,6 +154,7 @@ class JexRun:
             "HOME": os.path.join(self.root, "root"),
             "DBUS_SYSTEM_BUS_ADDRESS": self.bus_address,
         })
+        env.update(self.extra_env)
         env.pop("JEX_CAN", None)
         if self.can is not None:
             env["JEX_CAN"] = self.can
