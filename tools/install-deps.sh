@@ -11,4 +11,5 @@ apt-get install -y -qq --no-install-recommends \
     qml-module-qttest libqt5serialport5-dev qttools5-dev qttools5-dev-tools \
     libqt5svg5-dev libqt5quickwidgets5 \
     libmodbus-dev clang-14 libclang-rt-14-dev \
-    dbus dbus-bin libglib2.0-bin socat xvfb xauth procps python3 iproute2
+    dbus dbus-bin libglib2.0-bin socat xvfb xauth xdotool x11-apps netpbm \
+    procps python3 iproute2

@@ -74,6 +74,11 @@ start_controller() {
     shift 2
     "$here/tools/prepare-sysroot.sh" "$root"
     mkdir -p "$root/run" && chmod 700 "$root/run"
+    # A new tree gets a cabinet in service: ten products on every bin and its identity, so
+    # there is something to hold and no first-start dialog asks for the serial number.
+    if [ ! -e "$root/root/productsList.txt" ]; then
+        cp "$here/tools/simulation-menu/"*.txt "$root/root/"
+    fi
     bus_address="${DBUS_SYSTEM_BUS_ADDRESS:-}"
     if [ -z "$bus_address" ] && command -v dbus-daemon >/dev/null; then
         start_bus "$root"

@@ -9,16 +9,30 @@
 #include "canbusmanager.h"
 #include "cansendrequest.h"
 #include "traybarsc.h"
+#include "common/boardtree.h"
 #include "common/canqueue.h"
 #include "common/qmlwarnings.h"
 #include "common/quickstartup.h"
+#include "common/testmenu.h"
 
+#include <QDir>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTest>
 #include <QtMath>
 
 #include <memory>
+
+// The board tree of the screen tests, made the working folder: a menu with a product group
+// on bin 0, and the cabinet's numbers (a cabinet without them asks for them first).
+inline bool prepareScreenTree(BoardTree& tree)
+{
+    qRegisterMetaType<trayInfo>("trayInfo");
+    return tree.prepareForHub() && QDir::setCurrent(tree.filePath("/root"))
+        && tree.write("/root/productsList.txt", testmenu::productsWithGroup)
+        && tree.write("/root/morningDayPart.txt", testmenu::morningDayPartGroup20)
+        && tree.write("/root/serialModelNums.txt", "serialNumber=SN-1\nmodelNumber=M-1\n");
+}
 
 // The main screen of a hub built in-process, and where its parts lie on the glass.
 // Touch points are worked out from the screen's own rules (dock 90 wide, 5-pixel

@@ -74,13 +74,7 @@ private:
 private slots:
     void initTestCase()
     {
-        qRegisterMetaType<trayInfo>("trayInfo");
-        QVERIFY(m_tree.prepareForHub());
-        QVERIFY(QDir::setCurrent(m_tree.filePath("/root")));
-        QVERIFY(m_tree.write("/root/productsList.txt", testmenu::productsWithGroup));
-        QVERIFY(m_tree.write("/root/morningDayPart.txt", testmenu::morningDayPartGroup20));
-        // A cabinet without its numbers asks for them first.
-        QVERIFY(m_tree.write("/root/serialModelNums.txt", "serialNumber=SN-1\nmodelNumber=M-1\n"));
+        QVERIFY(prepareScreenTree(m_tree));
     }
 
     void init()
