@@ -66,14 +66,14 @@ Item {
         anchors { top: parent.top; topMargin: 50; bottom: parent.bottom; bottomMargin: 50
                   horizontalCenter: parent.horizontalCenter }
         width: headerRow.width + 40
-        source: "widgets/images/NumericKeyboardInputBackground.png"
+        source: visible ? "widgets/images/NumericKeyboardInputBackground.png" : ""
         border { left: 17; top: 17; right: 17; bottom: 17 }
 
         Image {
             id: closeImage
             x: 15
             y: 15
-            source: "images/closeX.png"
+            source: visible ? "images/closeX.png" : ""
 
             MouseArea2 {
                 objectName: "hiddenTagsClose"

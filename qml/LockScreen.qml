@@ -25,18 +25,24 @@ Rectangle {
         anchors.fill: parent
     }
 
-    Image {
-        anchors.centerIn: parent
-        source: "images/bigLock.png"
-    }
+    LazyLoader {
+        anchors.fill: parent
 
-    Text {
-        objectName: "countText"
-        anchors { centerIn: parent; verticalCenterOffset: 20 }
-        font.pixelSize: 64
-        font.bold: true
-        color: "white"
-        text: lock.count
+        sourceComponent: Item {
+            Image {
+                anchors.centerIn: parent
+                source: "images/bigLock.png"
+            }
+
+            Text {
+                objectName: "countText"
+                anchors { centerIn: parent; verticalCenterOffset: 20 }
+                font.pixelSize: 64
+                font.bold: true
+                color: "white"
+                text: lock.count
+            }
+        }
     }
 
     Timer {

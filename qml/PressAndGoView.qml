@@ -23,7 +23,7 @@ Item {
 
             Image {
                 anchors.centerIn: parent
-                source: "images/tolvinLogo2.png"
+                source: visible ? "images/tolvinLogo2.png" : ""
             }
         }
 

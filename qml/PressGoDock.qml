@@ -35,209 +35,216 @@ Rectangle {
 
     color: uiSkin.dockAreaBackgroundColor
 
-    // Stray touches between and around the buttons end here.
-    MouseArea2 {
+    // Only the dock on show is made: the cabinet keeps its dock where it is.
+    LazyLoader {
         anchors.fill: parent
-    }
 
-    Timer {
-        id: indicatorTimer
-        interval: dock.networkIndicatorMs
-        onTriggered: if (!indicatorTouch.pressed) dock.indicatorShowing = false
-    }
-
-    // A full dock of network icons reaches over the far end: the buttons lie above the
-    // logo there.
-    Column {
-        objectName: "canQueueDebugText"
-        visible: dock.vertical && cabinetManager.uiDebug
-        anchors { bottom: logo.top; bottomMargin: 4; horizontalCenter: parent.horizontalCenter }
-
-        Text { font.pixelSize: 14; color: "white"; text: cbm.sendQDepth }
-        Text { font.pixelSize: 14; color: "white"; text: cbm.sendQWaterMark }
-    }
-
-    Image {
-        id: logo
-        objectName: "logo"
-        x: dock.vertical ? 0 : dock.width - width
-        y: dock.vertical ? dock.height - height : (dock.height - height) / 2
-        width: 90
-        height: 60
-        fillMode: Image.PreserveAspectFit
-        source: "images/swiftPadLogo.png"
-
-        MouseArea2 {
-            anchors.fill: parent
-            onDoubleClicked: dock.screenshotRequested()
-        }
-    }
-
-    Grid {
-        id: buttons
-        objectName: "dockButtons"
-        columns: dock.vertical ? 1 : 10
-        rows: dock.vertical ? 10 : 1
-        flow: dock.vertical ? Grid.TopToBottom : Grid.LeftToRight
-        verticalItemAlignment: Grid.AlignVCenter
-
-        Image {
-            objectName: "homeButton"
-            width: dock.buttonSize
-            height: dock.buttonSize
-            source: "images/homeWhite.png"
-            enabled: !dock.dayPartSelectorOpen
-            opacity: enabled ? 1.0 : 0.4
-
+        sourceComponent: Item {
+            // Stray touches between and around the buttons end here.
             MouseArea2 {
                 anchors.fill: parent
-                onClicked: dock.homeRequested()
-            }
-        }
-
-        Image {
-            objectName: "dayPartButton"
-            width: dock.buttonSize
-            height: dock.buttonSize
-            source: "images/dayPartSelectTolvin.png"
-
-            MouseArea2 {
-                anchors.fill: parent
-                onClicked: dock.dayPartRequested()
-            }
-        }
-
-        Image {
-            objectName: "padLockButton"
-            width: dock.buttonSize
-            height: dock.buttonSize
-            source: "images/padLockButton.png"
-            enabled: !dock.dayPartSelectorOpen
-            opacity: enabled ? 1.0 : 0.4
-
-            MouseArea2 {
-                anchors.fill: parent
-                onPressAndHold: dock.lockRequested()
-            }
-        }
-
-        Image {
-            objectName: "languageButton"
-            width: dock.buttonSize
-            height: dock.buttonSize
-            source: "images/languages.png"
-
-            Rectangle {
-                anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom
-                          bottomMargin: 4 }
-                width: languageName.implicitWidth + 12
-                height: languageName.implicitHeight + 4
-                radius: height / 2
-                color: "#B0000000"
-
-                Text {
-                    id: languageName
-                    objectName: "languageName"
-                    anchors.centerIn: parent
-                    font.pixelSize: 12
-                    color: "white"
-                    textFormat: Text.PlainText
-                    text: tro.getLanguageName(tro.languageId) + tro.emptyStr
-                }
-            }
-
-            MouseArea2 {
-                anchors.fill: parent
-                onClicked: dock.languageRequested()
-            }
-        }
-
-        // Shown in the Wi-Fi icon's place for a moment after a tap on it.
-        Image {
-            id: cabinetsIndicator
-            objectName: "cabinetsIndicator"
-            width: dock.buttonSize
-            height: dock.buttonSize
-            visible: dock.networkIconsShown && dock.indicatorShowing
-            source: dock.networkConnected ? "images/CircleButton.png" : "images/RedCircleButton.png"
-
-            Text {
-                objectName: "cabinetsCount"
-                anchors.centerIn: parent
-                font.pixelSize: 32
-                color: "white"
-                text: dock.cabinetsOnNetwork
-            }
-
-            MouseArea2 {
-                id: indicatorTouch
-                anchors.fill: parent
-                onClicked: if (dock.hiddenTagsShown) dock.hiddenTagsHideRequested()
-                onPressAndHold: dock.hiddenTagsRequested()
-                // A hold that outlasted the indicator's time keeps it until the release.
-                onReleased: if (!indicatorTimer.running) dock.indicatorShowing = false
-                onCanceled: if (!indicatorTimer.running) dock.indicatorShowing = false
-            }
-        }
-
-        Image {
-            id: wifiButton
-            objectName: "wifiButton"
-            width: dock.buttonSize
-            height: dock.buttonSize
-            visible: dock.networkIconsShown && !dock.indicatorShowing
-            source: wifiStatus.source
-
-            // The level logic of the status icon; the dock draws its picture full size.
-            WifiStatusIcon {
-                id: wifiStatus
-                visible: false
-            }
-
-            Image {
-                objectName: "brokerDisconnected"
-                anchors { right: parent.right; top: parent.top; margins: 6 }
-                source: "images/BrokerDisconnected.png"
-                visible: jexnm.wifiApConnected && configManager.iotType === "KWO_KIVO"
-                         && !configManager.iotConnected
             }
 
             Timer {
-                id: udpBroadcastHold
-                interval: dock.udpBroadcastHoldMs
-                property bool fired: false
-                onTriggered: {
-                    fired = true
-                    eolTest.startUdpbroadcast()
+                id: indicatorTimer
+                interval: dock.networkIndicatorMs
+                onTriggered: if (!indicatorTouch.pressed) dock.indicatorShowing = false
+            }
+
+            // A full dock of network icons reaches over the far end: the buttons lie above the
+            // logo there.
+            Column {
+                objectName: "canQueueDebugText"
+                visible: dock.vertical && cabinetManager.uiDebug
+                anchors { bottom: logo.top; bottomMargin: 4; horizontalCenter: parent.horizontalCenter }
+
+                Text { font.pixelSize: 14; color: "white"; text: cbm.sendQDepth }
+                Text { font.pixelSize: 14; color: "white"; text: cbm.sendQWaterMark }
+            }
+
+            Image {
+                id: logo
+                objectName: "logo"
+                x: dock.vertical ? 0 : dock.width - width
+                y: dock.vertical ? dock.height - height : (dock.height - height) / 2
+                width: 90
+                height: 60
+                fillMode: Image.PreserveAspectFit
+                source: "images/swiftPadLogo.png"
+
+                MouseArea2 {
+                    anchors.fill: parent
+                    onDoubleClicked: dock.screenshotRequested()
                 }
             }
 
-            MouseArea2 {
-                objectName: "wifiTouch"
-                anchors.fill: parent
-                onPressed: {
-                    udpBroadcastHold.fired = false
-                    udpBroadcastHold.restart()
+            Grid {
+                id: buttons
+                objectName: "dockButtons"
+                columns: dock.vertical ? 1 : 10
+                rows: dock.vertical ? 10 : 1
+                flow: dock.vertical ? Grid.TopToBottom : Grid.LeftToRight
+                verticalItemAlignment: Grid.AlignVCenter
+
+                Image {
+                    objectName: "homeButton"
+                    width: dock.buttonSize
+                    height: dock.buttonSize
+                    source: "images/homeWhite.png"
+                    enabled: !dock.dayPartSelectorOpen
+                    opacity: enabled ? 1.0 : 0.4
+
+                    MouseArea2 {
+                        anchors.fill: parent
+                        onClicked: dock.homeRequested()
+                    }
                 }
-                onReleased: udpBroadcastHold.stop()
-                onCanceled: udpBroadcastHold.stop()
-                onExited: udpBroadcastHold.stop()
-                onClicked: {
-                    if (udpBroadcastHold.fired)
-                        return
-                    dock.indicatorShowing = true
-                    indicatorTimer.restart()
+
+                Image {
+                    objectName: "dayPartButton"
+                    width: dock.buttonSize
+                    height: dock.buttonSize
+                    source: "images/dayPartSelectTolvin.png"
+
+                    MouseArea2 {
+                        anchors.fill: parent
+                        onClicked: dock.dayPartRequested()
+                    }
+                }
+
+                Image {
+                    objectName: "padLockButton"
+                    width: dock.buttonSize
+                    height: dock.buttonSize
+                    source: "images/padLockButton.png"
+                    enabled: !dock.dayPartSelectorOpen
+                    opacity: enabled ? 1.0 : 0.4
+
+                    MouseArea2 {
+                        anchors.fill: parent
+                        onPressAndHold: dock.lockRequested()
+                    }
+                }
+
+                Image {
+                    objectName: "languageButton"
+                    width: dock.buttonSize
+                    height: dock.buttonSize
+                    source: "images/languages.png"
+
+                    Rectangle {
+                        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom
+                                  bottomMargin: 4 }
+                        width: languageName.implicitWidth + 12
+                        height: languageName.implicitHeight + 4
+                        radius: height / 2
+                        color: "#B0000000"
+
+                        Text {
+                            id: languageName
+                            objectName: "languageName"
+                            anchors.centerIn: parent
+                            font.pixelSize: 12
+                            color: "white"
+                            textFormat: Text.PlainText
+                            text: tro.getLanguageName(tro.languageId) + tro.emptyStr
+                        }
+                    }
+
+                    MouseArea2 {
+                        anchors.fill: parent
+                        onClicked: dock.languageRequested()
+                    }
+                }
+
+                // Shown in the Wi-Fi icon's place for a moment after a tap on it.
+                Image {
+                    id: cabinetsIndicator
+                    objectName: "cabinetsIndicator"
+                    width: dock.buttonSize
+                    height: dock.buttonSize
+                    visible: dock.networkIconsShown && dock.indicatorShowing
+                    source: dock.networkConnected ? "images/CircleButton.png" : "images/RedCircleButton.png"
+
+                    Text {
+                        objectName: "cabinetsCount"
+                        anchors.centerIn: parent
+                        font.pixelSize: 32
+                        color: "white"
+                        text: dock.cabinetsOnNetwork
+                    }
+
+                    MouseArea2 {
+                        id: indicatorTouch
+                        anchors.fill: parent
+                        onClicked: if (dock.hiddenTagsShown) dock.hiddenTagsHideRequested()
+                        onPressAndHold: dock.hiddenTagsRequested()
+                        // A hold that outlasted the indicator's time keeps it until the release.
+                        onReleased: if (!indicatorTimer.running) dock.indicatorShowing = false
+                        onCanceled: if (!indicatorTimer.running) dock.indicatorShowing = false
+                    }
+                }
+
+                Image {
+                    id: wifiButton
+                    objectName: "wifiButton"
+                    width: dock.buttonSize
+                    height: dock.buttonSize
+                    visible: dock.networkIconsShown && !dock.indicatorShowing
+                    source: visible ? wifiStatus.source : ""
+
+                    // The level logic of the status icon; the dock draws its picture full size.
+                    WifiStatusIcon {
+                        id: wifiStatus
+                        visible: false
+                    }
+
+                    Image {
+                        objectName: "brokerDisconnected"
+                        anchors { right: parent.right; top: parent.top; margins: 6 }
+                        source: visible ? "images/BrokerDisconnected.png" : ""
+                        visible: jexnm.wifiApConnected && configManager.iotType === "KWO_KIVO"
+                                 && !configManager.iotConnected
+                    }
+
+                    Timer {
+                        id: udpBroadcastHold
+                        interval: dock.udpBroadcastHoldMs
+                        property bool fired: false
+                        onTriggered: {
+                            fired = true
+                            eolTest.startUdpbroadcast()
+                        }
+                    }
+
+                    MouseArea2 {
+                        objectName: "wifiTouch"
+                        anchors.fill: parent
+                        onPressed: {
+                            udpBroadcastHold.fired = false
+                            udpBroadcastHold.restart()
+                        }
+                        onReleased: udpBroadcastHold.stop()
+                        onCanceled: udpBroadcastHold.stop()
+                        onExited: udpBroadcastHold.stop()
+                        onClicked: {
+                            if (udpBroadcastHold.fired)
+                                return
+                            dock.indicatorShowing = true
+                            indicatorTimer.restart()
+                        }
+                    }
+                }
+
+                Column {
+                    objectName: "wifiDebugText"
+                    visible: !dock.vertical && cabinetManager.uiDebug
+
+                    Text { font.pixelSize: 14; color: "white"; text: "Q: " + jexnm.wifiLink }
+                    Text { font.pixelSize: 14; color: "white"; text: "L: " + jexnm.wifiLevel }
+                    Text { font.pixelSize: 14; color: "white"; text: "N: " + jexnm.wifiNoise }
                 }
             }
-        }
-
-        Column {
-            objectName: "wifiDebugText"
-            visible: !dock.vertical && cabinetManager.uiDebug
-
-            Text { font.pixelSize: 14; color: "white"; text: "Q: " + jexnm.wifiLink }
-            Text { font.pixelSize: 14; color: "white"; text: "L: " + jexnm.wifiLevel }
-            Text { font.pixelSize: 14; color: "white"; text: "N: " + jexnm.wifiNoise }
         }
     }
 }

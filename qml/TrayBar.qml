@@ -23,7 +23,12 @@ Item {
     property string panIdStr: trayObject ? trayObject.panIdStr : ""
     property int thestate: trayObject ? trayObject.trayState : TrayBarSc.TRAY_STATE_NULL
     property string themsg: trayObject ? trayObject.productName : ""
-    property string remainingTimeString: Calc.formatTime(remainingTime)
+    // The screen's one-second tick (main.qml's `countdownTick`): the countdown text and bar
+    // show the tray's time as it stands at that tick, so that every bar of the screen
+    // changes in the same frame. Without a tick they follow each change of the tray.
+    property QtObject countdownClock: typeof countdownTick !== "undefined" ? countdownTick : null
+    property int shownRemainingTime: 0
+    property string remainingTimeString: Calc.formatTime(shownRemainingTime)
 
     property int currentIndex: 0
     property int mismatchReason: 1
@@ -38,12 +43,16 @@ Item {
 
     property bool cancelPanelOpen: false
 
-    // Members of the product group shown in the ready state (ids).
+    // Members of the product group shown in the ready state (ids), and the entries of the
+    // member list built from them.
     property var groupMembers: []
+    property var groupEntries: []
     readonly property int memberCount: groupMembers.length
     readonly property bool splitMode: configManager.splitViewEnabled && memberCount > 0
                                       && memberCount <= 2
-    readonly property int shownMember: entryToMember(groupList.currentIndex)
+    // The member list exists from the first group the bar shows on.
+    readonly property ListView groupList: groupContent.item ? groupContent.item.list : null
+    readonly property int shownMember: entryToMember(groupList ? groupList.currentIndex : -1)
 
     readonly property bool inHold: thestate === TrayBarSc.TRAY_STATE_STANDARD
                                    || thestate === TrayBarSc.TRAY_STATE_WARNING
@@ -69,8 +78,23 @@ Item {
     }
 
     function updateTimeBar() {
-        timeBar.width = Calc.remainingBarWidth(content.width, remainingTime, holdTimeSetting,
+        timeBar.width = Calc.remainingBarWidth(content.width, shownRemainingTime, holdTimeSetting,
                                                timeBar.width);
+    }
+
+    function showRemainingTime() {
+        shownRemainingTime = remainingTime;
+        updateTimeBar();
+    }
+
+    // Only the shown preheat bar follows the temperature: a hidden one would be redrawn,
+    // and animated, at every reading. It shows at once at the width of the moment.
+    function updatePreheatBar(animated) {
+        if (!preheatBar.visible)
+            return;
+        preheatBar.animated = animated;
+        preheatBar.width = preheatBarTargetWidth;
+        preheatBar.animated = true;
     }
 
     // A tap that the tray should see, unless a hold runs: then the crew is asked first.
@@ -127,7 +151,9 @@ Item {
     function rebuildGroupList() {
         var ids = memberIds();
         groupMembers = ids;
-        groupList.model = ids.length > 0 ? [ids[ids.length - 1]].concat(ids, [ids[0]]) : [];
+        if (ids.length > 0)
+            groupContent.active = true;
+        groupEntries = ids.length > 0 ? [ids[ids.length - 1]].concat(ids, [ids[0]]) : [];
         groupSettleTimer.restart();
     }
 
@@ -143,15 +169,15 @@ Item {
     }
 
     function showMember(member) {
-        if (memberCount < 1 || groupList.moving)
+        if (memberCount < 1 || !groupList || groupList.moving)
             return;
         jumpToEntry(Math.max(0, Math.min(memberCount - 1, member)) + 1);
     }
 
     function groupListSettled() {
-        var entry = groupList.currentIndex;
-        if (memberCount < 1)
+        if (memberCount < 1 || !groupList)
             return;
+        var entry = groupList.currentIndex;
         if (entry > memberCount) {
             entry = 1;
             jumpToEntry(entry);
@@ -163,12 +189,16 @@ Item {
     }
 
     onRemainingTimeChanged: {
-        updateTimeBar();
+        if (!countdownClock)
+            showRemainingTime();
         if (remainingTime <= 0)
             cancelPanelOpen = false;
     }
     onHoldTimeSettingChanged: updateTimeBar()
+    onPreheatBarTargetWidthChanged: updatePreheatBar(true)
+    // A new state shows its time at once.
     onThestateChanged: {
+        showRemainingTime();
         if (thestate <= TrayBarSc.TRAY_STATE_READY2HOLD || thestate === TrayBarSc.TRAY_STATE_DISCARD)
             cancelPanelOpen = false;
     }
@@ -177,7 +207,14 @@ Item {
     onGroupIDChanged: rebuildGroupList()
     Component.onCompleted: {
         rebuildGroupList();
-        updateTimeBar();
+        showRemainingTime();
+    }
+
+    Connections {
+        target: trayBar.countdownClock
+        function onTriggered() {
+            trayBar.showRemainingTime();
+        }
     }
 
     Connections {
@@ -255,13 +292,15 @@ Item {
         BorderImage {
             id: preheatBar
             objectName: "preheatBar"
+            property bool animated: true
             height: parent.height
-            width: trayBar.preheatBarTargetWidth
+            width: 0
             visible: false
-            source: "images/preheatBar.png"
+            source: visible ? "images/preheatBar.png" : ""
             border.right: 31
+            onVisibleChanged: trayBar.updatePreheatBar(false)
             Behavior on width {
-                enabled: trayBar.preheatAnimationMs > 0
+                enabled: trayBar.preheatAnimationMs > 0 && preheatBar.animated
                 NumberAnimation { duration: trayBar.preheatAnimationMs; easing.type: Easing.Linear }
             }
         }
@@ -307,7 +346,7 @@ Item {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             visible: trayBar.bottomType > 0
-            source: "images/falseBottom.png"
+            source: visible ? "images/falseBottom.png" : ""
             border { left: 50; right: 50 }
         }
 
@@ -316,7 +355,7 @@ Item {
             anchors.right: parent.right
             anchors.top: parent.top
             visible: trayBar.lidType > 0
-            source: trayBar.lidType === 1 ? "images/lidSolid.png" : "images/lidSloted.png"
+            source: !visible ? "" : trayBar.lidType === 1 ? "images/lidSolid.png" : "images/lidSloted.png"
             border.left: trayBar.lidType === 1 ? 20 : 13
             border.right: trayBar.lidType === 1 ? 20 : 13
         }
@@ -327,138 +366,150 @@ Item {
             anchors.fill: parent
             visible: false
 
-            ListView {
-                id: groupList
-                objectName: "groupList"
-                anchors.fill: parent
-                visible: !trayBar.splitMode
-                clip: true
-                orientation: ListView.Horizontal
-                snapMode: ListView.SnapOneItem
-                highlightRangeMode: ListView.StrictlyEnforceRange
-                preferredHighlightBegin: 0
-                preferredHighlightEnd: width
-                highlightMoveDuration: 300
-                maximumFlickVelocity: 300
-                boundsBehavior: Flickable.StopAtBounds
-                interactive: trayBar.memberCount > 1
-                onMovementEnded: trayBar.groupListSettled()
-
-                delegate: Item {
-                    width: groupList.width
-                    height: groupList.height
-
-                    Text {
-                        anchors.fill: parent
-                        text: trayBar.memberName(trayBar.entryToMember(index))
-                        textFormat: Text.PlainText
-                        color: "black"
-                        font.bold: true
-                        font.pixelSize: configManager.labelFontSize
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        elide: Text.ElideRight
-                        wrapMode: trayBar.stacked ? Text.WordWrap : Text.NoWrap
-                        maximumLineCount: trayBar.stacked ? 2 : 1
-                    }
-
-                    MouseArea2 {
-                        objectName: "memberTapArea"
-                        anchors.fill: parent
-                        anchors.leftMargin: 50
-                        anchors.rightMargin: 50
-                        onClicked: trayBar.memberTapped(trayBar.entryToMember(index))
-                    }
-                }
-            }
-
             Timer {
                 id: groupSettleTimer
                 interval: trayBar.groupSettleDelayMs
                 onTriggered: trayBar.showMember(trayBar.currentIndex)
             }
 
-            Row {
-                objectName: "groupDots"
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 7
-                spacing: 8
-                visible: configManager.groupDotsEnabled && !trayBar.splitMode
-
-                Repeater {
-                    model: trayBar.memberCount
-
-                    Rectangle {
-                        width: 9
-                        height: 9
-                        radius: 4.5
-                        color: index === trayBar.shownMember ? "white" : "#303030"
-                        border.color: "black"
-                        border.width: index === trayBar.shownMember ? 2 : 0
-                    }
-                }
-            }
-
-            Image {
-                objectName: "groupArrowLeft"
-                anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
-                source: "images/trayGroupRight.png"
-                visible: !configManager.groupDotsEnabled && !trayBar.splitMode
-                         && trayBar.memberCount > 0 && trayBar.shownMember !== 0
-            }
-
-            Image {
-                objectName: "groupArrowRight"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                source: "images/trayGroupLeft.png"
-                visible: !configManager.groupDotsEnabled && !trayBar.splitMode
-                         && trayBar.memberCount > 0
-                         && trayBar.shownMember !== trayBar.memberCount - 1
-            }
-
-            Item {
-                objectName: "splitView"
+            // Made by rebuildGroupList() for the first group: most bars never show one.
+            Loader {
+                id: groupContent
                 anchors.fill: parent
-                visible: trayBar.splitMode
+                active: false
 
-                Repeater {
-                    model: 2
+                sourceComponent: Item {
+                    property alias list: groupList
+
+                    ListView {
+                        id: groupList
+                        objectName: "groupList"
+                        anchors.fill: parent
+                        visible: !trayBar.splitMode
+                        clip: true
+                        orientation: ListView.Horizontal
+                        snapMode: ListView.SnapOneItem
+                        highlightRangeMode: ListView.StrictlyEnforceRange
+                        preferredHighlightBegin: 0
+                        preferredHighlightEnd: width
+                        highlightMoveDuration: 300
+                        maximumFlickVelocity: 300
+                        boundsBehavior: Flickable.StopAtBounds
+                        interactive: trayBar.memberCount > 1
+                        model: trayBar.groupEntries
+                        onMovementEnded: trayBar.groupListSettled()
+
+                        delegate: Item {
+                            width: groupList.width
+                            height: groupList.height
+
+                            Text {
+                                anchors.fill: parent
+                                text: trayBar.memberName(trayBar.entryToMember(index))
+                                textFormat: Text.PlainText
+                                color: "black"
+                                font.bold: true
+                                font.pixelSize: configManager.labelFontSize
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                elide: Text.ElideRight
+                                wrapMode: trayBar.stacked ? Text.WordWrap : Text.NoWrap
+                                maximumLineCount: trayBar.stacked ? 2 : 1
+                            }
+
+                            MouseArea2 {
+                                objectName: "memberTapArea"
+                                anchors.fill: parent
+                                anchors.leftMargin: 50
+                                anchors.rightMargin: 50
+                                onClicked: trayBar.memberTapped(trayBar.entryToMember(index))
+                            }
+                        }
+                    }
+
+                    Row {
+                        objectName: "groupDots"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 7
+                        spacing: 8
+                        visible: configManager.groupDotsEnabled && !trayBar.splitMode
+
+                        Repeater {
+                            model: trayBar.memberCount
+
+                            Rectangle {
+                                width: 9
+                                height: 9
+                                radius: 4.5
+                                color: index === trayBar.shownMember ? "white" : "#303030"
+                                border.color: "black"
+                                border.width: index === trayBar.shownMember ? 2 : 0
+                            }
+                        }
+                    }
+
+                    Image {
+                        objectName: "groupArrowLeft"
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        source: "images/trayGroupRight.png"
+                        visible: !configManager.groupDotsEnabled && !trayBar.splitMode
+                                 && trayBar.memberCount > 0 && trayBar.shownMember !== 0
+                    }
+
+                    Image {
+                        objectName: "groupArrowRight"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        source: "images/trayGroupLeft.png"
+                        visible: !configManager.groupDotsEnabled && !trayBar.splitMode
+                                 && trayBar.memberCount > 0
+                                 && trayBar.shownMember !== trayBar.memberCount - 1
+                    }
 
                     Item {
-                        objectName: index === 0 ? "splitLeft" : "splitRight"
-                        x: index * parent.width / 2
-                        width: parent.width / 2
-                        height: parent.height
+                        objectName: "splitView"
+                        anchors.fill: parent
+                        visible: trayBar.splitMode
 
-                        Text {
-                            anchors.fill: parent
-                            text: trayBar.memberName(index)
-                            textFormat: Text.PlainText
-                            color: "black"
-                            font.bold: true
-                            font.pixelSize: configManager.labelFontSize
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            elide: Text.ElideRight
-                            wrapMode: trayBar.stacked ? Text.WordWrap : Text.NoWrap
-                            maximumLineCount: trayBar.stacked ? 2 : 1
+                        Repeater {
+                            model: 2
+
+                            Item {
+                                objectName: index === 0 ? "splitLeft" : "splitRight"
+                                x: index * parent.width / 2
+                                width: parent.width / 2
+                                height: parent.height
+
+                                Text {
+                                    anchors.fill: parent
+                                    text: trayBar.memberName(index)
+                                    textFormat: Text.PlainText
+                                    color: "black"
+                                    font.bold: true
+                                    font.pixelSize: configManager.labelFontSize
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                    elide: Text.ElideRight
+                                    wrapMode: trayBar.stacked ? Text.WordWrap : Text.NoWrap
+                                    maximumLineCount: trayBar.stacked ? 2 : 1
+                                }
+
+                                // A one-member group leaves the right half empty: nothing to pick.
+                                MouseArea2 {
+                                    anchors.fill: parent
+                                    enabled: index < trayBar.memberCount
+                                    onClicked: trayBar.memberTapped(index)
+                                }
+                            }
                         }
 
-                        // A one-member group leaves the right half empty: nothing to pick.
-                        MouseArea2 {
-                            anchors.fill: parent
-                            enabled: index < trayBar.memberCount
-                            onClicked: trayBar.memberTapped(index)
+                        Image {
+                            anchors.centerIn: parent
+                            source: "images/groupSplitter.png"
                         }
                     }
-                }
-
-                Image {
-                    anchors.centerIn: parent
-                    source: "images/groupSplitter.png"
                 }
             }
         }
@@ -471,53 +522,59 @@ Item {
         color: "black"
         visible: trayBar.cancelPanelOpen
 
-        MouseArea2 {
+        LazyLoader {
             anchors.fill: parent
-        }
 
-        Item {
-            objectName: "cancelCheck"
-            anchors.left: parent.left
-            width: parent.height
-            height: parent.height
-
-            Image {
-                anchors.centerIn: parent
-                source: "images/checkmarkGreen.png"
-                scale: trayBar.portrait ? 0.8 : 1.0
-            }
-
-            MouseArea2 {
-                anchors.fill: parent
-                onClicked: {
-                    trayBar.cancelPanelOpen = false;
-                    trayBar.userCancel();
+            sourceComponent: Item {
+                MouseArea2 {
+                    anchors.fill: parent
                 }
-            }
-        }
 
-        Text {
-            anchors.centerIn: parent
-            text: qsTr("Reset?") + tro.emptyStr
-            color: "white"
-            font.pixelSize: 24
-        }
+                Item {
+                    objectName: "cancelCheck"
+                    anchors.left: parent.left
+                    width: parent.height
+                    height: parent.height
 
-        Item {
-            objectName: "cancelCross"
-            anchors.right: parent.right
-            width: parent.height
-            height: parent.height
+                    Image {
+                        anchors.centerIn: parent
+                        source: "images/checkmarkGreen.png"
+                        scale: trayBar.portrait ? 0.8 : 1.0
+                    }
 
-            Image {
-                anchors.centerIn: parent
-                source: "images/xRed.png"
-                scale: trayBar.portrait ? 0.8 : 1.0
-            }
+                    MouseArea2 {
+                        anchors.fill: parent
+                        onClicked: {
+                            trayBar.cancelPanelOpen = false;
+                            trayBar.userCancel();
+                        }
+                    }
+                }
 
-            MouseArea2 {
-                anchors.fill: parent
-                onClicked: trayBar.cancelPanelOpen = false
+                Text {
+                    anchors.centerIn: parent
+                    text: qsTr("Reset?") + tro.emptyStr
+                    color: "white"
+                    font.pixelSize: 24
+                }
+
+                Item {
+                    objectName: "cancelCross"
+                    anchors.right: parent.right
+                    width: parent.height
+                    height: parent.height
+
+                    Image {
+                        anchors.centerIn: parent
+                        source: "images/xRed.png"
+                        scale: trayBar.portrait ? 0.8 : 1.0
+                    }
+
+                    MouseArea2 {
+                        anchors.fill: parent
+                        onClicked: trayBar.cancelPanelOpen = false
+                    }
+                }
             }
         }
     }
@@ -538,23 +595,29 @@ Item {
             onTriggered: mismatchPanel.gray = !mismatchPanel.gray
         }
 
-        MouseArea2 {
+        LazyLoader {
             anchors.fill: parent
-        }
 
-        Text {
-            objectName: "mismatchText"
-            anchors.fill: parent
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            textFormat: Text.StyledText
-            color: "black"
-            font.bold: true
-            font.pixelSize: configManager.labelFontSize
-            text: trayBar.mismatchReason === 1 ? qsTr("Product<br>Mismatch") + tro.emptyStr
-                : trayBar.mismatchReason === 2 ? qsTr("Menu<br>Mismatch") + tro.emptyStr
-                : trayBar.mismatchReason === 3 ? qsTr("Invalid<br>product definition") + tro.emptyStr
-                : ""
+            sourceComponent: Item {
+                MouseArea2 {
+                    anchors.fill: parent
+                }
+
+                Text {
+                    objectName: "mismatchText"
+                    anchors.fill: parent
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    textFormat: Text.StyledText
+                    color: "black"
+                    font.bold: true
+                    font.pixelSize: configManager.labelFontSize
+                    text: trayBar.mismatchReason === 1 ? qsTr("Product<br>Mismatch") + tro.emptyStr
+                        : trayBar.mismatchReason === 2 ? qsTr("Menu<br>Mismatch") + tro.emptyStr
+                        : trayBar.mismatchReason === 3 ? qsTr("Invalid<br>product definition") + tro.emptyStr
+                        : ""
+                }
+            }
         }
     }
 
@@ -563,7 +626,7 @@ Item {
         anchors.left: parent.left
         anchors.bottom: parent.bottom
         anchors.margins: 4
-        source: "images/noTag.png"
+        source: visible ? "images/noTag.png" : ""
         visible: cabinetManager.nfcEnabled && trayBar.panIdStr === ""
                  && (trayBar.inHold || trayBar.thestate === TrayBarSc.TRAY_STATE_DISCARD)
     }

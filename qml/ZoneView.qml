@@ -128,49 +128,55 @@ Rectangle {
         anchors.fill: parent
         visible: zoneView.zoneDisabled
 
-        BorderImage {
+        LazyLoader {
             anchors.fill: parent
-            anchors.rightMargin: 4
-            source: "images/disabledZoneBorderImage.png"
-            border { left: 4; top: 4; right: 4; bottom: 4 }
-            horizontalTileMode: BorderImage.Repeat
-            verticalTileMode: BorderImage.Repeat
-        }
 
-        // Reaches as far as the trays' own touch areas, which overhang their cells by 5.
-        MouseArea2 {
-            objectName: "disabledTouchArea"
-            anchors.fill: parent
-            anchors.rightMargin: -5
-            anchors.bottomMargin: -5
-            enabled: zoneView.zoneDisabled
-        }
+            sourceComponent: Item {
+                BorderImage {
+                    anchors.fill: parent
+                    anchors.rightMargin: 4
+                    source: "images/disabledZoneBorderImage.png"
+                    border { left: 4; top: 4; right: 4; bottom: 4 }
+                    horizontalTileMode: BorderImage.Repeat
+                    verticalTileMode: BorderImage.Repeat
+                }
 
-        Rectangle {
-            anchors.centerIn: parent
-            width: reasonText.paintedWidth + 24
-            height: reasonText.paintedHeight + 14
-            color: "#b0000000"
-            border.color: "white"
-            border.width: 2
-            radius: 10
-        }
+                // Reaches as far as the trays' own touch areas, which overhang their cells by 5.
+                MouseArea2 {
+                    objectName: "disabledTouchArea"
+                    anchors.fill: parent
+                    anchors.rightMargin: -5
+                    anchors.bottomMargin: -5
+                    enabled: zoneView.zoneDisabled
+                }
 
-        Text {
-            id: reasonText
-            objectName: "disabledReason"
-            anchors.fill: parent
-            anchors.margins: 3
-            text: zoneView.disableText
-            textFormat: Text.PlainText
-            color: "white"
-            font.pixelSize: 18
-            font.bold: true
-            style: Text.Outline
-            styleColor: "black"
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.WordWrap
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: reasonText.paintedWidth + 24
+                    height: reasonText.paintedHeight + 14
+                    color: "#b0000000"
+                    border.color: "white"
+                    border.width: 2
+                    radius: 10
+                }
+
+                Text {
+                    id: reasonText
+                    objectName: "disabledReason"
+                    anchors.fill: parent
+                    anchors.margins: 3
+                    text: zoneView.disableText
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.pixelSize: 18
+                    font.bold: true
+                    style: Text.Outline
+                    styleColor: "black"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.WordWrap
+                }
+            }
         }
     }
 

@@ -206,6 +206,16 @@ Item {
         onTriggered: wifiMon.saveWifiStats()
     }
 
+    // The tick at which every tray bar shows its countdown, so that all of them change in
+    // one frame rather than each at its own tray's moment.
+    Timer {
+        id: countdownTick
+        objectName: "countdownTick"
+        interval: 1000
+        repeat: true
+        running: true
+    }
+
     Timer {
         id: restorePromptTimer
         interval: jexDisplay.restorePromptTimeoutMs
@@ -621,7 +631,7 @@ Item {
 
             Image {
                 anchors.centerIn: parent
-                source: "images/shutter.png"
+                source: visible ? "images/shutter.png" : ""
             }
         }
     }

@@ -26,7 +26,7 @@ Item {
 
         Image {
             anchors.centerIn: parent
-            source: "images/xRed_noOutline.png"
+            source: visible ? "images/xRed_noOutline.png" : ""
         }
     }
 
@@ -43,7 +43,7 @@ Item {
 
         Image {
             anchors.centerIn: parent
-            source: "images/acceptCheckmark_noOutline.png"
+            source: visible ? "images/acceptCheckmark_noOutline.png" : ""
         }
     }
 }

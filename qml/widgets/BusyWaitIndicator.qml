@@ -30,22 +30,28 @@ Rectangle {
         anchors.fill: parent
     }
 
-    Item {
-        width: 300
-        height: 300
-        anchors.centerIn: parent
+    LazyLoader {
+        anchors.fill: parent
 
-        Repeater {
-            model: 10
+        sourceComponent: Item {
+            Item {
+                width: 300
+                height: 300
+                anchors.centerIn: parent
 
-            Rectangle {
-                x: (300 - width) / 2
-                y: 0
-                width: 20
-                height: 50
-                radius: 4
-                color: index === indicator.activeBar ? "grey" : "white"
-                transform: Rotation { origin.x: 10; origin.y: 150; angle: index * 36 }
+                Repeater {
+                    model: 10
+
+                    Rectangle {
+                        x: (300 - width) / 2
+                        y: 0
+                        width: 20
+                        height: 50
+                        radius: 4
+                        color: index === indicator.activeBar ? "grey" : "white"
+                        transform: Rotation { origin.x: 10; origin.y: 150; angle: index * 36 }
+                    }
+                }
             }
         }
     }

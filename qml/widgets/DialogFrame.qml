@@ -25,10 +25,12 @@ Item {
         }
     }
 
+    // Pictures of the dialogs load only while they show: the screen keeps many of them
+    // hidden from start-up on.
     BorderImage {
         anchors { fill: box; margins: -10 }
         visible: !frame.panelImage
-        source: "images/shadowRect.png"
+        source: visible ? "images/shadowRect.png" : ""
         border { left: 10; top: 10; right: 10; bottom: 10 }
     }
 
@@ -48,7 +50,7 @@ Item {
             anchors.fill: parent
             visible: frame.panelImage
             opacity: frame.panelImageOpacity
-            source: frame.panelImage ? "images/NumericKeyboardInputBackground.png" : ""
+            source: visible ? "images/NumericKeyboardInputBackground.png" : ""
             border { left: 17; top: 17; right: 17; bottom: 17 }
         }
     }

@@ -37,8 +37,8 @@ Item {
          ["", "", "", "", "|", "", "", [",", "'"], "."]]
     ]
 
-    width: keys.width
-    height: keys.height
+    width: keyRows.item ? keyRows.item.width : 0
+    height: keyRows.item ? keyRows.item.height : 0
 
     function unitsWide(units) {
         return units * keyWidth + keySpacing * (units - 1)
@@ -126,85 +126,90 @@ Item {
         anchors.fill: parent
     }
 
-    Column {
-        id: keys
-        spacing: keyboard.keySpacing
+    // The keys are made when the keyboard first shows.
+    LazyLoader {
+        id: keyRows
 
-        CharacterRow { row: 0 }
-
-        Row {
+        sourceComponent: Column {
+            id: keys
             spacing: keyboard.keySpacing
-            CharacterRow { row: 1 }
-            KeyButton {
-                objectName: "backspaceKey"
-                keycode: "_back"
-                KeyImage {
-                    normalSource: "images/keyboard/backspace_symbol.png"
-                    pressedSource: "images/keyboard/backspace_symbol_pressed.png"
+
+            CharacterRow { row: 0 }
+
+            Row {
+                spacing: keyboard.keySpacing
+                CharacterRow { row: 1 }
+                KeyButton {
+                    objectName: "backspaceKey"
+                    keycode: "_back"
+                    KeyImage {
+                        normalSource: "images/keyboard/backspace_symbol.png"
+                        pressedSource: "images/keyboard/backspace_symbol_pressed.png"
+                    }
                 }
             }
-        }
 
-        Row {
-            spacing: keyboard.keySpacing
-
-            Column {
+            Row {
                 spacing: keyboard.keySpacing
 
-                CharacterRow { row: 2 }
-
-                Row {
+                Column {
                     spacing: keyboard.keySpacing
 
-                    KeyButton {
-                        id: shiftKey
-                        objectName: "shiftKey"
-                        reportVki: false
-                        onClicked: keyboard.shiftPressed()
-                        Image {
-                            anchors.centerIn: parent
-                            source: shiftKey.pressed ? "images/keyboard/shiftKey_symbol_pressed.png"
-                                  : keyboard.keyboard_case === 1 ? "images/keyboard/shiftKey_symbol.png"
-                                  : keyboard.keyboard_case === 2 ? "images/keyboard/shiftKey_symbol_shifted.png"
-                                  : "images/keyboard/shiftKey_symbol_capslock.png"
+                    CharacterRow { row: 2 }
+
+                    Row {
+                        spacing: keyboard.keySpacing
+
+                        KeyButton {
+                            id: shiftKey
+                            objectName: "shiftKey"
+                            reportVki: false
+                            onClicked: keyboard.shiftPressed()
+                            Image {
+                                anchors.centerIn: parent
+                                source: shiftKey.pressed ? "images/keyboard/shiftKey_symbol_pressed.png"
+                                      : keyboard.keyboard_case === 1 ? "images/keyboard/shiftKey_symbol.png"
+                                      : keyboard.keyboard_case === 2 ? "images/keyboard/shiftKey_symbol_shifted.png"
+                                      : "images/keyboard/shiftKey_symbol_capslock.png"
+                            }
                         }
-                    }
-                    KeyButton {
-                        objectName: "modeKey"
-                        label: "1#"
-                        onClicked: keyboard.keyboard_mode = keyboard.keyboard_mode === 0 ? 1 : 0
-                    }
-                    KeyButton {
-                        objectName: "spaceKey"
-                        width: keyboard.unitsWide(5)
-                        keycode: "_space"
-                    }
-                    KeyButton {
-                        objectName: "leftKey"
-                        keycode: "_leftArrow"
-                        KeyImage {
-                            normalSource: "images/keyboard/leftKey_symbol.png"
-                            pressedSource: "images/keyboard/leftKey_symbol_pressed.png"
+                        KeyButton {
+                            objectName: "modeKey"
+                            label: "1#"
+                            onClicked: keyboard.keyboard_mode = keyboard.keyboard_mode === 0 ? 1 : 0
                         }
-                    }
-                    KeyButton {
-                        objectName: "rightKey"
-                        keycode: "_rightArrow"
-                        KeyImage {
-                            normalSource: "images/keyboard/rightKey_symbol.png"
-                            pressedSource: "images/keyboard/rightKey_symbol_pressed.png"
+                        KeyButton {
+                            objectName: "spaceKey"
+                            width: keyboard.unitsWide(5)
+                            keycode: "_space"
+                        }
+                        KeyButton {
+                            objectName: "leftKey"
+                            keycode: "_leftArrow"
+                            KeyImage {
+                                normalSource: "images/keyboard/leftKey_symbol.png"
+                                pressedSource: "images/keyboard/leftKey_symbol_pressed.png"
+                            }
+                        }
+                        KeyButton {
+                            objectName: "rightKey"
+                            keycode: "_rightArrow"
+                            KeyImage {
+                                normalSource: "images/keyboard/rightKey_symbol.png"
+                                pressedSource: "images/keyboard/rightKey_symbol_pressed.png"
+                            }
                         }
                     }
                 }
-            }
 
-            KeyButton {
-                objectName: "returnKey"
-                height: 2 * keyboard.keyHeight + keyboard.keySpacing
-                keycode: "_return"
-                KeyImage {
-                    normalSource: "images/keyboard/returnKey_symbol.png"
-                    pressedSource: "images/keyboard/returnKey_symbol_pressed.png"
+                KeyButton {
+                    objectName: "returnKey"
+                    height: 2 * keyboard.keyHeight + keyboard.keySpacing
+                    keycode: "_return"
+                    KeyImage {
+                        normalSource: "images/keyboard/returnKey_symbol.png"
+                        pressedSource: "images/keyboard/returnKey_symbol_pressed.png"
+                    }
                 }
             }
         }

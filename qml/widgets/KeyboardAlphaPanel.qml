@@ -23,7 +23,7 @@ Item {
             anchors.bottom: parent.top
             anchors.left: parent.left
             anchors.right: parent.right
-            source: "images/upperShadow.png"
+            source: visible ? "images/upperShadow.png" : ""
         }
 
         Rectangle {

@@ -128,7 +128,7 @@ Item {
         anchors.fill: parent
         anchors.margins: -10
         border { left: 17; top: 17; right: 17; bottom: 17 }
-        source: "images/NumericKeyboardInputBackground.png"
+        source: visible ? "images/NumericKeyboardInputBackground.png" : ""
     }
 
     MouseArea2 {
@@ -237,7 +237,7 @@ Item {
             onClicked: entry.cancelled()
             Image {
                 anchors.centerIn: parent
-                source: "images/xRed_noOutline.png"
+                source: visible ? "images/xRed_noOutline.png" : ""
             }
         }
         NumericKeyboardButton {
@@ -252,7 +252,7 @@ Item {
             }
             Image {
                 anchors.centerIn: parent
-                source: "images/acceptCheckmark_noOutline.png"
+                source: visible ? "images/acceptCheckmark_noOutline.png" : ""
             }
         }
     }

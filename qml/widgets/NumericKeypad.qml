@@ -20,7 +20,7 @@ Item {
         anchors.fill: parent
         anchors.margins: -10
         border { left: 17; top: 17; right: 17; bottom: 17 }
-        source: "images/NumericKeyboardInputBackground.png"
+        source: visible ? "images/NumericKeyboardInputBackground.png" : ""
     }
 
     MouseArea2 {
@@ -32,7 +32,7 @@ Item {
         width: parent.width
         height: 50
         fillMode: Image.Tile
-        source: "images/horzBars.png"
+        source: visible ? "images/horzBars.png" : ""
 
         MouseArea2 {
             id: dragBar
@@ -102,7 +102,7 @@ Item {
             onClicked: keypad.visible = false
             Image {
                 anchors.centerIn: parent
-                source: "images/xRed_noOutline.png"
+                source: visible ? "images/xRed_noOutline.png" : ""
             }
         }
         NumericKeyboardButton {
@@ -114,7 +114,7 @@ Item {
             onClicked: keypad.visible = false
             Image {
                 anchors.centerIn: parent
-                source: "images/acceptCheckmark_noOutline.png"
+                source: visible ? "images/acceptCheckmark_noOutline.png" : ""
             }
         }
     }

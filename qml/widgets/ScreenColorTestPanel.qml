@@ -62,7 +62,7 @@ Rectangle {
         height: 40
         anchors { top: parent.top; left: parent.left; margins: 15 }
         fillMode: Image.PreserveAspectFit
-        source: "images/closeX.png"
+        source: visible ? "images/closeX.png" : ""
 
         MouseArea2 {
             anchors { fill: parent; margins: -10 }

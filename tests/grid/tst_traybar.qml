@@ -26,6 +26,14 @@ Item {
         SignalSpy {}
     }
 
+    // Stands in for the main screen's one-second tick; the test fires it.
+    Component {
+        id: tickComponent
+        QtObject {
+            signal triggered()
+        }
+    }
+
     TestCase {
         id: testCase
         name: "TrayBar"
@@ -196,6 +204,47 @@ Item {
             compare(child(bar, "timeLabel").text, "+1:15");
         }
 
+        // With the screen's tick the bar shows the tray's time as it stands at the tick;
+        // a change of state shows at once, and the cancel panel still closes at time up.
+        function test_timeShownAtTheTick() {
+            var tick = createTemporaryObject(tickComponent, testCase);
+            var tray = makeTray({ trayState: 6, holdTime: 600, remainingTime: 300 });
+            var bar = makeBar(tray, { countdownClock: tick });
+            var label = child(bar, "timeLabel");
+            var timeBar = child(bar, "timeBar");
+            compare(label.text, "-5:00");
+            compare(timeBar.width, 146);
+
+            tray.remainingTime = 150;
+            compare(label.text, "-5:00", "the text waits for the tick");
+            compare(timeBar.width, 146, "the bar waits for the tick");
+            tick.triggered();
+            compare(label.text, "-2:30");
+            compare(timeBar.width, 73);
+
+            tray.remainingTime = 120;
+            tray.trayState = 7;
+            compare(label.text, "-2:00", "a new state shows its time at once");
+
+            tap(bar);
+            verify(child(bar, "cancelPanel").visible);
+            tray.remainingTime = 0;
+            verify(!child(bar, "cancelPanel").visible);
+        }
+
+        function test_barsChangeAtTheSameTick() {
+            var tick = createTemporaryObject(tickComponent, testCase);
+            var trays = [makeTray({ trayState: 6, remainingTime: 300 }),
+                         makeTray({ trayState: 6, remainingTime: 200 })];
+            var labels = [child(makeBar(trays[0], { countdownClock: tick }), "timeLabel"),
+                          child(makeBar(trays[1], { countdownClock: tick }), "timeLabel")];
+            trays[0].remainingTime = 299;
+            trays[1].remainingTime = 199;
+            compare([labels[0].text, labels[1].text], ["-5:00", "-3:20"]);
+            tick.triggered();
+            compare([labels[0].text, labels[1].text], ["-4:59", "-3:19"]);
+        }
+
         function test_timeBarWidth() {
             var tray = makeTray({ trayState: 6, holdTime: 600, remainingTime: 300 });
             var bar = makeBar(tray);
@@ -243,6 +292,21 @@ Item {
             var preheat = child(bar, "preheatBar");
             compare(preheat.width, data.width);
             verify(isFinite(preheat.width) && preheat.width >= 0);
+        }
+
+        // A hidden preheat bar stands still (it would be redrawn at every reading) and
+        // shows at the width of the moment, without sliding there.
+        function test_hiddenPreheatBarStandsStill() {
+            var tray = makeTray({ trayState: 6, actualTemperature: 0, holdTemperature: 292 });
+            var bar = makeBar(tray, { preheatAnimationMs: 100 });
+            var preheat = child(bar, "preheatBar");
+            verify(!preheat.visible);
+            var width = preheat.width;
+            tray.actualTemperature = 146;
+            compare(preheat.width, width);
+            tray.trayState = 3;
+            verify(preheat.visible);
+            compare(preheat.width, 182);
         }
 
         function test_preheatBarAnimates() {
