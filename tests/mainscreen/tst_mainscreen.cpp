@@ -128,6 +128,25 @@ private:
         return item ? item->property(name).toString() : QString();
     }
 
+    // An item by object name among the visual children, where the grid's repeaters put
+    // the trays' cells.
+    static QQuickItem* findItem(QQuickItem* from, const QString& name)
+    {
+        for (QQuickItem* child : from->childItems()) {
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem* found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    static QQuickItem* timeLabelOf(ScreenRig& rig, TrayBarSc* tray)
+    {
+        QQuickItem* cell = findItem(rig.root(), "cell_" + tray->objectName());
+        return cell ? cell->findChild<QQuickItem*>("timeLabel") : nullptr;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -356,6 +375,33 @@ private slots:
         QTest::qWait(100);
         rig.tap(rig.binRect(2).center());
         QTRY_COMPARE(t->get_trayState(), int(TrayBarSc::TRAY_STATE_READY2HOLD));
+    }
+
+    // The bars show their trays' countdowns at the screen's one tick, all in the same
+    // frame, rather than each at its own tray's moment.
+    void barsShowTheTimeAtTheSharedTick()
+    {
+        ScreenRig rig(kFlippedPrimary, 180, { "-singledisplay" });
+        QVERIFY(ready(rig));
+        QObject* tick = rig.root()->findChild<QObject*>("countdownTick");
+        QVERIFY(tick);
+        tick->setProperty("running", false);
+        QList<QQuickItem*> labels;
+        for (int i : { 0, 1 }) {
+            // The trays count only when told to here.
+            tray(rig, i)->setTimerIntervalsMs(3600000, 900000);
+            QVERIFY(holdByTaps(rig, i));
+            labels << timeLabelOf(rig, tray(rig, i));
+            QVERIFY(labels.last());
+        }
+        tray(rig, 0)->set_remainingTime(125);
+        tray(rig, 1)->set_remainingTime(65);
+        QTest::qWait(50);
+        QVERIFY(property(labels.at(0), "text") != QLatin1String("-2:05"));
+        QVERIFY(property(labels.at(1), "text") != QLatin1String("-1:05"));
+        QVERIFY(QMetaObject::invokeMethod(tick, "triggered"));
+        QCOMPARE(property(labels.at(0), "text"), QString("-2:05"));
+        QCOMPARE(property(labels.at(1), "text"), QString("-1:05"));
     }
 
     void disabledZoneSwallowsTaps()
