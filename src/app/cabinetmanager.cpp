@@ -65,7 +65,6 @@ const char* const kDbusInterface = "com.quellmark.DBus.JexApplication";
 // Our own name for the system-bus connection, so that a reconnect really opens a new one.
 const char* const kDbusConnectionName = "jexSystemBus";
 const char* const kApplicationVersion = "KIVO-2625";
-const char* const kDefaultNtpServer = "pool.ntp.org";
 
 } // namespace
 
@@ -448,6 +447,7 @@ void CabinetManager::createPanRegistryAndIoBoard()
     m_wifiMonitor->setJexNetwork(m_jexNetwork);
     if (m_iAmMaster) {
         wireWifiGateway();
+        wireDiscovery();
         if (m_nfcEnabled)
             connect(m_nfcManager, &NFCmanager::logErrorSignal, m_errorController,
                     &JexErrorController::errorCodesDataProcess, Qt::QueuedConnection);
@@ -584,15 +584,7 @@ void CabinetManager::wireByRole()
 {
     wireTraysAndZones();
     wireFileReloads();
-    m_sysTimeTimer.setInterval(1000);
-    connect(&m_sysTimeTimer, &QTimer::timeout, this, &CabinetManager::sysTimeUpdate);
-    m_sysTimeTimer.start();
-    if (!m_iAmMaster)
-        return;
-    set_ntpServerName(QString::fromLatin1(kDefaultNtpServer));
-    m_ntpSocket = new QUdpSocket(this);
-    connect(this, &CabinetManager::ntpServerTimeRead, this, &CabinetManager::ntpServerTimeRequest);
-    loadNtpServerInfo();
+    wireClock();
 }
 
 void CabinetManager::publishAndLoadQml()
@@ -857,18 +849,6 @@ void CabinetManager::startMachines(const QStringList& arguments)
         m_eolTesting->start();
         readPluggedInMinutes();
     }
-}
-
-void CabinetManager::readPluggedInMinutes()
-{
-    QFile file(Sysroot::path(QStringLiteral("/root/pluggedInMinutes.txt")));
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "Unable to open the file pluggedInMinutes.txt";
-        return;
-    }
-    set_pluggedInMinutes(QString::fromLatin1(file.readAll()).toInt());
 }
 
 // Cabinet model.
@@ -1304,62 +1284,10 @@ void CabinetManager::userInteractionTimerTO()
     emit noUserInteraction();
 }
 
-// Services of the hub used at start-up.
-
-void CabinetManager::set_flashDriveMounted(bool value)
-{
-    qDebug() << "Flash Drive Mounted = " << value;
-    if (m_flashDriveMounted == value)
-        return;
-    m_flashDriveMounted = value;
-    emit flashDriveMountedChanged(value);
-}
-
-bool CabinetManager::isFlashDriveMounted()
-{
-    QProcess mount;
-    mount.start(Sysroot::path(QStringLiteral("/bin/mount")), QStringList());
-    if (!mount.waitForStarted(30000) || !mount.waitForFinished(30000))
-        return false;
-    return QString::fromLocal8Bit(mount.readAllStandardOutput())
-        .contains(QLatin1String("/media/usbstorage"));
-}
-
-void CabinetManager::removeOldBackups()
-{
-    QDir root(Sysroot::path(QStringLiteral("/root")));
-    const QStringList backups = root.entryList({ QStringLiteral("*.txt_*") }, QDir::Files);
-    for (const QString& name : backups) {
-        if (root.remove(name))
-            qDebug() << "Removed old backup" << name;
-        else
-            qWarning() << "Unable to remove old backup" << name;
-    }
-}
-
-void CabinetManager::loadNtpServerInfo()
-{
-    QFile file(Sysroot::path(QStringLiteral("/root/ntpServerInfo.txt")));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0 && line.left(eq) == QLatin1String("ntpServerName"))
-            set_ntpServerName(line.mid(eq + 1));
-    }
-}
-
-void CabinetManager::sysTimeUpdate()
-{
-    set_sysTime(QTime::currentTime());
-}
-
-// Holding records, performance data and NTP come with their own work; until then
-// the timers that reach them do nothing.
+// Holding records and performance data come with their own work; until then the timers
+// that reach them do nothing.
 void CabinetManager::canRestoreActions() {}
 void CabinetManager::performanceData() {}
-void CabinetManager::ntpServerTimeRequest() {}
 
 // Holding records and bin timers.
 

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMap>
 #include <QMainWindow>
+#include <QProcess>
 #include <QStringList>
 #include <QTime>
 #include <QTimer>
@@ -246,13 +247,6 @@ public slots:
 
     bool reconnectToDbus();
 
-    bool isFlashDriveMounted();
-    void removeOldBackups();
-    void loadNtpServerInfo();
-    void sysTimeUpdate();
-    // A moment of the board's clock as the cabinet shows it: one hour later with daylight
-    // saving on, in the configured time zone.
-    QDateTime adjustToLocalDateTime(const QDateTime& dt) const;
     void userInteractionTimerTO();
     // Holding records and bin timers.
     void updateTrayBarHoldingInfo(trayInfo ti);
@@ -285,7 +279,6 @@ public slots:
     void sendBinsToUse(quint32 mask);
     void canRestoreActions();
     void performanceData();
-    void ntpServerTimeRequest();
 
 signals:
     void zonesModelListChanged();
@@ -299,7 +292,6 @@ signals:
     // The pan tracking's holding-list change for the cloud (epoch seconds as text).
     void holdingListChanged(QString timeStamp);
     void powerOn();
-    void ntpServerTimeRead();
     void zqUpdateReloadFiles();
     void configSettingsUpdated();
     void masterUiWasFound();
@@ -331,7 +323,6 @@ private:
     void createCloudLinkAndRegister();
     void attachTracers(const QStringList& arguments);
     void startMachines(const QStringList& arguments);
-    void readPluggedInMinutes();
     bool registerOnDbus();
     bool binInCabinet(int bin) const;
     int productPanSize(int productId) const;
@@ -610,6 +601,52 @@ signals:
 private:
     QImage grabScreen(QWidget* activeWindow) const;
     // End of screenshots ---------------------------------------------------------------
+
+    // Clock, time zone and NTP (cabinetmanager_clock.cpp) ---------------------------------
+public slots:
+    void sysTimeUpdate();
+    void loadNtpServerInfo();
+    void ntpServerTimeRequest();
+    // A moment of the board's clock as the cabinet shows it: one hour later with daylight
+    // saving on, in the configured time zone.
+    QDateTime adjustToLocalDateTime(const QDateTime& dt) const;
+
+signals:
+    void ntpServerTimeRead();
+
+private:
+    void wireClock();
+    void readPluggedInMinutes();
+    // End of clock, time zone and NTP -------------------------------------------------
+
+    // Maintenance services (cabinetmanager_maintenance.cpp) -----------------------------
+public slots:
+    bool isFlashDriveMounted();
+    void removeOldBackups();
+    void importMenuFiles();
+    void exportMenuFiles();
+    void exportIotLog();
+    void exportKernelLog();
+    void exportKernelLogProcessWrapUp(int exitCode, QProcess::ExitStatus exitStatus);
+    void exportScreenShots();
+    void install_applicationUpdate(QString newAppName);
+
+private:
+    // End of maintenance services ---------------------------------------------------
+
+    // Cabinet discovery and Wi-Fi figures (cabinetmanager_network.cpp) ------------------
+public slots:
+    void updateBroadcastAddr();
+    void processWifiState(int link, int level);
+
+signals:
+    // A Wi-Fi sample for the cloud link: time, 100, link, level, cabinets heard.
+    void wifiPerformanceData(QString timeStamp, int zone, int setPoint, int temperature,
+                             QString operatingMode);
+
+private:
+    void wireDiscovery();
+    // End of cabinet discovery and Wi-Fi figures --------------------------------------
 };
 
 #endif // CABINETMANAGER_H
