@@ -12,4 +12,14 @@ apt-get install -y -qq --no-install-recommends \
     libqt5svg5-dev libqt5quickwidgets5 \
     libmodbus-dev clang-14 libclang-rt-14-dev \
     dbus dbus-bin libglib2.0-bin socat xvfb xauth xdotool x11-apps netpbm \
-    procps python3 iproute2
+    procps python3 iproute2 libssl-dev openssl
+# An NTP server for the clock tests. Its service must not start and touch this machine's
+# clock: without a policy of our own, one is set for the install.
+if [ -e /usr/sbin/policy-rc.d ]; then
+    apt-get install -y -qq --no-install-recommends chrony
+else
+    printf '#!/bin/sh\nexit 101\n' > /usr/sbin/policy-rc.d
+    chmod +x /usr/sbin/policy-rc.d
+    apt-get install -y -qq --no-install-recommends chrony || { rm -f /usr/sbin/policy-rc.d; exit 1; }
+    rm -f /usr/sbin/policy-rc.d
+fi
