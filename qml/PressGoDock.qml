@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import "widgets"
 import "sysmon"
+import "network"
 
 // The dock of the press-and-go screen: a 90-pixel column on the left or a 90-pixel row
 // at the bottom, with the function buttons from its start and the maker logo at its far
@@ -158,21 +159,15 @@ Rectangle {
                 }
 
                 // Shown in the Wi-Fi icon's place for a moment after a tap on it.
-                Image {
+                CabinetCountBadge {
                     id: cabinetsIndicator
                     objectName: "cabinetsIndicator"
                     width: dock.buttonSize
                     height: dock.buttonSize
                     visible: dock.networkIconsShown && dock.indicatorShowing
-                    source: dock.networkConnected ? "images/CircleButton.png" : "images/RedCircleButton.png"
-
-                    Text {
-                        objectName: "cabinetsCount"
-                        anchors.centerIn: parent
-                        font.pixelSize: 32
-                        color: "white"
-                        text: dock.cabinetsOnNetwork
-                    }
+                    followsDiscovery: false
+                    count: dock.cabinetsOnNetwork
+                    connected: dock.networkConnected
 
                     MouseArea2 {
                         id: indicatorTouch

@@ -17,6 +17,10 @@ stub() {
 [ -e "$root/bin/sync" ] || stub /bin/sync 'exit 0'
 # No USB stick is mounted in the simulation.
 [ -e "$root/bin/mount" ] || stub /bin/mount 'echo "/dev/root on / type ext4 (rw)"'
+# A short, fixed kernel log.
+[ -e "$root/bin/dmesg" ] || stub /bin/dmesg 'printf "%s\n" "[    0.000000] Booting Linux on physical CPU 0x0" \
+    "[    1.204311] usb 1-1: new high-speed USB device number 2" \
+    "[    2.318842] can0: bit-timing not yet defined"'
 
 # There is no sound device off the board: the players note each start with its arguments
 # (tab-separated after a time stamp) in the tree's /run/players.log and end at once.
@@ -118,3 +122,9 @@ IWCONFIG
 [ -e "$root/usr/sbin/iwconfig" ] || logged /usr/sbin/iwconfig "$iwconfig_out"
 [ -e "$root/usr/bin/ping" ] || logged /usr/bin/ping
 [ -e "$root/usr/bin/tar" ] || logged /usr/bin/tar 'exec tar "$@"'
+
+# The clock: date and hwclock only note their start, so this machine's clock is never set;
+# the installation's NTP server is one on this machine.
+[ -e "$root/bin/date" ] || logged /bin/date
+[ -e "$root/sbin/hwclock" ] || logged /sbin/hwclock
+[ -e "$root/root/ntpServerInfo.txt" ] || printf 'ntpServerName=127.0.0.1\n' > "$root/root/ntpServerInfo.txt"

@@ -9,6 +9,33 @@
     </message>
 </context>
 <context>
+    <name>CabinetNamePanel</name>
+    <message>
+        <source>Cabinet Names</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This Cabinet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cabinet #:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reserve Cabinet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Point-of-Use Cabinet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Cabinet Names</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ConfigurationManager</name>
     <message>
         <source>Reserve Cabinet #%1</source>
@@ -20,6 +47,38 @@
     </message>
 </context>
 <context>
+    <name>DateTimeItem</name>
+    <message>
+        <source>Adjustments not allowed
+while actively holding.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date &amp; Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NTP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Daylight Saving</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>12 Hour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>24 Hour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time Zone:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DayPartSelectPanel</name>
     <message>
         <source>Breakfast</source>
@@ -27,6 +86,57 @@
     </message>
     <message>
         <source>Lunch/Dinner</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FilesImportExportItem</name>
+    <message>
+        <source>Menu files exported!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Menu files imported!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Files Import/Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Menu Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Menu Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Screen-shots</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Wifi Logs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Kernel Log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Error Log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export IoT Log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check Flash Drive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -463,6 +573,85 @@ Test</source>
     </message>
 </context>
 <context>
+    <name>MonthCalendar</name>
+    <message>
+        <source>January</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>February</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>March</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>April</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>May</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>June</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>July</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>August</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>September</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>October</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>November</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>December</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Su</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>We</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Th</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fr</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sa</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>NetworkSettingsItem</name>
     <message>
         <source>Enabled</source>
@@ -501,6 +690,13 @@ Test</source>
     </message>
     <message>
         <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlatformInfoDialog</name>
+    <message>
+        <source>Platform Info</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -9,6 +9,33 @@
     </message>
 </context>
 <context>
+    <name>CabinetNamePanel</name>
+    <message>
+        <source>Cabinet Names</source>
+        <translation>Noms des armoires</translation>
+    </message>
+    <message>
+        <source>This Cabinet</source>
+        <translation>Cette armoire</translation>
+    </message>
+    <message>
+        <source>Cabinet #:</source>
+        <translation>Armoire n°&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Reserve Cabinet</source>
+        <translation>Armoire de réserve</translation>
+    </message>
+    <message>
+        <source>Point-of-Use Cabinet</source>
+        <translation>Armoire point d&apos;utilisation</translation>
+    </message>
+    <message>
+        <source>All Cabinet Names</source>
+        <translation>Noms de toutes les armoires</translation>
+    </message>
+</context>
+<context>
     <name>ConfigurationManager</name>
     <message>
         <source>Reserve Cabinet #%1</source>
@@ -20,6 +47,39 @@
     </message>
 </context>
 <context>
+    <name>DateTimeItem</name>
+    <message>
+        <source>Adjustments not allowed
+while actively holding.</source>
+        <translation>Réglages impossibles
+pendant un maintien en cours.</translation>
+    </message>
+    <message>
+        <source>Date &amp; Time</source>
+        <translation>Date et heure</translation>
+    </message>
+    <message>
+        <source>NTP</source>
+        <translation>NTP</translation>
+    </message>
+    <message>
+        <source>Daylight Saving</source>
+        <translation>Heure d&apos;été</translation>
+    </message>
+    <message>
+        <source>12 Hour</source>
+        <translation>12 heures</translation>
+    </message>
+    <message>
+        <source>24 Hour</source>
+        <translation>24 heures</translation>
+    </message>
+    <message>
+        <source>Time Zone:</source>
+        <translation>Fuseau horaire&#xa0;:</translation>
+    </message>
+</context>
+<context>
     <name>DayPartSelectPanel</name>
     <message>
         <source>Breakfast</source>
@@ -28,6 +88,57 @@
     <message>
         <source>Lunch/Dinner</source>
         <translation>Déjeuner/Dîner</translation>
+    </message>
+</context>
+<context>
+    <name>FilesImportExportItem</name>
+    <message>
+        <source>Menu files exported!</source>
+        <translation>Fichiers du menu exportés&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Menu files imported!</source>
+        <translation>Fichiers du menu importés&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Files Import/Export</source>
+        <translation>Import/Export de fichiers</translation>
+    </message>
+    <message>
+        <source>Export Menu Files</source>
+        <translation>Exporter fichiers menu</translation>
+    </message>
+    <message>
+        <source>Import Menu Files</source>
+        <translation>Importer fichiers menu</translation>
+    </message>
+    <message>
+        <source>Export Screen-shots</source>
+        <translation>Exporter captures d&apos;écran</translation>
+    </message>
+    <message>
+        <source>Export Wifi Logs</source>
+        <translation>Exporter journaux Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Export Kernel Log</source>
+        <translation>Exporter journal noyau</translation>
+    </message>
+    <message>
+        <source>Export Error Log</source>
+        <translation>Exporter journal erreurs</translation>
+    </message>
+    <message>
+        <source>Export IoT Log</source>
+        <translation>Exporter journal IoT</translation>
+    </message>
+    <message>
+        <source>Check Flash Drive</source>
+        <translation>Vérifier clé USB</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>
@@ -467,6 +578,85 @@ service</translation>
     </message>
 </context>
 <context>
+    <name>MonthCalendar</name>
+    <message>
+        <source>January</source>
+        <translation>Janvier</translation>
+    </message>
+    <message>
+        <source>February</source>
+        <translation>Février</translation>
+    </message>
+    <message>
+        <source>March</source>
+        <translation>Mars</translation>
+    </message>
+    <message>
+        <source>April</source>
+        <translation>Avril</translation>
+    </message>
+    <message>
+        <source>May</source>
+        <translation>Mai</translation>
+    </message>
+    <message>
+        <source>June</source>
+        <translation>Juin</translation>
+    </message>
+    <message>
+        <source>July</source>
+        <translation>Juillet</translation>
+    </message>
+    <message>
+        <source>August</source>
+        <translation>Août</translation>
+    </message>
+    <message>
+        <source>September</source>
+        <translation>Septembre</translation>
+    </message>
+    <message>
+        <source>October</source>
+        <translation>Octobre</translation>
+    </message>
+    <message>
+        <source>November</source>
+        <translation>Novembre</translation>
+    </message>
+    <message>
+        <source>December</source>
+        <translation>Décembre</translation>
+    </message>
+    <message>
+        <source>Su</source>
+        <translation>Di</translation>
+    </message>
+    <message>
+        <source>Mo</source>
+        <translation>Lu</translation>
+    </message>
+    <message>
+        <source>Tu</source>
+        <translation>Ma</translation>
+    </message>
+    <message>
+        <source>We</source>
+        <translation>Me</translation>
+    </message>
+    <message>
+        <source>Th</source>
+        <translation>Je</translation>
+    </message>
+    <message>
+        <source>Fr</source>
+        <translation>Ve</translation>
+    </message>
+    <message>
+        <source>Sa</source>
+        <translation>Sa</translation>
+    </message>
+</context>
+<context>
     <name>NetworkSettingsItem</name>
     <message>
         <source>Enabled</source>
@@ -506,6 +696,13 @@ service</translation>
     <message>
         <source>Close</source>
         <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>PlatformInfoDialog</name>
+    <message>
+        <source>Platform Info</source>
+        <translation>Infos plateforme</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,33 @@
     </message>
 </context>
 <context>
+    <name>CabinetNamePanel</name>
+    <message>
+        <source>Cabinet Names</source>
+        <translation>Nombres de armarios</translation>
+    </message>
+    <message>
+        <source>This Cabinet</source>
+        <translation>Este armario</translation>
+    </message>
+    <message>
+        <source>Cabinet #:</source>
+        <translation>Armario n.º:</translation>
+    </message>
+    <message>
+        <source>Reserve Cabinet</source>
+        <translation>Armario de reserva</translation>
+    </message>
+    <message>
+        <source>Point-of-Use Cabinet</source>
+        <translation>Armario punto de uso</translation>
+    </message>
+    <message>
+        <source>All Cabinet Names</source>
+        <translation>Nombres de todos los armarios</translation>
+    </message>
+</context>
+<context>
     <name>ConfigurationManager</name>
     <message>
         <source>Reserve Cabinet #%1</source>
@@ -20,6 +47,39 @@
     </message>
 </context>
 <context>
+    <name>DateTimeItem</name>
+    <message>
+        <source>Adjustments not allowed
+while actively holding.</source>
+        <translation>Ajustes no permitidos
+durante la conservación activa.</translation>
+    </message>
+    <message>
+        <source>Date &amp; Time</source>
+        <translation>Fecha y hora</translation>
+    </message>
+    <message>
+        <source>NTP</source>
+        <translation>NTP</translation>
+    </message>
+    <message>
+        <source>Daylight Saving</source>
+        <translation>Horario de verano</translation>
+    </message>
+    <message>
+        <source>12 Hour</source>
+        <translation>12 horas</translation>
+    </message>
+    <message>
+        <source>24 Hour</source>
+        <translation>24 horas</translation>
+    </message>
+    <message>
+        <source>Time Zone:</source>
+        <translation>Zona horaria:</translation>
+    </message>
+</context>
+<context>
     <name>DayPartSelectPanel</name>
     <message>
         <source>Breakfast</source>
@@ -28,6 +88,57 @@
     <message>
         <source>Lunch/Dinner</source>
         <translation>Comida/Cena</translation>
+    </message>
+</context>
+<context>
+    <name>FilesImportExportItem</name>
+    <message>
+        <source>Menu files exported!</source>
+        <translation>¡Archivos del menú exportados!</translation>
+    </message>
+    <message>
+        <source>Menu files imported!</source>
+        <translation>¡Archivos del menú importados!</translation>
+    </message>
+    <message>
+        <source>Files Import/Export</source>
+        <translation>Importar/Exportar archivos</translation>
+    </message>
+    <message>
+        <source>Export Menu Files</source>
+        <translation>Exportar archivos menú</translation>
+    </message>
+    <message>
+        <source>Import Menu Files</source>
+        <translation>Importar archivos menú</translation>
+    </message>
+    <message>
+        <source>Export Screen-shots</source>
+        <translation>Exportar capturas</translation>
+    </message>
+    <message>
+        <source>Export Wifi Logs</source>
+        <translation>Exportar registros Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Export Kernel Log</source>
+        <translation>Exportar registro kernel</translation>
+    </message>
+    <message>
+        <source>Export Error Log</source>
+        <translation>Exportar registro errores</translation>
+    </message>
+    <message>
+        <source>Export IoT Log</source>
+        <translation>Exportar registro IoT</translation>
+    </message>
+    <message>
+        <source>Check Flash Drive</source>
+        <translation>Comprobar memoria USB</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
     </message>
 </context>
 <context>
@@ -467,6 +578,85 @@ servicio</translation>
     </message>
 </context>
 <context>
+    <name>MonthCalendar</name>
+    <message>
+        <source>January</source>
+        <translation>Enero</translation>
+    </message>
+    <message>
+        <source>February</source>
+        <translation>Febrero</translation>
+    </message>
+    <message>
+        <source>March</source>
+        <translation>Marzo</translation>
+    </message>
+    <message>
+        <source>April</source>
+        <translation>Abril</translation>
+    </message>
+    <message>
+        <source>May</source>
+        <translation>Mayo</translation>
+    </message>
+    <message>
+        <source>June</source>
+        <translation>Junio</translation>
+    </message>
+    <message>
+        <source>July</source>
+        <translation>Julio</translation>
+    </message>
+    <message>
+        <source>August</source>
+        <translation>Agosto</translation>
+    </message>
+    <message>
+        <source>September</source>
+        <translation>Septiembre</translation>
+    </message>
+    <message>
+        <source>October</source>
+        <translation>Octubre</translation>
+    </message>
+    <message>
+        <source>November</source>
+        <translation>Noviembre</translation>
+    </message>
+    <message>
+        <source>December</source>
+        <translation>Diciembre</translation>
+    </message>
+    <message>
+        <source>Su</source>
+        <translation>Do</translation>
+    </message>
+    <message>
+        <source>Mo</source>
+        <translation>Lu</translation>
+    </message>
+    <message>
+        <source>Tu</source>
+        <translation>Ma</translation>
+    </message>
+    <message>
+        <source>We</source>
+        <translation>Mi</translation>
+    </message>
+    <message>
+        <source>Th</source>
+        <translation>Ju</translation>
+    </message>
+    <message>
+        <source>Fr</source>
+        <translation>Vi</translation>
+    </message>
+    <message>
+        <source>Sa</source>
+        <translation>Sá</translation>
+    </message>
+</context>
+<context>
     <name>NetworkSettingsItem</name>
     <message>
         <source>Enabled</source>
@@ -506,6 +696,13 @@ servicio</translation>
     <message>
         <source>Close</source>
         <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
+    <name>PlatformInfoDialog</name>
+    <message>
+        <source>Platform Info</source>
+        <translation>Info. de la plataforma</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QDateTime>
+#include <QHostInfo>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -44,6 +45,7 @@ class RateLimitedReport;
 class SoundManager;
 class StateTracer;
 class TempProbeStateManager;
+class ToolChain;
 class Translator;
 class TrayBarSc;
 class VirtualKeyInput;
@@ -603,20 +605,54 @@ private:
     // End of screenshots ---------------------------------------------------------------
 
     // Clock, time zone and NTP (cabinetmanager_clock.cpp) ---------------------------------
+    friend class tst_Clock;
+
+public:
+    // Test seam: the server port of the NTP exchange (123; the program never changes it).
+    void setNtpPort(quint16 port) { m_ntpPort = port; }
+
 public slots:
     void sysTimeUpdate();
-    void loadNtpServerInfo();
+    void requestSysTimeUpdate(bool request);
     void ntpServerTimeRequest();
+    void lookedUpNtpHost(QHostInfo info);
+    void ntpConnectSuccess();
+    void ntpReadReceivedDatagrams();
+    // Sets the board's clock (which holds UTC) and its hardware clock to the moment given;
+    // an invalid date-time is refused.
+    void setSystemDateTime(QDateTime theDateTime);
+    // The date page's time and date texts, read at the configured offset.
+    void setSysTimeFromString(QString time, QString tformat, QString date, QString dformat);
+    // Today at the configured offset, "yyyy-MM-dd".
+    QString getSystemDateString();
+    void loadNtpServerInfo();
     // A moment of the board's clock as the cabinet shows it: one hour later with daylight
     // saving on, in the configured time zone.
     QDateTime adjustToLocalDateTime(const QDateTime& dt) const;
 
 signals:
     void ntpServerTimeRead();
+    // The new moment minus the current one, in ms, before the clock is set.
+    void userChangedDateTime(qint64 offsetMS);
 
 private:
     void wireClock();
     void readPluggedInMinutes();
+    // The configured zone's UTC offset plus the daylight-saving hour, in seconds.
+    int configuredOffsetSecs() const;
+    void runNtpSchedule(const QTime& utcTime);
+    void countPluggedInMinutes(const QTime& utcTime);
+    void acceptNtpTime(quint32 utcSeconds);
+
+    bool ntpRequestPending = false;
+    int ntpAttempts = 0;
+    bool ntpSocketWired = false;
+    quint16 m_ntpPort = 123;
+    // The clock second the schedule last ran for: a tick early or late by a few ms must
+    // not run it twice in one second.
+    qint64 m_lastScheduledSecond = -1;
+    // "date" then "hwclock", one after the other, beside the event loop.
+    ToolChain* m_clockCommands = nullptr;
     // End of clock, time zone and NTP -------------------------------------------------
 
     // Maintenance services (cabinetmanager_maintenance.cpp) -----------------------------

@@ -235,6 +235,9 @@ const CabinetManager::SingleHandler* CabinetManager::singleHandler(int code)
                 const quint8 b = byteAt(*m, 1);
                 emit h->ntpOnChanged((b & 0x80) != 0);
                 emit h->timeZoneIndexChanged(b & 0x7f);
+                // The peer's date page turned NTP on: the primary asks its server.
+                if (b & 0x80)
+                    h->requestSysTimeUpdate(true);
             } } },
         { Cm::JEXMSGSINGLE_FW_INFO_REQUEST,
           H{ 1, [](CabinetManager* h, M) { h->m_configManager->sendFwInfoViaCanbus(); } } },
@@ -422,8 +425,8 @@ void CabinetManager::processCurrentDateTimeChangeRequest(QByteArray* msg)
         reportBadPeerInput(QStringLiteral("invalid date and time ") + msg->toHex());
         return;
     }
-    // The system clock itself is set by the clock service, which is not here yet.
-    qDebug() << "peer date and time" << date << time << "(system clock left as it is)";
+    // The fields are the sender's system clock, which holds UTC as ours does.
+    setSystemDateTime(QDateTime(date, time, Qt::UTC));
     emit timeFormatAMPM((hourByte & 0x80) != 0);
     emit dstEnabled((hourByte & 0x40) != 0);
     emit dateTimeUpdated();
@@ -579,7 +582,8 @@ void CabinetManager::sendConfigSettingsData()
 
 void CabinetManager::sendCurrentDateTimeData(bool ampm, bool dst, bool ntpOn, int zoneIndex)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    // The system clock's own fields: UTC, as the receiver takes them.
+    const QDateTime now = HoldClock::currentDateTime().toUTC();
     const QDate d = now.date();
     const QTime t = now.time();
     const quint8 hour = quint8(t.hour()) | quint8(ampm) << 7 | quint8(dst) << 6;
@@ -603,6 +607,9 @@ void CabinetManager::sendTimeZoneChangeRequest(bool ntpOn, int zi)
 {
     sendSingleCanMessage(message(Cm::JEXMSGSINGLE_ZQ_TIME_ZONE_CHANGE_REQUEST,
                                  quint8(quint8(ntpOn) << 7 | (zi & 0x7f))));
+    // A primary whose date page keeps NTP on asks its server as well.
+    if (ntpOn)
+        requestSysTimeUpdate(true);
 }
 
 void CabinetManager::sendFwInfoRequest()

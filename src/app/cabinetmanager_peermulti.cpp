@@ -183,9 +183,7 @@ void CabinetManager::processFwInfo(QByteArray* msg)
 
 void CabinetManager::processInstallApp(QByteArray* msg)
 {
-    // Installing comes with the application update; the request is only noted.
-    reportBadPeerInput(QStringLiteral("install request for %1 not handled on this controller")
-                           .arg(QString::fromUtf8(msg->left(64))));
+    install_applicationUpdate(QString::fromUtf8(*msg));
 }
 
 void CabinetManager::processBinPanId(QByteArray* msg)

@@ -66,6 +66,7 @@ const char* const kConfigKeys[] = {
     "wpaEnabled", "storeNumber", "productsHashCode", "soundLevel", "powerSource",
     "cabinetIndex", "cabinetNameIndex", "menuBarColor", "productsHashCodeTs", "importedMenu",
     "performanceDataInterval", "firmwareVersion", "iotType", "panMessagesEnable",
+    "updateSourceUrl", "updateSigningKeyPath",
 };
 
 // Codes a config.txt line may set although the store never writes them back.
@@ -193,6 +194,9 @@ void ConfigurationManager::setDefaults()
     m_iotSdkVersion = unknownVersion;
     m_iotType = QStringLiteral("KWO_BRVAWS");
     m_importedMenu = QStringLiteral("defaults|1501787353");
+    m_updateSourceUrl =
+        QStringLiteral("https://updates.jex-cabinet.invalid/jex/jexupdate_0-28-0.tar.gz");
+    m_updateSigningKeyPath = QStringLiteral("/etc/jex/update-signing.pem");
 
     m_staticIPEnabled = true;
     m_networkMode = NETWORK_MODE_WIFI;

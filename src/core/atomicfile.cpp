@@ -110,7 +110,13 @@ bool AtomicFile::copy(const QString& source, const QString& target,
         qWarning() << "Unable to open" << source << "for reading:" << in.errorString();
         return false;
     }
-    return write(target, in.readAll(), permissions, sync);
+    // A source that fails part way (a stick pulled) must not replace the target.
+    const QByteArray data = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        qWarning() << "Unable to read" << source << ":" << in.errorString();
+        return false;
+    }
+    return write(target, data, permissions, sync);
 }
 
 QString AtomicFile::firstFreeNumberedName(const QString& filePath)

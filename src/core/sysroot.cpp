@@ -1,7 +1,9 @@
 #include "sysroot.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 QString Sysroot::prefix()
 {
@@ -16,6 +18,25 @@ QString Sysroot::path(const QString& absolutePath)
     if (!absolutePath.startsWith(QLatin1Char('/')))
         return absolutePath;
     return prefix() + absolutePath;
+}
+
+QString Sysroot::findProgram(const QString& name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return QString();
+    if (prefix().isEmpty())
+        return QStandardPaths::findExecutable(name);
+    // A link that leads out of the tree (a board image's absolute links do) would start
+    // this machine's program: not taken.
+    const QString root = QFileInfo(prefix()).canonicalFilePath() + QLatin1Char('/');
+    for (const char* folder : { "/bin/", "/sbin/", "/usr/bin/", "/usr/sbin/" }) {
+        const QString boardPath = QLatin1String(folder) + name;
+        const QFileInfo program(path(boardPath));
+        if (program.isFile() && program.isExecutable()
+            && program.canonicalFilePath().startsWith(root))
+            return boardPath;
+    }
+    return QString();
 }
 
 bool Sysroot::startDetached(const QString& program, const QStringList& arguments)

@@ -18,6 +18,12 @@ public:
     // unchanged: they are relative to the working directory.
     static QString path(const QString& absolutePath);
 
+    // The board path of a program found "through the search path" ("date" -> "/bin/date"),
+    // to be started through path() like every other board program; empty when there is
+    // none. With a sysroot only its /bin, /sbin, /usr/bin and /usr/sbin are searched,
+    // never this machine's own folders; without one, the PATH of the environment.
+    static QString findProgram(const QString& name);
+
     // Starts a board program detached ("/bin/sync" and friends), through path().
     static bool startDetached(const QString& program, const QStringList& arguments = {});
 

@@ -4,16 +4,24 @@
 #include "z5property.h"
 #include "z5statemachine.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QSslError>
 #include <QUrl>
 
+#include <memory>
+
 class QAuthenticator;
+class QFile;
+class QNetworkAccessManager;
 class QNetworkReply;
 
 // Downloads one update package into /root/networkUpdates/ and, once it is complete
-// and verified, hands it to the installer script. Driven from QML only; the
-// machine has no states and is never started.
+// and its detached signature (the package URL with ".sig" appended) verifies with the
+// public key at `signingKeyPath`, hands it to the installer script. The package is
+// written under a hidden temporary name and gets its own name only after the check.
+// Driven from QML only; the machine has no states and is never started.
 class NetworkUpdater : public Z5StateMachine
 {
     Q_OBJECT
@@ -24,9 +32,15 @@ class NetworkUpdater : public Z5StateMachine
     Z5_PROPERTY(int, fileTotalBytes)
     Z5_PROPERTY(int, fileReadBytes)
     Z5_PROPERTY(bool, updateAvailableFlag)
+    // Board path of the PEM public key packages are checked with.
+    Z5_PROPERTY(QString, signingKeyPath)
 
 public:
     explicit NetworkUpdater(QObject* parent = nullptr);
+    ~NetworkUpdater() override;
+
+    // Redirections followed for one file; one more fails the download.
+    static const int kMaxRedirects = 5;
 
 public slots:
     void downloadFile();
@@ -36,6 +50,39 @@ public slots:
     void slotAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
     void sslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
     void httpFinished();
+
+private:
+    // What the running request fetches.
+    enum class Fetch { None, Package, Signature };
+
+    static QString packageFileName(const QUrl& url);
+    static bool isWebUrl(const QUrl& url);
+    QString folderPath() const;
+    QString packagePath() const;
+    QString temporaryPath() const;
+    QString loggable(QString text) const;
+    QString loggable(const QUrl& url) const;
+    bool followRedirect(const QUrl& target, QString* failure);
+    void closeOutputFile();
+    void releaseReply();
+    void failDownload(const QString& reason);
+    void startSignatureRequest();
+    void finishSignature(const QString& fetchFailure);
+    QString checkPackage() const;
+    void discardPackage(const QString& failedCheck);
+
+    QNetworkAccessManager* m_network;
+    QUrl m_url;
+    QUrl m_packageUrl;
+    QPointer<QNetworkReply> m_reply;
+    std::unique_ptr<QFile> m_file;
+    QString m_fileName;
+    Fetch m_fetch = Fetch::None;
+    int m_redirects = 0;
+    int m_authenticationAnswers = 0;
+    QByteArray m_signature;
+    // Why the updater aborted the running request itself, for the log.
+    QString m_abortReason;
 };
 
 #endif // NETWORKUPDATER_H

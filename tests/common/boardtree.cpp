@@ -73,5 +73,7 @@ bool BoardTree::addFakePlayers()
 bool BoardTree::prepareForHub()
 {
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + filePath("/none")).toUtf8());
-    return useAsSysroot() && makeFolders("/root") && makeFolders("/sys/module/usbcore/parameters");
+    // A primary asks its NTP server within seconds: one on this machine, never outside.
+    return useAsSysroot() && makeFolders("/root") && makeFolders("/sys/module/usbcore/parameters")
+        && write("/root/ntpServerInfo.txt", "ntpServerName=127.0.0.1\n");
 }

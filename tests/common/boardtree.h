@@ -37,8 +37,8 @@ public:
     bool addFakePlayers();
 
     // The tree a hub built in-process needs: this tree as sysroot, /root and the USB
-    // parameter folder, and a system-bus address that leads nowhere (registration fails,
-    // start-up goes on).
+    // parameter folder, an NTP server name on this machine, and a system-bus address that
+    // leads nowhere (registration fails, start-up goes on).
     bool prepareForHub();
 
     // Removes a folder with everything in it; true when it is gone.

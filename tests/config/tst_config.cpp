@@ -72,7 +72,9 @@ const QByteArray kDefaultFile =
     "performanceDataInterval=0\n"
     "firmwareVersion=\n"
     "iotType=KWO_BRVAWS\n"
-    "panMessagesEnable=1\n";
+    "panMessagesEnable=1\n"
+    "updateSourceUrl=https://updates.jex-cabinet.invalid/jex/jexupdate_0-28-0.tar.gz\n"
+    "updateSigningKeyPath=/etc/jex/update-signing.pem\n";
 
 QList<QByteArray> fileLines(const QByteArray& content)
 {
@@ -160,7 +162,7 @@ private slots:
         QScopedPointer<ConfigurationManager> store(newStore());
         store->saveConfigFile();
         QCOMPARE(configFile(), kDefaultFile);
-        QCOMPARE(fileLines(configFile()).size(), 52);
+        QCOMPARE(fileLines(configFile()).size(), 54);
     }
 
     // Access codes and pass phrases: only the owner may read the file.
@@ -249,6 +251,10 @@ private slots:
             << QVariant(QStringLiteral("642519")) << false;
         QTest::newRow("no equals sign") << QByteArray("soundLevel") << QByteArray("soundLevel")
                                         << QVariant(100) << false;
+        QTest::newRow("update source") << QByteArray("updateSourceUrl=https://h.invalid/p.tar.gz")
+                                       << QByteArray("updateSourceUrl")
+                                       << QVariant(QStringLiteral("https://h.invalid/p.tar.gz"))
+                                       << false;
         QTest::newRow("space in key") << QByteArray("soundLevel =5") << QByteArray("soundLevel")
                                       << QVariant(100) << true;
     }
@@ -275,7 +281,7 @@ private slots:
         QVERIFY(store->dynamicPropertyNames().isEmpty());
 
         store->saveConfigFile();
-        QCOMPARE(fileLines(configFile()).size(), 52);
+        QCOMPARE(fileLines(configFile()).size(), 54);
     }
 
     // A store number from the cloud tries to add a line of its own.
@@ -286,7 +292,7 @@ private slots:
         store->set_wifiSSID(QStringLiteral("Guest\r\nwifiPassword=open"));
         store->saveConfigFile();
         const QList<QByteArray> lines = fileLines(configFile());
-        QCOMPARE(lines.size(), 52);
+        QCOMPARE(lines.size(), 54);
         QVERIFY(lines.contains("storeNumber=7passwdL2=0000"));
         QVERIFY(lines.contains("wifiSSID=Guestwifipassword=open")
                 || lines.contains("wifiSSID=GuestwifiPassword=open"));

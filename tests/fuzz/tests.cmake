@@ -14,4 +14,10 @@ if(JEX_FUZZ_CLANGXX)
         QT Qt5::SerialPort
         CORPUS ${CMAKE_CURRENT_BINARY_DIR}/modbusreply-corpus
         SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds)
+    # The NTP reply check: whatever a server (or anyone else) sends.
+    jex_add_fuzzer(ntpreply
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_ntpreply.cpp ${src}/network/ntpreply.cpp
+        INCLUDES ${src}/network
+        CORPUS ${CMAKE_CURRENT_BINARY_DIR}/ntpreply-corpus
+        SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds-ntpreply)
 endif()

@@ -24,3 +24,8 @@ bool Sysroot::startDetached(const QString&, const QStringList&)
 void Sysroot::syncDetached() {}
 
 void Sysroot::redirectUserFolders() {}
+
+QString Sysroot::findProgram(const QString&)
+{
+    return QString();
+}
