@@ -2,6 +2,7 @@
 // menu files to and from it, the IoT and kernel logs, screenshots, stale backups and the
 // application link that the other controller asks to switch.
 #include "cabinetmanager.h"
+#include "common/logcapture.h"
 #include "canbusmanager.h"
 #include "cansendrequest.h"
 #include "holdclock.h"
@@ -25,14 +26,6 @@
 namespace {
 
 QStringList s_log;
-QtMessageHandler s_previousHandler = nullptr;
-
-void captureLog(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    s_log << text;
-    if (type != QtDebugMsg && type != QtInfoMsg && s_previousHandler)
-        s_previousHandler(type, context, text);
-}
 
 bool logged(const QString& fragment)
 {
@@ -205,7 +198,7 @@ private slots:
         QVERIFY(QDir::setCurrent(root()));
         QVERIFY(m_tree.write("/root/productsList.txt", testmenu::products));
         QVERIFY(m_tree.write("/root/morningDayPart.txt", testmenu::morningDayPart20));
-        s_previousHandler = qInstallMessageHandler(captureLog);
+        logcapture::install(&s_log, false);
 
         m_hub.reset(new CabinetManager(7, 32, QStringList{ "jex" }));
         quickStartUp(m_hub.get());
@@ -217,7 +210,7 @@ private slots:
     {
         m_hub.reset();
         HoldClock::useSystemClock();
-        qInstallMessageHandler(s_previousHandler);
+        logcapture::remove();
     }
 
     void init()

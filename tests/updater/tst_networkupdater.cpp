@@ -4,6 +4,7 @@
 // no log line carries the password.
 
 #include "common/boardtree.h"
+#include "common/logcapture.h"
 #include "common/freeport.h"
 #include "networkupdater.h"
 
@@ -20,15 +21,6 @@ const char kPassword[] = "Pa55:w@rd/x%";
 
 const int kDownloadMs = 20000;
 
-QStringList* g_log = nullptr;
-QtMessageHandler g_previousHandler = nullptr;
-
-void captureLog(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (g_log)
-        g_log->append(message);
-    g_previousHandler(type, context, message);
-}
 
 bool run(const QString& program, const QStringList& arguments)
 {
@@ -230,8 +222,7 @@ private:
 private slots:
     void initTestCase()
     {
-        g_log = &m_log;
-        g_previousHandler = qInstallMessageHandler(captureLog);
+        logcapture::install(&m_log);
         QVERIFY(m_keys.isValid() && m_www.isValid());
         for (const QString name : { "ed25519", "ed25519-other" }) {
             QVERIFY(run("openssl",
@@ -259,8 +250,7 @@ private slots:
         m_plain.stop();
         m_own.stop();
         m_tls.stop();
-        qInstallMessageHandler(g_previousHandler);
-        g_log = nullptr;
+        logcapture::remove();
     }
 
     void init()

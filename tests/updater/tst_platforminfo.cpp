@@ -2,21 +2,12 @@
 // stand-in, the choice of the BSP file in the tree's /root, rich-text line breaks.
 
 #include "common/boardtree.h"
+#include "common/logcapture.h"
 #include "platforminfo.h"
 
 #include <QtTest>
 
 namespace {
-
-QStringList* g_log = nullptr;
-QtMessageHandler g_previousHandler = nullptr;
-
-void captureLog(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (g_log)
-        g_log->append(message);
-    g_previousHandler(type, context, message);
-}
 
 using Files = QMap<QString, QByteArray>;
 
@@ -45,14 +36,12 @@ private:
 private slots:
     void initTestCase()
     {
-        g_log = &m_log;
-        g_previousHandler = qInstallMessageHandler(captureLog);
+        logcapture::install(&m_log);
     }
 
     void cleanupTestCase()
     {
-        qInstallMessageHandler(g_previousHandler);
-        g_log = nullptr;
+        logcapture::remove();
     }
 
     void init()
