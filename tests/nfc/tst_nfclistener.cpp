@@ -220,6 +220,8 @@ private slots:
         QVERIFY(m_tree.addNoOpSync());
         QVERIFY(QDir::setCurrent(m_tree.filePath("/root")));
         QVERIFY(m_tree.write("/root/productsList.txt", productsFile));
+        // No NTP exchange: its socket would come and go among the handles counted here.
+        QVERIFY(m_tree.write("/root/config.txt", "ntpOn=0\n"));
         m_port = freePort(47556);
         NFCmanager::setNetworkPort(m_port);
         m_hub.reset(new CabinetManager(7, 32, QStringList{ "jex" }));
