@@ -627,15 +627,8 @@ void CabinetManager::publishAndLoadQml()
     wireMenuImport();
     context->setContextProperty(QStringLiteral("zqp"), m_brisoltProxy);
 
-    if (m_iAmMaster) {
-        m_performanceDataTimer = new QTimer(this);
-        m_performanceDataTimer->setObjectName(QStringLiteral("performanceDataTimer"));
-        connect(m_performanceDataTimer, &QTimer::timeout, this, &CabinetManager::performanceData,
-                Qt::QueuedConnection);
-        const int interval = m_configManager->get_performanceDataInterval();
-        if (interval > 0)
-            m_performanceDataTimer->start(interval * 1000);
-    }
+    if (m_iAmMaster)
+        createPerformanceDataTimer();
     context->setContextProperty(QStringLiteral("syncMgr"), m_masterSync);
     m_platformInfo = new PlatformInfo(nullptr);
     m_platformInfo->setObjectName(QStringLiteral("platformInfo"));
@@ -664,6 +657,10 @@ void CabinetManager::publishAndLoadQml()
 void CabinetManager::createCloudLinkAndRegister()
 {
     m_jexKivo = new JexKivo(this);
+    m_jexKivo->setManagers(m_configManager, m_menuManager, m_dayPartManager, m_translator);
+    m_jexKivo->setCabinetReadings({ [this] { return get_traysPerCabinet(); },
+                                    [this] { return get_pluggedInMinutes(); },
+                                    [this] { return m_errorController->get_errorsLogListCount(); } });
     m_jexKivo->checkModelSerialUpdates();
     m_dbusAdapter = new JexDbusAdapter(qApp, this);
     m_dbusAdapter->setObjectName(QStringLiteral("jexdbus"));
@@ -685,25 +682,17 @@ void CabinetManager::createCloudLinkAndRegister()
     for (TrayBarSc* tray : qAsConst(m_trays))
         reachable.append(tray);
     m_dbusAdapter->setReachableObjects(reachable);
+    connect(this, &CabinetManager::performanceDataSignal, m_dbusAdapter,
+            &JexDbusAdapter::event_performanceData, Qt::QueuedConnection);
     m_dbusRegistered = registerOnDbus();
-    m_kivoRelay = connect(m_jexKivo, &JexKivo::sendKivoInfo, m_dbusAdapter,
-                          &JexDbusAdapter::kivoEvent, Qt::QueuedConnection);
-    const auto holdStart =
-        qOverload<QString, QString, QString, int, QString>(&JexDbusAdapter::event_holdStart);
-    connect(this, &CabinetManager::event_holdStarted, m_dbusAdapter, holdStart,
-            Qt::QueuedConnection);
-    connect(m_masterIoManager, &MasterIoManager::systemEnteredPreheat, m_dbusAdapter,
-            &JexDbusAdapter::event_preheatStart, Qt::QueuedConnection);
-    connect(m_dbusAdapter, &JexDbusAdapter::screenShotRequested, this, &CabinetManager::screenShot);
-    wireErrorReports();
+    wireCloudRelays();
     if (m_iAmMaster) {
-        connect(m_translator, &Translator::languageChanged, m_jexKivo,
-                &JexKivo::handle_event_languageChange, Qt::QueuedConnection);
-        connect(m_masterIoManager, &MasterIoManager::systemEnteredPreheat, m_jexKivo,
-                &JexKivo::handle_event_preheatStart, Qt::QueuedConnection);
         subscribeKivoCommands();
-        wireHoldEventsToCloud();
+        m_kivoRelay = connect(m_jexKivo, &JexKivo::sendKivoInfo, m_dbusAdapter,
+                              &JexDbusAdapter::kivoEvent, Qt::QueuedConnection);
+        wireCloudFormatter();
     }
+    wireTrayCloudRelays();
 }
 
 // The Wi-Fi gateway read back by the settings store goes to the monitor's ping and to
@@ -718,38 +707,6 @@ void CabinetManager::wireWifiGateway()
             Qt::QueuedConnection);
     m_wifiMonitor->set_wifiGateway(m_configManager->get_wifiGateway());
     m_jexNetwork->set_wifiGateway(m_configManager->get_wifiGateway());
-}
-
-// Every logged error goes on the bus; the primary also tells the cloud formatter, and
-// its network and cloud-library faults are logged as coded errors.
-void CabinetManager::wireErrorReports()
-{
-    const auto q = Qt::QueuedConnection;
-    connect(m_errorController, &JexErrorController::notifyError, m_dbusAdapter,
-            &JexDbusAdapter::event_error, q);
-    if (!m_iAmMaster)
-        return;
-    connect(m_errorController, &JexErrorController::notifyError, m_jexKivo,
-            &JexKivo::handle_event_error, q);
-    connect(m_jexNetwork, &JEXnetwork::logErrorSignal, m_errorController,
-            &JexErrorController::errorCodesDataProcess, q);
-    connect(m_jexKivo, &JexKivo::kivoSdkErrorInfo, m_errorController,
-            &JexErrorController::errorCodesDataProcess, q);
-}
-
-// The hold and pan events the cloud formatter reports (primary only).
-void CabinetManager::wireHoldEventsToCloud()
-{
-    connect(this, &CabinetManager::event_holdStarted, m_jexKivo,
-            &JexKivo::handle_event_holdStart, Qt::QueuedConnection);
-    connect(m_nfcManager, &NFCmanager::panRemoved, m_jexKivo, &JexKivo::handle_event_panRemoved,
-            Qt::QueuedConnection);
-    connect(m_nfcManager, &NFCmanager::panReturned, m_jexKivo,
-            &JexKivo::handle_event_panReturned, Qt::QueuedConnection);
-    connect(m_nfcManager, &NFCmanager::panTransfered, m_jexKivo, &JexKivo::handle_event_transfer,
-            Qt::QueuedConnection);
-    connect(this, &CabinetManager::holdingListChanged, m_jexKivo,
-            &JexKivo::handle_event_holdingListChange, Qt::QueuedConnection);
 }
 
 bool CabinetManager::registerOnDbus()
@@ -777,15 +734,28 @@ void CabinetManager::subscribeKivoCommands()
 
 bool CabinetManager::reconnectToDbus()
 {
+    const QString name = QString::fromLatin1(kDbusConnectionName);
+    const QString service = QString::fromLatin1(kDbusService);
+    const QString path = QString::fromLatin1(kDbusPath);
     disconnect(m_kivoRelay);
     {
-        QDBusConnection bus(QString::fromLatin1(kDbusConnectionName));
-        bus.disconnect(QString(), QString::fromLatin1(kDbusPath),
-                       QString::fromLatin1(kDbusInterface), QStringLiteral("kivoCmd"), m_jexKivo,
-                       SLOT(handleReceivedKivoInfo(QString)));
+        QDBusConnection bus(name);
+        bus.disconnect(QString(), path, QString::fromLatin1(kDbusInterface),
+                       QStringLiteral("kivoCmd"), m_jexKivo, SLOT(handleReceivedKivoInfo(QString)));
+        qDebug() << "System bus connected = " << bus.isConnected();
     }
-    QDBusConnection::disconnectFromBus(QString::fromLatin1(kDbusConnectionName));
-    m_dbusRegistered = registerOnDbus();
+    QDBusConnection::disconnectFromBus(name);
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, name);
+    qDebug() << "New connection isConnected = " << bus.isConnected();
+    qDebug() << "System Bus service registered? " << bus.unregisterService(service);
+    bus.unregisterObject(path, QDBusConnection::UnregisterNode);
+    const bool serviceOk = bus.isConnected() && bus.registerService(service);
+    const bool objectOk =
+        bus.isConnected() && bus.registerObject(path, qApp, QDBusConnection::ExportAdaptors);
+    qDebug().noquote() << QStringLiteral("Service %1 registered? ").arg(service) << serviceOk;
+    qDebug() << "/JexApplication object registered? " << objectOk;
+    m_dbusAdapter->setConnectionName(name);
+    m_dbusRegistered = serviceOk && objectOk;
     subscribeKivoCommands();
     m_kivoRelay = connect(m_jexKivo, &JexKivo::sendKivoInfo, m_dbusAdapter,
                           &JexDbusAdapter::kivoEvent, Qt::QueuedConnection);
@@ -1290,10 +1260,9 @@ void CabinetManager::userInteractionTimerTO()
     emit noUserInteraction();
 }
 
-// Holding records and performance data come with their own work; until then the timers
-// that reach them do nothing.
+// Holding records come with their own work; until then the timer that reaches them does
+// nothing.
 void CabinetManager::canRestoreActions() {}
-void CabinetManager::performanceData() {}
 
 // Holding records and bin timers.
 

@@ -683,6 +683,31 @@ signals:
 private:
     void wireDiscovery();
     // End of cabinet discovery and Wi-Fi figures --------------------------------------
+
+    // Cloud link services and wiring (cabinetmanager_cloud.cpp) -------------------------
+public slots:
+    // A tray's hold stop: only the method comes from the signal, the rest from the tray.
+    void emitHoldStoppedEvent(QString timeStamp, QString productType, QString panID, int zone,
+                              QString method, int timeRemaining);
+    void setPerformanceDataInterval(int value);
+    void passCan2Dbus(uint id, QByteArray data);
+    void passDbus2Can(int node, uint id, QByteArray data);
+
+signals:
+    // A tray sample for the bus: time, bin, hold temperature, measured temperature, "".
+    void performanceDataSignal(QString timeStamp, int zone, int setPoint, int temperature,
+                               QString operatingMode);
+    void sendCan2Dbus(int node, uint id, QByteArray data);
+    // The CAN id big-endian, then eight data bytes.
+    void dbusCanRcvd(QByteArray data);
+
+private:
+    void createPerformanceDataTimer();
+    void wireCloudRelays();
+    void wireTrayCloudRelays();
+    void wireCloudFormatter();
+    void wireSettingsEventsToCloud();
+    // End of cloud link services and wiring ------------------------------------------
 };
 
 #endif // CABINETMANAGER_H

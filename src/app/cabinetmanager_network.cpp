@@ -8,13 +8,12 @@
 #include "nfcmanager.h"
 
 // Primary only, after the gateway wiring. The error reports and the holding-list
-// notification of discovery are wired with the other raisers.
+// notification of discovery are wired with the other raisers, the Wi-Fi figures with the
+// cloud link.
 void CabinetManager::wireDiscovery()
 {
     connect(m_configManager, &ConfigurationManager::networkInfoRefreshed, this,
             &CabinetManager::updateBroadcastAddr, Qt::DirectConnection);
-    connect(m_jexNetwork, &JEXnetwork::wifiState, this, &CabinetManager::processWifiState,
-            Qt::QueuedConnection);
 }
 
 // Ethernet when it is enabled, else Wi-Fi; with neither the previous address stays. The

@@ -2,6 +2,7 @@
 
 #include "dbuscallercheck.h"
 #include "secretkeys.h"
+#include "timerperiod.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -138,7 +139,7 @@ void JexDbusAdapter::performanceDataModeEnable(int period_secs, const QDBusMessa
     timer->stop();
     if (period_secs < 1)
         return;
-    timer->setInterval(period_secs * 1000);
+    timer->setInterval(timerIntervalMs(period_secs));
     timer->start();
 }
 

@@ -8,6 +8,13 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
+class ConfigurationManager;
+class DayPartManager;
+class MenuManager;
+class Translator;
+
 // Turns cabinet events into JSON texts for the IoT agent and carries out the
 // agent's commands. Until this run's power-on report has gone out, a few kinds of
 // event wait in a list so that the agent sees the power-on first.
@@ -16,7 +23,61 @@ class JexKivo : public QObject
     Q_OBJECT
 
 public:
+    // Which identity members an event carries at its top level.
+    enum class Identity {
+        None,            // no identity at all
+        ModelSerialLocation,
+        ModelSerialUuid,
+        All,             // model, serial, location and cabinet uuid
+        OfLayout,        // flat layout: ModelSerialLocation; nested layout: All
+    };
+
+    // Whether a text waits for this run's power-on report.
+    enum class Delivery { AtOnce, AfterPowerOn };
+
+    // What the formatter reads from the hub at the moment of an event; a reading left
+    // empty gives 0.
+    struct CabinetReadings {
+        std::function<int()> traysPerCabinet;
+        std::function<int()> pluggedInMinutes;
+        std::function<int()> errorCount;
+    };
+
+    static constexpr int kHeldBackLimit = 256;
+    static constexpr int kNameLength = 32;
+
     explicit JexKivo(QObject* parent = nullptr);
+
+    // The managers the events are read from; none is owned, any may be null (its values
+    // then go out empty or 0).
+    void setManagers(ConfigurationManager* config, MenuManager* menu, DayPartManager* dayParts,
+                     Translator* translator);
+    void setCabinetReadings(const CabinetReadings& readings);
+
+    // Shared pieces of every outgoing event: the layout of the moment ("KWO_KIVO" flat,
+    // anything else nested), a new event object with its "event" member and identity, and
+    // its delivery as indented JSON text (held back texts are kept, at most
+    // kHeldBackLimit of them, the oldest dropped, until the power-on report).
+    bool isFlatLayout() const;
+    QJsonObject eventObject(const QString& name, Identity identity) const;
+    void sendEvent(const QJsonObject& event, Delivery delivery = Delivery::AtOnce);
+    bool powerOnSent() const { return m_powerOnSent; }
+    int heldBackCount() const { return m_heldBackEvents.size(); }
+
+    static QString jsonText(const QJsonObject& object);
+    // Time stamps: seconds since the epoch rounded or truncated, milliseconds, and a
+    // signal's decimal seconds text (0 when it is none).
+    static qint64 nowNearestSecond();
+    static qint64 nowWholeSeconds();
+    static qint64 nowMilliseconds();
+    static qint64 secondsFromText(const QString& timeStamp);
+    static qint64 msToNearestSecond(qint64 ms);
+    // A 0-based bin as cloud events count it, from 1.
+    static int binNumber(int bin);
+    static QString panIdText(quint64 panId);
+    static QString cutName(QString name);
+    // "Breakfast" for day part 0, "Lunch/Dinner" for any other.
+    static QString dayPartName(int dayPart);
 
 public slots:
     // Outgoing events.
@@ -85,8 +146,23 @@ signals:
     void kivoSdkErrorInfo(int mainCode, int subCode1, int subCode2, int subCode3);
 
 private:
+    QString configText(QString (ConfigurationManager::*getter)() const) const;
+    QJsonObject firmwareObject(bool flat) const;
+    QString menuName() const;
+    QJsonObject productRecord(int row, int id, bool flat) const;
+    QJsonObject groupRecord(int row, int id, bool flat) const;
+    int reading(const std::function<int()>& read) const;
+    void releaseHeldBackEvents();
+
+    ConfigurationManager* m_config = nullptr;
+    MenuManager* m_menu = nullptr;
+    DayPartManager* m_dayParts = nullptr;
+    Translator* m_translator = nullptr;
+    CabinetReadings m_readings;
+
     bool m_powerOnSent = false;
     QStringList m_heldBackEvents;
+    int m_heldBackDropped = 0;
 };
 
 #endif // JEXKIVO_H
