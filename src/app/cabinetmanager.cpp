@@ -1,5 +1,6 @@
 #include "cabinetmanager.h"
 
+#include "applicationversion.h"
 #include "brisoltproxy.h"
 #include "canbusmanager.h"
 #include "cansendrequest.h"
@@ -64,7 +65,6 @@ const char* const kDbusPath = "/JexApplication";
 const char* const kDbusInterface = "com.quellmark.DBus.JexApplication";
 // Our own name for the system-bus connection, so that a reconnect really opens a new one.
 const char* const kDbusConnectionName = "jexSystemBus";
-const char* const kApplicationVersion = "KIVO-2625";
 
 } // namespace
 

@@ -141,7 +141,7 @@ void CabinetManager::lookedUpNtpHost(QHostInfo info)
 {
     if (!m_ntpSocket)
         return;
-    if (info.error() != QHostInfo::NoError) {
+    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
         qDebug() << "NTP server" << m_ntpServerName << "not found:" << info.errorString();
         return;
     }
@@ -151,10 +151,10 @@ void CabinetManager::lookedUpNtpHost(QHostInfo info)
         connect(m_ntpSocket, &QUdpSocket::connected, this, &CabinetManager::ntpConnectSuccess);
         ntpSocketWired = true;
     }
-    // Every attempt sends a request of its own, also after one that got no reply.
+    // Every attempt sends a request of its own, also after one that got no reply. The
+    // address just looked up is used as it is: no second lookup of the name.
     m_ntpSocket->abort();
-    m_ntpSocket->connectToHost(m_ntpServerName, m_ntpPort, QIODevice::ReadWrite,
-                               QAbstractSocket::AnyIPProtocol);
+    m_ntpSocket->connectToHost(info.addresses().constFirst(), m_ntpPort, QIODevice::ReadWrite);
 }
 
 void CabinetManager::ntpConnectSuccess()

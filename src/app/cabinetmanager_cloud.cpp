@@ -20,15 +20,6 @@
 #include <QDataStream>
 #include <QTimer>
 
-namespace {
-
-QString truncatedSecondsText()
-{
-    return QString::number(HoldClock::currentMSecsSinceEpoch() / 1000);
-}
-
-} // namespace
-
 // Primary only, once the settings are loaded; the cloud formatter's tick is connected
 // later with its other slots.
 void CabinetManager::createPerformanceDataTimer()
@@ -61,9 +52,9 @@ void CabinetManager::performanceData()
     for (TrayBarSc* tray : qAsConst(m_trays)) {
         if (!tray)
             continue;
-        emit performanceDataSignal(truncatedSecondsText(), tray->get_binNumber(),
-                                   tray->get_holdTemperature(), tray->get_actualTemperature(),
-                                   QString());
+        emit performanceDataSignal(QString::number(HoldClock::currentSecsSinceEpoch()),
+                                   tray->get_binNumber(), tray->get_holdTemperature(),
+                                   tray->get_actualTemperature(), QString());
     }
 }
 

@@ -55,17 +55,21 @@ QString rootPath(const QString& name)
     return Sysroot::path(QLatin1String(kRootFolder) + name);
 }
 
-// The entry itself, a link not followed.
-bool entryExists(const QString& path)
+// The mode of the entry itself, a link not followed; 0 when there is none.
+mode_t entryMode(const QString& path)
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+bool entryExists(const QString& path)
+{
+    return entryMode(path) != 0;
 }
 
 bool isRegularFile(const QString& path)
 {
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return S_ISREG(entryMode(path));
 }
 
 // Removes the stick's file of that name first, as the copy will not overwrite one.

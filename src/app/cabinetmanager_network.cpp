@@ -44,6 +44,6 @@ void CabinetManager::processWifiState(int link, int level)
 {
     const QString cabinets =
         m_jexNetwork ? QString::number(m_jexNetwork->getNumCabsConnected()) : QString();
-    const QString time = QString::number(HoldClock::currentMSecsSinceEpoch() / 1000);
+    const QString time = QString::number(HoldClock::currentSecsSinceEpoch());
     emit wifiPerformanceData(time, 100, link, level, cabinets);
 }

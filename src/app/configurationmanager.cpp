@@ -1,5 +1,6 @@
 #include "configurationmanager.h"
 
+#include "applicationversion.h"
 #include "atomicfile.h"
 #include "canbus/canbusmanager.h"
 #include "canbus/cansendrequest.h"
@@ -76,7 +77,6 @@ const char* const kExtraAccessCodeKeys[] = {
 
 const char* const kIdentityKeys[] = { "serialNumber", "modelNumber", "uuidNumber" };
 
-const char kApplicationVersion[] = "KIVO-2625";
 const quint8 kIoBoardNode = 1;
 
 QString configFilePath()

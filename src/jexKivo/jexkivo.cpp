@@ -98,7 +98,7 @@ qint64 JexKivo::nowNearestSecond()
 
 qint64 JexKivo::nowWholeSeconds()
 {
-    return HoldClock::currentMSecsSinceEpoch() / 1000;
+    return HoldClock::currentSecsSinceEpoch();
 }
 
 qint64 JexKivo::nowMilliseconds()

@@ -149,6 +149,7 @@ private:
     QString configText(QString (ConfigurationManager::*getter)() const) const;
     QJsonObject firmwareObject(bool flat) const;
     QString menuName() const;
+    QJsonArray menuRecords(bool groups) const;
     QJsonObject productRecord(int row, int id, bool flat) const;
     QJsonObject groupRecord(int row, int id, bool flat) const;
     int reading(const std::function<int()>& read) const;

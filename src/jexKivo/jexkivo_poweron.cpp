@@ -1,6 +1,7 @@
 // The power-on report and the menu serialisers it shares with the menu-updated event.
 #include "jexkivo.h"
 
+#include "applicationversion.h"
 #include "configurationmanager.h"
 #include "daypartmanager.h"
 #include "menumanager.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-const char kFirmwareVersionUI[] = "KIVO-2625";
 constexpr int kDayParts = 2;
 
 // A catalogue value as a whole number, 0 when it is none.
@@ -63,7 +63,7 @@ void JexKivo::handle_event_powerOn()
 
 QJsonObject JexKivo::firmwareObject(bool flat) const
 {
-    const QString ui = QString::fromLatin1(kFirmwareVersionUI);
+    const QString ui = QString::fromLatin1(kApplicationVersion);
     const QString iot = configText(&ConfigurationManager::get_iotSoftwareVersion);
     const QString io = configText(&ConfigurationManager::get_ioBoardFirmwareVersion0);
     const QString reader = configText(&ConfigurationManager::get_readerFirmwareVersion1);
@@ -120,32 +120,30 @@ QJsonArray JexKivo::getHoldingLayout()
 
 QJsonArray JexKivo::getProducts()
 {
-    QJsonArray products;
-    if (!m_menu)
-        return products;
-    const bool flat = isFlatLayout();
-    const int rows = m_menu->getRowCount();
-    for (int row = 0; row < rows; ++row) {
-        const int id = m_menu->getProductId(row).toInt();
-        if (m_menu->getProductGroupId(row).toLongLong() == 0 && id != 0)
-            products.append(productRecord(row, id, flat));
-    }
-    return products;
+    return menuRecords(false);
 }
 
 QJsonArray JexKivo::getGroups()
 {
-    QJsonArray groups;
+    return menuRecords(true);
+}
+
+// The catalogue's products, or its groups, in catalogue order.
+QJsonArray JexKivo::menuRecords(bool groups) const
+{
+    QJsonArray records;
     if (!m_menu)
-        return groups;
+        return records;
     const bool flat = isFlatLayout();
     const int rows = m_menu->getRowCount();
     for (int row = 0; row < rows; ++row) {
         const int id = m_menu->getProductId(row).toInt();
-        if (m_menu->getProductGroupId(row).toLongLong() != 0 && id != 0)
-            groups.append(groupRecord(row, id, flat));
+        const bool isGroup = m_menu->getProductGroupId(row).toLongLong() != 0;
+        if (id == 0 || isGroup != groups)
+            continue;
+        records.append(groups ? groupRecord(row, id, flat) : productRecord(row, id, flat));
     }
-    return groups;
+    return records;
 }
 
 QJsonObject JexKivo::productRecord(int row, int id, bool flat) const

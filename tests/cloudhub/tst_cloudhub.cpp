@@ -39,7 +39,7 @@ QTimer* dataTimer(CabinetManager* h)
 
 QList<CanSendRequest*> queue(CabinetManager* h)
 {
-    return h->findChild<CanbusManager*>(QStringLiteral("cbm"))->pendingRequests();
+    return queuedCanRequests(h);
 }
 
 // "multi/<kind>/<frame>/<hex>" or "single/<frame>/<hex>" for each request queued since.

@@ -17,4 +17,10 @@ inline bool holdCanQueue(CabinetManager* hub)
     return QTest::qWaitFor([cbm] { return !cbm->isRunning(); }, 5000);
 }
 
+// What the hub's builders have queued and the held send machine has not taken.
+inline QList<CanSendRequest*> queuedCanRequests(CabinetManager* hub)
+{
+    return hub->findChild<CanbusManager*>(QStringLiteral("cbm"))->pendingRequests();
+}
+
 #endif // CANQUEUE_H

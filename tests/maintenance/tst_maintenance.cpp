@@ -142,8 +142,7 @@ private:
     QStringList singlesSince(int from) const
     {
         QStringList sent;
-        const QList<CanSendRequest*> queue =
-            m_hub->findChild<CanbusManager*>(QStringLiteral("cbm"))->pendingRequests();
+        const QList<CanSendRequest*> queue = queuedCanRequests(m_hub.get());
         for (int i = from; i < queue.size(); ++i) {
             if (!queue.at(i)->get_multi())
                 sent << QString::number(queue.at(i)->get_frameId()) + QLatin1Char('/')
@@ -154,7 +153,7 @@ private:
 
     int queued() const
     {
-        return m_hub->findChild<CanbusManager*>(QStringLiteral("cbm"))->pendingRequests().size();
+        return queuedCanRequests(m_hub.get()).size();
     }
 
     // Entries of /root an install may touch, its staging links included.

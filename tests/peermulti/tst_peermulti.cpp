@@ -72,7 +72,7 @@ ConfigurationManager* config(CabinetManager* h)
 
 QList<CanSendRequest*> queue(CabinetManager* h)
 {
-    return h->findChild<CanbusManager*>(QStringLiteral("cbm"))->pendingRequests();
+    return queuedCanRequests(h);
 }
 
 QString describe(const CanSendRequest* r)
