@@ -661,6 +661,7 @@ void CabinetManager::createCloudLinkAndRegister()
     m_jexKivo->setCabinetReadings({ [this] { return get_traysPerCabinet(); },
                                     [this] { return get_pluggedInMinutes(); },
                                     [this] { return m_errorController->get_errorsLogListCount(); } });
+    m_jexKivo->setHoldingSources(this, m_nfcManager);
     m_jexKivo->checkModelSerialUpdates();
     m_dbusAdapter = new JexDbusAdapter(qApp, this);
     m_dbusAdapter->setObjectName(QStringLiteral("jexdbus"));

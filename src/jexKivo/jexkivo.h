@@ -10,9 +10,11 @@
 
 #include <functional>
 
+class CabinetManager;
 class ConfigurationManager;
 class DayPartManager;
 class MenuManager;
+class NFCmanager;
 class Translator;
 
 // Turns cabinet events into JSON texts for the IoT agent and carries out the
@@ -53,6 +55,9 @@ public:
     void setManagers(ConfigurationManager* config, MenuManager* menu, DayPartManager* dayParts,
                      Translator* translator);
     void setCabinetReadings(const CabinetReadings& readings);
+    // The hub (holding records, bins and trays) and the pan registry; neither is owned,
+    // either may be null.
+    void setHoldingSources(CabinetManager* hub, NFCmanager* nfc);
 
     // Shared pieces of every outgoing event: the layout of the moment ("KWO_KIVO" flat,
     // anything else nested), a new event object with its "event" member and identity, and
@@ -155,10 +160,18 @@ private:
     int reading(const std::function<int()>& read) const;
     void releaseHeldBackEvents();
 
+    // -- hold-cycle and pan events (jexkivo_holds.cpp) --
+
+    // -- performance data, day-part and preheat events (jexkivo_performance.cpp) --
+
+    // -- error, settings, access, alarm and update events (jexkivo_settings.cpp) --
+
     ConfigurationManager* m_config = nullptr;
     MenuManager* m_menu = nullptr;
     DayPartManager* m_dayParts = nullptr;
     Translator* m_translator = nullptr;
+    CabinetManager* m_hub = nullptr;
+    NFCmanager* m_nfc = nullptr;
     CabinetReadings m_readings;
 
     bool m_powerOnSent = false;
