@@ -1,10 +1,18 @@
-// Builds the power-on report of a cabinet of 20 bins with 100 products and 10 groups, in
+// Builds the power-on report of a cabinet of 20 bins with 100 products and 10 groups, and
+// the performance report of a hub of 20 bins that all hold (half of them tagged pans), in
 // both layouts, and reports the time per report and the size of its text.
 //
 //     bench_kivo [reports]
+#include "kivo/binstatefeed.h"
 #include "kivo/kivorig.h"
+#include "common/holdingscene.h"
+#include "masteriomanager.h"
+#include "nfcmanager.h"
+#include "nfctagitem2.h"
+#include "bininfo.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSet>
 
@@ -29,11 +37,74 @@ QByteArray hundredProducts()
     return file;
 }
 
+// A primary of 20 bins (half of them on its secondary display) with every bin in one of
+// the holding states; the even bins hold tagged pans. The hub's machines never run: the
+// event loop is not entered.
+bool benchPerformanceData(int reports)
+{
+    BoardTree tree;
+    if (!holdingscene::prepare(tree) || !QDir::setCurrent(tree.filePath(QStringLiteral("/root")))) {
+        std::fprintf(stderr, "bench_kivo: no board tree for the hub\n");
+        return false;
+    }
+    CabinetManager hub(7, CabinetManager::UIID_5x4_PRIMARY, QStringList{ QStringLiteral("jex") });
+    auto* nfc = hub.findChild<NFCmanager*>(QStringLiteral("nfcManager"));
+    auto* kivo = hub.findChild<JexKivo*>();
+    if (!nfc || !kivo || !hub.masterIoManager() || hub.get_traysPerCabinet() != 20) {
+        std::fprintf(stderr, "bench_kivo: the hub lacks a manager or bins\n");
+        return false;
+    }
+    BinStateFeed feed(&hub);
+    const qint64 now = HoldClock::currentMSecsSinceEpoch();
+    for (int bin = 0; bin < 20; ++bin) {
+        trayInfo ti;
+        ti.trayNumber = quint8(bin);
+        ti.activity = HOLD_ACTIVITY_STARTED;
+        ti.productId = 1 + bin % 10;
+        ti.remainingSeconds = 300 + bin;
+        ti.expiry = now + (300 + bin) * 1000;
+        hub.updateTrayBarHoldingInfo(ti);
+        feed.record(bin, TrayBarSc::TRAY_STATE_STANDARD + bin % 3);
+        hub.masterIoManager()->binInfo(bin)->set_targetTemp(170);
+        hub.masterIoManager()->binInfo(bin)->set_actualTemp(168 + bin % 4);
+        if (bin % 2 != 0)
+            continue;
+        auto* tag = new NfcTagItem2();
+        tag->setUid(0xab0000000000ULL + quint64(bin));
+        tag->setPosition(quint8(bin));
+        tag->setBatchId(QStringLiteral("ab00000000%1-1700000000").arg(bin, 2, 10, QLatin1Char('0')));
+        nfc->registerTag2(tag);
+        nfc->setUidInBin(quint8(bin), tag->getUid());
+    }
+    auto* config = hub.findChild<ConfigurationManager*>(QStringLiteral("configManager"));
+    for (const char* type : { "KWO_KIVO", "KWO_BRVAWS" }) {
+        config->set_iotType(QString::fromLatin1(type));
+        int bytes = 0;
+        const auto measure =
+            QObject::connect(kivo, &JexKivo::sendKivoInfo,
+                             [&bytes](const QString& text) { bytes = text.toUtf8().size(); });
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < reports; ++i)
+            kivo->handle_event_performanceData();
+        const qint64 nanoseconds = timer.nsecsElapsed();
+        QObject::disconnect(measure);
+        std::printf("performanceData %-10s 20 bins: %.3f ms per event, %d bytes\n", type,
+                    double(nanoseconds) / reports / 1e6, bytes);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The hub is a main window with a QML view: no screen and no GPU needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    QApplication app(argc, argv);
     const int reports = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
     BoardTree tree;
     if (reports < 1 || !kivorig::prepareTree(tree, hundredProducts())) {
@@ -79,5 +150,5 @@ int main(int argc, char* argv[])
     }
     std::printf("of which the firmware check and settings save: %.3f ms\n",
                 double(saveNs) / reports / 1e6);
-    return 0;
+    return benchPerformanceData(reports) ? 0 : 1;
 }

@@ -106,7 +106,7 @@ peer_of() {
 }
 
 if [ -z "$pair" ]; then
-    start_controller "${JEX_SYSROOT:-$build/sim-root}" 32 "$@"
+    start_controller "${JEX_SYSROOT:-$build/sim-root}" "${JEX_UI_ID:-32}" "$@"
     wait "$last_pid"
     exit
 fi

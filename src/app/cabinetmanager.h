@@ -200,6 +200,9 @@ public:
     const QList<TempProbeStateManager*>& probes() const { return m_probes; }
     const QList<StateTracer*>& tracers() const { return m_tracers; }
     const QList<trayInfo>& trayBarInfoList() const { return m_trayBarInfoList; }
+    // The bin temperatures and the Wi-Fi signal, for the cloud formatter's reports.
+    MasterIoManager* masterIoManager() const { return m_masterIoManager; }
+    WifiMonitor* wifiMonitor() const { return m_wifiMonitor; }
     bool dbusRegistered() const { return m_dbusRegistered; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -161,10 +161,50 @@ private:
     void releaseHeldBackEvents();
 
     // -- hold-cycle and pan events (jexkivo_holds.cpp) --
+    struct BinEvent;
+    enum class PanMove;
+    bool binInCabinet(int bin, const char* event) const;
+    BinEvent binEvent(const QString& name, int bin, quint64 uid, int productId, bool pairBin);
+    void sendBinEvent(const BinEvent& binEvent, bool flat);
+    void sendPanEvent(PanMove move, qlonglong timeStamp, int whichBin, quint64 panId,
+                      int timeRemaining);
+    void restartHold(const BinEvent& stopped);
+    QJsonArray holdInfo(bool flat) const;
 
     // -- performance data, day-part and preheat events (jexkivo_performance.cpp) --
+    // One bin of the cabinet as the performance report reads it.
+    struct BinReport {
+        trayInfo record;
+        int binInfoNumber = -1;
+        int setpoint = 0;
+        int measured = 0;
+        int state = 0;
+        int productId = 0;
+        int panSize = 0;
+        qint64 secondsLeft = 0;
+    };
+    QList<QObject*> binInfoList() const;
+    BinReport binReport(const QList<QObject*>& binInfos, int bin, qint64 now) const;
+    QJsonObject flatBinObject(const BinReport& bin);
+    QString holdingBinUuid(const BinReport& bin);
+    int partOfDay() const;
+    bool binFromOutsideOk(int bin, const char* eventName) const;
+    void insertBinTemperatures(QJsonObject& event, int bin) const;
 
     // -- error, settings, access, alarm and update events (jexkivo_settings.cpp) --
+    void insertErrorBin(QJsonObject& event, qint64 bin) const;
+    QJsonObject settingChangeEvent(const QString& setting, const QString& value,
+                                   const QString& previous) const;
+    void sendMismatchEvent(bool alert, const QString& timeStamp, int binIndex);
+    QJsonObject updateEvent(const QString& name, const QString& timeStamp, int method,
+                            bool result) const;
+    static bool writeHandOverFile(const QString& boardPath,
+                                  const QList<QPair<QString, QString>>& lines);
+    static bool readHandOverFile(const QString& boardPath,
+                                 QList<QPair<QString, QString>>* lines);
+    void reportFirmwareUpdate();
+    void sendUpdateStatus(const QString& updateType, const QList<QPair<QString, QString>>& info,
+                          const QString& status, const QString& statusDetail);
 
     ConfigurationManager* m_config = nullptr;
     MenuManager* m_menu = nullptr;
