@@ -192,6 +192,12 @@ private:
     void insertBinTemperatures(QJsonObject& event, int bin) const;
 
     // -- error, settings, access, alarm and update events (jexkivo_settings.cpp) --
+
+    // -- incoming messages and command replies (jexkivo_commands.cpp) --
+
+    // -- cloud-ordered hold changes and received holding lists (jexkivo_holdchanges.cpp) --
+
+    // -- update and identity hand-over files (jexkivo_handover.cpp) --
     void insertErrorBin(QJsonObject& event, qint64 bin) const;
     QJsonObject settingChangeEvent(const QString& setting, const QString& value,
                                    const QString& previous) const;
