@@ -8,6 +8,7 @@
 #include "commandlineoptions.h"
 #include "configurationmanager.h"
 #include "daypartmanager.h"
+#include "dbuscallercheck.h"
 #include "eoltesting.h"
 #include "holdclock.h"
 #include "jexdbusadapter.h"
@@ -726,11 +727,21 @@ bool CabinetManager::registerOnDbus()
     return serviceOk && objectOk;
 }
 
+// Any sender may emit the signal; receiveKivoCommand decides whom the formatter hears.
 void CabinetManager::subscribeKivoCommands()
 {
     QDBusConnection bus(QString::fromLatin1(kDbusConnectionName));
     bus.connect(QString(), QString::fromLatin1(kDbusPath), QString::fromLatin1(kDbusInterface),
-                QStringLiteral("kivoCmd"), m_jexKivo, SLOT(handleReceivedKivoInfo(QString)));
+                QStringLiteral("kivoCmd"), this, SLOT(receiveKivoCommand(QString,QDBusMessage)));
+}
+
+void CabinetManager::receiveKivoCommand(QString kivoJsonString, const QDBusMessage& message)
+{
+    if (!DbusCallerCheck::acceptSignal(QDBusConnection(QString::fromLatin1(kDbusConnectionName)),
+                                       message))
+        return;
+    qDebug().noquote() << "kivoCmd accepted from" << message.service();
+    m_jexKivo->handleReceivedKivoInfo(kivoJsonString);
 }
 
 bool CabinetManager::reconnectToDbus()
@@ -742,7 +753,8 @@ bool CabinetManager::reconnectToDbus()
     {
         QDBusConnection bus(name);
         bus.disconnect(QString(), path, QString::fromLatin1(kDbusInterface),
-                       QStringLiteral("kivoCmd"), m_jexKivo, SLOT(handleReceivedKivoInfo(QString)));
+                       QStringLiteral("kivoCmd"), this,
+                       SLOT(receiveKivoCommand(QString,QDBusMessage)));
         qDebug() << "System bus connected = " << bus.isConnected();
     }
     QDBusConnection::disconnectFromBus(name);

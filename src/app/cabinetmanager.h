@@ -6,6 +6,7 @@
 #include "z5property.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDateTime>
 #include <QHostInfo>
 #include <QImage>
@@ -303,6 +304,10 @@ signals:
     void restoreTrayInfoSignal(trayInfo tempTrayInfo);
     void event_holdStarted(QString timeStamp, QString productType, QString panID, int bin,
                            QString method);
+
+private slots:
+    // The agent's kivoCmd, carried out only for root and the program's own user.
+    void receiveKivoCommand(QString kivoJsonString, const QDBusMessage& message);
 
 private:
     void applyConfiguration(const QStringList& arguments);

@@ -93,7 +93,7 @@ void CabinetManager::wireCloudRelays()
     if (m_uiRole == 1) {
         for (TrayBarSc* tray : qAsConst(m_trays))
             connect(tray, &TrayBarSc::exitPreheat, m_dbusAdapter,
-                    &JexDbusAdapter::processZoneExitPreheatSignal, q);
+                    qOverload<>(&JexDbusAdapter::processZoneExitPreheatSignal), q);
     }
     connect(m_masterIoManager, &MasterIoManager::systemEnteredPreheat, m_dbusAdapter,
             &JexDbusAdapter::event_preheatStart, q);

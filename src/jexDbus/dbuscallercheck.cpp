@@ -23,11 +23,29 @@ bool DbusCallerCheck::admit(const QDBusConnection& connection, const QDBusMessag
     const qint64 uid = callerUid(connection, message);
     if (isTrustedUid(uid))
         return true;
-    qWarning().noquote() << QStringLiteral("D-Bus call %1 refused: sender %2, uid %3")
-                                .arg(message.member(), message.service(),
-                                     uid < 0 ? QStringLiteral("unknown") : QString::number(uid));
+    logRefusal(QStringLiteral("call"), message, uid);
     deny(connection, message);
     return false;
+}
+
+bool DbusCallerCheck::acceptSignal(const QDBusConnection& connection, const QDBusMessage& message)
+{
+    if (message.type() == QDBusMessage::InvalidMessage)
+        return true;
+    const qint64 uid = callerUid(connection, message);
+    if (isTrustedUid(uid))
+        return true;
+    logRefusal(QStringLiteral("signal"), message, uid);
+    return false;
+}
+
+void DbusCallerCheck::logRefusal(const QString& what, const QDBusMessage& message, qint64 uid)
+{
+    const QString sender = message.service().isEmpty() ? QStringLiteral("unknown")
+                                                       : message.service();
+    qWarning().noquote() << QStringLiteral("D-Bus %1 %2 refused: sender %3, uid %4")
+                                .arg(what, message.member(), sender,
+                                     uid < 0 ? QStringLiteral("unknown") : QString::number(uid));
 }
 
 void DbusCallerCheck::deny(const QDBusConnection& connection, const QDBusMessage& message)

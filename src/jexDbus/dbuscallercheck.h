@@ -5,9 +5,11 @@
 
 class QDBusConnection;
 class QDBusMessage;
+class QString;
 
-// Who may use the application's bus methods: root and the user the program runs as.
-// The bus daemon is asked for the caller's uid; whatever it cannot vouch for is refused.
+// Who may use the application's bus methods and command signal: root and the user the
+// program runs as. The bus daemon is asked for the caller's uid; whatever it cannot vouch
+// for is refused.
 class DbusCallerCheck
 {
 public:
@@ -22,7 +24,13 @@ public:
     // Answers the call with AccessDenied instead of the method's own reply.
     static void deny(const QDBusConnection& connection, const QDBusMessage& message);
 
+    // For a bus signal that asks the program to act: true when its sender is served;
+    // otherwise one warning names the sender and its uid (never the body), and false is
+    // returned. A sender the daemon no longer knows is refused.
+    static bool acceptSignal(const QDBusConnection& connection, const QDBusMessage& message);
+
 private:
+    static void logRefusal(const QString& what, const QDBusMessage& message, qint64 uid);
     // The uid the daemon reports for the sender, or -1 when it gives none.
     static qint64 callerUid(const QDBusConnection& connection, const QDBusMessage& message);
     static bool isTrustedUid(qint64 uid);

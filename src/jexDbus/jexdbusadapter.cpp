@@ -28,6 +28,12 @@ void JexDbusAdapter::set_model(QString value)
     emit modelChanged(m_model);
 }
 
+void JexDbusAdapter::set_model(QString value, const QDBusMessage& message)
+{
+    if (admit(message))
+        set_model(value);
+}
+
 void JexDbusAdapter::setReachableObjects(const QList<QObject*>& objects)
 {
     m_reachable.clear();
@@ -178,14 +184,20 @@ void JexDbusAdapter::handle_event_holdStop(QString timeStamp, QString productTyp
         emit event_holdStop(timeStamp, productType, panID, zone, method, timeRemaining);
 }
 
-// Called as a bus method there is no sending tray, so there is nothing to report.
-void JexDbusAdapter::notifyTrayInfo()
+// The tray whose signal called `method`; none when it was called on the bus.
+QObject* JexDbusAdapter::sendingTray(const char* method) const
 {
     QObject* tray = sender();
-    if (!tray) {
-        qDebug() << "notifyTrayInfo() without a sending tray, ignored";
+    if (!tray)
+        qDebug() << method << "without a sending tray, ignored";
+    return tray;
+}
+
+void JexDbusAdapter::notifyTrayInfo()
+{
+    QObject* tray = sendingTray("notifyTrayInfo()");
+    if (!tray)
         return;
-    }
     const int bin = tray->property("binNumber").toInt();
     const QString text = QStringLiteral("Tray %1 started.").arg(bin);
     emit trayInformation(text);
@@ -193,22 +205,34 @@ void JexDbusAdapter::notifyTrayInfo()
     qDebug() << "\n\n dbus trying to send: " << text;
 }
 
-void JexDbusAdapter::processActivelyHolding(bool value)
+void JexDbusAdapter::notifyTrayInfo(const QDBusMessage& message)
 {
+    if (admit(message))
+        notifyTrayInfo();
+}
+
+void JexDbusAdapter::processActivelyHolding(bool value, const QDBusMessage& message)
+{
+    if (!admit(message))
+        return;
     qDebug() << "\n\n dbus processing actively holding: " << (value ? "true" : "false");
     emit activelyHolding(value);
 }
 
 void JexDbusAdapter::processZoneExitPreheatSignal()
 {
-    QObject* tray = sender();
-    if (!tray) {
-        qDebug() << "processZoneExitPreheatSignal() without a sending tray, ignored";
+    QObject* tray = sendingTray("processZoneExitPreheatSignal()");
+    if (!tray)
         return;
-    }
     const int bin = tray->property("binNumber").toInt();
     const qint64 seconds = QDateTime::currentMSecsSinceEpoch() / 1000;
     emit event_preheatComplete(QString::number(seconds), bin);
+}
+
+void JexDbusAdapter::processZoneExitPreheatSignal(const QDBusMessage& message)
+{
+    if (admit(message))
+        processZoneExitPreheatSignal();
 }
 
 void JexDbusAdapter::processHoldingStartedSignal(trayInfo ti)

@@ -14,14 +14,37 @@
 
 class QApplication;
 
+// The adaptor's form of the property pattern: the plain setter (stores and emits on a
+// change) serves the program and Qt's property access; the bus method of the same name
+// takes the caller's message and serves root and the program's own user only.
+#define JEX_DBUS_PROPERTY(Type, name)                                            \
+    Z5_PROPERTY_HEAD_(Type, name)                                                \
+    void set_##name(Type value, const QDBusMessage& message)                     \
+    {                                                                            \
+        if (admit(message))                                                      \
+            set_##name(value);                                                   \
+    }                                                                            \
+  public:                                                                        \
+    void set_##name(Type value)                                                  \
+    {                                                                            \
+        if (m_##name == value)                                                   \
+            return;                                                              \
+        m_##name = value;                                                        \
+        emit name##Changed(m_##name);                                            \
+    }                                                                            \
+    Z5_PROPERTY_SIGNAL_(Type, name)
+
 // The application's face on the system bus towards the IoT agent: identity
 // properties, the typed event signals the hub relays, the JSON events of the
 // cloud formatter (kivoEvent) and a few remote-control methods. Every public slot
 // is a bus method, every signal a bus signal, every property a bus property, so
 // nothing else may be added to those sections.
 //
-// The remote-control methods serve root and the program's own user only (a trailing
-// QDBusMessage lets them see the caller; the bus signature leaves it out), and the
+// Every bus method but rollCal and the get_ readers serves root and the program's own
+// user only (a trailing QDBusMessage lets it see the caller; the bus signature leaves it
+// out). Where the program itself calls one too, a plain member of the same name without
+// the message is its C++ form. Property writes through the standard Properties interface
+// reach the plain setters with no caller to see, so the bus policy alone guards them. The
 // named-object access reaches only the managers the hub lists, never an access code.
 class JexDbusAdapter : public QDBusAbstractAdaptor
 {
@@ -29,13 +52,13 @@ class JexDbusAdapter : public QDBusAbstractAdaptor
     Q_CLASSINFO("D-Bus Interface", "com.quellmark.DBus.JexApplication")
 
     Q_PROPERTY(QString model READ get_model WRITE set_model)
-    Z5_PROPERTY(QString, retaurantNumber)
-    Z5_PROPERTY(QString, serialNumber)
-    Z5_PROPERTY(QString, modelNumber)
-    Z5_PROPERTY(QString, machineID)
-    Z5_PROPERTY(QString, firmwareVersion)
-    Z5_PROPERTY(QString, menuVersion)
-    Z5_PROPERTY(int, iotEventType)
+    JEX_DBUS_PROPERTY(QString, retaurantNumber)
+    JEX_DBUS_PROPERTY(QString, serialNumber)
+    JEX_DBUS_PROPERTY(QString, modelNumber)
+    JEX_DBUS_PROPERTY(QString, machineID)
+    JEX_DBUS_PROPERTY(QString, firmwareVersion)
+    JEX_DBUS_PROPERTY(QString, menuVersion)
+    JEX_DBUS_PROPERTY(int, iotEventType)
 
 public:
     // Chooses the form of the injected hold events.
@@ -59,9 +82,14 @@ public:
     // The objects the named-object access may reach; everything else is refused.
     void setReachableObjects(const QList<QObject*>& objects);
 
+    // The C++ forms of the checked bus methods below.
+    void set_model(QString value);
+    void notifyTrayInfo();
+    void processZoneExitPreheatSignal();
+
 public slots:
     QString get_model() const { return m_model; }
-    void set_model(QString value);
+    void set_model(QString value, const QDBusMessage& message);
 
     // The trailing message has no default on purpose: with one, moc would add a second,
     // unchecked bus method without it. C++ callers pass QDBusMessage().
@@ -78,9 +106,10 @@ public slots:
                                 QString method, const QDBusMessage& message);
     void handle_event_holdStop(QString timeStamp, QString productType, QString panID, int zone,
                                QString method, int timeRemaining, const QDBusMessage& message);
-    void notifyTrayInfo();
-    void processActivelyHolding(bool value);
-    void processZoneExitPreheatSignal();
+    // Called on the bus there is no sending tray: a trusted caller is logged and ignored.
+    void notifyTrayInfo(const QDBusMessage& message);
+    void processActivelyHolding(bool value, const QDBusMessage& message);
+    void processZoneExitPreheatSignal(const QDBusMessage& message);
     // No D-Bus form of trayInfo: these two stay off the bus.
     void processHoldingStartedSignal(trayInfo ti);
     void processHoldingStoppedSignal(trayInfo ti);
@@ -136,6 +165,7 @@ signals:
 
 private:
     QObject* findTargetObject(const QString& objName) const;
+    QObject* sendingTray(const char* method) const;
     bool isReachable(const QObject* object) const;
     bool admit(const QDBusMessage& message) const;
     bool withoutTimeStamp() const;

@@ -194,10 +194,33 @@ private:
     // -- error, settings, access, alarm and update events (jexkivo_settings.cpp) --
 
     // -- incoming messages and command replies (jexkivo_commands.cpp) --
+    struct IncomingRow;
+    struct CommandRow;
+    static const IncomingRow* incomingRow(const QJsonObject& message);
+    void carryOutCommand(QJsonObject message);
+    void connectionStatusReceived(QJsonObject message);
+    void iotSoftwareVersionReceived(QJsonObject message);
+    void networkResetReceived(QJsonObject message);
+    void performanceDataIntervalReceived(QJsonObject message);
+    void locationUpdateReceived(QJsonObject message);
+    bool updatePerformanceDataInterval(const QString& value);
+    bool updateSerialNumber(const QString& value);
+    bool updateModelNumber(const QString& value);
+    bool resetCycle(const QString& value);
+    bool restartCycle(const QString& value);
+    bool togglePanDetailMessages(const QString& value);
 
     // -- cloud-ordered hold changes and received holding lists (jexkivo_holdchanges.cpp) --
+    void endOwnedHold(quint64 uid, bool restart);
+    QString holdingListSender(const QJsonObject& message, QString* location) const;
 
     // -- update and identity hand-over files (jexkivo_handover.cpp) --
+    enum class IdentityFile;
+    static QString handOverValue(const QList<QPair<QString, QString>>& lines, const QString& key);
+    static IdentityFile takeIdentityFile(const char* boardPath, const QString& key, QString* value);
+    static void writeIdentityFile(const char* boardPath, const QString& key, const QString& value);
+    static void writeUpdateInfo(const QJsonObject& announcement, const char* folder,
+                                const char* boardPath, const char* missingFolderLine);
     void insertErrorBin(QJsonObject& event, qint64 bin) const;
     QJsonObject settingChangeEvent(const QString& setting, const QString& value,
                                    const QString& previous) const;

@@ -6,6 +6,7 @@
 #include "bininfo.h"
 #include "cabinetmanager.h"
 #include "configurationmanager.h"
+#include "handoverfiles.h"
 #include "menumanager.h"
 #include "sysroot.h"
 #include "translator.h"
@@ -26,10 +27,6 @@ constexpr int kZoneErrors = 3;
 // Sensor errors above this sub-code concern no single bin.
 constexpr int kLastBinSensorError = 3;
 
-const char kMenuUpdatesFolder[] = "/root/updates/menu";
-const char kMenuUpdateStatusFile[] = "/root/updates/menuUpdateStatus.txt";
-const char kFirmwareUpdateInfoFile[] = "/root/updates/firmwareUpdateInfo.txt";
-const char kFirmwareUpdateResultFile[] = "/root/updates/firmwareUpdateResult.txt";
 // Hand-over files hold a few short lines; anything beyond this is not read.
 constexpr qint64 kHandOverFileLimit = 64 * 1024;
 
@@ -74,17 +71,6 @@ void insertNoErrorBin(QJsonObject& event)
     event.insert(QStringLiteral("temperatureSetpoint"), -1);
     event.insert(QStringLiteral("zoneNumber"), -1);
     event.insert(QStringLiteral("errorValue"), QStringLiteral("null"));
-}
-
-// The value of the key's last line, empty when there is none.
-QString lastValue(const QList<QPair<QString, QString>>& lines, const QString& key)
-{
-    QString value;
-    for (const auto& line : lines) {
-        if (line.first == key)
-            value = line.second;
-    }
-    return value;
 }
 
 QString productName(MenuManager* menu, int productId)
@@ -343,13 +329,13 @@ void JexKivo::handle_event_commandError(QString command, qlonglong cmdTimeStamp,
 void JexKivo::handle_event_menuUpdated(QString timeStamp, int method, bool result)
 {
     if (isFlatLayout()) {
-        if (!QDir(Sysroot::path(QLatin1String(kMenuUpdatesFolder))).exists())
+        if (!QDir(Sysroot::path(QLatin1String(HandOverFiles::kMenuUpdatesFolder))).exists())
             return;
         const QString status =
             result ? QStringLiteral("updated") : QStringLiteral("update failed");
         const QString detail =
             result ? QStringLiteral("updated") : QStringLiteral("Invalid menu file");
-        writeHandOverFile(QLatin1String(kMenuUpdateStatusFile),
+        writeHandOverFile(QLatin1String(HandOverFiles::kMenuUpdateStatus),
                           { { QStringLiteral("status"), status },
                             { QStringLiteral("statusDetail"), detail } });
         return;
@@ -388,13 +374,20 @@ QJsonObject JexKivo::updateEvent(const QString& name, const QString& timeStamp, 
     return event;
 }
 
-// The "key=value" lines of a file the agent or the next report reads, written whole.
+// The "key=value" lines of a file the agent or the next report reads, written whole. A
+// value holding a line break would add lines of its own: the file is then not written.
 bool JexKivo::writeHandOverFile(const QString& boardPath,
                                 const QList<QPair<QString, QString>>& lines)
 {
     QByteArray content;
-    for (const auto& line : lines)
+    for (const auto& line : lines) {
+        if (line.second.contains(QLatin1Char('\r')) || line.second.contains(QLatin1Char('\n'))) {
+            qWarning().noquote() << "Hand-over value" << line.first << "holds a line break:"
+                                 << boardPath << "not written";
+            return false;
+        }
         content += line.first.toUtf8() + '=' + line.second.toUtf8() + '\n';
+    }
     return AtomicFile::write(Sysroot::path(boardPath), content);
 }
 
@@ -421,15 +414,15 @@ bool JexKivo::readHandOverFile(const QString& boardPath, QList<QPair<QString, QS
 void JexKivo::reportFirmwareUpdate()
 {
     QList<QPair<QString, QString>> info;
-    if (!readHandOverFile(QLatin1String(kFirmwareUpdateInfoFile), &info))
+    if (!readHandOverFile(QLatin1String(HandOverFiles::kFirmwareUpdateInfo), &info))
         return;
-    QFile::remove(Sysroot::path(QLatin1String(kFirmwareUpdateInfoFile)));
+    QFile::remove(Sysroot::path(QLatin1String(HandOverFiles::kFirmwareUpdateInfo)));
 
     bool success = false;
     QString detail = QStringLiteral("Firmware update did not start");
     QList<QPair<QString, QString>> result;
-    if (readHandOverFile(QLatin1String(kFirmwareUpdateResultFile), &result)) {
-        QFile::remove(Sysroot::path(QLatin1String(kFirmwareUpdateResultFile)));
+    if (readHandOverFile(QLatin1String(HandOverFiles::kFirmwareUpdateResult), &result)) {
+        QFile::remove(Sysroot::path(QLatin1String(HandOverFiles::kFirmwareUpdateResult)));
         for (const auto& line : qAsConst(result)) {
             // A later line of another value does not undo a reported success.
             if (line.first == QLatin1String("updateResult")
@@ -448,9 +441,9 @@ void JexKivo::sendUpdateStatus(const QString& updateType,
                                const QList<QPair<QString, QString>>& info,
                                const QString& status, const QString& statusDetail)
 {
-    const QString fileName = lastValue(info, QStringLiteral("fileName"));
-    const QString version = lastValue(info, QStringLiteral("fileVersion"));
-    const QString checksum = lastValue(info, QStringLiteral("checksumExpected"));
+    const QString fileName = handOverValue(info, QStringLiteral("fileName"));
+    const QString version = handOverValue(info, QStringLiteral("fileVersion"));
+    const QString checksum = handOverValue(info, QStringLiteral("checksumExpected"));
     QJsonObject event = eventObject(QStringLiteral("updateStatus"), Identity::ModelSerialLocation);
     event.insert(QStringLiteral("timestamp"), nowNearestSecond());
     event.insert(QStringLiteral("fileName"), fileName);
@@ -461,7 +454,7 @@ void JexKivo::sendUpdateStatus(const QString& updateType,
     event.insert(QStringLiteral("updateType"), updateType);
     event.insert(QStringLiteral("updateEventId"),
                  fileName + version + configText(&ConfigurationManager::get_serialNumber)
-                     + lastValue(info, QStringLiteral("attemptedAt")));
+                     + handOverValue(info, QStringLiteral("attemptedAt")));
     event.insert(QStringLiteral("status"), status);
     event.insert(QStringLiteral("statusDetail"), statusDetail);
     sendEvent(event);

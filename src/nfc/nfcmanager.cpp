@@ -591,7 +591,9 @@ void NFCmanager::replaceSenderList(const QString& key, QList<NfcTagItem2*> list)
     m_networkSenders.removeAll(key);
     while (m_networkSenders.size() >= maxNetworkSenders) {
         const QString oldest = m_networkSenders.takeFirst();
-        m_senderReport.report(oldest);
+        // A cloud-relayed list is filed under the sender's serial number, text from
+        // outside: the line names no sender.
+        m_senderReport.report(QString::number(maxNetworkSenders) + QLatin1String(" kept"));
         qDeleteAll(othersHoldingLists.take(oldest));
     }
     m_networkSenders.append(key);

@@ -85,6 +85,13 @@ public:
     NfcTagItem2* getTagFromOthers(quint64 uid) const;
     void removeTagFromOthers(quint64 uid);
 
+    // Holding lists received from other cabinets, over the network or relayed by the
+    // cloud: a sender's new list replaces its previous one, and beyond maxNetworkSenders
+    // senders the least recently heard is forgotten. The table takes the records.
+    void replaceSenderList(const QString& key, QList<NfcTagItem2*> list);
+    // Gives up the own pans that a received list shows were started there later.
+    void endHoldsTakenOverBy(const QList<NfcTagItem2*>& list);
+
     // The field bus and the cloud link walk and change these tables in place.
     // The registry owns every record in them.
     QHash<quint64, NfcTagItem2*> ownedTags;
@@ -144,9 +151,7 @@ private:
     void createNetworkObjects();
     void openNetworkSessionIfRequired();
     void processHoldingList(const QByteArray& datagram, const QString& senderAddress);
-    void replaceSenderList(const QString& key, QList<NfcTagItem2*> list);
     void reportAcceptError(QAbstractSocket::SocketError error);
-    void endHoldsTakenOverBy(const QList<NfcTagItem2*>& list);
     bool restoreFrom(const QString& fileName);
 
     DayPartManager* m_dayParts;

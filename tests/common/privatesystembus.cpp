@@ -15,6 +15,24 @@ PrivateSystemBus::~PrivateSystemBus()
 
 bool PrivateSystemBus::start()
 {
+    return start(QStringLiteral(
+                     "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
+                     " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                     "<busconfig>\n"
+                     "  <type>system</type>\n"
+                     "  <listen>unix:path=%1/bus.sock</listen>\n"
+                     "  <auth>EXTERNAL</auth>\n"
+                     "  <policy context=\"default\">\n"
+                     "    <allow user=\"*\"/>\n"
+                     "    <allow own=\"*\"/><allow send_destination=\"*\"/>\n"
+                     "    <allow receive_sender=\"*\"/><allow eavesdrop=\"true\"/>\n"
+                     "  </policy>\n"
+                     "</busconfig>\n")
+                     .arg(m_dir.path()));
+}
+
+bool PrivateSystemBus::start(const QString& configText)
+{
     // Searchable by everyone, so that a client running as another user reaches the socket.
     if (!QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                  | QFileDevice::ExeOwner | QFileDevice::ReadGroup
@@ -25,21 +43,7 @@ bool PrivateSystemBus::start()
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(QStringLiteral(
-                   "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
-                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig>\n"
-                   "  <type>system</type>\n"
-                   "  <listen>unix:path=%1/bus.sock</listen>\n"
-                   "  <auth>EXTERNAL</auth>\n"
-                   "  <policy context=\"default\">\n"
-                   "    <allow user=\"*\"/>\n"
-                   "    <allow own=\"*\"/><allow send_destination=\"*\"/>\n"
-                   "    <allow receive_sender=\"*\"/><allow eavesdrop=\"true\"/>\n"
-                   "  </policy>\n"
-                   "</busconfig>\n")
-                   .arg(m_dir.path())
-                   .toUtf8());
+    file.write(configText.toUtf8());
     file.close();
 
     QProcess daemon;

@@ -14,7 +14,12 @@ public:
     ~PrivateSystemBus();
 
     bool start();
+    // The same with a configuration of the caller's own (one that listens in folder()).
+    bool start(const QString& configText);
     void stop();
+
+    // The bus's own folder, searchable by everyone.
+    QString folder() const { return m_dir.path(); }
 
     // "unix:path=.../bus.sock", for DBUS_SYSTEM_BUS_ADDRESS.
     QString address() const;

@@ -1,2 +1,3 @@
 jex_add_test(tst_core ${CMAKE_CURRENT_LIST_DIR}/tst_core.cpp)
 jex_add_test(tst_ratelimitedreport ${CMAKE_CURRENT_LIST_DIR}/tst_ratelimitedreport.cpp)
+jex_add_test(tst_jsonnumber ${CMAKE_CURRENT_LIST_DIR}/tst_jsonnumber.cpp)

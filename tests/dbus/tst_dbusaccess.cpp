@@ -1,6 +1,7 @@
-// The application's bus methods against real callers on a private system bus, with the
-// real adaptor registered by an in-process hub: who is served, which objects the
-// named-object access reaches, and that access codes never leave or change through it.
+// The application's bus methods and the agent's command signal against real callers on a
+// private system bus, with the real adaptor registered by an in-process hub: who is served,
+// which objects the named-object access reaches, and that access codes never leave or
+// change through it.
 #include "cabinetmanager.h"
 #include "jexdbusadapter.h"
 #include "common/boardtree.h"
@@ -8,11 +9,14 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -37,16 +41,51 @@ void captureMessage(QtMsgType type, const QMessageLogContext& context, const QSt
         g_previousHandler(type, context, message);
 }
 
-int warningsMatching(const QString& pattern)
+int linesMatching(QtMsgType type, const QString& pattern)
 {
     const QRegularExpression expression(pattern);
     int count = 0;
     for (const QString& line : qAsConst(g_log)) {
-        if (line.startsWith(QString::number(int(QtWarningMsg)) + QLatin1Char(' '))
+        if (line.startsWith(QString::number(int(type)) + QLatin1Char(' '))
             && line.contains(expression))
             ++count;
     }
     return count;
+}
+
+int warningsMatching(const QString& pattern)
+{
+    return linesMatching(QtWarningMsg, pattern);
+}
+
+// The environment variable that turns this program into the command sender below.
+const char* const kSenderVariable = "DBUSACCESS_SEND_KIVOCMD";
+
+// The agent's side, run as another user: one kivoCmd on the system bus, "sent" once the
+// daemon has it, then the connection stays open until standard input closes, as the
+// agent's does.
+int sendKivoCommandAndWait(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected())
+        return 2;
+    QDBusMessage command =
+        QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("kivoCmd"));
+    command << qEnvironmentVariable(kSenderVariable);
+    if (!bus.send(command))
+        return 3;
+    // A round trip on the same connection: the daemon has routed the signal before it.
+    if (!bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus")).value())
+        return 4;
+    QFile out;
+    out.open(stdout, QIODevice::WriteOnly);
+    out.write("sent\n");
+    out.flush();
+    QFile in;
+    in.open(stdin, QIODevice::ReadOnly);
+    in.readAll();
+    return 0;
 }
 
 } // namespace
@@ -65,7 +104,40 @@ private:
     {
         if (m_hub->objectName() == name)
             return m_hub.get();
-        return m_hub->findChild<QObject*>(name);
+        if (QObject* found = m_hub->findChild<QObject*>(name))
+            return found;
+        return qApp->findChild<QObject*>(name);
+    }
+
+    static JexDbusAdapter* adaptor()
+    {
+        return qApp->findChild<JexDbusAdapter*>(QStringLiteral("jexdbus"));
+    }
+
+    static QDBusMessage kivoCommand(const QString& text)
+    {
+        QDBusMessage command =
+            QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("kivoCmd"));
+        command << text;
+        return command;
+    }
+
+    // The event form the ping is answered in.
+    void useFlatEvents() const
+    {
+        QObject* settings = object(QStringLiteral("configManager"));
+        QVERIFY(settings);
+        QVERIFY(settings->setProperty("iotType", QStringLiteral("KWO_KIVO")));
+    }
+
+    static int pingResponses(const QSignalSpy& events)
+    {
+        int count = 0;
+        for (const QList<QVariant>& event : events) {
+            if (event.value(0).toString().contains(QLatin1String("\"pingResponse\"")))
+                ++count;
+        }
+        return count;
     }
 
     // A call from a second connection of this process (same user), answered while the
@@ -176,7 +248,11 @@ private slots:
         const QStringList methods{ "getObjectPropertyValue", "setObjectPropertyValue",
                                    "flashDriveMounted", "flashDriveNotMounted",
                                    "performanceDataModeEnable", "takeScreenShot",
-                                   "handle_event_holdStart", "handle_event_holdStop" };
+                                   "handle_event_holdStart", "handle_event_holdStop",
+                                   "set_model", "set_retaurantNumber", "set_serialNumber",
+                                   "set_modelNumber", "set_machineID", "set_firmwareVersion",
+                                   "set_menuVersion", "set_iotEventType", "notifyTrayInfo",
+                                   "processActivelyHolding", "processZoneExitPreheatSignal" };
         for (const QString& method : methods) {
             const QRegularExpression form("<method name=\"" + method + "\"\\s*/?>");
             int forms = 0;
@@ -216,6 +292,27 @@ private slots:
                                      << "flashDriveMounted" << QVariant(false);
         QTest::newRow("performance data") << "performanceDataModeEnable" << QStringList{ "int32:1" }
                                           << "performanceDataTimer" << "interval" << QVariant();
+        QTest::newRow("serial number") << "set_serialNumber" << QStringList{ "string:EVIL" }
+                                       << "jexdbus" << "serialNumber" << QVariant("SN-1");
+        QTest::newRow("model") << "set_model" << QStringList{ "string:EVIL" } << "jexdbus"
+                               << "model" << QVariant();
+        QTest::newRow("event type") << "set_iotEventType" << QStringList{ "int32:3" }
+                                    << "jexdbus" << "iotEventType" << QVariant();
+        QTest::newRow("firmware version") << "set_firmwareVersion" << QStringList{ "string:X" }
+                                          << "jexdbus" << "firmwareVersion" << QVariant();
+        QTest::newRow("actively holding") << "processActivelyHolding"
+                                          << QStringList{ "boolean:true" } << "" << ""
+                                          << QVariant();
+        QTest::newRow("tray info") << "notifyTrayInfo" << QStringList() << "" << ""
+                                   << QVariant();
+        QTest::newRow("preheat complete") << "processZoneExitPreheatSignal" << QStringList()
+                                          << "" << "" << QVariant();
+        QTest::newRow("screenshot") << "takeScreenShot" << QStringList() << "" << ""
+                                    << QVariant();
+        QTest::newRow("hold start")
+            << "handle_event_holdStart"
+            << QStringList{ "string:1", "string:p", "string:0-1", "int32:1", "string:m" } << ""
+            << "" << QVariant();
     }
 
     // Another user gets AccessDenied from the application (one warning names it), and
@@ -236,12 +333,16 @@ private slots:
         if (watched && seed.isValid())
             QVERIFY(watched->setProperty(qPrintable(propName), seed));
         const QVariant before = watched ? watched->property(qPrintable(propName)) : QVariant();
+        QSignalSpy holding(adaptor(), &JexDbusAdapter::activelyHolding);
+        QSignalSpy screenShot(adaptor(), &JexDbusAdapter::screenShotRequested);
+        QSignalSpy trayInfo(adaptor(), &JexDbusAdapter::trayInformation);
 
         int exitCode = 0;
         QByteArray output;
         callAsNobody(method, arguments, &exitCode, &output);
         if (QTest::currentTestFailed())
             return;
+        QCOMPARE(holding.count() + screenShot.count() + trayInfo.count(), 0);
         QVERIFY2(exitCode != 0, output.constData());
         QVERIFY2(output.contains("org.freedesktop.DBus.Error.AccessDenied"), output.constData());
         // One warning, naming the caller's unique name and uid.
@@ -378,7 +479,128 @@ private slots:
             }
         }
     }
+
+    // The program's own connections (root here) are served by every checked bus method.
+    void sameUserSetsIdentity()
+    {
+        JexDbusAdapter* bus = adaptor();
+        QVERIFY(bus);
+        const QString original = bus->get_serialNumber();
+        QSignalSpy changed(bus, &JexDbusAdapter::serialNumberChanged);
+        const QDBusMessage reply = callAsSameUser("set_serialNumber", { QStringLiteral("SN-77") });
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(bus->get_serialNumber(), QStringLiteral("SN-77"));
+        QCOMPARE(changed.count(), 1);
+        QSignalSpy holding(bus, &JexDbusAdapter::activelyHolding);
+        QCOMPARE(callAsSameUser("processActivelyHolding", { true }).type(),
+                 QDBusMessage::ReplyMessage);
+        QCOMPARE(holding.count(), 1);
+        QCOMPARE(warningsMatching(QStringLiteral("refused")), 0);
+        bus->set_serialNumber(original);
+    }
+
+    // Root's command from a connection that stays open is carried out: the ping is answered.
+    void rootCommandIsCarriedOut()
+    {
+        useFlatEvents();
+        QSignalSpy events(adaptor(), &JexDbusAdapter::kivoEvent);
+        QVERIFY(m_client->send(kivoCommand(QStringLiteral("{\"event\":\"ping\"}"))));
+        QTRY_COMPARE_WITH_TIMEOUT(pingResponses(events), 1, 5000);
+        QCOMPARE(linesMatching(QtDebugMsg, QStringLiteral("kivoCmd accepted from ")
+                                               + QRegularExpression::escape(m_client->baseService())),
+                 1);
+        QCOMPARE(warningsMatching(QStringLiteral("refused")), 0);
+    }
+
+    // A sender that is gone by the time the command is looked at cannot be vouched for.
+    void commandOfVanishedSenderIsRefused()
+    {
+        const QString name = QStringLiteral("tst_dbusaccess_shortlived");
+        QString unique;
+        {
+            QDBusConnection gone = QDBusConnection::connectToBus(m_bus.address(), name);
+            QVERIFY(gone.isConnected());
+            unique = gone.baseService();
+            QVERIFY(gone.send(kivoCommand(QStringLiteral("{\"event\":\"ping\"}"))));
+            // Without running the event loop: the hub sees the command only afterwards.
+            QVERIFY(gone.interface()->isServiceRegistered(unique).value());
+        }
+        QDBusConnection::disconnectFromBus(name);
+        QDBusMessage owned = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+        owned << unique;
+        for (int i = 0; i < 100; ++i) {
+            const QDBusMessage reply = m_client->call(owned, QDBus::Block, 5000);
+            QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+            if (!reply.arguments().value(0).toBool())
+                break;
+            QTest::qSleep(10);
+        }
+        useFlatEvents();
+        QSignalSpy events(adaptor(), &JexDbusAdapter::kivoEvent);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            warningsMatching(QStringLiteral("signal kivoCmd refused: sender ")
+                             + QRegularExpression::escape(unique) + QStringLiteral(", uid unknown")),
+            1, 5000);
+        QCOMPARE(linesMatching(QtDebugMsg, QStringLiteral("kivoCmd accepted")), 0);
+        QTest::qWait(200);
+        QCOMPARE(pingResponses(events), 0);
+    }
+
+    // Another user's command, from a connection that stays open, does nothing: one warning
+    // names the sender and its uid, never the text.
+    void otherUsersCommandIsRefused()
+    {
+        const QString reason = skipReasonForOtherUser();
+        if (!reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        const QString program = QCoreApplication::applicationFilePath();
+        QProcess reachable;
+        reachable.start(runuserProgram(), { "-u", "nobody", "--", "test", "-x", program });
+        QVERIFY(reachable.waitForFinished(10000));
+        if (reachable.exitCode() != 0)
+            QSKIP("the test program is not reachable for nobody");
+
+        useFlatEvents();
+        QSignalSpy events(adaptor(), &JexDbusAdapter::kivoEvent);
+        const QString text = QStringLiteral("{\"event\":\"ping\",\"marker\":\"n0b0dy-text\"}");
+        QProcess sender;
+        sender.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        sender.start(runuserProgram(),
+                     { "-u", "nobody", "--", "env", "DBUS_SYSTEM_BUS_ADDRESS=" + m_bus.address(),
+                       QLatin1String(kSenderVariable) + QLatin1Char('=') + text, program });
+        QVERIFY(sender.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(sender.canReadLine() || sender.state() == QProcess::NotRunning,
+                                 15000);
+        QCOMPARE(sender.readLine(), QByteArray("sent\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            warningsMatching(QStringLiteral("signal kivoCmd refused: sender :\\d+\\.\\d+, uid 65534")),
+            1, 5000);
+        // The sender was still there: it was refused for its uid, not for being gone.
+        QCOMPARE(sender.state(), QProcess::Running);
+        sender.closeWriteChannel();
+        QVERIFY(sender.waitForFinished(10000));
+        QCOMPARE(sender.exitCode(), 0);
+
+        QCOMPARE(linesMatching(QtDebugMsg, QStringLiteral("kivoCmd accepted")), 0);
+        QCOMPARE(warningsMatching(QStringLiteral("refused")), 1);
+        for (const QString& line : qAsConst(g_log))
+            QVERIFY2(!line.contains(QLatin1String("n0b0dy-text")), qPrintable(line));
+        QTest::qWait(200);
+        QCOMPARE(pingResponses(events), 0);
+    }
 };
 
-QTEST_MAIN(tst_DbusAccess)
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(kSenderVariable))
+        return sendKivoCommandAndWait(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_DbusAccess test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_dbusaccess.moc"
