@@ -141,6 +141,17 @@ QString JexKivo::cutName(QString name)
     return name;
 }
 
+bool JexKivo::hasControlCharacters(const QString& text)
+{
+    for (const QChar ch : text) {
+        const QChar::Category category = ch.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            return true;
+    }
+    return false;
+}
+
 QString JexKivo::dayPartName(int dayPart)
 {
     return dayPart == 0 ? QStringLiteral("Breakfast") : QStringLiteral("Lunch/Dinner");

@@ -81,6 +81,8 @@ public:
     static int binNumber(int bin);
     static QString panIdText(quint64 panId);
     static QString cutName(QString name);
+    // Characters that would break a line of a settings or hand-over file, or a log line.
+    static bool hasControlCharacters(const QString& text);
     // "Breakfast" for day part 0, "Lunch/Dinner" for any other.
     static QString dayPartName(int dayPart);
 

@@ -81,17 +81,6 @@ bool decimalInt(const QString& text, int* result)
     return ok;
 }
 
-// Characters that would break a line of a settings or hand-over file, or a log line.
-bool hasControlCharacters(const QString& text)
-{
-    for (const QChar ch : text) {
-        const QChar::Category category = ch.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph)
-            return true;
-    }
-    return false;
-}
 
 bool isPrintableAscii(const QString& text)
 {
@@ -117,7 +106,7 @@ bool isHexKey(const QString& text)
 bool acceptableSsid(const QString& ssid)
 {
     const int bytes = ssid.toUtf8().size();
-    return bytes >= 1 && bytes <= kMaxSsidBytes && !hasControlCharacters(ssid);
+    return bytes >= 1 && bytes <= kMaxSsidBytes && !JexKivo::hasControlCharacters(ssid);
 }
 
 // No pass phrase (an open network), a WPA pass phrase, or the 256-bit key in hex.
@@ -132,7 +121,7 @@ bool acceptablePassPhrase(const QString& passPhrase)
 bool acceptableSerialNumber(const QString& serial)
 {
     return !serial.isEmpty() && serial.size() <= kMaxSerialLength
-        && !serial.contains(QLatin1Char('=')) && !hasControlCharacters(serial);
+        && !serial.contains(QLatin1Char('=')) && !JexKivo::hasControlCharacters(serial);
 }
 
 bool withinMessageLimit(qsizetype bytes)
@@ -405,7 +394,7 @@ void JexKivo::locationUpdateReceived(QJsonObject message)
     const QString storeNumber = textOf(message, "value");
     if (storeNumber.isEmpty() || !m_config)
         return;
-    if (storeNumber.size() > kMaxStoreNumberLength || hasControlCharacters(storeNumber)) {
+    if (storeNumber.size() > kMaxStoreNumberLength || JexKivo::hasControlCharacters(storeNumber)) {
         qWarning() << "Store number refused:" << storeNumber.size()
                    << "characters or control characters";
         return;

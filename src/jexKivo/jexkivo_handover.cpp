@@ -29,25 +29,16 @@ const IdentityUpdate kIdentityUpdates[] = {
       &ConfigurationManager::get_serialNumber },
 };
 
-bool holdsControlCharacter(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control)
-            return true;
-    }
-    return false;
-}
-
 // The updaters look the announced file up in their folder: its name must stay a name.
 bool isPlainFileName(const QString& name)
 {
     return !name.contains(QLatin1Char('/')) && name != QLatin1String(".")
-           && name != QLatin1String("..") && !holdsControlCharacter(name);
+           && name != QLatin1String("..") && !JexKivo::hasControlCharacters(name);
 }
 
 bool isUsableIdentity(const QString& value)
 {
-    return !value.isEmpty() && !holdsControlCharacter(value);
+    return !value.isEmpty() && !JexKivo::hasControlCharacters(value);
 }
 
 void removeBoardFile(const char* boardPath)

@@ -12,6 +12,8 @@
 #include "translator.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QSettings>
 
 #include <memory>
 
@@ -89,6 +91,19 @@ inline bool prepareTree(BoardTree& tree, const QByteArray& products = productsFi
         && tree.write("/root/productsList.txt", products)
         && tree.write("/root/morningDayPart.txt", "1,3")
         && tree.write("/root/eveningDayPart.txt", "1073741825,1");
+}
+
+// A board tree for an in-process hub (it becomes the sysroot and the working folder),
+// with the rig's catalogue and one layout for both day parts.
+inline bool prepareHubTree(BoardTree& tree, const QByteArray& dayPartLayout)
+{
+    if (!tree.prepareForHub() || !tree.addNoOpSync())
+        return false;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tree.filePath("/settings"));
+    return QDir::setCurrent(tree.filePath("/root"))
+        && tree.write("/root/productsList.txt", productsFile())
+        && tree.write("/root/morningDayPart.txt", dayPartLayout)
+        && tree.write("/root/eveningDayPart.txt", dayPartLayout);
 }
 
 } // namespace kivorig

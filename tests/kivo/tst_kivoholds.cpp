@@ -649,14 +649,7 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<trayInfo>("trayInfo");
-        QVERIFY(m_tree.prepareForHub());
-        QVERIFY(m_tree.addNoOpSync());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           m_tree.filePath("/settings"));
-        QVERIFY(QDir::setCurrent(m_tree.filePath("/root")));
-        QVERIFY(m_tree.write("/root/productsList.txt", kivorig::productsFile()));
-        QVERIFY(m_tree.write("/root/morningDayPart.txt", kMorning));
-        QVERIFY(m_tree.write("/root/eveningDayPart.txt", kMorning));
+        QVERIFY(kivorig::prepareHubTree(m_tree, kMorning));
         NFCmanager::setNetworkPort(freePort(47655));
     }
 
