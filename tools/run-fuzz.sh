@@ -25,6 +25,8 @@ if [ "$target" = peermessages ]; then
     seeds="peerfuzz/seeds"
 elif [ "$target" = wifilink ]; then
     seeds="$here/tests/wifimon/seeds"
+elif [ "$target" = kivomessages ]; then
+    seeds="$here/tests/kivofuzz/seeds"
 elif [ "$target" = pantracking ]; then
     seeds=""
 else
