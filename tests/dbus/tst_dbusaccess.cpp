@@ -6,6 +6,7 @@
 #include "jexdbusadapter.h"
 #include "common/boardtree.h"
 #include "common/privatesystembus.h"
+#include "typedlog.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -30,28 +31,7 @@ const char* const kService = "com.quellmark.DBus";
 const char* const kPath = "/JexApplication";
 const char* const kInterface = "com.quellmark.DBus.JexApplication";
 
-// Every message the process logs while a test looks, in the order they came.
-QStringList g_log;
-QtMessageHandler g_previousHandler = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    g_log.append(QString::number(int(type)) + QLatin1Char(' ') + message);
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-
-int linesMatching(QtMsgType type, const QString& pattern)
-{
-    const QRegularExpression expression(pattern);
-    int count = 0;
-    for (const QString& line : qAsConst(g_log)) {
-        if (line.startsWith(QString::number(int(type)) + QLatin1Char(' '))
-            && line.contains(expression))
-            ++count;
-    }
-    return count;
-}
+using namespace typedlog;
 
 int warningsMatching(const QString& pattern)
 {

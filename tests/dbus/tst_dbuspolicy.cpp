@@ -5,6 +5,7 @@
 #include "jexdbusadapter.h"
 #include "common/boardtree.h"
 #include "common/privatesystembus.h"
+#include "typedlog.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -31,27 +32,7 @@ const char* const kPath = "/JexApplication";
 const char* const kInterface = "com.quellmark.DBus.JexApplication";
 const char* const kSystemConf = "/usr/share/dbus-1/system.conf";
 
-QStringList g_log;
-QtMessageHandler g_previousHandler = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    g_log.append(QString::number(int(type)) + QLatin1Char(' ') + message);
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-
-int linesMatching(QtMsgType type, const QString& pattern)
-{
-    const QRegularExpression expression(pattern);
-    int count = 0;
-    for (const QString& line : qAsConst(g_log)) {
-        if (line.startsWith(QString::number(int(type)) + QLatin1Char(' '))
-            && line.contains(expression))
-            ++count;
-    }
-    return count;
-}
+using namespace typedlog;
 
 // The system bus's rules as the distribution ships them, listening in `folder` and
 // including the policies put in its system.d. Whatever would touch the host (its socket,
