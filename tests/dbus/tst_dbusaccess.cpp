@@ -6,6 +6,7 @@
 #include "jexdbusadapter.h"
 #include "common/boardtree.h"
 #include "common/privatesystembus.h"
+#include "otheruser.h"
 #include "typedlog.h"
 
 #include <QApplication>
@@ -32,6 +33,8 @@ const char* const kPath = "/JexApplication";
 const char* const kInterface = "com.quellmark.DBus.JexApplication";
 
 using namespace typedlog;
+using otheruser::runuserProgram;
+using otheruser::skipReasonForOtherUser;
 
 int warningsMatching(const QString& pattern)
 {
@@ -138,30 +141,6 @@ private:
                                   const QVariant& value)
     {
         return { objName, propName, QVariant::fromValue(QDBusVariant(value)) };
-    }
-
-    // runuser lives in sbin, which is not always on a test's path.
-    static QString runuserProgram()
-    {
-        const QString found = QStandardPaths::findExecutable(QStringLiteral("runuser"));
-        if (!found.isEmpty())
-            return found;
-        return QFileInfo::exists(QStringLiteral("/usr/sbin/runuser"))
-            ? QStringLiteral("/usr/sbin/runuser")
-            : QString();
-    }
-
-    static QString skipReasonForOtherUser()
-    {
-        if (::geteuid() != 0)
-            return QStringLiteral("needs root to run a client as nobody");
-        if (runuserProgram().isEmpty())
-            return QStringLiteral("runuser is not installed");
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-send")).isEmpty())
-            return QStringLiteral("dbus-send is not installed");
-        if (!::getpwnam("nobody"))
-            return QStringLiteral("there is no user nobody");
-        return QString();
     }
 
     // dbus-send as nobody; the event loop keeps running so that the hub can answer.

@@ -5,6 +5,7 @@
 #include "jexdbusadapter.h"
 #include "common/boardtree.h"
 #include "common/privatesystembus.h"
+#include "otheruser.h"
 #include "typedlog.h"
 
 #include <QApplication>
@@ -33,6 +34,8 @@ const char* const kInterface = "com.quellmark.DBus.JexApplication";
 const char* const kSystemConf = "/usr/share/dbus-1/system.conf";
 
 using namespace typedlog;
+using otheruser::runuserProgram;
+using otheruser::skipReasonForOtherUser;
 
 // The system bus's rules as the distribution ships them, listening in `folder` and
 // including the policies put in its system.d. Whatever would touch the host (its socket,
@@ -74,29 +77,6 @@ private:
     static JexDbusAdapter* adaptor()
     {
         return qApp->findChild<JexDbusAdapter*>(QStringLiteral("jexdbus"));
-    }
-
-    static QString runuserProgram()
-    {
-        const QString found = QStandardPaths::findExecutable(QStringLiteral("runuser"));
-        if (!found.isEmpty())
-            return found;
-        return QFileInfo::exists(QStringLiteral("/usr/sbin/runuser"))
-            ? QStringLiteral("/usr/sbin/runuser")
-            : QString();
-    }
-
-    static QString skipReasonForOtherUser()
-    {
-        if (::geteuid() != 0)
-            return QStringLiteral("needs root to run a client as nobody");
-        if (runuserProgram().isEmpty())
-            return QStringLiteral("runuser is not installed");
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-send")).isEmpty())
-            return QStringLiteral("dbus-send is not installed");
-        if (!::getpwnam("nobody"))
-            return QStringLiteral("there is no user nobody");
-        return QString();
     }
 
     QStringList asNobody(const QStringList& command) const
