@@ -2,6 +2,7 @@
 
 #include "configurationmanager.h"
 #include "holdclock.h"
+#include "menumanager.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -135,6 +136,11 @@ QString JexKivo::panIdText(quint64 panId)
     return QString::number(panId, 16);
 }
 
+int JexKivo::productCodeOf(quint64 panId)
+{
+    return int((panId >> 40) & 0xff);
+}
+
 QString JexKivo::cutName(QString name)
 {
     name.truncate(kNameLength);
@@ -160,6 +166,11 @@ QString JexKivo::dayPartName(int dayPart)
 QString JexKivo::configText(QString (ConfigurationManager::*getter)() const) const
 {
     return m_config ? (m_config->*getter)() : QString();
+}
+
+QString JexKivo::productNameOf(int productId) const
+{
+    return m_menu ? m_menu->getProductName(productId).toString() : QString();
 }
 
 int JexKivo::reading(const std::function<int()>& read) const

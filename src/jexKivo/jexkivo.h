@@ -47,6 +47,8 @@ public:
 
     static constexpr int kHeldBackLimit = 256;
     static constexpr int kNameLength = 32;
+    // Errors of the agent's own cloud library carry this main code.
+    static constexpr int kCloudLibraryErrors = 8;
 
     explicit JexKivo(QObject* parent = nullptr);
 
@@ -80,6 +82,8 @@ public:
     // A 0-based bin as cloud events count it, from 1.
     static int binNumber(int bin);
     static QString panIdText(quint64 panId);
+    // Bits 40 to 47 of a tag id carry the product code of its pan.
+    static int productCodeOf(quint64 panId);
     static QString cutName(QString name);
     // Characters that would break a line of a settings or hand-over file, or a log line.
     static bool hasControlCharacters(const QString& text);
@@ -154,6 +158,7 @@ signals:
 
 private:
     QString configText(QString (ConfigurationManager::*getter)() const) const;
+    QString productNameOf(int productId) const;
     QJsonObject firmwareObject(bool flat) const;
     QString menuName() const;
     QJsonArray menuRecords(bool groups) const;
@@ -190,6 +195,8 @@ private:
     QJsonObject flatBinObject(const BinReport& bin);
     QString holdingBinUuid(const BinReport& bin);
     int partOfDay() const;
+    // The current part of day's name; empty outside the two real ones.
+    QString currentPartOfDayName() const;
     bool binFromOutsideOk(int bin, const char* eventName) const;
     void insertBinTemperatures(QJsonObject& event, int bin) const;
 

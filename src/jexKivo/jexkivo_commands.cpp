@@ -53,7 +53,6 @@ const SdkError kSdkErrors[] = {
     { -8514, 4, 2 }, { -8515, 4, 3 }, { -8599, 4, 4 },
 };
 constexpr SdkError kUnknownSdkError = { 0, 4, 5 };
-constexpr int kCloudLibraryErrors = 8;
 
 // The reading rules of every incoming key: a text is a JSON string or empty, a whole
 // number a JSON number without fraction or 0; numbers past 32 bits saturate.
@@ -80,7 +79,6 @@ bool decimalInt(const QString& text, int* result)
         *result = int(qBound(qlonglong(INT_MIN), value, qlonglong(INT_MAX)));
     return ok;
 }
-
 
 bool isPrintableAscii(const QString& text)
 {
@@ -394,7 +392,7 @@ void JexKivo::locationUpdateReceived(QJsonObject message)
     const QString storeNumber = textOf(message, "value");
     if (storeNumber.isEmpty() || !m_config)
         return;
-    if (storeNumber.size() > kMaxStoreNumberLength || JexKivo::hasControlCharacters(storeNumber)) {
+    if (storeNumber.size() > kMaxStoreNumberLength || hasControlCharacters(storeNumber)) {
         qWarning() << "Store number refused:" << storeNumber.size()
                    << "characters or control characters";
         return;

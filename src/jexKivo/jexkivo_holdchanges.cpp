@@ -114,10 +114,8 @@ void JexKivo::endOwnedHold(quint64 uid, bool restart)
     } else {
         m_nfc->deregisterTag2(uid);
     }
-    const int productCode = int((uid >> 40) & 0xff);
-    const QString productName =
-        m_menu ? m_menu->getProductName(productCode).toString() : QString();
-    emit m_hub->event_holdStopped(QString::number(nowMilliseconds() / 1000), productName,
+    emit m_hub->event_holdStopped(QString::number(nowMilliseconds() / 1000),
+                                  productNameOf(productCodeOf(uid)),
                                   panIdText(uid), pos, QStringLiteral("auto"), 0);
     if (restart) {
         if (NfcTagItem2* record = m_nfc->viewTagInfo2(uid))

@@ -23,12 +23,6 @@ quint64 panIdFromText(const QString& text)
     return ok ? uid : 0;
 }
 
-// Bits 40 to 47 of a tag id carry the product code of its pan.
-int productCodeOf(quint64 panId)
-{
-    return int((panId >> 40) & 0xff);
-}
-
 QChar cycleIdSeparator(bool flat)
 {
     return flat ? QLatin1Char('-') : QLatin1Char(':');
@@ -268,7 +262,7 @@ void JexKivo::sendPanEvent(PanMove move, qlonglong timeStamp, int whichBin, quin
         : m_hub->getProductIDfromBinNumber(quint8(whichBin));
     const bool pairBin = move != PanMove::Transfer || m_hub->get_nfcEnabled();
     BinEvent e = binEvent(name, whichBin, panId, productId, pairBin);
-    e.productName = cutName(m_menu ? m_menu->getProductName(productId).toString() : QString());
+    e.productName = cutName(productNameOf(productId));
     const qint64 seconds = msToNearestSecond(timeStamp);
     e.timestamp = flat ? QJsonValue(seconds) : QJsonValue(QString::number(seconds));
     e.secondsRemaining = timeRemaining;

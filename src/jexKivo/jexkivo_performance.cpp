@@ -60,12 +60,6 @@ QString nestedTimerMode(int state)
     }
 }
 
-// The report names only the two real parts of day; an undefined one goes out empty.
-QString reportedPartOfDay(int partOfDay)
-{
-    return (partOfDay == 0 || partOfDay == 1) ? JexKivo::dayPartName(partOfDay) : QString();
-}
-
 } // namespace
 
 void JexKivo::handle_event_performanceData()
@@ -74,7 +68,7 @@ void JexKivo::handle_event_performanceData()
     const bool flat = isFlatLayout();
     const WifiMonitor* wifi = m_hub ? m_hub->wifiMonitor() : nullptr;
     QJsonObject event = eventObject(QStringLiteral("performanceData"), Identity::OfLayout);
-    event.insert(QStringLiteral("daypart"), reportedPartOfDay(partOfDay()));
+    event.insert(QStringLiteral("daypart"), currentPartOfDayName());
     if (flat) {
         event.insert(QStringLiteral("timestamp"), now);
         event.insert(QStringLiteral("signalStrength"), wifi ? wifi->get_signalLevelDecibel() : 0.0);
@@ -225,7 +219,7 @@ JexKivo::BinReport JexKivo::binReport(const QList<QObject*>& binInfos, int bin, 
 QJsonObject JexKivo::flatBinObject(const BinReport& bin)
 {
     const QPair<QString, QString> texts = flatStateTexts(bin.state);
-    const QString name = m_menu ? m_menu->getProductName(bin.productId).toString() : QString();
+    const QString name = productNameOf(bin.productId);
     return { { QStringLiteral("zoneNumber"), binNumber(bin.binInfoNumber) },
              { QStringLiteral("state"), texts.first },
              { QStringLiteral("timerMode"), texts.second },
@@ -254,6 +248,14 @@ QString JexKivo::holdingBinUuid(const BinReport& bin)
 int JexKivo::partOfDay() const
 {
     return m_dayParts ? m_dayParts->get_partOfDay() : -1;
+}
+
+// The performance report and the flat alarms name only the two real parts of day; an
+// undefined one goes out empty.
+QString JexKivo::currentPartOfDayName() const
+{
+    const int part = partOfDay();
+    return part == 0 || part == 1 ? dayPartName(part) : QString();
 }
 
 // Bin numbers come from the trays or from the other controller: one outside the cabinet

@@ -20,8 +20,6 @@
 
 namespace {
 
-// Errors of the agent's own cloud library: it logs them itself, so they never go back.
-constexpr int kCloudLibraryErrors = 8;
 constexpr int kSensorErrors = 2;
 constexpr int kZoneErrors = 3;
 // Sensor errors above this sub-code concern no single bin.
@@ -73,23 +71,13 @@ void insertNoErrorBin(QJsonObject& event)
     event.insert(QStringLiteral("errorValue"), QStringLiteral("null"));
 }
 
-QString productName(MenuManager* menu, int productId)
-{
-    return menu ? menu->getProductName(productId).toString() : QString();
-}
-
-// The flat alarm's day part: the current part of day, none outside the two.
-QString alarmDayPart(int partOfDay)
-{
-    return partOfDay == 0 || partOfDay == 1 ? JexKivo::dayPartName(partOfDay) : QString();
-}
-
 } // namespace
 
 void JexKivo::handle_event_error(QString timeStamp, QString errorCode, QString errorDesc,
                                  QString value)
 {
     const ErrorCode code = ErrorCode::parse(errorCode);
+    // The agent's cloud library logs its own errors: they never go back to it.
     if (code.main == kCloudLibraryErrors)
         return;
     QJsonObject event = eventObject(QStringLiteral("error"), Identity::OfLayout);
@@ -241,8 +229,8 @@ void JexKivo::sendMismatchEvent(bool alert, const QString& timeStamp, int binInd
     const int binProduct = m_hub->getProductIDfromBinNumber(bin);
     const quint64 panId = quint64(m_hub->get_misMatchedPanId(bin));
     const int panProduct = int((panId >> 40) & 0xFF);
-    const QString binName = productName(m_menu, binProduct);
-    const QString panName = productName(m_menu, panProduct);
+    const QString binName = productNameOf(binProduct);
+    const QString panName = productNameOf(panProduct);
 
     const bool flat = isFlatLayout();
     const QString name = flat ? (alert ? QStringLiteral("alarm") : QStringLiteral("alarmCleared"))
@@ -254,7 +242,7 @@ void JexKivo::sendMismatchEvent(bool alert, const QString& timeStamp, int binInd
         event.insert(QStringLiteral("zoneNumber"), binNumber(bin));
         event.insert(QStringLiteral("state"),
                      alert ? QStringLiteral("alarm") : QStringLiteral("ready"));
-        event.insert(QStringLiteral("daypart"), alarmDayPart(partOfDay()));
+        event.insert(QStringLiteral("daypart"), currentPartOfDayName());
         event.insert(QStringLiteral("alarmCode"), QStringLiteral("A1"));
         event.insert(QStringLiteral("alarmDesc"), QStringLiteral("binMismatchAlert"));
         event.insert(QStringLiteral("alarmValue"), QString::number(binNumber(bin)));
