@@ -158,23 +158,28 @@ void JexKivo::checkModelSerialUpdates()
 {
     if (!m_config)
         return;
+    bool applied = false;
     bool handedOver = false;
+    bool unreadable = false;
     for (const IdentityUpdate& update : kIdentityUpdates) {
         QString value;
         const IdentityFile file = takeIdentityFile(update.boardPath,
                                                    QLatin1String(update.key), &value);
-        if (file == IdentityFile::Unreadable)
-            return;
+        unreadable = file == IdentityFile::Unreadable;
+        if (unreadable)
+            break;
         if (file != IdentityFile::Value)
             continue;
         (m_config->*update.set)(value);
-        m_config->saveCabinetSerialModelNumbers();
+        applied = true;
         if ((m_config->*update.get)() == value)
             handedOver = true;
         else
             qWarning() << "Identity hand-over not taken by the settings:" << update.key;
     }
-    if (handedOver)
+    if (applied)
+        m_config->saveCabinetSerialModelNumbers();
+    if (handedOver && !unreadable)
         removeBoardFile(HandOverFiles::kCredentials);
 }
 
