@@ -15,9 +15,6 @@
 
 namespace {
 constexpr quint8 flexiblePanCode = 0x65;
-constexpr quint8 statusHolding = 0;
-constexpr quint8 statusExpired = 3;
-constexpr quint8 statusEnded = 4;
 // With nothing changing, the cloud still hears of the holding list this often.
 constexpr qint64 holdingListRepeatMs = 5000;
 const QString kivoIot = QStringLiteral("KWO_KIVO");
@@ -123,8 +120,9 @@ void MasterIoManager::analyseBin(Analysis& a, int bin)
 void MasterIoManager::panLifted(Analysis& a, int bin, quint64 prev)
 {
     if (const NfcTagItem2* rec = m_pans->viewTagInfo2(prev)) {
-        const int seconds =
-            rec->getHoldStatus() == statusEnded ? 0 : remainingSeconds(rec->getExpTime(), a.now);
+        const int seconds = rec->getHoldStatus() == NfcTagItem2::kHoldEnded
+            ? 0
+            : remainingSeconds(rec->getExpTime(), a.now);
         emit m_pans->panRemoved(a.now, bin, prev, seconds);
     }
     const quint8 b = quint8(bin);
@@ -159,22 +157,22 @@ bool MasterIoManager::productFits(Analysis& a, int bin, quint64 cur)
     quint8 code = productCodeOf(cur);
     if (code == flexiblePanCode && a.hub->getProductFlexEligible(product)) {
         NfcTagItem2* rec = m_pans->viewTagInfo2(cur);
-        if (rec && rec->getHoldStatus() == statusExpired) {
+        if (rec && rec->getHoldStatus() == NfcTagItem2::kHoldExpired) {
             // An expired flexible pan starts afresh wherever it goes; its old hold ends.
             if (a.hub->get_trayState(bin) == TrayBarSc::TRAY_STATE_DISCARD)
                 a.hub->stopBinTimer(b);
             const int old = rec->getPosition();
             if (old != bin && !a.hub->doTheseBinsMatch(b, quint8(old)))
                 a.movedAway.insert(old, cur);
-            rec->setHoldStatus(statusEnded);
+            rec->setHoldStatus(NfcTagItem2::kHoldEnded);
             rec->setActivationTimeStamp(a.now);
             a.tableChanged = true;
         }
-        const bool ownActive = rec && rec->getHoldStatus() != statusEnded;
+        const bool ownActive = rec && rec->getHoldStatus() != NfcTagItem2::kHoldEnded;
         NfcTagItem2* other = m_pans->getTagFromOthers(cur);
-        if (other && other->getHoldStatus() == statusExpired)
-            other->setHoldStatus(statusEnded);
-        if (other && other->getHoldStatus() != statusEnded) {
+        if (other && other->getHoldStatus() == NfcTagItem2::kHoldExpired)
+            other->setHoldStatus(NfcTagItem2::kHoldEnded);
+        if (other && other->getHoldStatus() != NfcTagItem2::kHoldEnded) {
             const bool ownIsLater =
                 ownActive && rec->getActivationTimeStamp() >= other->getActivationTimeStamp();
             code = ownIsLater ? rec->getProductId() : other->getProductId();
@@ -209,7 +207,7 @@ void MasterIoManager::panArrived(Analysis& a, int bin, quint64 cur)
     const NfcTagItem2* rec = m_pans->viewTagInfo2(cur);
     const NfcTagItem2* other = m_pans->getTagFromOthers(cur);
     // An ended hold in another cabinet is nothing to take over.
-    if (other && other->getHoldStatus() == statusEnded)
+    if (other && other->getHoldStatus() == NfcTagItem2::kHoldEnded)
         other = nullptr;
     if (rec && other && rec->getActivationTimeStamp() < other->getActivationTimeStamp())
         takePanFromOtherCabinet(a, bin, cur, true);
@@ -224,7 +222,7 @@ void MasterIoManager::panArrived(Analysis& a, int bin, quint64 cur)
 void MasterIoManager::takeOwnPan(Analysis& a, int bin, quint64 cur)
 {
     NfcTagItem2* rec = m_pans->viewTagInfo2(cur);
-    if (rec->getHoldStatus() == statusEnded) {
+    if (rec->getHoldStatus() == NfcTagItem2::kHoldEnded) {
         m_pans->removeTag2(cur);
         takeNewPan(a, bin, cur);
         return;
@@ -271,7 +269,7 @@ void MasterIoManager::takePanFromOtherCabinet(Analysis& a, int bin, quint64 cur,
     rec->setUid(cur);
     rec->setPosition(b);
     rec->setHoldStatus(other->getHoldStatus());
-    rec->setHoldExpired(other->getHoldStatus() == statusExpired);
+    rec->setHoldExpired(other->getHoldStatus() == NfcTagItem2::kHoldExpired);
     // Another cabinet's list is taken on trust only so far: no longer than this bin's
     // product would hold it from now.
     const qint64 fullHold = saturatingAdd(a.now, qint64(a.hub->getProductHoldTime(product)) * 1000);
@@ -305,7 +303,7 @@ void MasterIoManager::takeNewPan(Analysis& a, int bin, quint64 cur)
     auto* rec = new NfcTagItem2;
     rec->setUid(cur);
     rec->setPosition(b);
-    rec->setHoldStatus(statusHolding);
+    rec->setHoldStatus(NfcTagItem2::kHoldRunning);
     rec->setExpTime(a.now + qint64(hold) * 1000);
     rec->setActivationTimeStamp(a.now);
     rec->setCrc32(crc);
@@ -341,14 +339,14 @@ bool MasterIoManager::sweepExpiredHolds(qint64 now)
         if (!rec)
             continue;
         const quint8 bin = rec->getPosition();
-        if (!rec->getHoldExpired() && rec->getHoldStatus() <= statusExpired
+        if (!rec->getHoldExpired() && rec->getHoldStatus() <= NfcTagItem2::kHoldExpired
             && rec->getExpTime() <= now) {
             rec->setHoldExpired(true);
-            rec->setHoldStatus(statusExpired);
+            rec->setHoldStatus(NfcTagItem2::kHoldExpired);
             hub->sendHoldExpiredEventToDbus(bin, uid);
             changed = true;
         }
-        if (rec->getHoldStatus() != statusExpired)
+        if (rec->getHoldStatus() != NfcTagItem2::kHoldExpired)
             continue;
         auto anotherPan = [this, uid](int b) {
             const quint64 there = m_pans->getUidInBin(quint8(b));
@@ -357,7 +355,7 @@ bool MasterIoManager::sweepExpiredHolds(qint64 now)
         const bool doublePan = bin < numberOfBins && hub->getProductPanSizeFromBinNumber(bin) == 2;
         if (!anotherPan(bin) && !(doublePan && anotherPan(bin ^ 1)))
             continue;
-        rec->setHoldStatus(statusEnded);
+        rec->setHoldStatus(NfcTagItem2::kHoldEnded);
         rec->setActivationTimeStamp(now);
         hub->sendHoldStoppedEventToDbus(bin, uid, QStringLiteral("manual"),
                                         remainingSeconds(rec->getExpTime(), now));

@@ -136,6 +136,13 @@ QString JexKivo::panIdText(quint64 panId)
     return QString::number(panId, 16);
 }
 
+quint64 JexKivo::panIdFromText(const QString& text)
+{
+    bool ok = false;
+    const quint64 uid = text.toULongLong(&ok, 16);
+    return ok ? uid : 0;
+}
+
 int JexKivo::productCodeOf(quint64 panId)
 {
     return int((panId >> 40) & 0xff);

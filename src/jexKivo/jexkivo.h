@@ -82,6 +82,8 @@ public:
     // A 0-based bin as cloud events count it, from 1.
     static int binNumber(int bin);
     static QString panIdText(quint64 panId);
+    // A pan id read from hexadecimal text; anything else is no pan (0).
+    static quint64 panIdFromText(const QString& text);
     // Bits 40 to 47 of a tag id carry the product code of its pan.
     static int productCodeOf(quint64 panId);
     static QString cutName(QString name);

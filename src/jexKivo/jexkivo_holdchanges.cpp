@@ -12,22 +12,16 @@
 
 namespace {
 
-constexpr quint8 kHoldEnded = 4;
 // A list longer than a whole cabinet's worth of pans many times over is no holding list.
 constexpr int kMostHoldInfoEntries = 255;
 constexpr int kHighestBin = NFCmanager::maxBins - 1;
-
-quint64 hexPanId(const QString& text, bool* ok)
-{
-    return text.toULongLong(ok, 16);
-}
 
 // One element of another cabinet's "holdInfo", its times moved onto the local clock.
 // False for an element that names no pan or no bin of a cabinet.
 bool readReceivedRecord(const QJsonObject& entry, qint64 offsetMs, NfcTagItem2* record)
 {
     bool ok = false;
-    const quint64 uid = hexPanId(entry.value(QLatin1String("panId")).toString(), &ok);
+    const quint64 uid = entry.value(QLatin1String("panId")).toString().toULongLong(&ok, 16);
     if (!ok)
         return false;
     const qint64 bin = JsonNumber::toInt64(entry.value(QLatin1String("bin")));
@@ -68,10 +62,7 @@ void JexKivo::handle_event_resetHoldCycle(QJsonObject kivoObject)
                != configText(&ConfigurationManager::get_uuidNumber)) {
         error = QStringLiteral("Cabinet UUID error");
     } else {
-        bool ok = false;
-        quint64 uid = hexPanId(kivoObject.value(QLatin1String("panId")).toString(), &ok);
-        if (!ok)
-            uid = 0;
+        const quint64 uid = panIdFromText(kivoObject.value(QLatin1String("panId")).toString());
         const NfcTagItem2* record = m_nfc ? m_nfc->viewTagInfo2(uid) : nullptr;
         if (!record || !m_hub || record->getBatchId() != batchId)
             error = QStringLiteral("Hold record not found");
@@ -87,10 +78,7 @@ void JexKivo::handle_event_resetHoldCycle(QJsonObject kivoObject)
 bool JexKivo::handle_event_resetKwoHoldCycle(QString eventUuid, bool startNewCycle)
 {
     const QStringList parts = eventUuid.split(QLatin1Char('-'));
-    bool ok = false;
-    quint64 uid = parts.size() == 2 ? hexPanId(parts.at(0), &ok) : 0;
-    if (!ok)
-        uid = 0;
+    const quint64 uid = parts.size() == 2 ? panIdFromText(parts.at(0)) : 0;
     const NfcTagItem2* record = m_nfc ? m_nfc->viewTagInfo2(uid) : nullptr;
     if (!record || !m_hub || record->getBatchId() != eventUuid)
         return false;
@@ -108,7 +96,7 @@ void JexKivo::endOwnedHold(quint64 uid, bool restart)
     if (m_nfc->getBinTagUid(pos) == uid) {
         m_hub->stopBinTimer(pos);
         if (NfcTagItem2* record = m_nfc->viewTagInfo2(uid)) {
-            record->setHoldStatus(kHoldEnded);
+            record->setHoldStatus(NfcTagItem2::kHoldEnded);
             record->setActivationTimeStamp(nowMilliseconds());
         }
     } else {

@@ -13,16 +13,6 @@
 
 namespace {
 
-constexpr quint8 kHoldEnded = 4;
-
-// A pan id as the hub writes it (lower-case hexadecimal); anything else is no pan.
-quint64 panIdFromText(const QString& text)
-{
-    bool ok = false;
-    const quint64 uid = text.toULongLong(&ok, 16);
-    return ok ? uid : 0;
-}
-
 QChar cycleIdSeparator(bool flat)
 {
     return flat ? QLatin1Char('-') : QLatin1Char(':');
@@ -62,7 +52,7 @@ QJsonObject holdInfoEntry(const NfcTagItem2& tag, bool flat)
         { QStringLiteral("id"), cycleId },
         { QStringLiteral("start"), cycleStart(cycleId, flat) },
         { QStringLiteral("expiration"), JexKivo::msToNearestSecond(tag.getExpTime()) },
-        { QStringLiteral("active"), tag.getHoldStatus() != kHoldEnded },
+        { QStringLiteral("active"), tag.getHoldStatus() != NfcTagItem2::kHoldEnded },
     };
     return { { QStringLiteral("panId"), JexKivo::panIdText(tag.getUid()) },
              { QStringLiteral("status"), int(tag.getHoldStatus()) },
@@ -239,7 +229,7 @@ void JexKivo::restartHold(const BinEvent& stopped)
     const int seconds = int(m_hub->getProductHoldTime(m_hub->getProductIDfromBinNumber(quint8(pos))));
     const qint64 now = nowMilliseconds();
     tag->setExpTime(now + qint64(seconds) * 1000);
-    tag->setHoldStatus(0);
+    tag->setHoldStatus(NfcTagItem2::kHoldRunning);
     tag->setActivationTimeStamp(now);
     m_hub->startBinTimer(quint8(pos), seconds, stopped.uid);
     m_hub->sendHoldStartedEventToDbus(quint8(pos), stopped.uid, QStringLiteral("auto"));
@@ -266,7 +256,7 @@ void JexKivo::sendPanEvent(PanMove move, qlonglong timeStamp, int whichBin, quin
     const qint64 seconds = msToNearestSecond(timeStamp);
     e.timestamp = flat ? QJsonValue(seconds) : QJsonValue(QString::number(seconds));
     e.secondsRemaining = timeRemaining;
-    const bool running = e.tag && e.tag->getHoldStatus() != kHoldEnded;
+    const bool running = e.tag && e.tag->getHoldStatus() != NfcTagItem2::kHoldEnded;
     switch (move) {
     case PanMove::Transfer:
         if (flat)

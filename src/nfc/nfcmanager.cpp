@@ -25,8 +25,6 @@ quint16 s_networkPort = NFCmanager::defaultNetworkPort;
 
 const QString kNoBroadcast = QStringLiteral("255.255.255.255");
 constexpr quint8 flexiblePanCode = 0x65;
-constexpr quint8 statusHolding = 0;
-constexpr quint8 statusEnded = 4;
 constexpr qint64 ownershipMarginMs = 500;
 
 // A socket bound on every address reports IPv4 senders in their IPv6-mapped form;
@@ -358,7 +356,7 @@ void NFCmanager::binTimerStartedByUser(quint8 bin)
     const int holdSeconds =
         m_menu ? m_menu->getProductHoldTime(m_menu->getProductIndex(product)).toInt() : 0;
     record->setPosition(bin);
-    record->setHoldStatus(statusHolding);
+    record->setHoldStatus(NfcTagItem2::kHoldRunning);
     record->setExpTime(now + qint64(holdSeconds) * 1000);
     record->setActivationTimeStamp(now);
     record->setCrc32(m_menu ? m_menu->getProductCrc32(product) : 0);
@@ -377,7 +375,7 @@ bool NFCmanager::deregisterTag2(quint64 uid)
     NfcTagItem2* record = ownedTags.value(uid, nullptr);
     if (!record)
         return false;
-    record->setHoldStatus(statusEnded);
+    record->setHoldStatus(NfcTagItem2::kHoldEnded);
     record->setActivationTimeStamp(HoldClock::currentMSecsSinceEpoch());
     const quint8 bin = record->getPosition();
     if (bin < maxBins && m_uidInBin[bin] == uid)
@@ -490,7 +488,7 @@ bool NFCmanager::restoreFrom(const QString& fileName)
         auto* record = new NfcTagItem2(read);
         delete ownedTags.value(record->getUid(), nullptr);
         ownedTags.insert(record->getUid(), record);
-        if (record->getHoldStatus() != statusEnded && record->getSeenInCabinet())
+        if (record->getHoldStatus() != NfcTagItem2::kHoldEnded && record->getSeenInCabinet())
             holdingSeen = true;
     }
     CabinetManager* cabinet = hub();
@@ -526,7 +524,10 @@ void NFCmanager::broadcastHoldingList()
     // Only 255 fit the count byte; holds still running go first.
     std::stable_sort(records.begin(), records.end(),
                      [](const NfcTagItem2* a, const NfcTagItem2* b) {
-                         return (a->getHoldStatus() == statusEnded) < (b->getHoldStatus() == statusEnded);
+                         const auto ended = [](const NfcTagItem2* r) {
+                             return r->getHoldStatus() == NfcTagItem2::kHoldEnded;
+                         };
+                         return ended(a) < ended(b);
                      });
     CabinetManager* cabinet = hub();
     const QString mac = m_configManager ? m_configManager->get_macAddress() : QString();

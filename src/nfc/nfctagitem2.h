@@ -11,6 +11,11 @@ class QDataStream;
 class NfcTagItem2
 {
 public:
+    // Hold status of a pan: its hold runs, ran out, or ended.
+    static constexpr quint8 kHoldRunning = 0;
+    static constexpr quint8 kHoldExpired = 3;
+    static constexpr quint8 kHoldEnded = 4;
+
     NfcTagItem2();
     // A copy is a fresh sighting: it takes everything but the last-seen time, which is now.
     NfcTagItem2(const NfcTagItem2& other);
