@@ -5,7 +5,7 @@
 // layout), the other is set to "KWO_KIVO" (flat layout); both run side by side, each
 // with a hold restored at start that runs out a few seconds later. A listener on each
 // bus keeps every kivoEvent text in the order of arrival.
-#include "common/privatesystembus.h"
+#include "programrun.h"
 #include "trayinfo.h"
 #include "trayrecordfile.h"
 
@@ -64,12 +64,6 @@ QByteArray dayPartLine(const QList<int>& bins)
     return ids.join(QLatin1Char(',')).toLatin1() + '\n';
 }
 
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
 QStringList sortedKeys(const QJsonObject& object)
 {
     QStringList keys = object.keys();
@@ -77,129 +71,11 @@ QStringList sortedKeys(const QJsonObject& object)
     return keys;
 }
 
-} // namespace
-
-// One run of the program with its board tree, bus, line and listener.
-class ProgramRun : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit ProgramRun(const QString& name) : m_name(name)
-    {
-        connect(&m_program, &QProcess::readyRead, this,
-                [this] { log.append(m_program.readAll()); });
-    }
-    ~ProgramRun() override { stop(); }
-
-    // Extra config.txt lines for this run.
-    QByteArray config;
-    QStringList texts;
-    int typedSamples = 0;
-    int typedPreheatCompletions = 0;
-    QByteArray log;
-    qint64 startSeconds = 0;
-    // When the restored hold runs out, in milliseconds since the epoch.
-    qint64 heldExpiryMs = 0;
-
-    QString start();
-    void stop();
-    // The program alone ends and starts again in the same tree, on the same bus and line;
-    // what was seen so far is forgotten.
-    QString restart();
-
-    QList<QJsonObject> events(const QString& name) const
-    {
-        QList<QJsonObject> found;
-        for (const QString& text : texts) {
-            const QJsonObject event = QJsonDocument::fromJson(text.toUtf8()).object();
-            if (event.value(QStringLiteral("event")).toString() == name)
-                found << event;
-        }
-        return found;
-    }
-
-    int count(const QString& name) const { return events(name).size(); }
-
-    // The "event" member of every text, in order.
-    QStringList names() const
-    {
-        QStringList all;
-        for (const QString& text : texts)
-            all << QJsonDocument::fromJson(text.toUtf8()).object().value("event").toString();
-        return all;
-    }
-
-    QDBusMessage call(const QString& method, const QVariantList& arguments)
-    {
-        QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
-        message.setArguments(arguments);
-        return m_client->call(message, QDBus::BlockWithGui, 10000);
-    }
-
-    qint64 pid() const { return m_program.processId(); }
-
-public slots:
-    void onKivoEvent(const QString& text) { texts << text; }
-    void onPerformanceSample(const QString&, int, int, int, const QString&) { ++typedSamples; }
-    void onPreheatComplete(const QString&, int) { ++typedPreheatCompletions; }
-
-private:
-    QString prepareTree();
-    QString startLine();
-    QString startProgram();
-    void stopProgram();
-
-    QString m_name;
-    QTemporaryDir m_root;
-    PrivateSystemBus m_bus;
-    std::unique_ptr<QDBusConnection> m_client;
-    QProcess m_socat;
-    QProcess m_slaves;
-    QProcess m_program;
-};
-
-// An empty text when all is running, else what failed.
-QString ProgramRun::start()
-{
-    if (!m_root.isValid())
-        return QStringLiteral("no board tree folder");
-    QString failed = prepareTree();
-    if (!failed.isEmpty())
-        return failed;
-    if (!m_bus.start())
-        return QStringLiteral("no dbus-daemon");
-    m_client.reset(new QDBusConnection(QDBusConnection::connectToBus(m_bus.address(), m_name)));
-    if (!m_client->isConnected())
-        return QStringLiteral("listener not on the bus");
-    // Any sender: the program's connection is a new one after a reconnection.
-    if (!m_client->connect(QString(), kPath, kInterface, QStringLiteral("kivoEvent"), this,
-                           SLOT(onKivoEvent(QString)))
-        || !m_client->connect(QString(), kPath, kInterface,
-                              QStringLiteral("event_performanceData"), this,
-                              SLOT(onPerformanceSample(QString, int, int, int, QString)))
-        || !m_client->connect(QString(), kPath, kInterface,
-                              QStringLiteral("event_preheatComplete"), this,
-                              SLOT(onPreheatComplete(QString, int))))
-        return QStringLiteral("no subscription");
-    failed = startLine();
-    return failed.isEmpty() ? startProgram() : failed;
-}
-
 // The simulation's products, day parts and identity, the config lines of the run and a
-// holding-record file with one hold that runs out soon.
-QString ProgramRun::prepareTree()
+// holding-record file with one hold that runs out soon. Returns when it runs out, in
+// milliseconds since the epoch.
+qint64 fillTree(ProgramRun& run, const QByteArray& config)
 {
-    const QString root = m_root.path();
-    if (QProcess::execute(QStringLiteral(JEX_PREPARE_SYSROOT), { root }) != 0)
-        return QStringLiteral("prepare-sysroot failed");
-    QDir().mkpath(root + "/run");
-    QFile::setPermissions(root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                             | QFileDevice::ExeOwner);
-    if (!QFile::copy(QStringLiteral(JEX_SIMULATION_MENU "/serialModelNums.txt"),
-                     root + "/root/serialModelNums.txt"))
-        return QStringLiteral("no identity file");
-
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     QList<trayInfo> records;
     for (int bin = 0; bin < kBins; ++bin) {
@@ -207,89 +83,22 @@ QString ProgramRun::prepareTree()
         r.trayNumber = quint8(bin);
         records << r;
     }
+    const qint64 expiry = now + kHeldSecondsLeft * 1000;
     records[kHeldBin].activity = HOLD_ACTIVITY_STARTED;
     records[kHeldBin].productId = kHeldProduct;
     records[kHeldBin].remainingSeconds = qint32(kHeldSecondsLeft);
-    heldExpiryMs = now + kHeldSecondsLeft * 1000;
-    records[kHeldBin].expiry = heldExpiryMs;
+    records[kHeldBin].expiry = expiry;
 
-    const bool written = writeFile(root + "/root/productsList.txt", kProducts)
-        && writeFile(root + "/root/morningDayPart.txt", dayPartLine(kMorning))
-        && writeFile(root + "/root/eveningDayPart.txt", dayPartLine(kEvening))
-        && writeFile(root + "/root/config.txt",
-                     QByteArray("passwdL1=") + kPasscode + "\nimportedMenu=Spring.Menu.JEX\n"
-                         + config)
-        && writeFile(root + "/root/trayBarInfo.txt", TrayRecordFile::encode(now, records));
-    return written ? QString() : QStringLiteral("board tree files not written");
+    run.files.insert("/root/productsList.txt", kProducts);
+    run.files.insert("/root/morningDayPart.txt", dayPartLine(kMorning));
+    run.files.insert("/root/eveningDayPart.txt", dayPartLine(kEvening));
+    run.files.insert("/root/config.txt", QByteArray("passwdL1=") + kPasscode
+                                             + "\nimportedMenu=Spring.Menu.JEX\n" + config);
+    run.files.insert("/root/trayBarInfo.txt", TrayRecordFile::encode(now, records));
+    return expiry;
 }
 
-QString ProgramRun::startLine()
-{
-    const QString root = m_root.path();
-    const QString farEnd = root + "/run/rs485-far";
-    m_socat.start(QStringLiteral("socat"), { "pty,raw,echo=0,link=" + root + "/dev/ttyO4",
-                                             "pty,raw,echo=0,link=" + farEnd });
-    if (!m_socat.waitForStarted())
-        return QStringLiteral("socat did not start");
-    if (!QTest::qWaitFor([&] { return QFile::exists(farEnd); }, 10000))
-        return QStringLiteral("no pty pair");
-    m_slaves.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_slaves.start(QStringLiteral(JEX_LINE_SLAVES), { farEnd });
-    return m_slaves.waitForStarted() ? QString() : QStringLiteral("line slaves did not start");
-}
-
-QString ProgramRun::startProgram()
-{
-    const QString root = m_root.path();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("JEX_SYSROOT", root);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_QUICK_BACKEND", "software");
-    env.insert("XDG_RUNTIME_DIR", root + "/run");
-    env.insert("HOME", root + "/root");
-    env.insert("DBUS_SYSTEM_BUS_ADDRESS", m_bus.address());
-    m_program.setProcessEnvironment(env);
-    m_program.setWorkingDirectory(root + "/root");
-    m_program.setProcessChannelMode(QProcess::MergedChannels);
-    startSeconds = QDateTime::currentSecsSinceEpoch();
-    m_program.start(QStringLiteral(JEX_PROGRAM), { "-simulation", "-idConnector21" });
-    return m_program.waitForStarted() ? QString() : QStringLiteral("program did not start");
-}
-
-QString ProgramRun::restart()
-{
-    stopProgram();
-    texts.clear();
-    log.clear();
-    return startProgram();
-}
-
-void ProgramRun::stopProgram()
-{
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.terminate();
-        if (!m_program.waitForFinished(5000))
-            m_program.kill();
-        m_program.waitForFinished(2000);
-        log.append(m_program.readAll());
-    }
-}
-
-void ProgramRun::stop()
-{
-    stopProgram();
-    for (QProcess* helper : { &m_slaves, &m_socat }) {
-        if (helper->state() != QProcess::NotRunning) {
-            helper->kill();
-            helper->waitForFinished(2000);
-        }
-    }
-    if (m_client) {
-        m_client.reset();
-        QDBusConnection::disconnectFromBus(m_name);
-    }
-    m_bus.stop();
-}
+} // namespace
 
 class tst_CloudRun : public QObject
 {
@@ -298,6 +107,9 @@ class tst_CloudRun : public QObject
 private:
     ProgramRun m_nested{ QStringLiteral("nested") };
     ProgramRun m_flat{ QStringLiteral("flat") };
+    // When each run's restored hold runs out, in milliseconds since the epoch.
+    qint64 m_nestedExpiryMs = 0;
+    qint64 m_flatExpiryMs = 0;
 
     ProgramRun& run(bool flat) { return flat ? m_flat : m_nested; }
 
@@ -334,7 +146,8 @@ void tst_CloudRun::initTestCase()
         QSKIP("socat is needed for the serial line");
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
         QSKIP("dbus-daemon is needed for the system bus");
-    m_flat.config = "iotType=KWO_KIVO\n";
+    m_nestedExpiryMs = fillTree(m_nested, QByteArray());
+    m_flatExpiryMs = fillTree(m_flat, "iotType=KWO_KIVO\n");
     for (ProgramRun* r : { &m_nested, &m_flat }) {
         const QString failed = r->start();
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
@@ -535,6 +348,7 @@ void tst_CloudRun::restoredHoldRunsOut()
 {
     QFETCH(bool, flat);
     ProgramRun& r = run(flat);
+    const qint64 heldExpiryMs = flat ? m_flatExpiryMs : m_nestedExpiryMs;
     QTRY_VERIFY_WITH_TIMEOUT(r.count("holdExpired") >= 1, 40000);
     const QList<QJsonObject> expired = r.events("holdExpired");
     QCOMPARE(expired.size(), 1);
@@ -543,7 +357,7 @@ void tst_CloudRun::restoredHoldRunsOut()
     QCOMPARE(event.value("productId").toInt(), kHeldProduct);
     QCOMPARE(event.value("productName").toString(), QStringLiteral("Nuggets"));
 
-    const qint64 expirySecond = (r.heldExpiryMs + 500) / 1000;
+    const qint64 expirySecond = (heldExpiryMs + 500) / 1000;
     const QString id = flat ? event.value("eventUuid").toString()
                             : event.value("batch").toObject().value("id").toString();
     QVERIFY2(id.startsWith(QLatin1String("0-")), qPrintable(id));
@@ -554,7 +368,7 @@ void tst_CloudRun::restoredHoldRunsOut()
     const qint64 stampSecond =
         flat ? stamp.toVariant().toLongLong() : stamp.toString().toLongLong();
     QVERIFY(flat ? stamp.isDouble() : stamp.isString());
-    QVERIFY2(stampSecond >= r.heldExpiryMs / 1000 - 1, qPrintable(QString::number(stampSecond)));
+    QVERIFY2(stampSecond >= heldExpiryMs / 1000 - 1, qPrintable(QString::number(stampSecond)));
 
     if (flat) {
         QCOMPARE(event.value("zoneNumber").toInt(), kHeldBin + 1);

@@ -2,7 +2,13 @@
 #define OTHERUSER_H
 
 // What a test needs to send from the bus as another user (nobody, through runuser).
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 
@@ -34,6 +40,58 @@ inline QString skipReasonForOtherUser()
     if (!::getpwnam("nobody"))
         return QStringLiteral("there is no user nobody");
     return QString();
+}
+
+// The environment variable that turns a test program into the command sender below.
+constexpr const char* kSenderVariable = "OTHERUSER_SEND_KIVOCMD";
+
+// The agent's side, run as another user: one kivoCmd on the system bus, "sent" once the
+// daemon has it, then the connection stays open until standard input closes, as the
+// agent's does. A test's main() calls it when kSenderVariable is set.
+inline int sendKivoCommandAndWait(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected())
+        return 2;
+    QDBusMessage command =
+        QDBusMessage::createSignal(QStringLiteral("/JexApplication"),
+                                   QStringLiteral("com.quellmark.DBus.JexApplication"),
+                                   QStringLiteral("kivoCmd"));
+    command << qEnvironmentVariable(kSenderVariable);
+    if (!bus.send(command))
+        return 3;
+    // A round trip on the same connection: the daemon has routed the signal before it.
+    if (!bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus")).value())
+        return 4;
+    QFile out;
+    out.open(stdout, QIODevice::WriteOnly);
+    out.write("sent\n");
+    out.flush();
+    QFile in;
+    in.open(stdin, QIODevice::ReadOnly);
+    in.readAll();
+    return 0;
+}
+
+// Whether nobody may run this test program (its folders may be closed to others).
+inline bool programReachableForNobody()
+{
+    QProcess reachable;
+    reachable.start(runuserProgram(), { "-u", "nobody", "--", "test", "-x",
+                                        QCoreApplication::applicationFilePath() });
+    return reachable.waitForFinished(10000) && reachable.exitCode() == 0;
+}
+
+// Starts this test program as nobody, sending `text` as a kivoCmd on the bus at `address`;
+// it writes "sent" when the daemon has it and stays connected until its input closes.
+inline void startSenderAsNobody(QProcess& sender, const QString& address, const QString& text)
+{
+    sender.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sender.start(runuserProgram(),
+                 { "-u", "nobody", "--", "env", "DBUS_SYSTEM_BUS_ADDRESS=" + address,
+                   QLatin1String(kSenderVariable) + QLatin1Char('=') + text,
+                   QCoreApplication::applicationFilePath() });
 }
 
 } // namespace otheruser

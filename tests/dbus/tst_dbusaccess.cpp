@@ -41,36 +41,6 @@ int warningsMatching(const QString& pattern)
     return linesMatching(QtWarningMsg, pattern);
 }
 
-// The environment variable that turns this program into the command sender below.
-const char* const kSenderVariable = "DBUSACCESS_SEND_KIVOCMD";
-
-// The agent's side, run as another user: one kivoCmd on the system bus, "sent" once the
-// daemon has it, then the connection stays open until standard input closes, as the
-// agent's does.
-int sendKivoCommandAndWait(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected())
-        return 2;
-    QDBusMessage command =
-        QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("kivoCmd"));
-    command << qEnvironmentVariable(kSenderVariable);
-    if (!bus.send(command))
-        return 3;
-    // A round trip on the same connection: the daemon has routed the signal before it.
-    if (!bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus")).value())
-        return 4;
-    QFile out;
-    out.open(stdout, QIODevice::WriteOnly);
-    out.write("sent\n");
-    out.flush();
-    QFile in;
-    in.open(stdin, QIODevice::ReadOnly);
-    in.readAll();
-    return 0;
-}
-
 } // namespace
 
 class tst_DbusAccess : public QObject
@@ -514,21 +484,14 @@ private slots:
         const QString reason = skipReasonForOtherUser();
         if (!reason.isEmpty())
             QSKIP(qPrintable(reason));
-        const QString program = QCoreApplication::applicationFilePath();
-        QProcess reachable;
-        reachable.start(runuserProgram(), { "-u", "nobody", "--", "test", "-x", program });
-        QVERIFY(reachable.waitForFinished(10000));
-        if (reachable.exitCode() != 0)
+        if (!otheruser::programReachableForNobody())
             QSKIP("the test program is not reachable for nobody");
 
         useFlatEvents();
         QSignalSpy events(adaptor(), &JexDbusAdapter::kivoEvent);
         const QString text = QStringLiteral("{\"event\":\"ping\",\"marker\":\"n0b0dy-text\"}");
         QProcess sender;
-        sender.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        sender.start(runuserProgram(),
-                     { "-u", "nobody", "--", "env", "DBUS_SYSTEM_BUS_ADDRESS=" + m_bus.address(),
-                       QLatin1String(kSenderVariable) + QLatin1Char('=') + text, program });
+        otheruser::startSenderAsNobody(sender, m_bus.address(), text);
         QVERIFY(sender.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(sender.canReadLine() || sender.state() == QProcess::NotRunning,
                                  15000);
@@ -553,8 +516,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsSet(kSenderVariable))
-        return sendKivoCommandAndWait(argc, argv);
+    if (qEnvironmentVariableIsSet(otheruser::kSenderVariable))
+        return otheruser::sendKivoCommandAndWait(argc, argv);
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     tst_DbusAccess test;
