@@ -32,7 +32,8 @@ namespace {
 const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 const int kMaxAccessCodeLength = 16;
-const int kMaxIdentityLength = 32;
+// As long as the cloud and the factory tester may hand in.
+const int kMaxIdentityLength = 64;
 const int kMaxUuidLength = 64;
 const int kMaxLanguageIdLength = 16;
 

@@ -479,6 +479,8 @@ void KivoCommandsTest::locationUpdate_data()
     QTest::newRow("store") << QByteArray("\"Store 7 %1\"") << QString("Store 7 %1");
     QTest::newRow("32 characters") << QByteArray("\"" + QByteArray(32, '7') + "\"")
                                    << QString(32, '7');
+    QTest::newRow("64 characters") << QByteArray("\"" + QByteArray(64, '7') + "\"")
+                                   << QString(64, '7');
     QTest::newRow("empty") << QByteArray("\"\"") << QString("Store 42");
     QTest::newRow("number") << QByteArray("7") << QString("Store 42");
     QTest::newRow("missing") << QByteArray() << QString("Store 42");

@@ -394,6 +394,8 @@ private slots:
         QTest::addColumn<QString>("model");
         QTest::newRow("both") << "SN-NEW-7" << "QPD35RWG7B";
         QTest::newRow("serial only") << "SN-NEW-7" << QString();
+        // The longest serial number the cloud may hand in is kept whole.
+        QTest::newRow("64-character serial") << QString(64, QLatin1Char('7')) << QString();
         QTest::newRow("model only") << QString() << "QPD61RWG4B";
         QTest::newRow("neither") << QString() << QString();
     }
@@ -488,7 +490,7 @@ private slots:
     // leaves the credentials.
     void identityNotTakenKeepsCredentials()
     {
-        QVERIFY(m_tree.write(kSerialFile, "serialNumber=" + QByteArray(40, 'S') + "\n"));
+        QVERIFY(m_tree.write(kSerialFile, "serialNumber=" + QByteArray(65, 'S') + "\n"));
         QVERIFY(m_tree.write(kCredentials, "token=abc\n"));
         Rig next;
         QStringList lines;
