@@ -18,6 +18,31 @@ Rectangle {
 
     onVisibleChanged: if (!visible && content.item) content.item.closePager()
 
+    // The screens that are sent back to the grid close both settings pagers too.
+    function closePagers() {
+        if (content.item)
+            content.item.closePager()
+    }
+
+    // The service tool's system information, sound and heating tests open the settings
+    // pager on the page they need, over the home screen.
+    function showServicePage(slot) {
+        visible = true
+        content.item.showServicePage(slot)
+    }
+
+    Connections {
+        target: typeof eolTest !== "undefined" ? eolTest : null
+        function onSystemInfoTestStart() { home.showServicePage(9) }
+        function onSoundTestStart() { home.showServicePage(1) }
+        function onHeatingTestCommand() { home.showServicePage(6) }
+    }
+
+    Connections {
+        target: cabinetManager
+        function onSystemInfoTestStart() { home.showServicePage(9) }
+    }
+
     // One of the four touch fields, a quarter of the panel with its picture centred.
     component HomeField: MouseArea2 {
         property alias image: picture.source
@@ -39,8 +64,15 @@ Rectangle {
         anchors.fill: parent
 
         sourceComponent: Item {
+            // Both pagers close with the home screen.
             function closePager() {
                 serviceListView.closePager()
+                updatesListView.closePager()
+            }
+
+            // The service tool's tests open the settings pager on their page.
+            function showServicePage(slot) {
+                serviceListView.showSlot(slot)
             }
 
             // Stray touches must not reach the grid underneath.

@@ -4,6 +4,9 @@ import "widgets"
 import "settings"
 import "cookbook"
 import "network"
+// The Utilities page's tool screens.
+import "sysmon"
+import "filesExport"
 import "widgets/TextUtil.js" as TextUtil
 
 // The one screen of every controller: the press-and-go grid with its dock, the home and
@@ -76,6 +79,8 @@ Item {
     // Back to the grid: every panel the crew may have left open, but no message box, the
     // lock screen or the power-interruption prompt.
     function closeOpenScreens() {
+        // Both settings pagers, also when the home screen under them is already hidden.
+        homeScreen.closePagers()
         homeScreen.visible = false
         screenColorTestPanel.visible = false
         productsListPanel.visible = false
@@ -83,6 +88,16 @@ Item {
         cancelNumericInput()
         uiSkinPanel.visible = false
         wifiNetworkConfig.visible = false
+        // The Utilities page's tools, which must not outlast a test start either.
+        closeToolScreens()
+    }
+
+    function closeToolScreens() {
+        wifiMonitorPanel.close()
+        if (filesImportExportPanel.visible)
+            filesImportExportPanel.close()
+        if (nfcAccsTestPanel.visible)
+            nfcAccsTestPanel.close()
     }
 
     function cycleLanguage() {
@@ -466,6 +481,58 @@ Item {
             objectName: "wifiNetworkConfig"
             anchors.centerIn: parent
             visible: false
+        }
+
+        // Utilities page tools: the Wi-Fi monitor is made when opened and destroyed when closed.
+        Item {
+            id: wifiMonitorPanel
+            objectName: "wifiMonitorPanel"
+            anchors.fill: parent
+            visible: wifiMonitorLoader.active
+
+            function open() {
+                wifiMon.wpaCheckPeriodSecs = 1
+                wifiMonitorLoader.active = true
+            }
+
+            function close() {
+                if (wifiMonitorLoader.item)
+                    wifiMonitorLoader.item.close()
+            }
+
+            Loader {
+                id: wifiMonitorLoader
+                anchors.fill: parent
+                active: false
+                sourceComponent: SystemMonitorPanel {
+                    logTimer: wifiMonitorLogTimer
+                    onCloseRequested: wifiMonitorLoader.active = false
+                }
+            }
+        }
+
+        // Utilities page tool: copies to and from the USB stick.
+        FilesImportExportItem {
+            id: filesImportExportPanel
+            anchors.fill: parent
+        }
+
+        // Utilities page tool: the RFID accessory test; opening it switches the test on.
+        NfcAccsTestPanel {
+            id: nfcAccsTestPanel
+            anchors.fill: parent
+            visible: false
+
+            function open() {
+                visible = true
+                masterIOmanager.nfcAccsTestEnabled = true
+            }
+        }
+
+        // Utilities page tool: kernel and board-support versions.
+        PlatformInfoDialog {
+            id: platformInfoDialog
+            anchors.fill: parent
         }
 
         SerialModelNumbersDialog {

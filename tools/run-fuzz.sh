@@ -2,7 +2,8 @@
 # Builds one libFuzzer target with clang and runs it for longer than CTest does.
 #   tools/run-fuzz.sh [seconds] [target]      (default 60 s, target modbusreply;
 #                                            also menudatafile, holdinglist, pantable,
-#                                            canframes, peermessages, pantracking, wifilink)
+#                                            canframes, peermessages, pantracking, wifilink,
+#                                            eolrequests)
 # Needs clang-14 and libclang-rt-14-dev; CTest runs every target briefly where they exist.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,6 +26,8 @@ if [ "$target" = peermessages ]; then
     seeds="peerfuzz/seeds"
 elif [ "$target" = wifilink ]; then
     seeds="$here/tests/wifimon/seeds"
+elif [ "$target" = eolrequests ]; then
+    seeds="$here/tests/eolfuzz/seeds"
 elif [ "$target" = kivomessages ]; then
     seeds="$here/tests/kivofuzz/seeds"
 elif [ "$target" = pantracking ]; then

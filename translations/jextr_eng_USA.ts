@@ -36,6 +36,41 @@
     </message>
 </context>
 <context>
+    <name>CabinetSettingsItem</name>
+    <message>
+        <source>Cabinet Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use-First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group-Dots</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Split View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Individual Day-Parts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font size: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sound level: </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ConfigurationManager</name>
     <message>
         <source>Reserve Cabinet #%1</source>
@@ -79,6 +114,84 @@ while actively holding.</source>
     </message>
 </context>
 <context>
+    <name>DayPartEditAssignItem</name>
+    <message>
+        <source>Vented</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>id:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold Temp:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fan Speed:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product Temp:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lid type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bottom type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zone splits:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Items:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DayPartEditPanel</name>
+    <message>
+        <source>Breakfast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lunch/Dinner</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DayPartSelectPanel</name>
     <message>
         <source>Breakfast</source>
@@ -86,6 +199,116 @@ while actively holding.</source>
     </message>
     <message>
         <source>Lunch/Dinner</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DemoModeItem</name>
+    <message>
+        <source>Holding history erased!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Utilities</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Demo mode enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable screen shots</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Products Editing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KWO KIVO Enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Power Source: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sound test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Screen test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel All Holding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Platform Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UI customization</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wifi Monitor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Files Import/Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RFID ACCS. TESTING</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ErrorLogPanel</name>
+    <message>
+        <source>Clearing All Error Logs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continue or Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Errors Log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date/Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of records: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First record: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last record: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -137,6 +360,136 @@ while actively holding.</source>
     </message>
     <message>
         <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FwVersionsItem</name>
+    <message>
+        <source>System Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware Versions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IoT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KIvO SDK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Master I/O board</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave I/O board #1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave I/O board #2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave I/O board #3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slave I/O board #4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reader board #1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reader board #2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cabinet Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial #:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model #:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Store #:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Menu MD5</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GroupItemEditPanel</name>
+    <message>
+        <source>No products added to the group!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group has invalid name!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vented</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold Temp: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lid Type: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zone splits: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fan speed: </source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -508,6 +861,13 @@ Test</source>
     </message>
 </context>
 <context>
+    <name>LanguagesPanel</name>
+    <message>
+        <source>Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MasterIoManager</name>
     <message>
         <source>I/O Configuration set timed out</source>
@@ -694,6 +1054,48 @@ Test</source>
     </message>
 </context>
 <context>
+    <name>PagerCodeEntry</name>
+    <message>
+        <source>Too many failed attempts.
+Call service.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PIN #</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changes pending. Please accept or cancel before re-locking.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PagerDock</name>
+    <message>
+        <source>Manager&apos;s PIN# was reset.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PasswordsServiceItem</name>
+    <message>
+        <source>NEW PIN#</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manager&apos;s : </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PIN# not accepted</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PlatformInfoDialog</name>
     <message>
         <source>Platform Info</source>
@@ -701,23 +1103,271 @@ Test</source>
     </message>
 </context>
 <context>
+    <name>ProductItemEditPanel</name>
+    <message>
+        <source>Product will be removed from group(s)&lt;br&gt;products list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid hold time value!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid warn time value!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid product name!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold Temp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product temp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fan speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zone splits:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lid type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vented</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bottom type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ProductsListPanel</name>
     <message>
-        <source>Cookbook</source>
+        <source>Vented</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product Editing Unavailable&lt;br&gt;while timers are active!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DayPart Editing Unavailable&lt;br&gt;while timers are active!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Too many failed attempts.
+Call service.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PIN #</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Products Editing Cancelled&lt;br&gt;due to active timers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete product</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Empty groups are deleted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product will be removed from day-part(s)&lt;br&gt;assignments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group will be removed from day-part(s)&lt;br&gt;assignments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove Bin day-part assignment?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save changes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>id:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold Temp:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fan Speed:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product Temp:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lid type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bottom type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zone splits:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Items:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>SerialModelNumbersDialog</name>
     <message>
-        <source>Serial and model numbers</source>
+        <source>Serial #:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model #:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Store #:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>ServiceListView</name>
     <message>
-        <source>Settings</source>
+        <source>Heater test unavailable&lt;br&gt;while timers are active!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All service panels unlocked!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date &amp; Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cabinet Names</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wi-Fi Networking</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zone Diagnostics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Errors Log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Utilities</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -769,11 +1419,51 @@ Test</source>
         <source>UI customization</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Dock-area background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page-dots border color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page-dots fill color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Service Title font color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Service Title font size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>General Panel background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keyboard Button color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keyboard Button text color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dialog background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>General font color</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UpdatesListView</name>
     <message>
-        <source>Updates</source>
+        <source>All update panels unlocked!</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -889,6 +1579,17 @@ Test</source>
     </message>
     <message>
         <source>Zone Diagnostics</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ZqUsbUpdateItem</name>
+    <message>
+        <source>&lt;b&gt;Brisolt&lt;/b&gt; Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Brisolt files found!</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

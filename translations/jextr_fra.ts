@@ -36,6 +36,41 @@
     </message>
 </context>
 <context>
+    <name>CabinetSettingsItem</name>
+    <message>
+        <source>Cabinet Settings</source>
+        <translation>Réglages de l&apos;armoire</translation>
+    </message>
+    <message>
+        <source>Use-First</source>
+        <translation>Utiliser en premier</translation>
+    </message>
+    <message>
+        <source>Group-Dots</source>
+        <translation>Points de groupe</translation>
+    </message>
+    <message>
+        <source>Split View</source>
+        <translation>Vue partagée</translation>
+    </message>
+    <message>
+        <source>Individual Day-Parts</source>
+        <translation>Services individuels</translation>
+    </message>
+    <message>
+        <source>Product Name</source>
+        <translation>Nom du produit</translation>
+    </message>
+    <message>
+        <source>Font size: </source>
+        <translation>Taille de police : </translation>
+    </message>
+    <message>
+        <source>Sound level: </source>
+        <translation>Niveau sonore : </translation>
+    </message>
+</context>
+<context>
     <name>ConfigurationManager</name>
     <message>
         <source>Reserve Cabinet #%1</source>
@@ -80,6 +115,84 @@ pendant un maintien en cours.</translation>
     </message>
 </context>
 <context>
+    <name>DayPartEditAssignItem</name>
+    <message>
+        <source>Vented</source>
+        <translation>Ventilé</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>Plein</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Faux fond</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>id:</source>
+        <translation>id :</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nom :</translation>
+    </message>
+    <message>
+        <source>Hold time:</source>
+        <translation>Durée de maintien :</translation>
+    </message>
+    <message>
+        <source>Warning time:</source>
+        <translation>Délai d&apos;alerte :</translation>
+    </message>
+    <message>
+        <source>Hold Temp:</source>
+        <translation>Temp. de maintien :</translation>
+    </message>
+    <message>
+        <source>Fan Speed:</source>
+        <translation>Vitesse du ventilateur :</translation>
+    </message>
+    <message>
+        <source>Product Temp:</source>
+        <translation>Temp. du produit :</translation>
+    </message>
+    <message>
+        <source>Lid type:</source>
+        <translation>Type de couvercle :</translation>
+    </message>
+    <message>
+        <source>Bottom type:</source>
+        <translation>Type de fond :</translation>
+    </message>
+    <message>
+        <source>Zone splits:</source>
+        <translation>Divisions de zone :</translation>
+    </message>
+    <message>
+        <source>Items:</source>
+        <translation>Articles :</translation>
+    </message>
+</context>
+<context>
+    <name>DayPartEditPanel</name>
+    <message>
+        <source>Breakfast</source>
+        <translation>Petit-déjeuner</translation>
+    </message>
+    <message>
+        <source>Lunch/Dinner</source>
+        <translation>Déjeuner/Dîner</translation>
+    </message>
+</context>
+<context>
     <name>DayPartSelectPanel</name>
     <message>
         <source>Breakfast</source>
@@ -88,6 +201,116 @@ pendant un maintien en cours.</translation>
     <message>
         <source>Lunch/Dinner</source>
         <translation>Déjeuner/Dîner</translation>
+    </message>
+</context>
+<context>
+    <name>DemoModeItem</name>
+    <message>
+        <source>Holding history erased!</source>
+        <translation>Historique de maintien effacé !</translation>
+    </message>
+    <message>
+        <source>Utilities</source>
+        <translation>Utilitaires</translation>
+    </message>
+    <message>
+        <source>Demo mode enabled</source>
+        <translation>Mode démo activé</translation>
+    </message>
+    <message>
+        <source>Enable screen shots</source>
+        <translation>Activer les captures d&apos;écran</translation>
+    </message>
+    <message>
+        <source>Products Editing</source>
+        <translation>Modification des produits</translation>
+    </message>
+    <message>
+        <source>KWO KIVO Enabled</source>
+        <translation>KWO KIVO activé</translation>
+    </message>
+    <message>
+        <source>Power Source: </source>
+        <translation>Alimentation : </translation>
+    </message>
+    <message>
+        <source>Sound test</source>
+        <translation>Test du son</translation>
+    </message>
+    <message>
+        <source>Screen test</source>
+        <translation>Test de l&apos;écran</translation>
+    </message>
+    <message>
+        <source>Cancel All Holding</source>
+        <translation>Annuler tous les maintiens</translation>
+    </message>
+    <message>
+        <source>Platform Info</source>
+        <translation>Infos plateforme</translation>
+    </message>
+    <message>
+        <source>UI customization</source>
+        <translation>Personnalisation de l&apos;interface</translation>
+    </message>
+    <message>
+        <source>Wifi Monitor</source>
+        <translation>Moniteur Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Files Import/Export</source>
+        <translation>Import/Export de fichiers</translation>
+    </message>
+    <message>
+        <source>RFID ACCS. TESTING</source>
+        <translation>TEST ACCESS. RFID</translation>
+    </message>
+</context>
+<context>
+    <name>ErrorLogPanel</name>
+    <message>
+        <source>Clearing All Error Logs</source>
+        <translation>Effacement de tous les journaux d&apos;erreurs</translation>
+    </message>
+    <message>
+        <source>Continue or Cancel</source>
+        <translation>Continuer ou annuler</translation>
+    </message>
+    <message>
+        <source>Errors Log</source>
+        <translation>Journal des erreurs</translation>
+    </message>
+    <message>
+        <source>Date/Time</source>
+        <translation>Date/Heure</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Error name</source>
+        <translation>Nom de l&apos;erreur</translation>
+    </message>
+    <message>
+        <source>Number of records: </source>
+        <translation>Nombre d&apos;enregistrements : </translation>
+    </message>
+    <message>
+        <source>First record: </source>
+        <translation>Premier enregistrement : </translation>
+    </message>
+    <message>
+        <source>Last record: </source>
+        <translation>Dernier enregistrement : </translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Tout effacer</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Actualiser</translation>
     </message>
 </context>
 <context>
@@ -139,6 +362,136 @@ pendant un maintien en cours.</translation>
     <message>
         <source>Close</source>
         <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>FwVersionsItem</name>
+    <message>
+        <source>System Information</source>
+        <translation>Informations système</translation>
+    </message>
+    <message>
+        <source>Firmware Versions</source>
+        <translation>Versions du micrologiciel</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>Carte</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>UI</source>
+        <translation>IU</translation>
+    </message>
+    <message>
+        <source>IoT</source>
+        <translation>IoT</translation>
+    </message>
+    <message>
+        <source>KIvO SDK</source>
+        <translation>SDK KIvO</translation>
+    </message>
+    <message>
+        <source>Master I/O board</source>
+        <translation>Carte E/S maître</translation>
+    </message>
+    <message>
+        <source>Slave I/O board #1</source>
+        <translation>Carte E/S esclave n°1</translation>
+    </message>
+    <message>
+        <source>Slave I/O board #2</source>
+        <translation>Carte E/S esclave n°2</translation>
+    </message>
+    <message>
+        <source>Slave I/O board #3</source>
+        <translation>Carte E/S esclave n°3</translation>
+    </message>
+    <message>
+        <source>Slave I/O board #4</source>
+        <translation>Carte E/S esclave n°4</translation>
+    </message>
+    <message>
+        <source>Reader board #1</source>
+        <translation>Carte lecteur n°1</translation>
+    </message>
+    <message>
+        <source>Reader board #2</source>
+        <translation>Carte lecteur n°2</translation>
+    </message>
+    <message>
+        <source>Cabinet Information</source>
+        <translation>Informations de l&apos;armoire</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Élément</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Valeur</translation>
+    </message>
+    <message>
+        <source>Serial #:</source>
+        <translation>N° de série :</translation>
+    </message>
+    <message>
+        <source>Model #:</source>
+        <translation>N° de modèle :</translation>
+    </message>
+    <message>
+        <source>Store #:</source>
+        <translation>N° de magasin :</translation>
+    </message>
+    <message>
+        <source>Menu MD5</source>
+        <translation>MD5 du menu</translation>
+    </message>
+</context>
+<context>
+    <name>GroupItemEditPanel</name>
+    <message>
+        <source>No products added to the group!</source>
+        <translation>Aucun produit ajouté au groupe !</translation>
+    </message>
+    <message>
+        <source>Group has invalid name!</source>
+        <translation>Le nom du groupe n&apos;est pas valide !</translation>
+    </message>
+    <message>
+        <source>Vented</source>
+        <translation>Ventilé</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>Plein</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Hold Temp: </source>
+        <translation>Temp. de maintien : </translation>
+    </message>
+    <message>
+        <source>Lid Type: </source>
+        <translation>Type de couvercle : </translation>
+    </message>
+    <message>
+        <source>Zone splits: </source>
+        <translation>Divisions de zone : </translation>
+    </message>
+    <message>
+        <source>Fan speed: </source>
+        <translation>Vitesse du ventilateur : </translation>
     </message>
 </context>
 <context>
@@ -513,6 +866,13 @@ service</translation>
     </message>
 </context>
 <context>
+    <name>LanguagesPanel</name>
+    <message>
+        <source>Language</source>
+        <translation>Langue</translation>
+    </message>
+</context>
+<context>
     <name>MasterIoManager</name>
     <message>
         <source>I/O Configuration set timed out</source>
@@ -699,6 +1059,49 @@ service</translation>
     </message>
 </context>
 <context>
+    <name>PagerCodeEntry</name>
+    <message>
+        <source>Too many failed attempts.
+Call service.</source>
+        <translation>Trop de tentatives échouées.
+Appelez le service technique.</translation>
+    </message>
+    <message>
+        <source>PIN #</source>
+        <translation>NIP #</translation>
+    </message>
+    <message>
+        <source>Changes pending. Please accept or cancel before re-locking.</source>
+        <translation>Modifications en attente. Acceptez-les ou annulez-les avant de verrouiller.</translation>
+    </message>
+</context>
+<context>
+    <name>PagerDock</name>
+    <message>
+        <source>Manager&apos;s PIN# was reset.</source>
+        <translation>Le NIP du gérant a été réinitialisé.</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordsServiceItem</name>
+    <message>
+        <source>NEW PIN#</source>
+        <translation>NOUVEAU NIP</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>Manager&apos;s : </source>
+        <translation>Gérant : </translation>
+    </message>
+    <message>
+        <source>PIN# not accepted</source>
+        <translation>NIP refusé</translation>
+    </message>
+</context>
+<context>
     <name>PlatformInfoDialog</name>
     <message>
         <source>Platform Info</source>
@@ -706,24 +1109,273 @@ service</translation>
     </message>
 </context>
 <context>
+    <name>ProductItemEditPanel</name>
+    <message>
+        <source>Product will be removed from group(s)&lt;br&gt;products list</source>
+        <translation>Le produit sera retiré de la liste&lt;br&gt;des produits du ou des groupes</translation>
+    </message>
+    <message>
+        <source>Invalid hold time value!</source>
+        <translation>Durée de maintien non valide !</translation>
+    </message>
+    <message>
+        <source>Invalid warn time value!</source>
+        <translation>Délai d&apos;alerte non valide !</translation>
+    </message>
+    <message>
+        <source>Invalid product name!</source>
+        <translation>Nom de produit non valide !</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Hold Temp</source>
+        <translation>Temp. de maintien</translation>
+    </message>
+    <message>
+        <source>Product temp</source>
+        <translation>Temp. du produit</translation>
+    </message>
+    <message>
+        <source>Hold time</source>
+        <translation>Durée de maintien</translation>
+    </message>
+    <message>
+        <source>Warning time</source>
+        <translation>Délai d&apos;alerte</translation>
+    </message>
+    <message>
+        <source>Fan speed</source>
+        <translation>Vitesse du ventilateur</translation>
+    </message>
+    <message>
+        <source>Zone splits:</source>
+        <translation>Divisions de zone :</translation>
+    </message>
+    <message>
+        <source>Lid type:</source>
+        <translation>Type de couvercle :</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>Plein</translation>
+    </message>
+    <message>
+        <source>Vented</source>
+        <translation>Ventilé</translation>
+    </message>
+    <message>
+        <source>Bottom type:</source>
+        <translation>Type de fond :</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Faux fond</translation>
+    </message>
+</context>
+<context>
     <name>ProductsListPanel</name>
     <message>
-        <source>Cookbook</source>
-        <translation>Recettes</translation>
+        <source>Vented</source>
+        <translation>Ventilé</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>Plein</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Faux fond</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Product Editing Unavailable&lt;br&gt;while timers are active!</source>
+        <translation>Modification des produits indisponible&lt;br&gt;pendant que des minuteries sont actives !</translation>
+    </message>
+    <message>
+        <source>DayPart Editing Unavailable&lt;br&gt;while timers are active!</source>
+        <translation>Modification des services indisponible&lt;br&gt;pendant que des minuteries sont actives !</translation>
+    </message>
+    <message>
+        <source>Too many failed attempts.
+Call service.</source>
+        <translation>Trop de tentatives échouées.
+Appelez le service.</translation>
+    </message>
+    <message>
+        <source>PIN #</source>
+        <translation>NIP</translation>
+    </message>
+    <message>
+        <source>Products Editing Cancelled&lt;br&gt;due to active timers.</source>
+        <translation>Modification des produits annulée&lt;br&gt;car des minuteries sont actives.</translation>
+    </message>
+    <message>
+        <source>Delete group</source>
+        <translation>Supprimer le groupe</translation>
+    </message>
+    <message>
+        <source>Delete product</source>
+        <translation>Supprimer le produit</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Empty groups are deleted</source>
+        <translation>Les groupes vides sont supprimés</translation>
+    </message>
+    <message>
+        <source>Product will be removed from day-part(s)&lt;br&gt;assignments</source>
+        <translation>Le produit sera retiré des affectations&lt;br&gt;de service(s)</translation>
+    </message>
+    <message>
+        <source>Group will be removed from day-part(s)&lt;br&gt;assignments</source>
+        <translation>Le groupe sera retiré des affectations&lt;br&gt;de service(s)</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Remove Bin day-part assignment?</source>
+        <translation>Retirer l&apos;affectation de ce bac ?</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save changes?</source>
+        <translation>Enregistrer les modifications ?</translation>
+    </message>
+    <message>
+        <source>id:</source>
+        <translation>id :</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nom :</translation>
+    </message>
+    <message>
+        <source>Hold time:</source>
+        <translation>Durée de maintien :</translation>
+    </message>
+    <message>
+        <source>Warning time:</source>
+        <translation>Délai d&apos;alerte :</translation>
+    </message>
+    <message>
+        <source>Hold Temp:</source>
+        <translation>Temp. de maintien :</translation>
+    </message>
+    <message>
+        <source>Fan Speed:</source>
+        <translation>Vitesse du ventilateur :</translation>
+    </message>
+    <message>
+        <source>Product Temp:</source>
+        <translation>Temp. du produit :</translation>
+    </message>
+    <message>
+        <source>Lid type:</source>
+        <translation>Type de couvercle :</translation>
+    </message>
+    <message>
+        <source>Bottom type:</source>
+        <translation>Type de fond :</translation>
+    </message>
+    <message>
+        <source>Zone splits:</source>
+        <translation>Divisions de zone :</translation>
+    </message>
+    <message>
+        <source>Items:</source>
+        <translation>Articles :</translation>
     </message>
 </context>
 <context>
     <name>SerialModelNumbersDialog</name>
     <message>
-        <source>Serial and model numbers</source>
-        <translation>Numéros de série et de modèle</translation>
+        <source>Serial #:</source>
+        <translation>N° de série :</translation>
+    </message>
+    <message>
+        <source>Model #:</source>
+        <translation>N° de modèle :</translation>
+    </message>
+    <message>
+        <source>Store #:</source>
+        <translation>N° de magasin :</translation>
     </message>
 </context>
 <context>
     <name>ServiceListView</name>
     <message>
-        <source>Settings</source>
-        <translation>Réglages</translation>
+        <source>Heater test unavailable&lt;br&gt;while timers are active!</source>
+        <translation>Test des résistances indisponible&lt;br&gt;pendant que des minuteries sont actives !</translation>
+    </message>
+    <message>
+        <source>All service panels unlocked!</source>
+        <translation>Tous les panneaux de service sont déverrouillés !</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Préférences</translation>
+    </message>
+    <message>
+        <source>Date &amp; Time</source>
+        <translation>Date et heure</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <source>Cabinet Names</source>
+        <translation>Noms des armoires</translation>
+    </message>
+    <message>
+        <source>Wi-Fi Networking</source>
+        <translation>Réseau Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Zone Diagnostics</source>
+        <translation>Diagnostic des zones</translation>
+    </message>
+    <message>
+        <source>Errors Log</source>
+        <translation>Journal des erreurs</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>System Information</source>
+        <translation>Informations système</translation>
+    </message>
+    <message>
+        <source>Utilities</source>
+        <translation>Utilitaires</translation>
     </message>
 </context>
 <context>
@@ -774,12 +1426,52 @@ service</translation>
         <source>UI customization</source>
         <translation>Personnalisation de l&apos;interface</translation>
     </message>
+    <message>
+        <source>Dock-area background color</source>
+        <translation>Couleur de fond de la barre latérale</translation>
+    </message>
+    <message>
+        <source>Page-dots border color</source>
+        <translation>Couleur du contour des points de page</translation>
+    </message>
+    <message>
+        <source>Page-dots fill color</source>
+        <translation>Couleur de remplissage des points de page</translation>
+    </message>
+    <message>
+        <source>Service Title font color</source>
+        <translation>Couleur du titre des pages de service</translation>
+    </message>
+    <message>
+        <source>Service Title font size</source>
+        <translation>Taille du titre des pages de service</translation>
+    </message>
+    <message>
+        <source>General Panel background color</source>
+        <translation>Couleur de fond des panneaux</translation>
+    </message>
+    <message>
+        <source>Keyboard Button color</source>
+        <translation>Couleur des touches du clavier</translation>
+    </message>
+    <message>
+        <source>Keyboard Button text color</source>
+        <translation>Couleur du texte des touches</translation>
+    </message>
+    <message>
+        <source>Dialog background color</source>
+        <translation>Couleur de fond des dialogues</translation>
+    </message>
+    <message>
+        <source>General font color</source>
+        <translation>Couleur générale du texte</translation>
+    </message>
 </context>
 <context>
     <name>UpdatesListView</name>
     <message>
-        <source>Updates</source>
-        <translation>Mises à jour</translation>
+        <source>All update panels unlocked!</source>
+        <translation>Tous les panneaux de mise à jour sont déverrouillés !</translation>
     </message>
 </context>
 <context>
@@ -895,6 +1587,17 @@ service</translation>
     <message>
         <source>Zone Diagnostics</source>
         <translation>Diagnostic des zones</translation>
+    </message>
+</context>
+<context>
+    <name>ZqUsbUpdateItem</name>
+    <message>
+        <source>&lt;b&gt;Brisolt&lt;/b&gt; Update</source>
+        <translation>Mise à jour &lt;b&gt;Brisolt&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>No Brisolt files found!</source>
+        <translation>Aucun fichier Brisolt trouvé !</translation>
     </message>
 </context>
 <context>

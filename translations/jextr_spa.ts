@@ -36,6 +36,41 @@
     </message>
 </context>
 <context>
+    <name>CabinetSettingsItem</name>
+    <message>
+        <source>Cabinet Settings</source>
+        <translation>Ajustes del gabinete</translation>
+    </message>
+    <message>
+        <source>Use-First</source>
+        <translation>Usar primero</translation>
+    </message>
+    <message>
+        <source>Group-Dots</source>
+        <translation>Puntos de grupo</translation>
+    </message>
+    <message>
+        <source>Split View</source>
+        <translation>Vista dividida</translation>
+    </message>
+    <message>
+        <source>Individual Day-Parts</source>
+        <translation>Turnos individuales</translation>
+    </message>
+    <message>
+        <source>Product Name</source>
+        <translation>Nombre del producto</translation>
+    </message>
+    <message>
+        <source>Font size: </source>
+        <translation>Tamaño de letra: </translation>
+    </message>
+    <message>
+        <source>Sound level: </source>
+        <translation>Nivel de sonido: </translation>
+    </message>
+</context>
+<context>
     <name>ConfigurationManager</name>
     <message>
         <source>Reserve Cabinet #%1</source>
@@ -80,6 +115,84 @@ durante la conservación activa.</translation>
     </message>
 </context>
 <context>
+    <name>DayPartEditAssignItem</name>
+    <message>
+        <source>Vented</source>
+        <translation>Ventilada</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>Sólida</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ninguna</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Falso</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>id:</source>
+        <translation>id:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nombre:</translation>
+    </message>
+    <message>
+        <source>Hold time:</source>
+        <translation>Tiempo de espera:</translation>
+    </message>
+    <message>
+        <source>Warning time:</source>
+        <translation>Tiempo de aviso:</translation>
+    </message>
+    <message>
+        <source>Hold Temp:</source>
+        <translation>Temp. de espera:</translation>
+    </message>
+    <message>
+        <source>Fan Speed:</source>
+        <translation>Velocidad del ventilador:</translation>
+    </message>
+    <message>
+        <source>Product Temp:</source>
+        <translation>Temp. del producto:</translation>
+    </message>
+    <message>
+        <source>Lid type:</source>
+        <translation>Tipo de tapa:</translation>
+    </message>
+    <message>
+        <source>Bottom type:</source>
+        <translation>Tipo de fondo:</translation>
+    </message>
+    <message>
+        <source>Zone splits:</source>
+        <translation>Divisiones de zona:</translation>
+    </message>
+    <message>
+        <source>Items:</source>
+        <translation>Artículos:</translation>
+    </message>
+</context>
+<context>
+    <name>DayPartEditPanel</name>
+    <message>
+        <source>Breakfast</source>
+        <translation>Desayuno</translation>
+    </message>
+    <message>
+        <source>Lunch/Dinner</source>
+        <translation>Comida/Cena</translation>
+    </message>
+</context>
+<context>
     <name>DayPartSelectPanel</name>
     <message>
         <source>Breakfast</source>
@@ -88,6 +201,116 @@ durante la conservación activa.</translation>
     <message>
         <source>Lunch/Dinner</source>
         <translation>Comida/Cena</translation>
+    </message>
+</context>
+<context>
+    <name>DemoModeItem</name>
+    <message>
+        <source>Holding history erased!</source>
+        <translation>¡Historial de conservación borrado!</translation>
+    </message>
+    <message>
+        <source>Utilities</source>
+        <translation>Utilidades</translation>
+    </message>
+    <message>
+        <source>Demo mode enabled</source>
+        <translation>Modo demostración activado</translation>
+    </message>
+    <message>
+        <source>Enable screen shots</source>
+        <translation>Activar capturas de pantalla</translation>
+    </message>
+    <message>
+        <source>Products Editing</source>
+        <translation>Edición de productos</translation>
+    </message>
+    <message>
+        <source>KWO KIVO Enabled</source>
+        <translation>KWO KIVO activado</translation>
+    </message>
+    <message>
+        <source>Power Source: </source>
+        <translation>Alimentación: </translation>
+    </message>
+    <message>
+        <source>Sound test</source>
+        <translation>Prueba de sonido</translation>
+    </message>
+    <message>
+        <source>Screen test</source>
+        <translation>Prueba de pantalla</translation>
+    </message>
+    <message>
+        <source>Cancel All Holding</source>
+        <translation>Cancelar toda la conservación</translation>
+    </message>
+    <message>
+        <source>Platform Info</source>
+        <translation>Info. de la plataforma</translation>
+    </message>
+    <message>
+        <source>UI customization</source>
+        <translation>Personalización de la interfaz</translation>
+    </message>
+    <message>
+        <source>Wifi Monitor</source>
+        <translation>Monitor de Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Files Import/Export</source>
+        <translation>Importar/Exportar archivos</translation>
+    </message>
+    <message>
+        <source>RFID ACCS. TESTING</source>
+        <translation>PRUEBA ACCES. RFID</translation>
+    </message>
+</context>
+<context>
+    <name>ErrorLogPanel</name>
+    <message>
+        <source>Clearing All Error Logs</source>
+        <translation>Borrando todos los registros de errores</translation>
+    </message>
+    <message>
+        <source>Continue or Cancel</source>
+        <translation>Continuar o cancelar</translation>
+    </message>
+    <message>
+        <source>Errors Log</source>
+        <translation>Registro de errores</translation>
+    </message>
+    <message>
+        <source>Date/Time</source>
+        <translation>Fecha/Hora</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Error name</source>
+        <translation>Nombre del error</translation>
+    </message>
+    <message>
+        <source>Number of records: </source>
+        <translation>Número de registros: </translation>
+    </message>
+    <message>
+        <source>First record: </source>
+        <translation>Primer registro: </translation>
+    </message>
+    <message>
+        <source>Last record: </source>
+        <translation>Último registro: </translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Borrar todo</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Actualizar</translation>
     </message>
 </context>
 <context>
@@ -139,6 +362,136 @@ durante la conservación activa.</translation>
     <message>
         <source>Close</source>
         <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
+    <name>FwVersionsItem</name>
+    <message>
+        <source>System Information</source>
+        <translation>Información del sistema</translation>
+    </message>
+    <message>
+        <source>Firmware Versions</source>
+        <translation>Versiones de firmware</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>Tarjeta</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Versión</translation>
+    </message>
+    <message>
+        <source>UI</source>
+        <translation>IU</translation>
+    </message>
+    <message>
+        <source>IoT</source>
+        <translation>IoT</translation>
+    </message>
+    <message>
+        <source>KIvO SDK</source>
+        <translation>SDK KIvO</translation>
+    </message>
+    <message>
+        <source>Master I/O board</source>
+        <translation>Tarjeta E/S maestra</translation>
+    </message>
+    <message>
+        <source>Slave I/O board #1</source>
+        <translation>Tarjeta E/S esclava n.º 1</translation>
+    </message>
+    <message>
+        <source>Slave I/O board #2</source>
+        <translation>Tarjeta E/S esclava n.º 2</translation>
+    </message>
+    <message>
+        <source>Slave I/O board #3</source>
+        <translation>Tarjeta E/S esclava n.º 3</translation>
+    </message>
+    <message>
+        <source>Slave I/O board #4</source>
+        <translation>Tarjeta E/S esclava n.º 4</translation>
+    </message>
+    <message>
+        <source>Reader board #1</source>
+        <translation>Tarjeta lectora n.º 1</translation>
+    </message>
+    <message>
+        <source>Reader board #2</source>
+        <translation>Tarjeta lectora n.º 2</translation>
+    </message>
+    <message>
+        <source>Cabinet Information</source>
+        <translation>Información del gabinete</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Elemento</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Valor</translation>
+    </message>
+    <message>
+        <source>Serial #:</source>
+        <translation>N.º de serie:</translation>
+    </message>
+    <message>
+        <source>Model #:</source>
+        <translation>N.º de modelo:</translation>
+    </message>
+    <message>
+        <source>Store #:</source>
+        <translation>N.º de tienda:</translation>
+    </message>
+    <message>
+        <source>Menu MD5</source>
+        <translation>MD5 del menú</translation>
+    </message>
+</context>
+<context>
+    <name>GroupItemEditPanel</name>
+    <message>
+        <source>No products added to the group!</source>
+        <translation>¡No se añadió ningún producto al grupo!</translation>
+    </message>
+    <message>
+        <source>Group has invalid name!</source>
+        <translation>¡El nombre del grupo no es válido!</translation>
+    </message>
+    <message>
+        <source>Vented</source>
+        <translation>Ventilada</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>Sólida</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ninguna</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Hold Temp: </source>
+        <translation>Temp. de espera: </translation>
+    </message>
+    <message>
+        <source>Lid Type: </source>
+        <translation>Tipo de tapa: </translation>
+    </message>
+    <message>
+        <source>Zone splits: </source>
+        <translation>Divisiones de zona: </translation>
+    </message>
+    <message>
+        <source>Fan speed: </source>
+        <translation>Velocidad del ventilador: </translation>
     </message>
 </context>
 <context>
@@ -513,6 +866,13 @@ servicio</translation>
     </message>
 </context>
 <context>
+    <name>LanguagesPanel</name>
+    <message>
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+</context>
+<context>
     <name>MasterIoManager</name>
     <message>
         <source>I/O Configuration set timed out</source>
@@ -699,6 +1059,49 @@ servicio</translation>
     </message>
 </context>
 <context>
+    <name>PagerCodeEntry</name>
+    <message>
+        <source>Too many failed attempts.
+Call service.</source>
+        <translation>Demasiados intentos fallidos.
+Llame al servicio técnico.</translation>
+    </message>
+    <message>
+        <source>PIN #</source>
+        <translation>PIN #</translation>
+    </message>
+    <message>
+        <source>Changes pending. Please accept or cancel before re-locking.</source>
+        <translation>Cambios pendientes. Acéptelos o cancélelos antes de volver a bloquear.</translation>
+    </message>
+</context>
+<context>
+    <name>PagerDock</name>
+    <message>
+        <source>Manager&apos;s PIN# was reset.</source>
+        <translation>Se restableció el PIN del gerente.</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordsServiceItem</name>
+    <message>
+        <source>NEW PIN#</source>
+        <translation>NUEVO PIN</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>Manager&apos;s : </source>
+        <translation>Gerente : </translation>
+    </message>
+    <message>
+        <source>PIN# not accepted</source>
+        <translation>PIN no aceptado</translation>
+    </message>
+</context>
+<context>
     <name>PlatformInfoDialog</name>
     <message>
         <source>Platform Info</source>
@@ -706,24 +1109,273 @@ servicio</translation>
     </message>
 </context>
 <context>
+    <name>ProductItemEditPanel</name>
+    <message>
+        <source>Product will be removed from group(s)&lt;br&gt;products list</source>
+        <translation>El producto se quitará de la lista&lt;br&gt;de productos del grupo o grupos</translation>
+    </message>
+    <message>
+        <source>Invalid hold time value!</source>
+        <translation>¡Tiempo de espera no válido!</translation>
+    </message>
+    <message>
+        <source>Invalid warn time value!</source>
+        <translation>¡Tiempo de aviso no válido!</translation>
+    </message>
+    <message>
+        <source>Invalid product name!</source>
+        <translation>¡Nombre de producto no válido!</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Hold Temp</source>
+        <translation>Temp. de espera</translation>
+    </message>
+    <message>
+        <source>Product temp</source>
+        <translation>Temp. del producto</translation>
+    </message>
+    <message>
+        <source>Hold time</source>
+        <translation>Tiempo de espera</translation>
+    </message>
+    <message>
+        <source>Warning time</source>
+        <translation>Tiempo de aviso</translation>
+    </message>
+    <message>
+        <source>Fan speed</source>
+        <translation>Velocidad del ventilador</translation>
+    </message>
+    <message>
+        <source>Zone splits:</source>
+        <translation>Divisiones de zona:</translation>
+    </message>
+    <message>
+        <source>Lid type:</source>
+        <translation>Tipo de tapa:</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ninguna</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>Sólida</translation>
+    </message>
+    <message>
+        <source>Vented</source>
+        <translation>Ventilada</translation>
+    </message>
+    <message>
+        <source>Bottom type:</source>
+        <translation>Tipo de fondo:</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Falso</translation>
+    </message>
+</context>
+<context>
     <name>ProductsListPanel</name>
     <message>
-        <source>Cookbook</source>
-        <translation>Recetario</translation>
+        <source>Vented</source>
+        <translation>Ventilada</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>Sólida</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ninguna</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Falso</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Product Editing Unavailable&lt;br&gt;while timers are active!</source>
+        <translation>Edición de productos no disponible&lt;br&gt;mientras haya temporizadores activos.</translation>
+    </message>
+    <message>
+        <source>DayPart Editing Unavailable&lt;br&gt;while timers are active!</source>
+        <translation>Edición de turnos no disponible&lt;br&gt;mientras haya temporizadores activos.</translation>
+    </message>
+    <message>
+        <source>Too many failed attempts.
+Call service.</source>
+        <translation>Demasiados intentos fallidos.
+Llame al servicio técnico.</translation>
+    </message>
+    <message>
+        <source>PIN #</source>
+        <translation>PIN</translation>
+    </message>
+    <message>
+        <source>Products Editing Cancelled&lt;br&gt;due to active timers.</source>
+        <translation>Edición de productos cancelada&lt;br&gt;por temporizadores activos.</translation>
+    </message>
+    <message>
+        <source>Delete group</source>
+        <translation>Eliminar el grupo</translation>
+    </message>
+    <message>
+        <source>Delete product</source>
+        <translation>Eliminar el producto</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Empty groups are deleted</source>
+        <translation>Se eliminan los grupos vacíos</translation>
+    </message>
+    <message>
+        <source>Product will be removed from day-part(s)&lt;br&gt;assignments</source>
+        <translation>El producto se quitará de las asignaciones&lt;br&gt;de turno(s)</translation>
+    </message>
+    <message>
+        <source>Group will be removed from day-part(s)&lt;br&gt;assignments</source>
+        <translation>El grupo se quitará de las asignaciones&lt;br&gt;de turno(s)</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>Remove Bin day-part assignment?</source>
+        <translation>¿Quitar la asignación de esta bandeja?</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Save changes?</source>
+        <translation>¿Guardar los cambios?</translation>
+    </message>
+    <message>
+        <source>id:</source>
+        <translation>id:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nombre:</translation>
+    </message>
+    <message>
+        <source>Hold time:</source>
+        <translation>Tiempo de espera:</translation>
+    </message>
+    <message>
+        <source>Warning time:</source>
+        <translation>Tiempo de aviso:</translation>
+    </message>
+    <message>
+        <source>Hold Temp:</source>
+        <translation>Temp. de espera:</translation>
+    </message>
+    <message>
+        <source>Fan Speed:</source>
+        <translation>Velocidad del ventilador:</translation>
+    </message>
+    <message>
+        <source>Product Temp:</source>
+        <translation>Temp. del producto:</translation>
+    </message>
+    <message>
+        <source>Lid type:</source>
+        <translation>Tipo de tapa:</translation>
+    </message>
+    <message>
+        <source>Bottom type:</source>
+        <translation>Tipo de fondo:</translation>
+    </message>
+    <message>
+        <source>Zone splits:</source>
+        <translation>Divisiones de zona:</translation>
+    </message>
+    <message>
+        <source>Items:</source>
+        <translation>Artículos:</translation>
     </message>
 </context>
 <context>
     <name>SerialModelNumbersDialog</name>
     <message>
-        <source>Serial and model numbers</source>
-        <translation>Números de serie y de modelo</translation>
+        <source>Serial #:</source>
+        <translation>N.º de serie:</translation>
+    </message>
+    <message>
+        <source>Model #:</source>
+        <translation>N.º de modelo:</translation>
+    </message>
+    <message>
+        <source>Store #:</source>
+        <translation>N.º de tienda:</translation>
     </message>
 </context>
 <context>
     <name>ServiceListView</name>
     <message>
-        <source>Settings</source>
-        <translation>Ajustes</translation>
+        <source>Heater test unavailable&lt;br&gt;while timers are active!</source>
+        <translation>¡Prueba de calentadores no disponible&lt;br&gt;con temporizadores activos!</translation>
+    </message>
+    <message>
+        <source>All service panels unlocked!</source>
+        <translation>¡Todos los paneles de servicio desbloqueados!</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferencias</translation>
+    </message>
+    <message>
+        <source>Date &amp; Time</source>
+        <translation>Fecha y hora</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>Cabinet Names</source>
+        <translation>Nombres de gabinetes</translation>
+    </message>
+    <message>
+        <source>Wi-Fi Networking</source>
+        <translation>Red Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Zone Diagnostics</source>
+        <translation>Diagnóstico de zonas</translation>
+    </message>
+    <message>
+        <source>Errors Log</source>
+        <translation>Registro de errores</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>System Information</source>
+        <translation>Información del sistema</translation>
+    </message>
+    <message>
+        <source>Utilities</source>
+        <translation>Utilidades</translation>
     </message>
 </context>
 <context>
@@ -774,12 +1426,52 @@ servicio</translation>
         <source>UI customization</source>
         <translation>Personalización de la interfaz</translation>
     </message>
+    <message>
+        <source>Dock-area background color</source>
+        <translation>Color de fondo de la barra lateral</translation>
+    </message>
+    <message>
+        <source>Page-dots border color</source>
+        <translation>Color del borde de los puntos de página</translation>
+    </message>
+    <message>
+        <source>Page-dots fill color</source>
+        <translation>Color de relleno de los puntos de página</translation>
+    </message>
+    <message>
+        <source>Service Title font color</source>
+        <translation>Color del título de las páginas de servicio</translation>
+    </message>
+    <message>
+        <source>Service Title font size</source>
+        <translation>Tamaño del título de las páginas de servicio</translation>
+    </message>
+    <message>
+        <source>General Panel background color</source>
+        <translation>Color de fondo de los paneles</translation>
+    </message>
+    <message>
+        <source>Keyboard Button color</source>
+        <translation>Color de las teclas del teclado</translation>
+    </message>
+    <message>
+        <source>Keyboard Button text color</source>
+        <translation>Color del texto de las teclas</translation>
+    </message>
+    <message>
+        <source>Dialog background color</source>
+        <translation>Color de fondo de los diálogos</translation>
+    </message>
+    <message>
+        <source>General font color</source>
+        <translation>Color general del texto</translation>
+    </message>
 </context>
 <context>
     <name>UpdatesListView</name>
     <message>
-        <source>Updates</source>
-        <translation>Actualizaciones</translation>
+        <source>All update panels unlocked!</source>
+        <translation>¡Todos los paneles de actualización desbloqueados!</translation>
     </message>
 </context>
 <context>
@@ -895,6 +1587,17 @@ servicio</translation>
     <message>
         <source>Zone Diagnostics</source>
         <translation>Diagnóstico de zonas</translation>
+    </message>
+</context>
+<context>
+    <name>ZqUsbUpdateItem</name>
+    <message>
+        <source>&lt;b&gt;Brisolt&lt;/b&gt; Update</source>
+        <translation>Actualización &lt;b&gt;Brisolt&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>No Brisolt files found!</source>
+        <translation>¡No se encontraron archivos Brisolt!</translation>
     </message>
 </context>
 <context>

@@ -1,27 +1,1183 @@
 import QtQuick 2.15
+import CanbusDefs 1.0
 import "../widgets"
+import "../widgets/TextUtil.js" as TextUtil
 
-// The cookbook's place on the main screen. It holds no pages yet; a tap closes it.
+// The cookbook: products, product groups and the two day-part layouts, edited on the
+// catalogue's edit copies and written back only when the user leaves with "Save".
+// Editing needs an access code; the products tab takes only the service code.
 Rectangle {
     id: cookbook
 
-    function initializeProductEditView() {
+    readonly property string screenName: "MenuEditPanel"
+    readonly property bool portrait: cabinetManager.orientationPortrait
+    readonly property int maxRows: 100
+    readonly property int maxGroupMembers: 8
+    // Page order of the day-part carousel: evening, morning, evening, morning.
+    readonly property var carouselDayParts: [1, 0, 1, 0]
+
+    property bool saveBeforeExit: false
+    property int productsCount: 0
+    property int groupsCount: 0
+    property int userUnlockLevel: 0
+    property int attempts: 0
+    // 0 products, 1 groups, 2 day parts.
+    property int currentTab: 0
+    // The list shows the group copy (else the product copy).
+    property bool showingGroups: false
+    property bool productsLocked: true
+    property bool dayPartsLocked: true
+    // The member list of the info box and its default.
+    property var shownMembers: []
+    property int shownDefault: 0
+    // The yes/no question this panel has open on the shared dialog, if any.
+    property bool questionOpen: false
+    property var questionAccept: null
+    property var questionCancel: null
+    property bool pinPadOpen: false
+
+    // The selected product or group as the info box shows it.
+    property QtObject productInfo: QtObject {
+        property int pid: 0
+        property int gid: 0
+        property string name: ""
+        property int holdTime: 0
+        property int warningTime: 0
+        property string holdTemp: ""
+        property string prodTemp: ""
+        property string lidType: ""
+        property string bottomType: ""
+        property int panSize: 3
+        property int fanSpeed: 0
+        property bool flexEligible: false
     }
 
-    width: 800
-    height: 480
+    width: portrait ? 480 : 800
+    height: portrait ? 800 : 480
     visible: false
     color: uiSkin.generalPanelBackgroundColor
 
-    Text {
-        anchors.centerIn: parent
-        font.pixelSize: 24
-        color: uiSkin.generalFontColor
-        text: qsTr("Cookbook") + tro.emptyStr
+    // ---- entry ------------------------------------------------------------------------
+
+    function initializeProductEditView() {
+        saveBeforeExit = false
+        showingGroups = false
+        currentTab = 0
+        productList.model = productsEditModel
+        refreshCounts()
+        selectRow(productsCount > 0 ? 0 : -1)
+        productsArea.visible = true
+        dayPartsArea.visible = false
+        productsLocked = userUnlockLevel !== 2
+        closeEditors()
+        carousel.showPage(1)
+        dragBar.place(350)
+        menuManager.initializeDayPartEditModel()
+        reloadDayPartPages()
+        refreshCounts()
     }
 
+    function refreshCounts() {
+        productsCount = menuManager.getProductEditRowCount()
+        groupsCount = menuManager.getGroupEditRowCount()
+    }
+
+    function currentCount() {
+        return showingGroups ? groupsCount : productsCount
+    }
+
+    // ---- shared overlays ----------------------------------------------------------------
+
+    function messageText(text) {
+        return text.replace(/\n/g, "<br>")
+    }
+
+    function showMessage(text) {
+        jexDisplay.showMessage(messageText(text), true)
+    }
+
+    // A message already on screen gets this one after a line break.
+    function appendMessage(text) {
+        if (messageDialog.visible)
+            messageDialog.theText = messageDialog.theText + "<br>" + messageText(text)
+        else
+            showMessage(text)
+    }
+
+    function ask(title, text, onAccept, onCancel) {
+        questionAccept = onAccept
+        questionCancel = onCancel
+        questionOpen = true
+        acceptCancelDialog.theTitle = title
+        acceptCancelDialog.theText = text
+        acceptCancelDialog.visible = true
+    }
+
+    function withdrawQuestion() {
+        if (!questionOpen)
+            return
+        questionOpen = false
+        questionAccept = null
+        questionCancel = null
+        acceptCancelDialog.visible = false
+    }
+
+    function answerQuestion(accepted) {
+        var action = accepted ? questionAccept : questionCancel
+        questionOpen = false
+        questionAccept = null
+        questionCancel = null
+        if (action)
+            action()
+    }
+
+    function closeKeyboards() {
+        alphakb.visible = false
+        numericKeypad.visible = false
+    }
+
+    function closeEditors() {
+        productEditor.visible = false
+        groupEditor.visible = false
+        assignItem.visible = false
+        closeKeyboards()
+    }
+
+    // ---- selection and info box ---------------------------------------------------------
+
+    function clearInfo() {
+        productInfo.pid = 0
+        productInfo.gid = 0
+        productInfo.name = ""
+        productInfo.holdTime = 0
+        productInfo.warningTime = 0
+        productInfo.holdTemp = ""
+        productInfo.prodTemp = ""
+        productInfo.lidType = ""
+        productInfo.bottomType = ""
+        productInfo.panSize = 0
+        productInfo.fanSpeed = showingGroups ? 0 : 100
+        productInfo.flexEligible = false
+        shownMembers = []
+        shownDefault = 0
+    }
+
+    function number(value) {
+        var n = parseInt(value, 10)
+        return isNaN(n) ? 0 : n
+    }
+
+    function text(value) {
+        return value === undefined || value === null ? "" : String(value)
+    }
+
+    function showRow(row) {
+        if (row < 0 || row >= currentCount()) {
+            clearInfo()
+            return
+        }
+        if (showingGroups) {
+            productInfo.gid = number(menuManager.getGroupEditProductGroupId(row))
+            productInfo.pid = number(menuManager.getGroupEditId(row))
+            productInfo.name = text(menuManager.getGroupEditName(row))
+            productInfo.holdTime = 0
+            productInfo.warningTime = 0
+            productInfo.holdTemp = text(menuManager.getGroupEditHoldTemp(row))
+            productInfo.prodTemp = "0"
+            productInfo.fanSpeed = number(menuManager.getGroupEditFanSpeed(row))
+            productInfo.lidType = text(menuManager.getGroupEditLidType(row))
+            productInfo.bottomType = ""
+            productInfo.panSize = number(menuManager.getGroupEditPanSize(row))
+            productInfo.flexEligible = false
+            shownMembers = menuManager.getGroupEditGroupPList(row)
+            shownDefault = number(menuManager.getGroupEditGroupsDefault(row))
+        } else {
+            productInfo.gid = 0
+            productInfo.pid = number(menuManager.getProductEditId(row))
+            productInfo.name = text(menuManager.getProductEditName(row))
+            productInfo.holdTime = number(menuManager.getProductEditHoldTime(row))
+            productInfo.warningTime = number(menuManager.getProductEditWarningTime(row))
+            productInfo.holdTemp = text(menuManager.getProductEditHoldTemp(row))
+            productInfo.prodTemp = text(menuManager.getProductEditProdTemp(row))
+            productInfo.flexEligible = !!menuManager.getProductEditFlexEligible(row)
+            productInfo.fanSpeed = number(menuManager.getProductEditFanSpeed(row))
+            productInfo.lidType = text(menuManager.getProductEditLidType(row))
+            productInfo.bottomType = text(menuManager.getProductEditBottomType(row))
+            productInfo.panSize = number(menuManager.getProductEditPanSize(row))
+            shownMembers = []
+            shownDefault = 0
+        }
+    }
+
+    function selectRow(row) {
+        var count = currentCount()
+        if (row >= count)
+            row = count - 1
+        productList.currentIndex = row
+        if (row >= 0)
+            productList.scrollToRow(row)
+        showRow(row)
+    }
+
+    function showCopy(groups) {
+        showingGroups = groups
+        productList.model = groups ? groupsEditModel : productsEditModel
+        refreshCounts()
+        selectRow(currentCount() > 0 ? 0 : -1)
+    }
+
+    function timeText(seconds) {
+        function two(n) { return n < 10 ? "0" + n : String(n) }
+        var s = Math.max(0, seconds)
+        return two(Math.floor(s / 3600)) + ":" + two(Math.floor(s / 60) % 60) + ":" + two(s % 60)
+    }
+
+    function lidText(lid) {
+        if (lid === "Vented")
+            return qsTr("Vented") + tro.emptyStr
+        if (lid === "Solid")
+            return qsTr("Solid") + tro.emptyStr
+        return qsTr("None") + tro.emptyStr
+    }
+
+    function bottomText(bottom) {
+        return bottom === "False" ? qsTr("False") + tro.emptyStr : qsTr("Normal") + tro.emptyStr
+    }
+
+    function getPanSizeText(panSize) {
+        var n = number(panSize)
+        return n >= 1 && n <= 4 ? String(n) : ""
+    }
+
+    // ---- tabs -------------------------------------------------------------------------
+
+    function showProductsTab() {
+        currentTab = 0
+        productsArea.visible = true
+        dayPartsArea.visible = false
+        if (showingGroups) {
+            showCopy(false)
+            productsLocked = userUnlockLevel !== 2
+        }
+        dragBar.place(350)
+    }
+
+    function showGroupsTab() {
+        currentTab = 1
+        productsArea.visible = true
+        dayPartsArea.visible = false
+        if (!showingGroups) {
+            showCopy(true)
+            productsLocked = userUnlockLevel < 1
+        }
+        dragBar.place(250)
+    }
+
+    function showDayPartsTab() {
+        currentTab = 2
+        productsArea.visible = false
+        dayPartsArea.visible = true
+        if (userUnlockLevel >= 1)
+            dayPartsLocked = false
+    }
+
+    // ---- access ------------------------------------------------------------------------
+
+    function productsLockTapped() {
+        lockTapped(productsLocked,
+                   qsTr("Product Editing Unavailable<br>while timers are active!") + tro.emptyStr)
+    }
+
+    function dayPartLockTapped() {
+        lockTapped(dayPartsLocked,
+                   qsTr("DayPart Editing Unavailable<br>while timers are active!") + tro.emptyStr)
+    }
+
+    function lockTapped(locked, holdingText) {
+        if (cabinetManager.activelyHolding) {
+            showMessage(holdingText)
+            return
+        }
+        if (locked)
+            openPinPad()
+        else
+            lockAll()
+    }
+
+    // A locked day-part page asks for the keypad.
+    function dayPartPageAsksForPin() {
+        if (cabinetManager.activelyHolding) {
+            showMessage(qsTr("Product Editing Unavailable<br>while timers are active!")
+                        + tro.emptyStr)
+            return
+        }
+        if (productsLocked)
+            openPinPad()
+    }
+
+    function tooManyAttemptsText() {
+        return qsTr("Too many failed attempts.\nCall service.") + tro.emptyStr
+    }
+
+    function openPinPad() {
+        if (attempts > 5) {
+            showMessage(tooManyAttemptsText())
+            return
+        }
+        if (pinPadOpen)
+            return
+        numericInputPanel.accepted.connect(pinAccepted)
+        numericInputPanel.cancelled.connect(pinCancelled)
+        pinPadOpen = true
+        numericInputPanel.edited_item = cookbook
+        numericInputPanel.inputTime_validation = false
+        numericInputPanel.signEnabled = false
+        numericInputPanel.passwordInput = true
+        numericInputPanel.edit_started = false
+        numericInputPanel.input_text = qsTr("PIN #") + tro.emptyStr
+        numericInputPanel.visible = true
+    }
+
+    function closePinPad() {
+        if (!pinPadOpen)
+            return
+        pinPadOpen = false
+        numericInputPanel.accepted.disconnect(pinAccepted)
+        numericInputPanel.cancelled.disconnect(pinCancelled)
+        numericInputPanel.passwordInput = false
+        numericInputPanel.input_text = ""
+        numericInputPanel.visible = false
+    }
+
+    function pinAccepted() {
+        if (numericInputPanel.edited_item !== cookbook)
+            return
+        // A prompt or "ERROR" left untouched is no entry.
+        var typed = numericInputPanel.edit_started ? numericInputPanel.input_text : ""
+        codeEntered(typed)
+    }
+
+    function pinCancelled() {
+        closePinPad()
+    }
+
+    // Level of an accepted code: the highest code it equals.
+    function levelOf(code) {
+        if (code === configManager.passwdL4)
+            return 4
+        if (code === configManager.passwdL3)
+            return 3
+        if (code === configManager.passwdL2)
+            return 2
+        return 1
+    }
+
+    function codeAccepted(code) {
+        if (code === "")
+            return false
+        if (productsArea.visible && !showingGroups)
+            return code === configManager.passwdL2
+        return code === configManager.passwdL1 || code === configManager.passwdL2
+                || code === configManager.passwdL3
+    }
+
+    function codeEntered(code) {
+        if (codeAccepted(code)) {
+            var level = levelOf(code)
+            productsLocked = false
+            dayPartsLocked = false
+            attempts = 0
+            closePinPad()
+            configManager.passcodeEntered(screenName, level, true)
+            userUnlockLevel = level
+            return
+        }
+        attempts++
+        if (attempts > 5) {
+            closePinPad()
+            showMessage(tooManyAttemptsText())
+        } else {
+            numericInputPanel.input_text = "ERROR"
+            numericInputPanel.edit_started = false
+        }
+        configManager.passcodeEntered(screenName, 1, false)
+    }
+
+    function lockAll() {
+        productsLocked = true
+        dayPartsLocked = true
+        configManager.programModeExited(screenName, userUnlockLevel)
+        userUnlockLevel = 0
+    }
+
+    function holdingStarted() {
+        if (userUnlockLevel !== 0 && (!productsLocked || !dayPartsLocked))
+            configManager.programModeExited(screenName, userUnlockLevel)
+        userUnlockLevel = 0
+        productsLocked = true
+        dayPartsLocked = true
+        closePinPad()
+        // Nothing is edited while trays hold: an open editor or chooser is cancelled like
+        // unsaved changes (the group editor has already changed the copy).
+        var editing = productEditor.visible || groupEditor.visible || assignItem.visible
+        closeEditors()
+        if (visible && (saveBeforeExit || editing)) {
+            withdrawQuestion()
+            saveBeforeExit = false
+            visible = false
+            showMessage(qsTr("Products Editing Cancelled<br>due to active timers.") + tro.emptyStr)
+        }
+    }
+
+    // ---- products and groups ------------------------------------------------------------
+
+    function addEnabled() {
+        return !productsLocked && (!showingGroups || productsCount > 0)
+    }
+
+    function addPressed() {
+        if (productsCount + groupsCount >= maxRows) {
+            showMessage("Max products/groups reached. Can't add new products/groups!")
+            return
+        }
+        if (!showingGroups) {
+            productEditor.load(0, "", 1800, 300, 225, 225, "None", "Normal", 1, 0, true)
+            productEditor.visible = true
+            return
+        }
+        var gid = menuManager.addNewEditGroup()
+        refreshCounts()
+        groupEditor.load(gid, "", 0, "", 0, 100)
+        selectRow(groupsCount - 1)
+        groupEditor.visible = true
+    }
+
+    function editPressed() {
+        var row = productList.currentIndex
+        if (row < 0 || row >= currentCount())
+            return
+        if (!showingGroups) {
+            productEditor.load(productInfo.pid, productInfo.name, productInfo.holdTime,
+                               productInfo.warningTime, number(productInfo.holdTemp),
+                               number(productInfo.prodTemp), productInfo.lidType,
+                               productInfo.bottomType, productInfo.panSize,
+                               productInfo.fanSpeed, productInfo.flexEligible)
+            productEditor.visible = true
+            return
+        }
+        groupEditor.load(productInfo.pid, productInfo.name, number(productInfo.holdTemp),
+                         productInfo.lidType, productInfo.panSize, productInfo.fanSpeed)
+        groupEditor.visible = true
+    }
+
+    function deletePressed() {
+        var row = productList.currentIndex
+        if (row < 0 || row >= currentCount())
+            return
+        var question = showingGroups ? qsTr("Delete group") + tro.emptyStr
+                                     : qsTr("Delete product") + tro.emptyStr
+        var groups = showingGroups
+        var id = productInfo.pid
+        ask(qsTr("Delete") + tro.emptyStr,
+            question + "<br>\"" + TextUtil.escapeHtml(productInfo.name) + "\"?",
+            function() { deleteRow(groups, row, id) }, null)
+    }
+
+    function deleteRow(groups, row, id) {
+        daypartManager.deleteProductGroupFromDayParts(id)
+        if (groups) {
+            menuManager.deleteGroupFromEdit(row)
+        } else {
+            menuManager.deleteProductFromEdit(row)
+            if (deleteEmptyGroups())
+                showMessage(qsTr("Empty groups are deleted") + tro.emptyStr)
+        }
+        menuManager.initializeDayPartEditModel()
+        reloadDayPartPages()
+        refreshCounts()
+        selectRow(row)
+        saveBeforeExit = true
+        refreshCounts()
+    }
+
+    // Removes every group left without members, from the copies and the day parts; tells
+    // whether any went.
+    function deleteEmptyGroups() {
+        var removed = false
+        var found = true
+        while (found) {
+            found = false
+            var count = menuManager.getGroupEditRowCount()
+            for (var row = 0; row < count; ++row) {
+                if (!menuManager.groupEditIsEmptyGroup(row))
+                    continue
+                daypartManager.deleteProductGroupFromDayParts(
+                            number(menuManager.getGroupEditId(row)))
+                menuManager.deleteGroupFromEdit(row)
+                reloadDayPartPages()
+                removed = true
+                found = true
+                break
+            }
+        }
+        return removed
+    }
+
+    // Checks an edited product or group against the bins of both day parts; true when a
+    // bin lost it.
+    function validateInDayParts(id, holdTemp, panSize, fanSpeed) {
+        var removed = false
+        for (var i = 0; i < 2; ++i) {
+            var page = dayPartPages.itemAt(i)
+            if (page && page.validateProductInDayParts(id, holdTemp, panSize, fanSpeed))
+                removed = true
+        }
+        return removed
+    }
+
+    function productEditorModified(newProduct) {
+        saveBeforeExit = true
+        if (newProduct) {
+            refreshCounts()
+            productList.currentIndex = productsCount - 1
+        }
+    }
+
+    function productEditorAccepted() {
+        var row = productList.currentIndex
+        showRow(row)
+        productList.scrollToRow(row)
+        productEditor.visible = false
+        closeKeyboards()
+        if (deleteEmptyGroups())
+            appendMessage(qsTr("Empty groups are deleted") + tro.emptyStr)
+        menuManager.initializeDayPartEditModel()
+        if (validateInDayParts(productInfo.pid, number(productInfo.holdTemp),
+                               productInfo.panSize, productInfo.fanSpeed))
+            appendMessage(qsTr("Product will be removed from day-part(s)<br>assignments")
+                          + tro.emptyStr)
+        reloadDayPartPages()
+        refreshCounts()
+    }
+
+    function groupEditorModified() {
+        saveBeforeExit = true
+        refreshCounts()
+    }
+
+    function groupEditorClosed() {
+        var row = productList.currentIndex
+        shownMembers = []
+        showRow(row)
+        productList.scrollToRow(row)
+        groupEditor.visible = false
+        alphakb.visible = false
+        menuManager.initializeDayPartEditModel()
+        if (validateInDayParts(productInfo.gid, number(productInfo.holdTemp),
+                               productInfo.panSize, productInfo.fanSpeed))
+            appendMessage(qsTr("Group will be removed from day-part(s)<br>assignments")
+                          + tro.emptyStr)
+        reloadDayPartPages()
+    }
+
+    // ---- day parts --------------------------------------------------------------------
+
+    function reloadDayPartPages() {
+        for (var i = 0; i < dayPartPages.count; ++i) {
+            var page = dayPartPages.itemAt(i)
+            if (page)
+                page.loadDayPartData()
+        }
+    }
+
+    function callAssignBin(dayPart, zoneIndex, binIndex, holdTemp, panSize, fanSpeed) {
+        if (typeof assignItem.loadDayPartBinInfo !== "function")
+            return
+        assignItem.theDayPart = dayPart
+        assignItem.theZoneIndex = zoneIndex
+        assignItem.theBinIndex = binIndex
+        assignItem.theHoldTemp = holdTemp
+        assignItem.thePanSize = panSize
+        assignItem.theFanSpeed = fanSpeed
+        assignItem.loadDayPartBinInfo()
+        assignItem.visible = true
+    }
+
+    function binAssigned(productId) {
+        daypartManager.dayPartEditSetProductId(assignItem.theDayPart, assignItem.theZoneIndex,
+                                               assignItem.theBinIndex, productId)
+        reloadDayPartPages()
+        assignItem.visible = false
+        saveBeforeExit = true
+    }
+
+    function callRemoveBinAssignment(dayPart, zoneIndex, binIndex) {
+        ask(qsTr("Remove") + tro.emptyStr, qsTr("Remove Bin day-part assignment?") + tro.emptyStr,
+            function() {
+                daypartManager.dayPartEditSetProductId(dayPart, zoneIndex, binIndex, 0)
+                reloadDayPartPages()
+                saveBeforeExit = true
+            }, null)
+    }
+
+    // ---- leaving ------------------------------------------------------------------------
+
+    function leave() {
+        if (!saveBeforeExit || cabinetManager.activelyHolding) {
+            visible = false
+            return
+        }
+        ask(qsTr("Save") + tro.emptyStr, qsTr("Save changes?") + tro.emptyStr,
+            saveAndLeave, function() { cookbook.visible = false })
+    }
+
+    // The catalogue and both day parts are written first; then the other controller gets
+    // the three files and is told to take them.
+    function saveAndLeave() {
+        menuManager.saveEditModel()
+        daypartManager.dayPartEditSave()
+        cabinetManager.sendFileViaCanbus(CanbusDefs.JEX_MULTI_FILE_TRANSFER_PRODS)
+        cabinetManager.sendFileViaCanbus(CanbusDefs.JEX_MULTI_FILE_TRANSFER_DPS_M)
+        cabinetManager.sendFileViaCanbus(CanbusDefs.JEX_MULTI_FILE_TRANSFER_DPS_E)
+        cabinetManager.sendZqUpdate()
+        visible = false
+    }
+
+    onVisibleChanged: {
+        if (!visible) {
+            withdrawQuestion()
+            closePinPad()
+        }
+    }
+
+    Connections {
+        target: acceptCancelDialog
+        enabled: cookbook.questionOpen
+        function onAccepted() { cookbook.answerQuestion(true) }
+        function onCancelled() { cookbook.answerQuestion(false) }
+    }
+
+    Connections {
+        target: cabinetManager
+        function onActivelyHoldingChanged() {
+            if (cabinetManager.activelyHolding)
+                cookbook.holdingStarted()
+        }
+    }
+
+    // ---- look -------------------------------------------------------------------------
+
+    // A 90 x 90 button of the strip.
+    component StripButton: Item {
+        id: stripButton
+        property alias image: stripIcon.source
+        property bool current: false
+        signal clicked()
+
+        width: 90
+        height: 90
+
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: 4
+            radius: 6
+            color: "white"
+            opacity: stripArea.pressed ? 0.35 : (stripButton.current ? 0.2 : 0)
+        }
+        Image {
+            id: stripIcon
+            anchors.centerIn: parent
+        }
+        MouseArea2 {
+            id: stripArea
+            anchors.fill: parent
+            onClicked: {
+                vki.aKeyWasPressed()
+                stripButton.clicked()
+            }
+        }
+    }
+
+    // A 70 x 70 button of the info box, drawn at half opacity while disabled.
+    component EditButton: Item {
+        id: editButton
+        property alias image: editIcon.source
+        signal clicked()
+
+        width: 70
+        height: 70
+        opacity: enabled ? 1.0 : 0.5
+
+        Image {
+            id: editIcon
+            anchors.centerIn: parent
+        }
+        MouseArea2 {
+            anchors.fill: parent
+            onClicked: {
+                vki.aKeyWasPressed()
+                editButton.clicked()
+            }
+        }
+    }
+
+    // Stray touches stop here.
     MouseArea2 {
         anchors.fill: parent
-        onClicked: cookbook.visible = false
+    }
+
+    Rectangle {
+        id: strip
+        objectName: "cookbookStrip"
+        x: 0
+        y: cookbook.portrait ? cookbook.height - 90 : 0
+        width: cookbook.portrait ? cookbook.width : 90
+        height: cookbook.portrait ? 90 : cookbook.height
+        color: uiSkin.dockAreaBackgroundColor
+
+        Grid {
+            columns: cookbook.portrait ? 4 : 1
+
+            StripButton {
+                objectName: "productsTabButton"
+                image: "../images/menuEditItemIcon.png"
+                current: cookbook.currentTab === 0
+                onClicked: cookbook.showProductsTab()
+            }
+            StripButton {
+                objectName: "groupsTabButton"
+                image: "../images/menuEditGroupIcon.png"
+                current: cookbook.currentTab === 1
+                onClicked: cookbook.showGroupsTab()
+            }
+            StripButton {
+                objectName: "dayPartsTabButton"
+                image: "../images/menuEditDayPartIcon.png"
+                current: cookbook.currentTab === 2
+                onClicked: cookbook.showDayPartsTab()
+            }
+            StripButton {
+                objectName: "returnButton"
+                image: "../images/return-button-white.png"
+                onClicked: cookbook.leave()
+            }
+        }
+
+        Image {
+            objectName: "cookbookLogo"
+            width: 90
+            height: 60
+            x: cookbook.portrait ? parent.width - 90 : 0
+            y: cookbook.portrait ? 15 : parent.height - 60
+            source: "../images/swiftPadLogo.png"
+
+            MouseArea2 {
+                anchors.fill: parent
+                onDoubleClicked: {
+                    if (typeof jexDisplay !== "undefined" && jexDisplay.screenshotsEnabled)
+                        cabinetManager.screenShot()
+                }
+            }
+        }
+    }
+
+    // ---- products and groups area --------------------------------------------------------
+
+    Item {
+        id: productsArea
+        objectName: "productsArea"
+        x: cookbook.portrait ? 0 : 90
+        width: cookbook.portrait ? cookbook.width : 710
+        height: cookbook.portrait ? 710 : cookbook.height
+
+        ProductsListView {
+            id: productList
+            objectName: "cookbookProductsList"
+            x: 0
+            y: 0
+            width: cookbook.portrait ? parent.width : 380
+            height: cookbook.portrait ? dragBar.y : parent.height
+            model: productsEditModel
+            onSelectionChanged: cookbook.showRow(row)
+        }
+
+        // Portrait: the bar between the list and the info box.
+        Item {
+            id: dragBar
+            objectName: "cookbookDragBar"
+            visible: cookbook.portrait
+            width: parent.width
+            height: 40
+            y: 350
+
+            function place(barY) {
+                y = barY
+            }
+
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                height: 2
+                color: "silver"
+            }
+            Image {
+                anchors.centerIn: parent
+                source: cookbook.portrait ? "../images/maDragBarDots.png" : ""
+            }
+            MouseArea2 {
+                anchors.fill: parent
+                drag.target: dragBar
+                drag.axis: Drag.YAxis
+                drag.minimumY: 200
+                drag.maximumY: 590
+                onReleased: {
+                    var step = productList.rowHeight + productList.rowSpacing
+                    dragBar.y = Math.max(200, Math.min(590, Math.round(dragBar.y / step) * step))
+                    productList.scrollToRow(productList.currentIndex)
+                }
+            }
+        }
+
+        Rectangle {
+            id: infoBox
+            objectName: "productInfoBox"
+            x: cookbook.portrait ? 0 : 380
+            y: cookbook.portrait ? dragBar.y + dragBar.height : 0
+            width: cookbook.portrait ? parent.width : parent.width - 380
+            height: parent.height - y
+            color: uiSkin.generalPanelBackgroundColor
+            clip: true
+
+            readonly property int labelWidth: cookbook.portrait ? 240 : 180
+
+            Column {
+                x: 4
+                y: 10
+                spacing: 4
+
+                ProductInfoRow {
+                    objectName: "infoId"
+                    labelWidth: infoBox.labelWidth
+                    label: qsTr("id:") + tro.emptyStr
+                    value: String(cookbook.productInfo.pid)
+                }
+                ProductInfoRow {
+                    objectName: "infoName"
+                    labelWidth: infoBox.labelWidth
+                    label: qsTr("Name:") + tro.emptyStr
+                    value: cookbook.productInfo.name
+                }
+                ProductInfoRow {
+                    visible: !cookbook.showingGroups
+                    labelWidth: infoBox.labelWidth
+                    label: qsTr("Hold time:") + tro.emptyStr
+                    value: cookbook.timeText(cookbook.productInfo.holdTime)
+                }
+                ProductInfoRow {
+                    visible: !cookbook.showingGroups
+                    labelWidth: infoBox.labelWidth
+                    label: qsTr("Warning time:") + tro.emptyStr
+                    value: cookbook.timeText(cookbook.productInfo.warningTime)
+                }
+                ProductInfoRow {
+                    objectName: "infoHoldTemp"
+                    labelWidth: infoBox.labelWidth
+                    label: qsTr("Hold Temp:") + tro.emptyStr
+                    value: cookbook.productInfo.holdTemp
+                }
+                ProductInfoRow {
+                    visible: cabinetManager.hasFan
+                    labelWidth: infoBox.labelWidth
+                    label: qsTr("Fan Speed:") + tro.emptyStr
+                    value: String(cookbook.productInfo.fanSpeed)
+                }
+                ProductInfoRow {
+                    labelWidth: infoBox.labelWidth
+                    label: qsTr("Product Temp:") + tro.emptyStr
+                    value: cookbook.productInfo.prodTemp
+                }
+                ProductInfoRow {
+                    labelWidth: infoBox.labelWidth
+                    label: qsTr("Lid type:") + tro.emptyStr
+                    value: cookbook.productInfo.pid === 0 && cookbook.productInfo.lidType === ""
+                           ? "" : cookbook.lidText(cookbook.productInfo.lidType)
+                }
+                ProductInfoRow {
+                    visible: !cookbook.showingGroups
+                    labelWidth: infoBox.labelWidth
+                    label: qsTr("Bottom type:") + tro.emptyStr
+                    value: cookbook.productInfo.pid === 0 && cookbook.productInfo.bottomType === ""
+                           ? "" : cookbook.bottomText(cookbook.productInfo.bottomType)
+                }
+                ProductInfoRow {
+                    labelWidth: infoBox.labelWidth
+                    label: qsTr("Zone splits:") + tro.emptyStr
+                    value: cookbook.getPanSizeText(cookbook.productInfo.panSize)
+                }
+                Row {
+                    visible: cookbook.showingGroups
+                    spacing: 15
+
+                    Text {
+                        width: infoBox.labelWidth
+                        horizontalAlignment: Text.AlignRight
+                        font.pixelSize: 18
+                        font.bold: true
+                        color: uiSkin.generalFontColor
+                        text: qsTr("Items:") + tro.emptyStr
+                    }
+                    ProductsGroupListView {
+                        objectName: "infoMembers"
+                        width: cookbook.portrait ? 200 : 180
+                        height: cookbook.portrait ? 140 : 180
+                        members: cookbook.shownMembers
+                        defaultIndex: cookbook.shownDefault
+                    }
+                }
+            }
+
+            // Lock and the edit buttons along the bottom.
+            Item {
+                id: buttonsRow
+                readonly property bool usable: cookbook.showingGroups
+                                               || configManager.productsEditEnabled
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: 90
+                visible: usable
+
+                Item {
+                    objectName: "productsLockArea"
+                    anchors.left: parent.left
+                    anchors.bottom: parent.bottom
+                    height: 90
+                    width: cookbook.productsLocked ? parent.width : 70
+
+                    Image {
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        source: cookbook.productsLocked ? "../images/lockSmallClosed.png"
+                                                        : "../images/lockSmallOpen.png"
+                    }
+                    MouseArea2 {
+                        anchors.fill: parent
+                        onClicked: {
+                            vki.aKeyWasPressed()
+                            cookbook.productsLockTapped()
+                        }
+                    }
+                }
+
+                Row {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: !cookbook.productsLocked
+
+                    EditButton {
+                        objectName: "deleteButton"
+                        image: "../images/deleteProductIcon.png"
+                        enabled: !cookbook.productsLocked && cookbook.currentCount() > 0
+                        onClicked: cookbook.deletePressed()
+                    }
+                    EditButton {
+                        objectName: "editButton"
+                        image: "../images/editProductIcon.png"
+                        enabled: !cookbook.productsLocked && cookbook.currentCount() > 0
+                        onClicked: cookbook.editPressed()
+                    }
+                    EditButton {
+                        objectName: "addButton"
+                        image: "../images/addProductIcon.png"
+                        enabled: cookbook.addEnabled()
+                        onClicked: cookbook.addPressed()
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- day parts area ---------------------------------------------------------------
+
+    Item {
+        id: dayPartsArea
+        objectName: "dayPartsArea"
+        x: productsArea.x
+        width: productsArea.width
+        height: productsArea.height
+        visible: false
+
+        Flickable {
+            id: carousel
+            objectName: "dayPartCarousel"
+            anchors.fill: parent
+            clip: true
+            contentWidth: pagesRow.width
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+
+            readonly property int page: Math.round(contentX / Math.max(1, width))
+            // Where the finger started: a movement ends at most one page away from it.
+            property int startPage: 1
+            readonly property bool settling: snap.running
+
+            function showPage(p) {
+                snap.stop()
+                contentX = p * width
+            }
+
+            // One page at a time. The end pages show the same day parts as the middle
+            // ones, so a movement that ends on an end page carries on, unseen, from the
+            // middle page that looks the same: the two day parts alternate endlessly.
+            function settle() {
+                var last = dayPartPages.count - 1
+                var p = Math.round(contentX / Math.max(1, width))
+                p = Math.max(startPage - 1, Math.min(startPage + 1, p))
+                p = Math.max(0, Math.min(last, p))
+                if (p === last) {
+                    contentX -= (last - 1) * width
+                    p = 1
+                } else if (p === 0) {
+                    contentX += (last - 1) * width
+                    p = last - 1
+                }
+                snap.to = p * width
+                if (snap.to !== contentX)
+                    snap.restart()
+            }
+
+            onMovementStarted: startPage = page
+            onMovementEnded: settle()
+            onWidthChanged: showPage(1)
+
+            NumberAnimation {
+                id: snap
+                target: carousel
+                property: "contentX"
+                duration: 150
+            }
+
+            Row {
+                id: pagesRow
+
+                Repeater {
+                    id: dayPartPages
+                    model: cookbook.carouselDayParts
+
+                    DayPartEditPanel {
+                        objectName: "dayPartPage" + index
+                        width: carousel.width
+                        height: carousel.height
+                        dayPartIndex: modelData
+                        host: cookbook
+                        itemLocked: cookbook.dayPartsLocked
+                        onAskForPinPad: cookbook.dayPartPageAsksForPin()
+                    }
+                }
+            }
+        }
+
+        Row {
+            objectName: "dayPartDots"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 10
+            spacing: 12
+
+            Repeater {
+                model: 2
+                Rectangle {
+                    width: 12
+                    height: 12
+                    radius: 6
+                    readonly property bool current: (carousel.page + 1) % 2 === index
+                    color: current ? uiSkin.pageDotsFill : "#303030"
+                    border.width: current ? 1 : 0
+                    border.color: uiSkin.pageDotsBorder
+                }
+            }
+        }
+
+        Item {
+            objectName: "dayPartLockButton"
+            anchors.left: parent.left
+            anchors.bottom: parent.bottom
+            width: 64
+            height: 62
+
+            Image {
+                anchors.centerIn: parent
+                width: 54
+                height: 62
+                fillMode: Image.PreserveAspectFit
+                source: cookbook.dayPartsLocked ? "../images/lockSmallClosed.png"
+                                                : "../images/lockSmallOpen.png"
+            }
+            MouseArea2 {
+                anchors.fill: parent
+                onClicked: {
+                    vki.aKeyWasPressed()
+                    cookbook.dayPartLockTapped()
+                }
+            }
+        }
+    }
+
+    // ---- editors ------------------------------------------------------------------------
+
+    // Behind the editors and the bin chooser: dims the panel and takes its touches.
+    Rectangle {
+        objectName: "editorBackdrop"
+        anchors.fill: parent
+        color: "#80000000"
+        visible: productEditor.visible || groupEditor.visible || assignItem.visible
+
+        MouseArea2 {
+            anchors.fill: parent
+        }
+    }
+
+    ProductItemEditPanel {
+        id: productEditor
+        objectName: "productEditor"
+        x: cookbook.portrait ? 0 : 90
+        y: 0
+        visible: false
+        onModified: cookbook.productEditorModified(newProduct)
+        onAccepted: cookbook.productEditorAccepted()
+        onCancelled: {
+            productEditor.visible = false
+            cookbook.closeKeyboards()
+        }
+    }
+
+    GroupItemEditPanel {
+        id: groupEditor
+        objectName: "groupEditor"
+        x: cookbook.portrait ? 0 : 90
+        y: 0
+        visible: false
+        onModified: cookbook.groupEditorModified()
+        onClosed: cookbook.groupEditorClosed()
+    }
+
+    DayPartEditAssignItem {
+        id: assignItem
+        objectName: "dayPartAssignItem"
+        x: cookbook.portrait ? 0 : 90
+        y: 0
+        width: cookbook.portrait ? 480 : 710
+        height: cookbook.portrait ? 710 : 480
+        visible: false
+        host: cookbook
+    }
+
+    Connections {
+        target: assignItem
+        ignoreUnknownSignals: true
+        function onAccepted(productId) { cookbook.binAssigned(productId) }
+        function onCancelled() { assignItem.visible = false }
     }
 }

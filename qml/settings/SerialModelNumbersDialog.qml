@@ -1,34 +1,196 @@
 import QtQuick 2.15
 import "../widgets"
 
-// The serial, model and store number dialog's place on the main screen. It edits
-// nothing yet: a tap closes it without accepting.
-Rectangle {
+// The cabinet's serial, model and store numbers, typed on the on-screen keyboard. The
+// serial and model numbers can be changed only while `allowSerialModelEditing` is set;
+// the store number always. Whoever shows it fills the three numbers and handles accepted().
+Item {
     id: dialog
 
     property string serialNumber: ""
     property string modelNumber: ""
     property string storeNumber: ""
     property bool allowSerialModelEditing: false
+    // As long as the settings store keeps an identity number.
+    property int maxLength: 64
+
+    // Darker than the dialog on a light dialog, lighter on a dark one.
+    readonly property color fieldColor:
+        Qt.darker(uiSkin.dialogBackgroundColor,
+                  configManager.colorGetLumF(String(uiSkin.dialogBackgroundColor)) > 0.5 ? 1.1 : 0.7)
 
     signal accepted(string serial, string model, string store)
 
     width: 800
     height: 480
     visible: false
-    color: "#80000000"
 
-    onVisibleChanged: if (!visible) allowSerialModelEditing = false
-
-    Text {
-        anchors.centerIn: parent
-        font.pixelSize: 24
-        color: "white"
-        text: qsTr("Serial and model numbers") + tro.emptyStr
+    function close() {
+        visible = false
+        allowSerialModelEditing = false
     }
 
-    MouseArea2 {
+    function accept() {
+        vki.aKeyWasPressed()
+        accepted(serialFrame.text, modelFrame.text, storeFrame.text)
+        close()
+    }
+
+    function cancel() {
+        vki.aKeyWasPressed()
+        close()
+    }
+
+    // The tapped field takes the keyboard; the others hide their cursor and selection.
+    function editField(field) {
+        var fields = [serialFrame.input, modelFrame.input, storeFrame.input]
+        for (var i = 0; i < fields.length; ++i) {
+            if (fields[i] !== field) {
+                fields[i].cursorVisible = false
+                fields[i].deselect()
+            }
+        }
+        field.forceActiveFocus()
+        field.selectAll()
+        field.cursorVisible = true
+        if (typeof alphakb !== "undefined") {
+            alphakb.kbmode = 0
+            alphakb.visible = true
+        }
+    }
+
+    function hideKeyboard() {
+        if (typeof alphakb !== "undefined")
+            alphakb.visible = false
+    }
+
+    // The fields show the numbers as they are when the dialog opens, whatever was typed
+    // and not accepted before.
+    function loadFields() {
+        serialFrame.text = serialNumber
+        modelFrame.text = modelNumber
+        storeFrame.text = storeNumber
+        var fields = [serialFrame.input, modelFrame.input, storeFrame.input]
+        for (var i = 0; i < fields.length; ++i) {
+            fields[i].cursorVisible = false
+            fields[i].deselect()
+        }
+    }
+
+    onSerialNumberChanged: serialFrame.text = serialNumber
+    onModelNumberChanged: modelFrame.text = modelNumber
+    onStoreNumberChanged: storeFrame.text = storeNumber
+
+    onVisibleChanged: {
+        if (visible) {
+            loadFields()
+        } else {
+            allowSerialModelEditing = false
+            hideKeyboard()
+        }
+    }
+
+    component FieldLabel: Text {
+        width: 340
+        font.pixelSize: 20
+        color: uiSkin.generalFontColor
+    }
+
+    component NumberField: Rectangle {
+        id: frame
+        property alias input: input
+        property alias text: input.text
+        property bool editable: true
+        width: 340
+        height: 35
+        color: dialog.fieldColor
+        border.width: 2
+        border.color: editable ? "black" : "#606060"
+
+        TextInput {
+            id: input
+            objectName: "input"
+            anchors { fill: parent; leftMargin: 8; rightMargin: 8 }
+            verticalAlignment: TextInput.AlignVCenter
+            clip: true
+            font.pixelSize: 20
+            font.italic: !frame.editable
+            color: frame.editable ? uiSkin.generalFontColor : "#808080"
+            readOnly: !frame.editable
+            activeFocusOnPress: false
+            maximumLength: dialog.maxLength
+            cursorVisible: false
+            Keys.onReturnPressed: dialog.hideKeyboard()
+            Keys.onEnterPressed: dialog.hideKeyboard()
+        }
+
+        MouseArea2 {
+            objectName: "fieldArea"
+            anchors.fill: parent
+            enabled: frame.editable
+            onClicked: dialog.editField(input)
+        }
+    }
+
+    // The cover takes every touch that misses the panel.
+    Rectangle {
         anchors.fill: parent
-        onClicked: dialog.visible = false
+        color: "#80000000"
+
+        MouseArea2 {
+            anchors.fill: parent
+        }
+    }
+
+    BorderImage {
+        anchors { fill: panel; margins: -10 }
+        source: dialog.visible ? "../images/shadowRect.png" : ""
+        border { left: 10; top: 10; right: 10; bottom: 10 }
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "panel"
+        width: 400
+        height: 440
+        anchors { centerIn: parent; verticalCenterOffset: -25 }
+        color: uiSkin.dialogBackgroundColor
+
+        MouseArea2 {
+            anchors.fill: parent
+        }
+
+        Column {
+            anchors { top: parent.top; topMargin: 24; horizontalCenter: parent.horizontalCenter }
+            spacing: 8
+
+            FieldLabel { text: qsTr("Serial #:") + tro.emptyStr }
+            NumberField {
+                id: serialFrame
+                objectName: "serialField"
+                editable: dialog.allowSerialModelEditing
+            }
+            Item { width: 1; height: 8 }
+            FieldLabel { text: qsTr("Model #:") + tro.emptyStr }
+            NumberField {
+                id: modelFrame
+                objectName: "modelField"
+                editable: dialog.allowSerialModelEditing
+            }
+            Item { width: 1; height: 8 }
+            FieldLabel { text: qsTr("Store #:") + tro.emptyStr }
+            NumberField {
+                id: storeFrame
+                objectName: "storeField"
+            }
+        }
+
+        AcceptCancelItem {
+            objectName: "acceptCancel"
+            anchors { bottom: parent.bottom; bottomMargin: 20; horizontalCenter: parent.horizontalCenter }
+            width: 300
+            onUserAccepted: dialog.accept()
+            onUserCancelled: dialog.cancel()
+        }
     }
 }

@@ -9,6 +9,7 @@
 #include "configurationmanager.h"
 #include "daypartmanager.h"
 #include "dbuscallercheck.h"
+#include "eolcabinetlink.h"
 #include "eoltesting.h"
 #include "holdclock.h"
 #include "jexdbusadapter.h"
@@ -636,6 +637,9 @@ void CabinetManager::publishAndLoadQml()
     context->setContextProperty(QStringLiteral("platformInfo"), m_platformInfo);
     m_eolTesting = new EolTesting(this);
     m_eolTesting->setObjectName(QStringLiteral("eolTest"));
+    m_eolTesting->setCabinet(std::make_unique<EolCabinetLink>(EolCabinetLink::Managers{
+        this, m_configManager, m_masterIoManager, m_errorController, m_soundManager,
+        m_masterSync }));
     context->setContextProperty(QStringLiteral("eolTest"), m_eolTesting);
 
     m_qmlView->setSource(QUrl(QStringLiteral("qrc:///qml/main.qml")));
@@ -779,15 +783,17 @@ void CabinetManager::attachTracers(const QStringList& arguments)
 {
     QStringList names;
     const int index = CommandLineOptions::traceArgument(arguments, &names);
-    if (index < 0)
-        return;
     qDebug() << "Arguments" << arguments << index;
+    // Position 0 is the program itself.
+    if (index <= 0)
+        return;
     qDebug() << "objects to trace: " << names;
     const QList<QStateMachine*> all = findChildren<QStateMachine*>();
     QList<QStateMachine*> machines;
     for (const QString& name : qAsConst(names)) {
         for (QStateMachine* machine : all) {
-            if (machine->objectName() == name)
+            // An empty name ("-trace(a,,b)") selects every machine.
+            if (name.isEmpty() || machine->objectName() == name)
                 machines.append(machine);
         }
     }

@@ -4,11 +4,12 @@
 
 namespace {
 
-// Index of the first argument after the program name that matches `pattern` whole.
+// Index of the first argument from `first` on (after the program name by default) that
+// matches `pattern` whole.
 int firstMatch(const QStringList& arguments, const QRegularExpression& pattern,
-               QRegularExpressionMatch* match)
+               QRegularExpressionMatch* match, int first = 1)
 {
-    for (int i = 1; i < arguments.size(); ++i) {
+    for (int i = first; i < arguments.size(); ++i) {
         *match = pattern.match(arguments.at(i));
         if (match->hasMatch())
             return i;
@@ -44,7 +45,7 @@ int CommandLineOptions::traceArgument(const QStringList& arguments, QStringList*
 {
     static const QRegularExpression pattern(QStringLiteral("^-trace\\((.+)\\)$"));
     QRegularExpressionMatch match;
-    const int index = firstMatch(arguments, pattern, &match);
+    const int index = firstMatch(arguments, pattern, &match, 0);
     names->clear();
     if (index >= 0)
         *names = match.captured(1).split(QLatin1Char(','));

@@ -19,7 +19,8 @@ public:
     static int uiId(const QStringList& arguments, int boardId);
 
     // The index of the first "-trace(...)" argument and the names inside it, split at
-    // every comma (empty names kept); -1 and no names when there is none.
+    // every comma (empty names kept); -1 and no names when there is none. The program
+    // name is looked at too: the hub logs its index 0 and attaches nothing.
     static int traceArgument(const QStringList& arguments, QStringList* names);
 };
 

@@ -32,6 +32,8 @@ namespace {
 const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 const int kMaxAccessCodeLength = 16;
+// The manager code a new cabinet ships with, and the one the logo-tap recovery restores.
+const char* const kDefaultManagerCode = "7915";
 // As long as the cloud and the factory tester may hand in.
 const int kMaxIdentityLength = 64;
 const int kMaxUuidLength = 64;
@@ -175,7 +177,7 @@ void ConfigurationManager::setDefaults()
     m_ntpOn = true;
     m_cabinetConfiguration = JEX_CONF_INVALID;
 
-    m_passwdL1 = QStringLiteral("7915");
+    m_passwdL1 = QString::fromLatin1(kDefaultManagerCode);
     m_passwdL2 = QStringLiteral("864202");
     m_passwdL3 = QStringLiteral("520846");
     m_passwdL4 = QStringLiteral("815032");
@@ -394,6 +396,21 @@ void ConfigurationManager::set_passwdL1(QString value)
         return;
     m_prevPasswdL1 = previous;
     emit passwdL1Changed(value);
+}
+
+bool ConfigurationManager::validAccessCode(QString value) const
+{
+    return acceptAccessCode("passwdL1", value);
+}
+
+// The recovery path of a forgotten manager code: reported like a change on the Password
+// page, so the cloud side learns of it.
+void ConfigurationManager::resetManagerCode()
+{
+    set_passwdL1(QString::fromLatin1(kDefaultManagerCode));
+    saveConfigFile();
+    qInfo() << "Manager code reset to its default by the logo taps";
+    emit passcodeChanged(m_passwdL1);
 }
 
 void ConfigurationManager::set_passwdL2(QString value)

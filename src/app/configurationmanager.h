@@ -178,6 +178,10 @@ public slots:
     void set_storeNumber(QString value);
     QString get_prevPasswdL1() const { return m_prevPasswdL1; }
     QString get_prevLanguageId() const { return m_prevLanguageId; }
+    // Whether the writers would take this as an access code (the Password page asks first).
+    bool validAccessCode(QString value) const;
+    // Sets the manager code back to its default, saves and announces the change.
+    void resetManagerCode();
 
     // config.txt, time zones, IO board, screen services.
     void saveConfigFile();

@@ -651,9 +651,9 @@ void MenuManager::saveProductEdit(int pid, QString name, int holdTime, int warni
                                   QString bottomType, QString panSize, int fanSpeed,
                                   bool flexEligible)
 {
-    // The products file has no quoting; a "," would split the line on the next load.
-    if (name.contains(QLatin1Char(','))) {
-        qWarning() << "saveProductEdit() refused: a product name may not contain \",\"";
+    if (!editNameAccepted(name)) {
+        qWarning() << "saveProductEdit() refused: a product name may not contain \",\" or fill"
+                   << "more than" << kMaxNameBytes << "bytes";
         return;
     }
     int row = -1;
@@ -850,8 +850,9 @@ void MenuManager::groupEditSetDefaultProd(int gid, int prodIndex)
 
 void MenuManager::saveGroupEdit(int gid, QString name, int defaultIndex)
 {
-    if (name.contains(QLatin1Char(','))) {
-        qWarning() << "saveGroupEdit() refused: a group name may not contain \",\"";
+    if (!editNameAccepted(name)) {
+        qWarning() << "saveGroupEdit() refused: a group name may not contain \",\" or fill"
+                   << "more than" << kMaxNameBytes << "bytes";
         return;
     }
     const int row = groupRowOrWarn(gid, "saveGroupEdit()");
@@ -860,6 +861,13 @@ void MenuManager::saveGroupEdit(int gid, QString name, int defaultIndex)
     QStandardItem* group = m_groupsEditModel->item(row);
     group->setData(name, RoleName);
     group->setData(defaultIndex, RoleDefault);
+}
+
+// The products file has no quoting, so a "," would split the line on the next load; a
+// longer name would be cut in the packed record.
+bool MenuManager::editNameAccepted(const QString& name) const
+{
+    return !name.contains(QLatin1Char(',')) && name.toUtf8().size() <= kMaxNameBytes;
 }
 
 bool MenuManager::groupEditIsEmptyGroup(int row)

@@ -47,6 +47,8 @@ public:
     static constexpr int kMaxPackedRecords = 100;
     static constexpr int kMaxGroupMembers = 10;
     static constexpr int kFirstGroupId = 0x40000000;
+    // A name fills at most the packed record's name field.
+    static constexpr int kMaxNameBytes = 64;
 
     explicit MenuManager(QObject* parent = nullptr);
     ~MenuManager() override;
@@ -149,6 +151,9 @@ public slots:
     void groupEditRemoveProduct(int gid, int index);
     void groupEditSetDefaultProd(int gid, int prodIndex);
     void saveGroupEdit(int gid, QString name, int defaultIndex);
+    // Whether the edit savers take this product or group name: no "," (the products
+    // file has no quoting) and no more than kMaxNameBytes in UTF-8.
+    bool editNameAccepted(const QString& name) const;
     bool groupEditIsEmptyGroup(int row);
     void deleteGroupFromEdit(int row);
     void saveEditModel();

@@ -7,13 +7,14 @@ const int flashMs = 200;
 const char* const timeFormat = "hh:mm:ss:zzz";
 } // namespace
 
-StateTreeItem::StateTreeItem(bool sticky)
+StateTreeItem::StateTreeItem(Kind kind)
     : QObject(nullptr)
     , QTreeWidgetItem()
-    , m_sticky(sticky)
+    , m_sticky(kind == StateRow)
 {
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &StateTreeItem::deHighlight);
+    if (kind != PropertyRow)
+        connect(&m_timer, &QTimer::timeout, this, &StateTreeItem::deHighlight);
 }
 
 void StateTreeItem::highlight()

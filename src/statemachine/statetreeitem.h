@@ -7,16 +7,22 @@
 #include <QTreeWidgetItem>
 
 // One row of the tracer's trees: a state, a transition or a property. A state row stays
-// highlighted while the state is active; other rows flash for a moment.
+// highlighted while the state is active; a transition row flashes for a moment.
 class StateTreeItem : public QObject, public QTreeWidgetItem
 {
     Q_OBJECT
 
 public:
-    enum Column { NameColumn = 0, TypeColumn = 1, ValueColumn = 2, LastTimeColumn = 3,
-                  CountColumn = 4 };
+    enum Kind { StateRow, TransitionRow, PropertyRow };
+    // Object tree: Name, Type, Target, Last time, Count. Property tree: Property, Type, Value.
+    enum Column { NameColumn = 0, TypeColumn = 1, TargetColumn = 2, ValueColumn = 2,
+                  LastTimeColumn = 3, CountColumn = 4 };
 
-    explicit StateTreeItem(bool sticky);
+    explicit StateTreeItem(Kind kind);
+
+    bool isSticky() const { return m_sticky; }
+    int count() const { return m_count; }
+    bool isFlashing() const { return m_timer.isActive(); }
 
 public slots:
     void highlight();

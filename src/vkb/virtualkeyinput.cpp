@@ -84,7 +84,7 @@ void VirtualKeyInput::generateKeyInput(QString key, int)
     if (QObject* target = keyTarget())
         QCoreApplication::postEvent(target, newKeyPress(code, text));
     else
-        qWarning() << "No view to type" << key << "into";
+        qWarning() << "No view to type a key into";
     emit aKeyWasPressed();
 }
 
@@ -98,7 +98,7 @@ void VirtualKeyInput::generateKeyInput(QString key)
     }
     QObject* target = keyTarget();
     if (!target) {
-        qWarning() << "No view to type" << key << "into";
+        qWarning() << "No view to type a key into";
         return;
     }
     QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier, text, false, 1);

@@ -103,6 +103,8 @@ QString ProgramRun::startProgram()
     env.insert("XDG_RUNTIME_DIR", tree + "/run");
     env.insert("HOME", tree + "/root");
     env.insert("DBUS_SYSTEM_BUS_ADDRESS", m_bus.address());
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+        env.insert(it.key(), it.value());
     m_program.setProcessEnvironment(env);
     m_program.setWorkingDirectory(tree + "/root");
     m_program.setProcessChannelMode(QProcess::MergedChannels);

@@ -32,6 +32,8 @@ public:
     // file is there unless `files` brings its own.
     int uiId = 21;
     QMap<QString, QByteArray> files;
+    // Changes to the program's environment (a real display, say).
+    QMap<QString, QString> environment;
 
     QStringList texts;
     int typedSamples = 0;

@@ -1,6 +1,7 @@
 // The dialog elements, the lock screen, the home screen and the menu-import results,
 // each loaded from the resource bundle into its own view (tst_*.qml beside this file).
 
+#include "canbusmanager.h"
 #include "common/qmlwarnings.h"
 #include "dialogfakes.h"
 #include "translator.h"
@@ -64,11 +65,15 @@ public slots:
     {
         g_warnings = &m_warningLog.m_warnings;
         watchWarnings();
+        // The cookbook names the controller link's message kinds.
+        qmlRegisterUncreatableType<CanbusManager>("CanbusDefs", 1, 0, "CanbusDefs",
+                                                  QStringLiteral("enumerations only"));
         QQmlContext* context = engine->rootContext();
         context->setContextProperty(QStringLiteral("cabinetManager"), &m_cabinet);
         context->setContextProperty(QStringLiteral("zqp"), &m_zqp);
         context->setContextProperty(QStringLiteral("daypartManager"), &m_dayParts);
         context->setContextProperty(QStringLiteral("menuManager"), &m_menu);
+        context->setContextProperty(QStringLiteral("configManager"), &m_config);
         context->setContextProperty(QStringLiteral("tro"), m_translator);
         context->setContextProperty(QStringLiteral("vki"), m_keys);
         context->setContextProperty(QStringLiteral("warningLog"), &m_warningLog);
@@ -86,6 +91,7 @@ private:
     FakeBrisoltProxy m_zqp;
     FakeDayPartManager m_dayParts;
     FakeMenuManager m_menu;
+    FakeConfigManager m_config;
     Translator* m_translator = nullptr;
     VirtualKeyInput* m_keys = nullptr;
     WarningLog m_warningLog;

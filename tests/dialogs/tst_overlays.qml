@@ -2,10 +2,10 @@ import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/qml/widgets"
 import "qrc:/qml/settings"
-import "qrc:/qml/cookbook"
 
-// The overlays whose pages come later: what the main screen calls on them is there
-// and harmless, and each one can be closed again.
+// The overlays the main screen holds that run on these fakes: what the main screen calls
+// on them is there and harmless, and each one can be closed again. The settings pager
+// and the cookbook host pages that need the real hub: their tests run it.
 Item {
     width: 800
     height: 480
@@ -13,10 +13,8 @@ Item {
     UiSkin { id: uiSkin }
 
     UiSkinItem { id: uiSkinPanel }
-    ServiceListView { id: serviceListView }
     UpdatesListView { id: updatesListView }
     SerialModelNumbersDialog { id: serialModelNumbersDialog }
-    ProductsListPanel { id: productsListPanel }
 
     TestCase {
         name: "Overlays"
@@ -31,21 +29,22 @@ Item {
             compare(warningLog.take(), "")
         }
 
-        function test_closedByATap_data() {
+        // The skin editor and the number dialog take a tap beside their panel and close
+        // with their cancel button.
+        function test_closedByCancel_data() {
             return [
                 { tag: "uiSkinPanel", overlay: uiSkinPanel },
-                { tag: "serviceListView", overlay: serviceListView },
-                { tag: "updatesListView", overlay: updatesListView },
                 { tag: "serialModelNumbersDialog", overlay: serialModelNumbersDialog },
-                { tag: "productsListPanel", overlay: productsListPanel },
             ]
         }
 
-        function test_closedByATap(data) {
+        function test_closedByCancel(data) {
             verify(!data.overlay.visible)
             compare([data.overlay.width, data.overlay.height], [800, 480])
             data.overlay.visible = true
-            mouseClick(data.overlay)
+            mouseClick(data.overlay, 10, 10)
+            verify(data.overlay.visible)
+            mouseClick(findChild(findChild(data.overlay, "panel"), "cancelButton"))
             verify(!data.overlay.visible)
         }
 
@@ -53,11 +52,9 @@ Item {
             uiSkinPanel.initProperties()
             compare(uiSkin.dockAreaBackgroundColor, "#003673")
             verify(!uiSkinPanel.visible)
-            productsListPanel.initializeProductEditView()
-            verify(!productsListPanel.visible)
-            serviceListView.visible = true
-            serviceListView.closePager()
-            verify(!serviceListView.visible)
+            updatesListView.visible = true
+            updatesListView.closePager()
+            verify(!updatesListView.visible)
         }
 
         function test_updatesCloseWhenHoldingStarts() {

@@ -5,3 +5,9 @@ add_test(NAME screenrun_Portrait
 set_tests_properties(screenrun_Portrait PROPERTIES
     TIMEOUT 120
     ENVIRONMENT "JEX_PROGRAM=$<TARGET_FILE:jex>;JEX_LINE_SLAVES=$<TARGET_FILE:jexlinesim>;JEX_PREPARE_SYSROOT=${CMAKE_SOURCE_DIR}/tools/prepare-sysroot.sh;JEX_CANPEER=${CMAKE_SOURCE_DIR}/tools/canpeer.py")
+
+# The settings screens of the program in a real window, touched with real mouse events;
+# a twin of its screen in the test gives the points.
+jex_add_program_run_test(tst_settingsrun ${CMAKE_CURRENT_LIST_DIR}/tst_settingsrun.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../common/boardtree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../menu/menufilegenerator.cpp $<TARGET_OBJECTS:jexresources>)

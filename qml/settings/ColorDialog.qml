@@ -1,0 +1,198 @@
+import QtQuick 2.15
+import "../widgets"
+
+// Picks a colour by hue, saturation and value, beside the colour it started from. Accept
+// is offered once a slider has moved; either way the dialog hides and says it is done,
+// and whoever made it destroys it then.
+DialogFrame {
+    id: dialog
+
+    property string title: ""
+    // The colour being edited, as "#rrggbb" or a colour name.
+    property string colorToEdit: ""
+    // The edited components, 0 to 1.
+    property real hue: 0
+    property real saturation: 0
+    property real brightness: 0
+    property bool colorChanged: false
+    readonly property string editedColor: configManager.colorFromHsv(hue, saturation, brightness)
+
+    // What each slider showed last; a move to another whole value is a change.
+    property int shownHue: 0
+    property int shownSaturation: 0
+    property int shownBrightness: 0
+    property bool placing: false
+
+    signal newColor(string color)
+    signal closeButtonPressed()
+
+    box.width: 450
+    box.height: 440
+
+    // A colour without a hue reports -1: its slider starts at the right end.
+    function placeSliders() {
+        placing = true
+        hue = Math.abs(configManager.colorGetHueF(colorToEdit))
+        saturation = configManager.colorGetSatF(colorToEdit)
+        brightness = configManager.colorGetLumF(colorToEdit)
+        hueRow.slider.setSliderPositionValue(hue * 359)
+        saturationRow.slider.setSliderPositionValue(saturation * 100)
+        brightnessRow.slider.setSliderPositionValue(brightness * 100)
+        shownHue = hueRow.slider.valueAtKnob()
+        shownSaturation = saturationRow.slider.valueAtKnob()
+        shownBrightness = brightnessRow.slider.valueAtKnob()
+        colorChanged = false
+        placing = false
+    }
+
+    function close() {
+        visible = false
+        closeButtonPressed()
+    }
+
+    function accept() {
+        vki.aKeyWasPressed()
+        newColor(editedColor)
+        close()
+    }
+
+    function cancel() {
+        vki.aKeyWasPressed()
+        close()
+    }
+
+    onColorToEditChanged: placeSliders()
+    Component.onCompleted: placeSliders()
+
+    component SliderRow: Row {
+        id: sliderRow
+        property alias label: labelText.text
+        property alias slider: rowSlider
+        property real maxVal: 100
+        property int shown: 0
+        signal moved(int value)
+        spacing: 10
+
+        Text {
+            id: labelText
+            width: 24
+            anchors.verticalCenter: parent.verticalCenter
+            font.pixelSize: 22
+            font.bold: true
+            color: uiSkin.generalFontColor
+        }
+
+        HorizontalSlider {
+            id: rowSlider
+            objectName: "slider"
+            width: 240
+            anchors.verticalCenter: parent.verticalCenter
+            maxVal: sliderRow.maxVal
+            onNewValue: sliderRow.moved(value)
+        }
+
+        Text {
+            objectName: "number"
+            width: 44
+            anchors.verticalCenter: parent.verticalCenter
+            horizontalAlignment: Text.AlignRight
+            font.pixelSize: 20
+            color: uiSkin.generalFontColor
+            text: sliderRow.shown
+        }
+    }
+
+    Text {
+        objectName: "title"
+        anchors { top: parent.top; topMargin: 20; left: parent.left; right: parent.right
+                  leftMargin: 20; rightMargin: 20 }
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+        font.pixelSize: 22
+        font.bold: true
+        color: uiSkin.generalFontColor
+        text: dialog.title
+    }
+
+    Column {
+        x: 20
+        y: 110
+        spacing: 40
+
+        SliderRow {
+            id: hueRow
+            objectName: "hueRow"
+            label: "H"
+            maxVal: 359
+            shown: dialog.shownHue
+            onMoved: {
+                if (dialog.placing || value === dialog.shownHue)
+                    return
+                dialog.shownHue = value
+                dialog.hue = value / 359
+                dialog.colorChanged = true
+            }
+        }
+
+        SliderRow {
+            id: saturationRow
+            objectName: "saturationRow"
+            label: "S"
+            maxVal: 100
+            shown: dialog.shownSaturation
+            onMoved: {
+                if (dialog.placing || value === dialog.shownSaturation)
+                    return
+                dialog.shownSaturation = value
+                dialog.saturation = value / 100
+                dialog.colorChanged = true
+            }
+        }
+
+        SliderRow {
+            id: brightnessRow
+            objectName: "brightnessRow"
+            label: "V"
+            maxVal: 100
+            shown: dialog.shownBrightness
+            onMoved: {
+                if (dialog.placing || value === dialog.shownBrightness)
+                    return
+                dialog.shownBrightness = value
+                dialog.brightness = value / 100
+                dialog.colorChanged = true
+            }
+        }
+    }
+
+    Column {
+        anchors { right: parent.right; rightMargin: 20; top: parent.top; topMargin: 100 }
+        spacing: 30
+
+        Rectangle {
+            objectName: "originalSwatch"
+            width: 60
+            height: 50
+            border.width: 1
+            border.color: "#606060"
+            color: dialog.colorToEdit === "" ? "transparent" : dialog.colorToEdit
+        }
+
+        Rectangle {
+            objectName: "editedSwatch"
+            width: 60
+            height: 50
+            border.width: 1
+            border.color: "#606060"
+            color: dialog.editedColor
+        }
+    }
+
+    AcceptCancelItem {
+        objectName: "acceptCancel"
+        anchors { bottom: parent.bottom; bottomMargin: 20; horizontalCenter: parent.horizontalCenter }
+        acceptEnabled: dialog.colorChanged
+        onUserAccepted: dialog.accept()
+        onUserCancelled: dialog.cancel()
+    }
+}

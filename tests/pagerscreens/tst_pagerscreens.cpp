@@ -1,0 +1,873 @@
+// The settings pager and the updates pager on the real main screen of a hub built
+// in-process, with the real settings store in a private board tree: pages are reached,
+// unlocked and relocked by taps on the glass, codes are typed on the main screen's
+// numeric panel. Every decision must reach the store as passcodeEntered or
+// programModeExited, and no typed or stored code may appear in a log line or in the
+// cloud events of the entries.
+#include "mainscreen/screenrig.h"
+#include "common/logcapture.h"
+#include "configurationmanager.h"
+#include "jexkivo.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+namespace {
+
+const int kLandscapePrimary = 21;
+const int kPortraitPrimary = 17;
+const int kSecondary = 2;
+
+// The pages of the settings pager by slot; the ends are copies of their own.
+const char* const kSlotPages[12] = {
+    "utilitiesCopyPage", "preferencesPage",     "dateTimePage",     "languagePage",
+    "cabinetNamePanel2", "networkingPage",      "heaterServicePanel", "errorLogPanel",
+    "passwordPage",      "systemInformationPage", "utilitiesPage",  "preferencesCopyPage"
+};
+
+QString text(const QObject* object, const char* name)
+{
+    return object ? object->property(name).toString() : QString();
+}
+
+} // namespace
+
+class tst_PagerScreens : public QObject
+{
+    Q_OBJECT
+
+    BoardTree m_tree;
+    QStringList m_log;
+
+    static ConfigurationManager* store(ScreenRig& rig)
+    {
+        return rig.hub()->findChild<ConfigurationManager*>(QStringLiteral("configManager"));
+    }
+
+    // Every access code the store holds now.
+    static QStringList codesOf(ScreenRig& rig)
+    {
+        ConfigurationManager* codes = store(rig);
+        return { codes->get_passwdL1(), codes->get_passwdL2(),     codes->get_passwdL3(),
+                 codes->get_passwdL4(), codes->get_passwdKwoAccess(), codes->get_passwdKwoKIvO() };
+    }
+
+    // By the item tree, which also holds what repeaters and loaders made.
+    static QQuickItem* child(QQuickItem* parent, const char* name)
+    {
+        if (!parent)
+            return nullptr;
+        const QList<QQuickItem*> children = parent->childItems();
+        for (QQuickItem* item : children) {
+            if (item->objectName() == QLatin1String(name))
+                return item;
+        }
+        for (QQuickItem* item : children) {
+            if (QQuickItem* found = child(item, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    static void tap(ScreenRig& rig, QQuickItem* item)
+    {
+        QVERIFY(item);
+        QVERIFY2(item->isVisible(), qPrintable(item->objectName()));
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(rig.view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QCoreApplication::processEvents();
+    }
+
+    static QQuickItem* settingsPager(ScreenRig& rig) { return rig.item("serviceListView"); }
+    static QQuickItem* updatesPager(ScreenRig& rig) { return rig.item("updatesListView"); }
+    static QQuickItem* pages(ScreenRig& rig) { return child(settingsPager(rig), "servicePages"); }
+    static int currentSlot(ScreenRig& rig) { return pages(rig)->property("currentIndex").toInt(); }
+
+    static void closeMessage(ScreenRig& rig) { rig.item("messageDialog")->setVisible(false); }
+
+    // Up, synchronised (a secondary without its primary gives up waiting), and no
+    // start-up message over the screen.
+    static void waitReady(ScreenRig& rig)
+    {
+        QVERIFY(rig.root());
+        QVERIFY(QTest::qWaitForWindowExposed(rig.hub()));
+        if (rig.hub()->get_iAmMaster()) {
+            QVERIFY(QTest::qWaitFor([&] { return rig.hub()->get_holdRestoreReady(); }, 5000));
+            if (QTest::qWaitFor([&] { return !rig.visible("messageDialog"); }, 5000))
+                return;
+        } else {
+            auto* sync = rig.hub()->findChild<MasterSync*>(QStringLiteral("syncMgr"));
+            QVERIFY(QTest::qWaitFor([&] {
+                const QString status = sync->get_syncStatus();
+                return status.contains("Waiting for Primary UI") || status.contains("NOT FOUND");
+            }, 5000));
+            QTest::qWait(100);
+        }
+        closeMessage(rig);
+    }
+
+    static void openHome(ScreenRig& rig)
+    {
+        waitReady(rig);
+        rig.item("homeScreen")->setVisible(true);
+        QCoreApplication::processEvents();
+    }
+
+    static void openSettings(ScreenRig& rig)
+    {
+        openHome(rig);
+        tap(rig, rig.item("settingsField"));
+        QTRY_VERIFY(settingsPager(rig)->isVisible());
+    }
+
+    static void openUpdates(ScreenRig& rig)
+    {
+        openHome(rig);
+        tap(rig, rig.item("usbField"));
+        QTRY_VERIFY(updatesPager(rig)->isVisible());
+    }
+
+    // Through the chooser under the dots: its button i shows slot i + 1.
+    static void goToSlot(ScreenRig& rig, int slot)
+    {
+        tap(rig, child(settingsPager(rig), "pageDotsArea"));
+        QObject* current = pages(rig)->property("currentItem").value<QObject*>();
+        QTRY_VERIFY2(child(settingsPager(rig), "pageChooser")->isVisible(),
+                     qPrintable(QString::number(currentSlot(rig)) + " "
+                                + text(current, "objectName") + " modified "
+                                + text(current, "itemModified")));
+        const QByteArray button = "chooserButton" + QByteArray::number(slot - 1);
+        tap(rig, child(settingsPager(rig), button.constData()));
+        QTRY_COMPARE(currentSlot(rig), slot);
+        QVERIFY(!child(settingsPager(rig), "pageChooser")->isVisible());
+        // The Errors Log page reads the log behind the busy indicator.
+        QTRY_VERIFY(!rig.visible("bwi"));
+    }
+
+    static QQuickItem* entryPanel(ScreenRig& rig) { return rig.item("numericInputPanel"); }
+
+    // The digits on the panel's keys, then its accept key.
+    static void typeCode(ScreenRig& rig, const QString& code)
+    {
+        QQuickItem* panel = entryPanel(rig);
+        QTRY_VERIFY(panel->isVisible());
+        for (const QChar digit : code) {
+            const QByteArray key = "digitKey" + QByteArray(1, char(digit.toLatin1()));
+            tap(rig, child(panel, key.constData()));
+            QCoreApplication::processEvents();
+        }
+        tap(rig, child(panel, "acceptButton"));
+        QCoreApplication::processEvents();
+    }
+
+    static void tapLock(ScreenRig& rig, QQuickItem* pager) { tap(rig, child(pager, "pageLock")); }
+
+    static QString message(ScreenRig& rig)
+    {
+        QQuickItem* box = rig.item("messageDialog");
+        return box->isVisible() ? text(box, "theText") : QString();
+    }
+
+    // No line logged by the test holds a code, unless as part of a longer number.
+    static QStringList linesWithCodes(const QStringList& lines, const QStringList& codes)
+    {
+        QStringList found;
+        for (const QString& code : codes) {
+            const QRegularExpression whole(QStringLiteral("(?<![0-9])") + code
+                                           + QStringLiteral("(?![0-9])"));
+            for (const QString& line : lines) {
+                if (line.contains(whole))
+                    found << line;
+            }
+        }
+        return found;
+    }
+
+    // The cloud events of code entries and relocking, as the link would send them.
+    static QStringList entryEvents(const QSignalSpy& sent)
+    {
+        QStringList events;
+        for (const QList<QVariant>& call : sent) {
+            const QString event = call.at(0).toString();
+            if (event.contains(QLatin1String("passcodeEntered"))
+                || event.contains(QLatin1String("programMode")))
+                events << event;
+        }
+        return events;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(prepareScreenTree(m_tree));
+        QVERIFY(m_tree.addNoOpSync());
+        logcapture::install(&m_log, false);
+    }
+
+    void cleanupTestCase() { logcapture::remove(); }
+
+    void init()
+    {
+        QFile::remove(m_tree.filePath("/root/config.txt"));
+        QFile::remove(m_tree.filePath("/root/trayBarInfo.txt"));
+    }
+
+    // Loading ----------------------------------------------------------------------
+
+    void everyPageLoadsCleanly_data()
+    {
+        QTest::addColumn<int>("uiId");
+        QTest::addColumn<int>("rotation");
+        QTest::newRow("21 landscape primary") << kLandscapePrimary << 0;
+        QTest::newRow("17 portrait primary") << kPortraitPrimary << 270;
+        QTest::newRow("2 secondary") << kSecondary << 0;
+        QTest::newRow("32 portrait primary with NFC") << 32 << 270;
+    }
+
+    void everyPageLoadsCleanly()
+    {
+        QFETCH(int, uiId);
+        QFETCH(int, rotation);
+        WarningCollector warnings;
+        {
+            ScreenRig rig(uiId, rotation);
+            QVERIFY(rig.root());
+            openSettings(rig);
+            QCOMPARE(currentSlot(rig), 1);
+            for (int slot = 1; slot <= 10; ++slot) {
+                goToSlot(rig, slot);
+                QVERIFY(!rig.visible("numericInputPanel"));
+                // The pages fill what the dock leaves.
+                QQuickItem* list = pages(rig);
+                QCOMPARE(list->width(), rig.portrait() ? 480.0 : 710.0);
+                QCOMPARE(list->height(), rig.portrait() ? 710.0 : 480.0);
+            }
+            // The dock: a column on the left, or a bar under the pages in portrait.
+            QQuickItem* dock = rig.item("serviceDock");
+            QCOMPARE(dock->y(), rig.portrait() ? 710.0 : 0.0);
+            QCOMPARE(dock->width(), rig.portrait() ? 480.0 : 90.0);
+            tap(rig, child(rig.item("serviceDock"), "returnButton"));
+            QTRY_VERIFY(!settingsPager(rig)->isVisible());
+            openUpdates(rig);
+            tap(rig, child(rig.item("updatesDock"), "returnButton"));
+            QTRY_VERIFY(!updatesPager(rig)->isVisible());
+            QTest::qWait(400);
+        }
+        QVERIFY2(warnings.screenWarnings().isEmpty(),
+                 qPrintable(warnings.screenWarnings().join('\n')));
+    }
+
+    // Access levels of the settings pager --------------------------------------------
+
+    void settingsLevels_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("code");
+        // A code made equal to the one named here before the entry, or nothing.
+        QTest::addColumn<QString>("sameAs");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("itemName");
+
+        QTest::newRow("cloud code on Utilities gives 6")
+            << 10 << "passwdKwoKIvO" << "" << 6 << "UtilitiesPanel";
+        QTest::newRow("access code on Utilities gives 5")
+            << 10 << "passwdKwoAccess" << "" << 5 << "UtilitiesPanel";
+        QTest::newRow("access code equal to the level-2 code gives 2")
+            << 10 << "passwdKwoAccess" << "passwdL2" << 2 << "UtilitiesPanel";
+        QTest::newRow("cloud code elsewhere fails")
+            << 9 << "passwdKwoKIvO" << "" << 0 << "SystemInformationPanel";
+        QTest::newRow("manager code opens Date & Time")
+            << 2 << "passwdL1" << "" << 1 << "DateTimePanel";
+        QTest::newRow("manager code is short of level 2")
+            << 9 << "passwdL1" << "" << 0 << "SystemInformationPanel";
+        QTest::newRow("service code opens System Information")
+            << 9 << "passwdL2" << "" << 2 << "SystemInformationPanel";
+        QTest::newRow("service code opens Errors Log") << 7 << "passwdL2" << "" << 2
+                                                       << "ErrorsLogPanel";
+        QTest::newRow("level-4 code opens nothing")
+            << 2 << "passwdL4" << "" << 0 << "DateTimePanel";
+        QTest::newRow("empty entry fails") << 8 << "" << "" << 0 << "PasswordPanel";
+        QTest::newRow("wrong code fails") << 4 << "1234" << "" << 0 << "CabinetNamesPanel";
+    }
+
+    void settingsLevels()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, code);
+        QFETCH(QString, sameAs);
+        QFETCH(int, level);
+        QFETCH(QString, itemName);
+
+        ScreenRig rig(kLandscapePrimary, 0);
+        ConfigurationManager* codes = store(rig);
+        if (!sameAs.isEmpty())
+            codes->setProperty(qPrintable(code), codes->property(qPrintable(sameAs)));
+        const QString typed =
+            code.startsWith(QLatin1String("passwd")) ? codes->property(qPrintable(code)).toString()
+                                                     : code;
+        QSignalSpy entered(codes, &ConfigurationManager::passcodeEntered);
+        QSignalSpy exited(codes, &ConfigurationManager::programModeExited);
+
+        openSettings(rig);
+        goToSlot(rig, slot);
+        QObject* page = pages(rig)->property("currentItem").value<QObject*>();
+        QVERIFY(page);
+        QCOMPARE(text(page, "itemName"), itemName);
+        QVERIFY(page->property("itemLocked").toBool());
+        const int lockLevel = page->property("lockLevel").toInt();
+
+        tapLock(rig, settingsPager(rig));
+        typeCode(rig, typed);
+
+        QCOMPARE(entered.count(), 1);
+        QCOMPARE(entered.at(0).at(0).toString(), itemName);
+        if (level > 0) {
+            QCOMPARE(entered.at(0).at(1).toInt(), level);
+            QCOMPARE(entered.at(0).at(2).toBool(), true);
+            QVERIFY(!page->property("itemLocked").toBool());
+            QCOMPARE(page->property("unlockedLevel").toInt(), level);
+            QTRY_VERIFY(!rig.visible("numericInputPanel"));
+            QCOMPARE(settingsPager(rig)->property("attempts").toInt(), 0);
+
+            // The lock closes the page again and reports the level it was opened with.
+            tapLock(rig, settingsPager(rig));
+            QVERIFY(page->property("itemLocked").toBool());
+            QCOMPARE(page->property("unlockedLevel").toInt(), 0);
+            QCOMPARE(exited.count(), 1);
+            QCOMPARE(exited.at(0).at(0).toString(), itemName);
+            QCOMPARE(exited.at(0).at(1).toInt(), level);
+        } else {
+            QCOMPARE(entered.at(0).at(1).toInt(), lockLevel);
+            QCOMPARE(entered.at(0).at(2).toBool(), false);
+            QVERIFY(page->property("itemLocked").toBool());
+            QVERIFY(rig.visible("numericInputPanel"));
+            QCOMPARE(text(entryPanel(rig), "input_text"), QString("ERROR"));
+            QCOMPARE(settingsPager(rig)->property("attempts").toInt(), 1);
+        }
+    }
+
+    // The customer codes unlock the Utilities page's own options, level 6 the cloud one.
+    void levelThreeUnlocksEveryLockablePage_data()
+    {
+        QTest::addColumn<int>("uiId");
+        QTest::newRow("primary") << kLandscapePrimary;
+        QTest::newRow("secondary: the dimmed locks stay shut") << kSecondary;
+    }
+
+    void levelThreeUnlocksEveryLockablePage()
+    {
+        QFETCH(int, uiId);
+        ScreenRig rig(uiId, 0);
+        ConfigurationManager* codes = store(rig);
+        QSignalSpy entered(codes, &ConfigurationManager::passcodeEntered);
+        openSettings(rig);
+        goToSlot(rig, 8);
+        tapLock(rig, settingsPager(rig));
+        typeCode(rig, codes->get_passwdL3());
+
+        QCOMPARE(entered.count(), 1);
+        QCOMPARE(entered.at(0).at(1).toInt(), 3);
+        QCOMPARE(message(rig), QString("All service panels unlocked!"));
+        QCOMPARE(currentSlot(rig), 8);
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+
+        const bool primary = uiId == kLandscapePrimary;
+        for (int slot = 0; slot < 12; ++slot) {
+            QObject* page = rig.item(kSlotPages[slot]);
+            QVERIFY2(page, kSlotPages[slot]);
+            const int lockLevel = page->property("lockLevel").toInt();
+            if (lockLevel > 0) {
+                QVERIFY2(!page->property("itemLocked").toBool(), kSlotPages[slot]);
+                QCOMPARE(page->property("unlockedLevel").toInt(), 3);
+            } else if (lockLevel < 0) {
+                QVERIFY2(page->property("itemLocked").toBool(), kSlotPages[slot]);
+            }
+        }
+        for (int slot : { 0, 10 })
+            QCOMPARE(rig.item(kSlotPages[slot])->property("itemLocked").toBool(), !primary);
+    }
+
+    // A dimmed lock does nothing, and neither does a tap on its page.
+    void secondaryUtilitiesCannotBeUnlocked()
+    {
+        ScreenRig rig(kSecondary, 0);
+        openSettings(rig);
+        goToSlot(rig, 10);
+        QQuickItem* lock = child(settingsPager(rig), "pageLock");
+        QVERIFY(lock->isVisible());
+        // The touch area's own switch: the item itself stays enabled.
+        QVERIFY(!lock->property("enabled").toBool());
+        tap(rig, lock);
+        QObject* page = pages(rig)->property("currentItem").value<QObject*>();
+        tap(rig, qobject_cast<QQuickItem*>(page));
+        QTest::qWait(50);
+        QVERIFY(!rig.visible("numericInputPanel"));
+        QVERIFY(page->property("itemLocked").toBool());
+    }
+
+    void sixthFailureEndsCodeEntry()
+    {
+        ScreenRig rig(kLandscapePrimary, 0);
+        ConfigurationManager* codes = store(rig);
+        QSignalSpy entered(codes, &ConfigurationManager::passcodeEntered);
+        openSettings(rig);
+        goToSlot(rig, 2);
+        tapLock(rig, settingsPager(rig));
+        for (int i = 1; i <= 5; ++i) {
+            typeCode(rig, QStringLiteral("13579"));
+            QCOMPARE(text(entryPanel(rig), "input_text"), QString("ERROR"));
+            QVERIFY(rig.visible("numericInputPanel"));
+        }
+        typeCode(rig, QStringLiteral("13579"));
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+        QCOMPARE(message(rig), QString("Too many failed attempts.<br>Call service."));
+        QCOMPARE(entered.count(), 6);
+        for (const QList<QVariant>& call : entered)
+            QCOMPARE(call.at(2).toBool(), false);
+        closeMessage(rig);
+
+        // From now on the lock shows the message instead of the entry, on every page.
+        goToSlot(rig, 9);
+        tapLock(rig, settingsPager(rig));
+        QTest::qWait(50);
+        QVERIFY(!rig.visible("numericInputPanel"));
+        QCOMPARE(message(rig), QString("Too many failed attempts.<br>Call service."));
+        QCOMPARE(entered.count(), 6);
+
+        // The updates pager counts on its own.
+        closeMessage(rig);
+        tap(rig, child(rig.item("serviceDock"), "returnButton"));
+        openUpdates(rig);
+        tapLock(rig, updatesPager(rig));
+        QTRY_VERIFY(rig.visible("numericInputPanel"));
+    }
+
+    void acceptedCodeResetsTheCount()
+    {
+        ScreenRig rig(kLandscapePrimary, 0);
+        openSettings(rig);
+        goToSlot(rig, 2);
+        tapLock(rig, settingsPager(rig));
+        for (int i = 0; i < 5; ++i)
+            typeCode(rig, QStringLiteral("13579"));
+        QCOMPARE(settingsPager(rig)->property("attempts").toInt(), 5);
+        typeCode(rig, store(rig)->get_passwdL1());
+        QCOMPARE(settingsPager(rig)->property("attempts").toInt(), 0);
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+    }
+
+    // Relocking a page with changes pending is refused; cancelling the entry changes
+    // nothing.
+    void relockNeedsChangesSettled()
+    {
+        ScreenRig rig(kLandscapePrimary, 0);
+        ConfigurationManager* codes = store(rig);
+        QSignalSpy entered(codes, &ConfigurationManager::passcodeEntered);
+        QSignalSpy exited(codes, &ConfigurationManager::programModeExited);
+        openSettings(rig);
+        goToSlot(rig, 8);
+        tapLock(rig, settingsPager(rig));
+        QTRY_VERIFY(rig.visible("numericInputPanel"));
+        tap(rig, child(entryPanel(rig), "cancelButton"));
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+        QCOMPARE(entered.count(), 0);
+
+        tapLock(rig, settingsPager(rig));
+        typeCode(rig, codes->get_passwdL1());
+        QObject* page = rig.item("passwordPage");
+        QVERIFY(!page->property("itemLocked").toBool());
+        page->setProperty("itemModified", true);
+        QVERIFY(!rig.item("serviceDock")->property("returnEnabled").toBool());
+        tapLock(rig, settingsPager(rig));
+        QCOMPARE(message(rig), QString("Changes pending. Please accept or cancel before re-locking."));
+        QVERIFY(!page->property("itemLocked").toBool());
+        QCOMPARE(exited.count(), 0);
+    }
+
+    // The heater page: no code entry while products are held; a test in force holds the
+    // lock, the return button and the inactivity return.
+    void zoneDiagnosticsGuards()
+    {
+        ScreenRig rig(kLandscapePrimary, 0);
+        openSettings(rig);
+        goToSlot(rig, 6);
+        QQuickItem* page = rig.item("heaterServicePanel");
+        QQuickItem* lock = child(settingsPager(rig), "pageLock");
+        rig.hub()->setProperty("activelyHolding", true);
+        tap(rig, lock);
+        QCOMPARE(message(rig), QString("Heater test unavailable<br>while timers are active!"));
+        QVERIFY(!rig.visible("numericInputPanel"));
+        closeMessage(rig);
+        rig.hub()->setProperty("activelyHolding", false);
+
+        tap(rig, lock);
+        typeCode(rig, store(rig)->get_passwdL2());
+        QTRY_VERIFY(!page->property("itemLocked").toBool());
+        page->setProperty("itemModified", true);
+        QVERIFY(!lock->property("enabled").toBool());
+        QVERIFY(!rig.item("serviceDock")->property("returnEnabled").toBool());
+        QVERIFY(rig.root()->property("ignoreNoUserInteraction").toBool());
+        emit rig.hub()->noUserInteraction();
+        QVERIFY(settingsPager(rig)->isVisible());
+        page->setProperty("itemModified", false);
+        QVERIFY(!rig.root()->property("ignoreNoUserInteraction").toBool());
+        QVERIFY(lock->property("enabled").toBool());
+    }
+
+    // Navigation ---------------------------------------------------------------------
+
+    void carouselWrapsAround()
+    {
+        ScreenRig rig(kLandscapePrimary, 0);
+        openSettings(rig);
+        settingsPager(rig)->setProperty("pageMoveMs", 10);
+        QCOMPARE(currentSlot(rig), 1);
+        QQuickItem* dots = child(settingsPager(rig), "pageDots");
+        QCOMPARE(dots->property("current").toInt(), 0);
+
+        // Back from Preferences: the Utilities copy, then the Utilities page itself.
+        rig.swipe(QPointF(120, 20), QPointF(700, 20));
+        QTRY_COMPARE(currentSlot(rig), 10);
+        QCOMPARE(dots->property("current").toInt(), 9);
+        QTRY_VERIFY(!pages(rig)->property("moving").toBool());
+        QCOMPARE(text(pages(rig)->property("currentItem").value<QObject*>(), "objectName"),
+                 QString("utilitiesPage"));
+
+        // On from Utilities: the Preferences copy, then Preferences.
+        rig.swipe(QPointF(700, 20), QPointF(120, 20));
+        QTRY_COMPARE(currentSlot(rig), 1);
+        QTRY_VERIFY(!pages(rig)->property("moving").toBool());
+        QCOMPARE(dots->property("current").toInt(), 0);
+        QCOMPARE(text(pages(rig)->property("currentItem").value<QObject*>(), "objectName"),
+                 QString("preferencesPage"));
+
+        // Pending changes hold the list and the chooser.
+        QObject* page = pages(rig)->property("currentItem").value<QObject*>();
+        page->setProperty("itemModified", true);
+        rig.swipe(QPointF(700, 20), QPointF(120, 20));
+        QTest::qWait(100);
+        QCOMPARE(currentSlot(rig), 1);
+        tap(rig, child(settingsPager(rig), "pageDotsArea"));
+        QVERIFY(!child(settingsPager(rig), "pageChooser")->isVisible());
+        page->setProperty("itemModified", false);
+    }
+
+    // The service tool's tests open their page; the inactivity return closes both pagers.
+    void testStartsOpenTheirPage()
+    {
+        ScreenRig rig(kLandscapePrimary, 0);
+        QObject* eol = rig.hub()->findChild<QObject*>(QStringLiteral("eolTest"));
+        QVERIFY(eol);
+        QVERIFY(QMetaObject::invokeMethod(eol, "systemInfoTestStart"));
+        QTRY_VERIFY(rig.visible("homeScreen"));
+        QTRY_VERIFY(settingsPager(rig)->isVisible());
+        QCOMPARE(currentSlot(rig), 9);
+        QVERIFY(QMetaObject::invokeMethod(eol, "heatingTestCommand"));
+        QTRY_COMPARE(currentSlot(rig), 6);
+        QVERIFY(QMetaObject::invokeMethod(eol, "soundTestStart"));
+        QTRY_COMPARE(currentSlot(rig), 1);
+
+        emit rig.hub()->noUserInteraction();
+        QVERIFY(!settingsPager(rig)->isVisible());
+        QVERIFY(!rig.visible("homeScreen"));
+
+        QVERIFY(QMetaObject::invokeMethod(rig.hub(), "systemInfoTestStart"));
+        QTRY_VERIFY(settingsPager(rig)->isVisible());
+        QCOMPARE(currentSlot(rig), 9);
+
+        // Reopened later, the updates pager does not come back by itself.
+        // (The tests' own messages may be up.)
+        closeMessage(rig);
+        tap(rig, child(rig.item("serviceDock"), "returnButton"));
+        QVERIFY(!settingsPager(rig)->isVisible());
+        openUpdates(rig);
+        emit rig.hub()->noUserInteraction();
+        openHome(rig);
+        QVERIFY(!updatesPager(rig)->isVisible());
+    }
+
+    // Updates pager -----------------------------------------------------------------
+
+    void updatesLevels_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("sameAs");
+        QTest::addColumn<int>("level");
+        QTest::newRow("manager code") << "passwdL1" << "" << 1;
+        QTest::newRow("service code") << "passwdL2" << "" << 2;
+        QTest::newRow("all-pages code") << "passwdL3" << "" << 3;
+        QTest::newRow("level-4 code alone") << "passwdL4" << "" << 0;
+        QTest::newRow("level-4 code equal to the service code") << "passwdL4" << "passwdL2" << 4;
+        QTest::newRow("level-4 code equal to the manager code") << "passwdL4" << "passwdL1" << 4;
+        QTest::newRow("customer code") << "passwdKwoAccess" << "" << 0;
+        QTest::newRow("empty entry") << "" << "" << 0;
+    }
+
+    void updatesLevels()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, sameAs);
+        QFETCH(int, level);
+        ScreenRig rig(kLandscapePrimary, 0);
+        ConfigurationManager* codes = store(rig);
+        if (!sameAs.isEmpty())
+            codes->setProperty(qPrintable(code), codes->property(qPrintable(sameAs)));
+        const QString typed = code.isEmpty() ? code : codes->property(qPrintable(code)).toString();
+        QSignalSpy entered(codes, &ConfigurationManager::passcodeEntered);
+        QSignalSpy exited(codes, &ConfigurationManager::programModeExited);
+
+        openUpdates(rig);
+        QQuickItem* page = rig.item("zqUsbUpdateItem");
+        QVERIFY(page);
+        QVERIFY(page->property("itemLocked").toBool());
+        QVERIFY(page->property("itemActive").toBool());
+        tapLock(rig, updatesPager(rig));
+        typeCode(rig, typed);
+
+        QCOMPARE(entered.count(), 1);
+        QCOMPARE(entered.at(0).at(0).toString(), QString("BrisoltUpdatePanel"));
+        if (level == 0) {
+            QCOMPARE(entered.at(0).at(1).toInt(), 1);
+            QCOMPARE(entered.at(0).at(2).toBool(), false);
+            QVERIFY(page->property("itemLocked").toBool());
+            QCOMPARE(text(entryPanel(rig), "input_text"), QString("ERROR"));
+            return;
+        }
+        QCOMPARE(entered.at(0).at(1).toInt(), level);
+        QCOMPARE(entered.at(0).at(2).toBool(), true);
+        QVERIFY(!page->property("itemLocked").toBool());
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+        if (level == 3)
+            QCOMPARE(message(rig), QString("All update panels unlocked!"));
+        closeMessage(rig);
+
+        tapLock(rig, updatesPager(rig));
+        QVERIFY(page->property("itemLocked").toBool());
+        QCOMPARE(exited.count(), 1);
+        QCOMPARE(exited.at(0).at(0).toString(), QString("BrisoltUpdatePanel"));
+        QCOMPARE(exited.at(0).at(1).toInt(), level);
+    }
+
+    void updatesPagerSixthFailureAndSecondary()
+    {
+        {
+            ScreenRig rig(kLandscapePrimary, 0);
+            openUpdates(rig);
+            tapLock(rig, updatesPager(rig));
+            for (int i = 0; i < 6; ++i)
+                typeCode(rig, QStringLiteral("24680"));
+            QTRY_VERIFY(!rig.visible("numericInputPanel"));
+            QCOMPARE(message(rig), QString("Too many failed attempts.<br>Call service."));
+            QCOMPARE(updatesPager(rig)->property("attempts").toInt(), 6);
+        }
+        {
+            ScreenRig rig(kSecondary, 0);
+            openUpdates(rig);
+            QQuickItem* lock = child(updatesPager(rig), "pageLock");
+            QVERIFY(lock->isVisible());
+            QVERIFY(!lock->property("enabled").toBool());
+        }
+    }
+
+    void updatesPagerClosesWhenHoldingStarts()
+    {
+        ScreenRig rig(kLandscapePrimary, 0);
+        openUpdates(rig);
+        rig.hub()->setProperty("activelyHolding", true);
+        QTRY_VERIFY(!updatesPager(rig)->isVisible());
+    }
+
+    // Manager code reset by the logo -------------------------------------------------
+
+    void logoTapsResetTheManagerCode_data()
+    {
+        QTest::addColumn<QString>("pager");
+        QTest::addColumn<int>("taps");
+        // Taps before a pause longer than the tap interval, 0 for none.
+        QTest::addColumn<int>("pauseAfter");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("settings, 11 taps") << "serviceDock" << 11 << 0 << false;
+        QTest::newRow("settings, 12 taps") << "serviceDock" << 12 << 0 << true;
+        QTest::newRow("settings, 12 taps with a pause after 6")
+            << "serviceDock" << 12 << 6 << false;
+        QTest::newRow("updates, 11 taps") << "updatesDock" << 11 << 0 << false;
+        QTest::newRow("updates, 12 taps") << "updatesDock" << 12 << 0 << true;
+    }
+
+    void logoTapsResetTheManagerCode()
+    {
+        QFETCH(QString, pager);
+        QFETCH(int, taps);
+        QFETCH(int, pauseAfter);
+        QFETCH(bool, reset);
+        ScreenRig rig(kLandscapePrimary, 0);
+        ConfigurationManager* codes = store(rig);
+        codes->set_passwdL1(QStringLiteral("24681357"));
+        codes->saveConfigFile();
+        QVERIFY(m_tree.read("/root/config.txt").contains("passwdL1=24681357\n"));
+        QSignalSpy changed(codes, &ConfigurationManager::passcodeChanged);
+
+        const bool settings = pager == QLatin1String("serviceDock");
+        if (settings)
+            openSettings(rig);
+        else
+            openUpdates(rig);
+        QQuickItem* dock = rig.item(qPrintable(pager));
+        // Generous for the taps in a row, short where the pause must break the count.
+        dock->setProperty("logoTapIntervalMs", pauseAfter > 0 ? 150 : 3000);
+        QQuickItem* logo = child(dock, "pagerLogo");
+        m_log.clear();
+        for (int i = 1; i <= taps; ++i) {
+            tap(rig, logo);
+            if (i == pauseAfter)
+                QTest::qWait(450);
+        }
+        QCOMPARE(changed.count(), reset ? 1 : 0);
+        const QByteArray config = m_tree.read("/root/config.txt");
+        if (reset) {
+            QVERIFY(config.contains("passwdL1=7915\n"));
+            QCOMPARE(codes->get_passwdL1(), QString("7915"));
+            QCOMPARE(changed.at(0).at(0).toString(), QString("7915"));
+            QCOMPARE(message(rig), QString("Manager's PIN# was reset."));
+            QCOMPARE(m_log.filter(QStringLiteral("Manager code reset")).size(), 1);
+        } else {
+            QVERIFY(config.contains("passwdL1=24681357\n"));
+            QCOMPARE(codes->get_passwdL1(), QString("24681357"));
+            QVERIFY(m_log.filter(QStringLiteral("Manager code reset")).isEmpty());
+        }
+        // The dock turned black while the count ran high, and is back once it ran out.
+        dock->setProperty("logoTapIntervalMs", 50);
+        QTRY_COMPARE(dock->property("logoTaps").toInt(), 0);
+        QTRY_VERIFY(!dock->property("counting").toBool());
+        QCOMPARE(dock->property("color").value<QColor>(), QColor("#003673"));
+    }
+
+    // Password page -----------------------------------------------------------------
+
+    void passwordPageStoresANewCode()
+    {
+        ScreenRig rig(kLandscapePrimary, 0);
+        ConfigurationManager* codes = store(rig);
+        QSignalSpy changed(codes, &ConfigurationManager::passcodeChanged);
+        openSettings(rig);
+        goToSlot(rig, 8);
+        QQuickItem* page = rig.item("passwordPage");
+        tapLock(rig, settingsPager(rig));
+        typeCode(rig, codes->get_passwdL1());
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+
+        tap(rig, child(page, "newCodeField"));
+        QTRY_VERIFY(rig.visible("numericInputPanel"));
+        QCOMPARE(text(entryPanel(rig), "input_text"), QString("NEW PIN#"));
+        typeCode(rig, QStringLiteral("0246"));
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+        QVERIFY(page->property("itemModified").toBool());
+        // Shown masked.
+        QCOMPARE(child(page, "newCodeText")->property("echoMode").toInt(), 2);
+        // The pager cannot be left while the change waits.
+        QVERIFY(settingsPager(rig)->property("returnBlocked").toBool());
+
+        tap(rig, child(child(page, "acceptCancel"), "acceptButton"));
+        QCOMPARE(codes->get_passwdL1(), QString("0246"));
+        QVERIFY(m_tree.read("/root/config.txt").contains("passwdL1=0246\n"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toString(), QString("0246"));
+        QVERIFY(!page->property("itemModified").toBool());
+        QCOMPARE(text(child(page, "newCodeText"), "text"), QString());
+
+        // The new code opens the pages from now on, the old one no longer.
+        tapLock(rig, settingsPager(rig));
+        goToSlot(rig, 2);
+        tapLock(rig, settingsPager(rig));
+        typeCode(rig, QStringLiteral("7915"));
+        QCOMPARE(text(entryPanel(rig), "input_text"), QString("ERROR"));
+        typeCode(rig, QStringLiteral("0246"));
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+        QVERIFY(!rig.item("dateTimePage")->property("itemLocked").toBool());
+    }
+
+    void passwordPageReportsARefusedCode()
+    {
+        ScreenRig rig(kLandscapePrimary, 0);
+        ConfigurationManager* codes = store(rig);
+        codes->saveConfigFile();
+        const QByteArray before = m_tree.read("/root/config.txt");
+        QSignalSpy changed(codes, &ConfigurationManager::passcodeChanged);
+        openSettings(rig);
+        goToSlot(rig, 8);
+        QQuickItem* page = rig.item("passwordPage");
+        tapLock(rig, settingsPager(rig));
+        typeCode(rig, codes->get_passwdL1());
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+
+        // Accepting the prompt untouched gives an empty code.
+        tap(rig, child(page, "newCodeField"));
+        typeCode(rig, QString());
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+        QVERIFY(page->property("itemModified").toBool());
+        QVERIFY(!child(page, "refusedText")->isVisible());
+        tap(rig, child(child(page, "acceptCancel"), "acceptButton"));
+
+        QVERIFY(child(page, "refusedText")->isVisible());
+        QCOMPARE(text(child(page, "refusedText"), "text"), QString("PIN# not accepted"));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(codes->get_passwdL1(), QString("7915"));
+        QCOMPARE(m_tree.read("/root/config.txt"), before);
+
+        // Cancel drops the pending code.
+        tap(rig, child(child(page, "acceptCancel"), "cancelButton"));
+        QVERIFY(!page->property("itemModified").toBool());
+        QVERIFY(!child(page, "refusedText")->isVisible());
+    }
+
+    // Secrets -----------------------------------------------------------------------
+
+    // Entries on both pagers, right and wrong, a relock and a reset: the codes reach
+    // neither the log nor the cloud events of the entries.
+    void codesStayOutOfLogsAndEntryEvents()
+    {
+        ScreenRig rig(kLandscapePrimary, 0);
+        QVERIFY(rig.root());
+        JexKivo* cloud = rig.hub()->findChild<JexKivo*>();
+        QVERIFY(cloud);
+        QSignalSpy sent(cloud, &JexKivo::sendKivoInfo);
+        ConfigurationManager* codes = store(rig);
+        m_log.clear();
+
+        openSettings(rig);
+        goToSlot(rig, 10);
+        tapLock(rig, settingsPager(rig));
+        typeCode(rig, codes->get_passwdKwoAccess() + QStringLiteral("9"));
+        typeCode(rig, codes->get_passwdKwoKIvO());
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+        tapLock(rig, settingsPager(rig));
+        goToSlot(rig, 8);
+        tapLock(rig, settingsPager(rig));
+        typeCode(rig, codes->get_passwdL3());
+        closeMessage(rig);
+        tap(rig, child(rig.item("serviceDock"), "returnButton"));
+        openUpdates(rig);
+        tapLock(rig, updatesPager(rig));
+        typeCode(rig, codes->get_passwdL4());
+        typeCode(rig, codes->get_passwdL2());
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+        tapLock(rig, updatesPager(rig));
+        updatesPager(rig)->findChild<QQuickItem*>("updatesDock")->setProperty("logoTapIntervalMs", 3000);
+        for (int i = 0; i < 12; ++i)
+            tap(rig, child(rig.item("updatesDock"), "pagerLogo"));
+        QTest::qWait(100);
+
+        QStringList codesUsed = codesOf(rig);
+        codesUsed << codes->get_passwdKwoAccess() + QStringLiteral("9");
+        const QStringList leaked = linesWithCodes(m_log, codesUsed);
+        QVERIFY2(leaked.isEmpty(), qPrintable(leaked.join('\n')));
+
+        const QStringList events = entryEvents(sent);
+        QVERIFY2(events.size() >= 4, qPrintable(QString::number(events.size())));
+        const QStringList eventLeaks = linesWithCodes(events, codesUsed);
+        QVERIFY2(eventLeaks.isEmpty(), qPrintable(eventLeaks.join('\n')));
+    }
+};
+
+QTEST_MAIN(tst_PagerScreens)
+#include "tst_pagerscreens.moc"

@@ -1,0 +1,346 @@
+// Preferences and Utilities accepted on the two controllers of one cabinet, over the
+// datagram link: an in-process hub shows the page and is tapped, the real program is the
+// other controller, and a listener on the group sees every frame. On the primary, accept
+// writes config.txt and sends the settings (14); on the secondary it sends only the
+// change request (13), the primary stores it and answers, and the page shows what the
+// primary now holds.
+#include "cabinetmanager.h"
+#include "candatagramsocket.h"
+#include "canframe.h"
+#include "configurationmanager.h"
+#include "mastersync.h"
+#include "pagerig.h"
+#include "common/boardtree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+const char* const kConfig = "/root/config.txt";
+const QByteArray kStartConfig = "useFirstEnabled=1\nsplitViewEnabled=0\ngroupDotsEnabled=1\n"
+                                "labelFontSize=24\nindividualDPEnabled=0\nlanguageId=eng_USA\n"
+                                "demoModeFlag=0\nsoundLevel=100\n";
+
+bool hasLine(const QByteArray& file, const QByteArray& line)
+{
+    return file.split('\n').contains(line);
+}
+
+// Settings messages seen on the link: sender and the five bytes of the block.
+using Seen = QList<QPair<int, QByteArray>>;
+
+// A single message as it went over the link.
+struct Single
+{
+    int sender = 0;
+    QByteArray data;
+};
+
+// Every frame on the group, from any process but this socket.
+class LinkListener : public QObject
+{
+public:
+    bool open(const QString& setting)
+    {
+        QHostAddress group;
+        quint16 port = 0;
+        if (!CanDatagramSocket::parseLinkSetting(setting, &group, &port))
+            return false;
+        connect(&m_socket, &CanTransport::rcvdCanFrame, this, [this](CanFrame* frame) {
+            // Single messages (type 0) only; the sender is the low four bits.
+            if ((frame->id() >> 4) == 0)
+                m_singles.append({ int(frame->id() & 0xf),
+                                   QByteArray(reinterpret_cast<const char*>(frame->data()), 8) });
+            delete frame;
+        });
+        return m_socket.open(group, port);
+    }
+
+    void clear() { m_singles.clear(); }
+
+    // The settings messages (13 and 14) seen since the last clear, as sender and the five
+    // bytes of the block.
+    Seen settings() const
+    {
+        Seen found;
+        for (const Single& s : m_singles) {
+            if (s.data.at(0) == 13 || s.data.at(0) == 14)
+                found.append({ s.sender, s.data.left(5) });
+        }
+        return found;
+    }
+
+private:
+    CanDatagramSocket m_socket;
+    QList<Single> m_singles;
+};
+
+QByteArray settingsBlock(int number, int flags, int fontSize, int language, int sound)
+{
+    QByteArray b;
+    b.append(char(number)).append(char(flags)).append(char(fontSize)).append(char(language));
+    b.append(char(sound));
+    return b;
+}
+
+// The real program as the other controller, started by the datagram rig of the link
+// tests; its board tree lives until stop().
+class PeerProgram
+{
+public:
+    ~PeerProgram() { stop(); }
+
+    // "" when it answers; else why not (skipReason set when tools are missing).
+    QString start(const QString& can, int uiId)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("JEX_PROGRAM"), QStringLiteral(JEX_PROGRAM_PATH));
+        env.insert(QStringLiteral("JEX_LINE_SLAVES"), QStringLiteral(JEX_LINE_SLAVES_PATH));
+        env.insert(QStringLiteral("JEX_PREPARE_SYSROOT"), QStringLiteral(JEX_PREPARE_SYSROOT_PATH));
+        env.insert(QStringLiteral("JEX_CANPEER"), QStringLiteral(JEX_CANPEER_PATH));
+        env.remove(QStringLiteral("JEX_SYSROOT"));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral(JEX_PYTHON_PATH),
+                        { QStringLiteral("-B"), QStringLiteral(PEER_HELPER_PATH), can,
+                          QString::number(uiId) });
+        QByteArray out;
+        const bool answered = QTest::qWaitFor([&] {
+            out += m_process.readAll();
+            return out.contains("ready ") && out.endsWith('\n') ? true
+                : out.contains("skip ") && out.endsWith('\n')   ? true
+                : m_process.state() == QProcess::NotRunning;
+        }, 60000);
+        const int skip = out.indexOf("skip ");
+        if (skip >= 0) {
+            skipReason = QString::fromUtf8(out.mid(skip + 5)).trimmed();
+            return skipReason;
+        }
+        const int ready = out.indexOf("ready ");
+        if (!answered || ready < 0)
+            return QStringLiteral("the other controller did not start:\n")
+                + QString::fromUtf8(out.right(3000));
+        m_root = QString::fromUtf8(out.mid(ready + 6)).section('\n', 0, 0).trimmed();
+        return QString();
+    }
+
+    QByteArray read(const QString& boardPath) const
+    {
+        QFile f(m_root + boardPath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(20000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    QString skipReason;
+
+private:
+    QProcess m_process;
+    QString m_root;
+};
+
+} // namespace
+
+class tst_PrefsScreensLink : public QObject
+{
+    Q_OBJECT
+
+    BoardTree m_tree;
+    QString m_can;
+    int m_salt = 0;
+
+    // A group and port of this process alone, apart from those of the link tests.
+    QString nextLink()
+    {
+        const int n = int(getpid()) * 3 + ++m_salt;
+        return QStringLiteral("udp:239.254.%1.%2:%3")
+            .arg(n / 250 % 250 + 1)
+            .arg(n % 250 + 1)
+            .arg(35000 + n % 20000);
+    }
+
+    // The in-process hub with its page, once the two controllers have found each other
+    // and the traffic that follows has settled.
+    std::unique_ptr<PageRig> startHub(int uiId, const QString& page, LinkListener& listener)
+    {
+        if (!m_tree.write(kConfig, kStartConfig))
+            return nullptr;
+        qputenv("JEX_CAN", m_can.toLatin1());
+        std::unique_ptr<PageRig> rig(new PageRig(uiId));
+        auto* sync = rig->hub->findChild<MasterSync*>(QStringLiteral("syncMgr"));
+        MasterSync::Intervals intervals;
+        intervals.syncFailedMs = 20000;
+        intervals.syncAttemptMs = 200;
+        intervals.menuImportMs = 10;
+        intervals.defaultDayPartMs = 10;
+        intervals.holdRestoreMs = 10;
+        intervals.slavePostSyncUpdateMs = 50;
+        sync->setIntervalsMs(intervals);
+        const bool found = QTest::qWaitFor([&] {
+            return uiId == 1 ? sync->get_slaveUIfound() : sync->get_slaveReadyForMaster();
+        }, 30000);
+        if (!found)
+            return nullptr;
+        QTest::qWait(2000);
+        listener.clear();
+        if (!rig->mount(page))
+            return nullptr;
+        rig->page->setProperty("itemActive", true);
+        return rig;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_tree.prepareForHub());
+        QVERIFY(m_tree.addNoOpSync());
+    }
+
+    void init() { m_can = nextLink(); }
+
+    void cleanupTestCase() { qunsetenv("JEX_CAN"); }
+
+    void acceptOnThePrimary_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("Preferences") << "CabinetSettingsItem";
+        QTest::newRow("Utilities") << "DemoModeItem";
+    }
+
+    // The in-process hub is the primary (UI id 1), the program its secondary (2).
+    void acceptOnThePrimary()
+    {
+        QFETCH(QString, page);
+        PeerProgram secondary;
+        const QString why = secondary.start(m_can, 2);
+        if (!secondary.skipReason.isEmpty())
+            QSKIP(qPrintable(secondary.skipReason));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        LinkListener listener;
+        QVERIFY(listener.open(m_can));
+        std::unique_ptr<PageRig> rig = startHub(1, page, listener);
+        QVERIFY2(rig, "the controllers did not find each other");
+        QVERIFY(m_tree.write(kConfig, ""));
+
+        QByteArray expected;
+        if (page == QLatin1String("CabinetSettingsItem")) {
+            QVERIFY(rig->tap(QStringLiteral("useFirstBox")));
+            QVERIFY(QMetaObject::invokeMethod(rig->item(QStringLiteral("fontSlider")),
+                                              "setSliderValueFraction", Q_ARG(QVariant, 1.0)));
+            expected = settingsBlock(14, 4, 48, 0, 100);
+        } else {
+            rig->page->setProperty("itemLocked", false);
+            rig->page->setProperty("unlockedLevel", 2);
+            QVERIFY(rig->tap(QStringLiteral("demoModeBox")));
+            expected = settingsBlock(14, 1 | 4 | 16, 24, 0, 100);
+        }
+        QVERIFY(rig->accept());
+        QVERIFY(!rig->page->property("itemModified").toBool());
+
+        const QByteArray file = m_tree.read(kConfig);
+        if (page == QLatin1String("CabinetSettingsItem")) {
+            QVERIFY(hasLine(file, "useFirstEnabled=0"));
+            QVERIFY(hasLine(file, "labelFontSize=48"));
+        } else {
+            QVERIFY(hasLine(file, "demoModeFlag=1"));
+        }
+        const QPair<int, QByteArray> sent{ 1, expected };
+        const Seen once{ sent };
+        QTRY_COMPARE_WITH_TIMEOUT(listener.settings(), once, 5000);
+        // The secondary applied and saved them.
+        const QByteArray line = page == QLatin1String("CabinetSettingsItem")
+            ? QByteArray("labelFontSize=48") : QByteArray("demoModeFlag=1");
+        QTRY_VERIFY_WITH_TIMEOUT(hasLine(secondary.read(kConfig), line), 5000);
+        QTest::qWait(300);
+        QCOMPARE(listener.settings(), once);
+    }
+
+    void acceptOnTheSecondary_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("Preferences") << "CabinetSettingsItem";
+        QTest::newRow("Utilities") << "DemoModeItem";
+    }
+
+    // The in-process hub is the secondary (UI id 2), the program its primary (1).
+    void acceptOnTheSecondary()
+    {
+        QFETCH(QString, page);
+        PeerProgram primary;
+        const QString why = primary.start(m_can, 1);
+        if (!primary.skipReason.isEmpty())
+            QSKIP(qPrintable(primary.skipReason));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        LinkListener listener;
+        QVERIFY(listener.open(m_can));
+        std::unique_ptr<PageRig> rig = startHub(2, page, listener);
+        QVERIFY2(rig, "the controllers did not find each other");
+        auto* store = rig->hub->findChild<ConfigurationManager*>();
+        const QByteArray ownFile = m_tree.read(kConfig);
+        QSignalSpy updated(rig->hub.get(), &CabinetManager::configSettingsUpdated);
+
+        QByteArray request;
+        QByteArray answer;
+        QByteArray line;
+        if (page == QLatin1String("CabinetSettingsItem")) {
+            QVERIFY(rig->tap(QStringLiteral("useFirstBox")));
+            QVERIFY(QMetaObject::invokeMethod(rig->item(QStringLiteral("fontSlider")),
+                                              "setSliderValueFraction", Q_ARG(QVariant, 1.0)));
+            request = settingsBlock(13, 4, 48, 0, 100);
+            answer = settingsBlock(14, 4, 48, 0, 100);
+            line = "labelFontSize=48";
+        } else {
+            // The settings pager never unlocks this page here; the page itself allows it.
+            rig->page->setProperty("itemLocked", false);
+            rig->page->setProperty("unlockedLevel", 2);
+            QVERIFY(rig->tap(QStringLiteral("demoModeBox")));
+            request = settingsBlock(13, 1 | 4 | 16, 24, 0, 100);
+            answer = settingsBlock(14, 1 | 4 | 16, 24, 0, 100);
+            line = "demoModeFlag=1";
+        }
+        QVERIFY(rig->accept());
+        QVERIFY(!rig->page->property("itemModified").toBool());
+        // Asked, not stored: the store and config.txt here are as they were.
+        QCOMPARE(store->get_labelFontSize(), 24);
+        QCOMPARE(m_tree.read(kConfig), ownFile);
+        // The page shows what the primary holds in the meantime: mark it to see the reload.
+        if (page == QLatin1String("CabinetSettingsItem"))
+            rig->page->setProperty("fontSize", 30);
+        else
+            rig->page->setProperty("demoMode", false);
+
+        QTRY_VERIFY_WITH_TIMEOUT(updated.count() >= 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(hasLine(primary.read(kConfig), line), 5000);
+        const Seen expected{ { 2, request }, { 1, answer } };
+        QTRY_COMPARE_WITH_TIMEOUT(listener.settings(), expected, 5000);
+        if (page == QLatin1String("CabinetSettingsItem")) {
+            QCOMPARE(store->get_labelFontSize(), 48);
+            QCOMPARE(store->get_useFirstEnabled(), false);
+            QCOMPARE(rig->page->property("fontSize").toInt(), 48);
+            QCOMPARE(rig->page->property("useFirst").toBool(), false);
+        } else {
+            QCOMPARE(store->get_demoModeFlag(), true);
+            QCOMPARE(rig->page->property("demoMode").toBool(), true);
+        }
+        QTest::qWait(300);
+        QCOMPARE(listener.settings(), expected);
+    }
+};
+
+QTEST_MAIN(tst_PrefsScreensLink)
+#include "tst_prefsscreenslink.moc"
