@@ -27,11 +27,14 @@ namespace {
 
 const char* const kManagerCode = "3141";
 const char* const kWrongCode = "2718";
+const char* const kServiceCode = "5550";
+const char* const kCustomerCode = "7770";
 const char* const kProducts =
     "p,0,,0,0,185,175,None,Normal,1,0\n"
     "p,1,Fries,420,120,80,75,Vented,Normal,1,0\n"
     "p,2,Nuggets,1200,300,80,75,Vented,Normal,1,30\n";
-const char* const kDayPart = "1,1,2,2,1,1,2,2,1,1\n";
+// The top zone is empty: any product fits there.
+const char* const kDayPart = "0,0,2,2,1,1,2,2,1,1\n";
 const char* const kIdentity = "serialNumber=2417000123\nmodelNumber=HC-5420\n"
                               "uuidNumber=5b0f3c2e-8d41-4a57-9c6e-2f1d7a9e4b30\n";
 
@@ -42,7 +45,8 @@ QMap<QString, QByteArray> startFiles()
              { "/root/morningDayPart.txt", kDayPart },
              { "/root/eveningDayPart.txt", kDayPart },
              { "/root/serialModelNums.txt", kIdentity },
-             { "/root/config.txt", QByteArray("passwdL1=") + kManagerCode + "\n" } };
+             { "/root/config.txt", QByteArray("passwdL1=") + kManagerCode + "\npasswdL2="
+                                       + kServiceCode + "\npasswdKwoAccess=" + kCustomerCode + "\n" } };
 }
 
 } // namespace
@@ -113,6 +117,8 @@ private:
     // A touch on the middle of an item, for the program and its twin.
     bool tap(const QString& path);
     bool typeCode(const QString& code);
+    // Letters typed on the on-screen keyboard, then its return key.
+    bool typeText(const QString& text);
     QList<QJsonObject> passcodeEntries(const QString& screen) const;
 
 private slots:
@@ -120,6 +126,7 @@ private slots:
     void cleanupTestCase();
     void preferencesChangeReachesTheSettingsFile();
     void lockedPageOpensWithTheManagerCodeOnly();
+    void cookbookAddsAProductToBreakfast();
     void menuFileOnTheStickImports();
 };
 
@@ -185,6 +192,44 @@ bool tst_SettingsRun::typeCode(const QString& code)
             return false;
     }
     return tap(QStringLiteral("numericInputPanel/acceptButton"));
+}
+
+// The visible key of the keyboard that types `character`, in either case (the keyboard
+// starts a name with a capital).
+static QQuickItem* keyTyping(QQuickItem* scope, const QString& character)
+{
+    for (QQuickItem* child : scope->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName().startsWith(QLatin1String("charKey"))
+            && child->property("keycode").toString().compare(character, Qt::CaseInsensitive) == 0)
+            return child;
+        if (QQuickItem* found = keyTyping(child, character))
+            return found;
+    }
+    return nullptr;
+}
+
+bool tst_SettingsRun::typeText(const QString& text)
+{
+    QQuickItem* keyboard = item(QStringLiteral("alphakb"));
+    if (!keyboard) {
+        qWarning() << "no keyboard on the screen";
+        return false;
+    }
+    for (const QChar c : text) {
+        QQuickItem* key = keyTyping(keyboard, QString(c));
+        if (!key) {
+            qWarning() << "no key for" << c;
+            return false;
+        }
+        key->setObjectName(QStringLiteral("typing"));
+        const bool tapped = tap(QStringLiteral("alphakb/typing"));
+        key->setObjectName(QStringLiteral("charKey"));
+        if (!tapped)
+            return false;
+    }
+    return tap(QStringLiteral("alphakb/returnKey"));
 }
 
 QList<QJsonObject> tst_SettingsRun::passcodeEntries(const QString& screen) const
@@ -296,7 +341,8 @@ void tst_SettingsRun::menuFileOnTheStickImports()
     QVERIFY(stick.open(QIODevice::WriteOnly) && stick.write(menu) == menu.size());
     stick.close();
 
-    QVERIFY(tap("serviceDock/returnButton"));
+    if (!item("usbField"))
+        QVERIFY(tap("homeButton"));
     QVERIFY(tap("usbField"));
     QVERIFY(item("zqUsbUpdateItem"));
     QVERIFY(tap("pageLock"));
@@ -315,6 +361,47 @@ void tst_SettingsRun::menuFileOnTheStickImports()
     QTRY_VERIFY(item("menuUpdateDialog"));
     QCOMPARE(item("menuUpdateDialog")->property("theText").toString(),
              QStringLiteral("Brisolt file imported: Spring.jex"));
+}
+
+// Products editing is switched on at each start by the customer's code on the Utilities
+// page; then the cookbook, unlocked with the service code, adds a product, the breakfast
+// layout puts it on a bin, and after "Save" both are in the program's files.
+void tst_SettingsRun::cookbookAddsAProductToBreakfast()
+{
+    QVERIFY(tap("pageDotsArea"));
+    QVERIFY(tap("chooserButton9"));
+    QVERIFY(item("utilitiesPage"));
+    QVERIFY(tap("pageLock"));
+    QVERIFY(typeCode(kCustomerCode));
+    QVERIFY(tap("utilitiesPage/productsEditingBox"));
+    QVERIFY(tap("utilitiesPage/acceptCancel/acceptButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_run.property("configManager", "productsEditEnabled").toBool(), 5000);
+    QVERIFY(tap("serviceDock/returnButton"));
+
+    QVERIFY(tap("cookbookField"));
+    QVERIFY(tap("productsLockArea"));
+    QVERIFY(typeCode(kServiceCode));
+    QVERIFY(tap("addButton"));
+    QVERIFY(tap("productEditor/nameField/fieldInput"));
+    QVERIFY(typeText("wings"));
+    QVERIFY(tap("productEditor/editorAccept"));
+    QTRY_VERIFY(!item("productEditor"));
+
+    QVERIFY(tap("dayPartsTabButton"));
+    QQuickItem* page = item("dayPartPage1");
+    QVERIFY(page);
+    QCOMPARE(page->property("dayPartIndex").toInt(), 0);
+    QVERIFY(tap("dayPartPage1/tray0_0"));
+    QTRY_VERIFY(item("dayPartAssignItem"));
+    QVERIFY(tap("dayPartAssignItem/chooserList/productRow2"));
+    QVERIFY(tap("dayPartAssignItem/chooserAcceptCancel/acceptButton"));
+    QTRY_VERIFY(!item("dayPartAssignItem"));
+
+    QVERIFY(tap("cookbookStrip/returnButton"));
+    QVERIFY(tap("acceptCancelDialog/acceptButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_run.readBoardFile("/root/productsList.txt").toLower().contains("\np,3,wings,"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_run.readBoardFile("/root/morningDayPart.txt").startsWith("3,"), 5000);
 }
 
 int main(int argc, char** argv)
