@@ -70,27 +70,14 @@ class tst_CookbookScreens : public QObject
     // Through the visual tree: the items a Repeater makes are not QObject children.
     static QQuickItem* child(QQuickItem* parent, const char* name)
     {
-        if (!parent)
-            return nullptr;
-        const QList<QQuickItem*> items = parent->childItems();
-        for (QQuickItem* item : items) {
-            if (item->objectName() == QLatin1String(name))
-                return item;
-        }
-        for (QQuickItem* item : items) {
-            if (QQuickItem* found = child(item, name))
-                return found;
-        }
-        return nullptr;
+        return ScreenRig::itemBelow(parent, QString::fromLatin1(name));
     }
 
     static void tap(ScreenRig& rig, QQuickItem* item)
     {
         QVERIFY(item);
         QVERIFY2(item->isVisible(), qPrintable(item->objectName()));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(rig.view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        QCoreApplication::processEvents();
+        rig.tapItem(item);
     }
 
     static QQuickItem* cookbook(ScreenRig& rig) { return rig.item("productsListPanel"); }

@@ -208,18 +208,9 @@ class tst_DayPartScreens : public QObject
     // repeaters are not QObject children of their parents.
     static QQuickItem* child(const QQuickItem* parent, const QString& name)
     {
-        if (!parent)
-            return nullptr;
-        const QList<QQuickItem*> items = parent->childItems();
-        for (QQuickItem* item : items) {
-            if (item->objectName() == name)
-                return item;
-        }
-        for (QQuickItem* item : items) {
-            if (QQuickItem* found = child(item, name))
-                return found;
-        }
-        return parent->findChild<QQuickItem*>(name);
+        if (QQuickItem* found = ScreenRig::itemBelow(parent, name))
+            return found;
+        return parent ? parent->findChild<QQuickItem*>(name) : nullptr;
     }
 
     static QObject* zqp(ScreenRig& rig) { return rig.hub()->findChild<QObject*>(QStringLiteral("zqp")); }

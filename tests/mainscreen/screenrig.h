@@ -63,6 +63,32 @@ public:
         return root() ? root()->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
     }
 
+    // An item by object name in the visual tree below `parent`, nearest level first: the
+    // items of views, repeaters and loaders are not QObject children of their parents.
+    static QQuickItem* itemBelow(const QQuickItem* parent, const QString& name)
+    {
+        if (!parent)
+            return nullptr;
+        const QList<QQuickItem*> items = parent->childItems();
+        for (QQuickItem* item : items) {
+            if (item->objectName() == name)
+                return item;
+        }
+        for (QQuickItem* item : items) {
+            if (QQuickItem* found = itemBelow(item, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // A tap on the middle of an item.
+    void tapItem(const QQuickItem* item) const
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QCoreApplication::processEvents();
+    }
+
     bool visible(const char* name) const
     {
         const QQuickItem* found = item(name);

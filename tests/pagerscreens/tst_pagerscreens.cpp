@@ -55,27 +55,14 @@ class tst_PagerScreens : public QObject
     // By the item tree, which also holds what repeaters and loaders made.
     static QQuickItem* child(QQuickItem* parent, const char* name)
     {
-        if (!parent)
-            return nullptr;
-        const QList<QQuickItem*> children = parent->childItems();
-        for (QQuickItem* item : children) {
-            if (item->objectName() == QLatin1String(name))
-                return item;
-        }
-        for (QQuickItem* item : children) {
-            if (QQuickItem* found = child(item, name))
-                return found;
-        }
-        return nullptr;
+        return ScreenRig::itemBelow(parent, QString::fromLatin1(name));
     }
 
     static void tap(ScreenRig& rig, QQuickItem* item)
     {
         QVERIFY(item);
         QVERIFY2(item->isVisible(), qPrintable(item->objectName()));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(rig.view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        QCoreApplication::processEvents();
+        rig.tapItem(item);
     }
 
     static QQuickItem* settingsPager(ScreenRig& rig) { return rig.item("serviceListView"); }
