@@ -2,32 +2,12 @@
 #define SETTINGSFAKES_H
 
 #include "roleitemmodel.h"
+#include "common/calllog.h"
 #include "z5property.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QTime>
-
-// Every call the screens make on the fakes, in order, as "name(arguments)", so that a
-// test can read back the sequence across the hub and the settings store.
-class CallLog : public QObject
-{
-    Q_OBJECT
-
-public:
-    void add(const QString& call) { m_calls << call; }
-
-public slots:
-    QStringList take()
-    {
-        const QStringList calls = m_calls;
-        m_calls.clear();
-        return calls;
-    }
-
-private:
-    QStringList m_calls;
-};
 
 inline QString boolText(bool value)
 {

@@ -1,32 +1,13 @@
 #ifndef SYSINFOFAKES_H
 #define SYSINFOFAKES_H
 
+#include "common/calllog.h"
 #include "z5property.h"
 
 #include <QColor>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
-
-// Every call the screens make on the fakes, in order, as "name(arguments)".
-class SysInfoCallLog : public QObject
-{
-    Q_OBJECT
-
-public:
-    void add(const QString& call) { m_calls << call; }
-
-public slots:
-    QStringList take()
-    {
-        const QStringList calls = m_calls;
-        m_calls.clear();
-        return calls;
-    }
-
-private:
-    QStringList m_calls;
-};
 
 // What the System Information page reads of the hub, and its firmware request.
 class SysInfoFakeCabinet : public QObject
@@ -39,7 +20,7 @@ class SysInfoFakeCabinet : public QObject
     Z5_PROPERTY(bool, nfcEnabled)
 
 public:
-    explicit SysInfoFakeCabinet(SysInfoCallLog* log) : m_log(log) { reset(); }
+    explicit SysInfoFakeCabinet(CallLog* log) : m_log(log) { reset(); }
 
 public slots:
     void reset()
@@ -56,7 +37,7 @@ signals:
     void noUserInteraction();
 
 private:
-    SysInfoCallLog* m_log;
+    CallLog* m_log;
 };
 
 // The identity numbers, the versions and the application settings of the store. The
@@ -79,7 +60,7 @@ class SysInfoFakeConfig : public QObject
     Z5_PROPERTY(QString, productsHashCode)
 
 public:
-    explicit SysInfoFakeConfig(SysInfoCallLog* log) : m_log(log) { reset(); }
+    explicit SysInfoFakeConfig(CallLog* log) : m_log(log) { reset(); }
 
 public slots:
     void reset()
@@ -127,7 +108,7 @@ public slots:
     }
 
 private:
-    SysInfoCallLog* m_log;
+    CallLog* m_log;
     QVariantMap m_settings;
 };
 

@@ -22,7 +22,7 @@ public slots:
         m_translator = std::make_unique<Translator>(nullptr);
         // Without a parent it posts its key events to the focused window.
         m_keys = std::make_unique<VirtualKeyInput>(nullptr);
-        m_log = std::make_unique<SysInfoCallLog>();
+        m_log = std::make_unique<CallLog>();
         m_cabinet = std::make_unique<SysInfoFakeCabinet>(m_log.get());
         m_config = std::make_unique<SysInfoFakeConfig>(m_log.get());
     }
@@ -45,7 +45,7 @@ public slots:
 private:
     std::unique_ptr<Translator> m_translator;
     std::unique_ptr<VirtualKeyInput> m_keys;
-    std::unique_ptr<SysInfoCallLog> m_log;
+    std::unique_ptr<CallLog> m_log;
     std::unique_ptr<SysInfoFakeCabinet> m_cabinet;
     std::unique_ptr<SysInfoFakeConfig> m_config;
 };
