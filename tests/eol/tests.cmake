@@ -16,3 +16,13 @@ add_test(NAME tst_eollosttester
 set_tests_properties(tst_eollosttester PROPERTIES
     TIMEOUT 120
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/xdg")
+
+# The factory's test against the real program in a network namespace of its own, in a
+# window on a virtual X display; the test is the tester's station on the LAN (root only).
+find_program(JEX_PYTHON3 NAMES python3 HINTS /usr/bin)
+add_test(NAME eol_run
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/inprivatenet.sh ${JEX_PYTHON3} -B
+                 ${CMAKE_CURRENT_LIST_DIR}/test_eolrun.py -v)
+set_tests_properties(eol_run PROPERTIES
+    TIMEOUT 180
+    ENVIRONMENT "JEX_PROGRAM=$<TARGET_FILE:jex>;JEX_LINE_SLAVES=$<TARGET_FILE:jexlinesim>;JEX_PREPARE_SYSROOT=${CMAKE_SOURCE_DIR}/tools/prepare-sysroot.sh;JEX_CANPEER=${CMAKE_SOURCE_DIR}/tools/canpeer.py")

@@ -1,16 +1,9 @@
 """The real program in a real window on a virtual X display, touched with real mouse
 events: the portrait 5x2 cabinet (UI id 32, alone) in simulation. A tap on bin 0's bar
 starts a hold that the record file keeps and the bar counts down; the dock's language
-button switches to Spanish (saved in config.txt) and the day-part chooser opens in it.
-
-The points are worked out from the screen's geometry, not asked of the program: the
-480 x 800 portrait panel is turned by 270 degrees about its centre onto the 800 x 480
-window, the dock is the panel's bottom 90-pixel row, the grid fills the rest with 5-pixel
-margins, each zone a row of two 232-pixel trays 135 pixels high."""
+button switches to Spanish (saved in config.txt) and the day-part chooser opens in it."""
 
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -18,68 +11,15 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "canlink"))
 import jexrun  # noqa: E402
-from jexrun import JexRun, spawn, wait_until  # noqa: E402
+from jexrun import JexRun, wait_until  # noqa: E402
+import xscreen  # noqa: E402
+from xscreen import DAY_PART, LANGUAGE, Display, bin_point, dock_point  # noqa: E402
 
 PREHEATING, READY, STANDARD = 3, 4, 6
-TRAY_HEIGHT = 135
-TRAY_WIDTH = 475 // 2 - 5
-DOCK_BUTTON = 90
-PANEL_W, PANEL_H = 480, 800
-
-
-def panel_to_window(px, py):
-    """A point of the portrait panel on the window: the panel's centre sits on the
-    window's centre (400, 240) and a turn of 270 degrees maps (dx, dy) to (dy, -dx)."""
-    dx, dy = px - PANEL_W / 2, py - PANEL_H / 2
-    return int(400 + dy), int(240 - dx)
-
-
-def bin_point(zone, tray):
-    return panel_to_window(5 + tray * (TRAY_WIDTH + 5) + TRAY_WIDTH // 2,
-                           zone * (TRAY_HEIGHT + 5) + TRAY_HEIGHT // 2)
-
-
-def dock_point(index):
-    """The centre of the index-th button of the bottom dock, left to right."""
-    return panel_to_window(index * DOCK_BUTTON + DOCK_BUTTON // 2, PANEL_H - DOCK_BUTTON // 2)
-
-
-HOME, DAY_PART, PADLOCK, LANGUAGE = range(4)
-
-
-class Display:
-    def __init__(self):
-        read, write = os.pipe()
-        self.process = spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
-                              "-nolisten", "tcp"], pass_fds=(write,),
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as f:
-            self.name = ":" + f.readline().strip()
-
-    def run(self, *args):
-        env = dict(os.environ, DISPLAY=self.name)
-        return subprocess.run(["xdotool"] + list(args), env=env, capture_output=True,
-                              text=True, timeout=10)
-
-    def screenshot(self, path):
-        env = dict(os.environ, DISPLAY=self.name)
-        xwd = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True,
-                             check=True)
-        pnm = subprocess.run(["xwdtopnm"], input=xwd.stdout, capture_output=True, check=True)
-        png = subprocess.run(["pnmtopng"], input=pnm.stdout, capture_output=True, check=True)
-        with open(path, "wb") as f:
-            f.write(png.stdout)
-        return png.stdout
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait()
 
 
 def missing_tools():
-    tools = ["Xvfb", "xdotool", "xwd", "xwdtopnm", "pnmtopng"]
-    return jexrun.missing_tools() + [t for t in tools if shutil.which(t) is None]
+    return jexrun.missing_tools() + xscreen.missing_tools()
 
 
 class Screen(unittest.TestCase):
@@ -99,7 +39,6 @@ class Screen(unittest.TestCase):
                 b"uuidNumber=5b0f3c2e-8d41-4a57-9c6e-2f1d7a9e4b30\n"})
         try:
             cls.jex.start()
-            # In simulation the NFC readers' window shows too: the cabinet's is 800 x 480.
             cls.window = wait_until(cls.main_window, 20)
             if not cls.window:
                 raise RuntimeError("no 800 x 480 window of the program:\n" + cls.jex.log()[-3000:])
@@ -109,12 +48,7 @@ class Screen(unittest.TestCase):
 
     @classmethod
     def main_window(cls):
-        found = cls.display.run("search", "--onlyvisible", "--pid", str(cls.jex.process.pid))
-        for window in found.stdout.split():
-            geometry = cls.display.run("getwindowgeometry", "--shell", window).stdout
-            if "WIDTH=800\n" in geometry and "HEIGHT=480\n" in geometry:
-                return window
-        return None
+        return cls.display.window_of(cls.jex.process.pid)
 
     @classmethod
     def tearDownClass(cls):
