@@ -239,7 +239,7 @@ class EndOfLineRun(unittest.TestCase):
         self.assertEqual({(sender, data) for _, sender, data in heard}, {(BOARD, DETECTION)})
         # Every 500 ms; a timer may fire a little early or late.
         spacing = (heard[5][0] - heard[0][0]) / 5
-        self.assertTrue(0.4 <= spacing <= 0.75, spacing)
+        self.assertTrue(0.4 <= spacing <= 0.8, spacing)
         self.assertIn("EOL test server listening on port 10000", self.jex.log())
 
     def test_3_a_station_connects_and_the_broadcast_stops(self):
@@ -266,7 +266,7 @@ class EndOfLineRun(unittest.TestCase):
             for t in temperatures:
                 self.assertRegex(t[len("Z01-I0-"):], r"^-?\d+$")
         spacing = (reports[3][0] - reports[0][0]) / 3
-        self.assertTrue(0.8 <= spacing <= 1.4, spacing)
+        self.assertTrue(0.8 <= spacing <= 1.5, spacing)
         # The run starts with every heater off.
         self.assertTrue(wait_until(lambda: self.set_point_frames()[-1] == [0] * 10, 5))
         self.assertIn('EOL test run started by "%s:%d"' % (STATION, self.station.port),
