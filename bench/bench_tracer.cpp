@@ -68,10 +68,7 @@ int main(int argc, char** argv)
     const qint64 untraced = run(bare, steps);
 
     auto* machine = new Toggle(&hub);
-    StateTracer tracer(nullptr);
-    tracer.registerObject(machine);
-    tracer.viewObject(machine, nullptr);
-    tracer.startTrace();
+    StateTracer::attachTo(machine, &hub);
     machine->start();
     QCoreApplication::processEvents();
 

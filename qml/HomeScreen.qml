@@ -16,7 +16,7 @@ Rectangle {
     visible: false
     color: uiSkin.dockAreaBackgroundColor
 
-    onVisibleChanged: if (!visible && content.item) content.item.closePager()
+    onVisibleChanged: if (!visible) closePagers()
 
     // The screens that are sent back to the grid close both settings pagers too.
     function closePagers() {

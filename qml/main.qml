@@ -68,7 +68,7 @@ Item {
         return box
     }
 
-    // The numeric entry panel's owner disconnects its handlers on cancelled().
+    // The numeric entry panel's owner ends its entry on cancelled().
     function cancelNumericInput() {
         if (!numericInputPanel.visible)
             return
@@ -100,11 +100,17 @@ Item {
             nfcAccsTestPanel.close()
     }
 
-    function cycleLanguage() {
-        tro.setLanguage((tro.languageId + 1) % 3)
+    // Switches to a language and saves it; another controller that shows this cabinet
+    // gets the settings too.
+    function applyLanguage(id) {
+        tro.setLanguage(id)
         configManager.saveConfigFile()
         if (peerFollowsSettings)
             cabinetManager.sendConfigSettingsData()
+    }
+
+    function cycleLanguage() {
+        applyLanguage((tro.languageId + 1) % 3)
         cancelEdits()
     }
 

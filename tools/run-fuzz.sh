@@ -3,7 +3,7 @@
 #   tools/run-fuzz.sh [seconds] [target]      (default 60 s, target modbusreply;
 #                                            also menudatafile, holdinglist, pantable,
 #                                            canframes, peermessages, pantracking, wifilink,
-#                                            eolrequests)
+#                                            eolrequests, kivomessages)
 # Needs clang-14 and libclang-rt-14-dev; CTest runs every target briefly where they exist.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import "../widgets"
+import "EditValues.js" as EditValues
 
 // Chooses the product or group for one bin of a day part: the selection list with the
 // bin's filters (what still fits the zone's other products) and the chosen entry's
@@ -7,14 +8,17 @@ import "../widgets"
 Rectangle {
     id: chooser
 
-    property alias theDayPart: binInfo.dayPart
-    property alias theZoneIndex: binInfo.zoneIndex
-    property alias theBinIndex: binInfo.binIndex
-    property alias theHoldTemp: binInfo.holdTemp
-    property alias thePanSize: binInfo.panSize
-    property alias theFanSpeed: binInfo.fanSpeed
-    property int peLabelWidth: 160
-    // The cookbook that hosts the chooser; the main screen's cookbook when not set.
+    // The bin the chooser fills and its filters (0: none).
+    property int theDayPart: 0
+    property int theZoneIndex: 0
+    property int theBinIndex: 0
+    property int theHoldTemp: 0
+    property int thePanSize: 0
+    property int theFanSpeed: 0
+    // Zones that hold their own temperatures take hold temperatures within a range; read
+    // as the chooser opens.
+    property bool tempRange: false
+    // The cookbook that hosts the chooser.
     property var host: null
 
     readonly property bool portrait: cabinetManager.orientationPortrait
@@ -24,42 +28,14 @@ Rectangle {
     signal accepted(int productId)
     signal cancelled()
 
-    function hostPanel() {
-        if (host)
-            return host
-        return typeof productsListPanel !== "undefined" ? productsListPanel : null
-    }
-
     // JEX_ZONE_TEMP_HANDLING_INDIVIDUAL, as a plain number so that the chooser loads where
     // the enum type is not registered.
     readonly property int individualTempHandling: 1
 
     function loadDayPartBinInfo() {
-        filters.tempRange = cabinetManager.tempHandling === individualTempHandling
-        filters.holdTemp = binInfo.holdTemp === 0 ? "" : String(binInfo.holdTemp)
-        filters.panSize = binInfo.panSize
-        filters.fanSpeed = binInfo.fanSpeed
+        tempRange = cabinetManager.tempHandling === individualTempHandling
         productList.clearSelection()
         showRow(-1)
-    }
-
-    function number(value) {
-        var n = parseInt(value, 10)
-        return isNaN(n) ? 0 : n
-    }
-
-    function timeText(seconds) {
-        var s = Math.max(0, number(seconds))
-        function two(n) { return (n < 10 ? "0" : "") + n }
-        return two(Math.floor(s / 3600)) + ":" + two(Math.floor(s / 60) % 60) + ":" + two(s % 60)
-    }
-
-    function panSizeText(panSize) {
-        var h = hostPanel()
-        if (h && typeof h.getPanSizeText === "function")
-            return h.getPanSizeText(panSize)
-        var n = number(panSize)
-        return n >= 1 && n <= 4 ? String(n) : ""
     }
 
     function lidText(lid) {
@@ -91,30 +67,30 @@ Rectangle {
             info.defaultIndex = 0
             return
         }
-        info.pid = number(menuManager.dayPartModelGetId(row))
-        info.gid = number(menuManager.dayPartModelGetGroupId(row))
+        info.pid = EditValues.number(menuManager.dayPartModelGetId(row))
+        info.gid = EditValues.number(menuManager.dayPartModelGetGroupId(row))
         info.name = String(menuManager.dayPartModelGetName(row))
-        info.holdTemp = number(menuManager.dayPartModelGetHoldTemp(row))
+        info.holdTemp = EditValues.number(menuManager.dayPartModelGetHoldTemp(row))
         info.lidType = String(menuManager.dayPartModelGetLidType(row))
         if (info.gid === 0) {
-            info.holdTime = number(menuManager.dayPartModelGetHoldTime(row))
-            info.warningTime = number(menuManager.dayPartModelGetWarningTime(row))
-            info.prodTemp = number(menuManager.dayPartModelGetProdTemp(row))
-            info.fanSpeed = number(menuManager.dayPartModelGetFanSpeed(row))
+            info.holdTime = EditValues.number(menuManager.dayPartModelGetHoldTime(row))
+            info.warningTime = EditValues.number(menuManager.dayPartModelGetWarningTime(row))
+            info.prodTemp = EditValues.number(menuManager.dayPartModelGetProdTemp(row))
+            info.fanSpeed = EditValues.number(menuManager.dayPartModelGetFanSpeed(row))
             info.bottomType = String(menuManager.dayPartModelGetBottomType(row))
-            info.panSize = number(menuManager.dayPartModelGetPanSize(row))
+            info.panSize = EditValues.number(menuManager.dayPartModelGetPanSize(row))
             info.members = []
             info.defaultIndex = 0
         } else {
-            var groupRow = number(menuManager.getGroupEditIndex(info.pid))
+            var groupRow = EditValues.number(menuManager.getGroupEditIndex(info.pid))
             info.holdTime = 0
             info.warningTime = 0
             info.prodTemp = 0
             info.fanSpeed = 0
             info.bottomType = ""
-            info.panSize = number(menuManager.getGroupEditPanSize(groupRow))
+            info.panSize = EditValues.number(menuManager.getGroupEditPanSize(groupRow))
             info.members = menuManager.getGroupEditGroupPList(groupRow)
-            info.defaultIndex = number(menuManager.getGroupEditGroupsDefault(groupRow))
+            info.defaultIndex = EditValues.number(menuManager.getGroupEditGroupsDefault(groupRow))
         }
         console.log("DayPartEditAssign, pan size is:", info.panSize)
     }
@@ -123,24 +99,6 @@ Rectangle {
     height: portrait ? 710 : 480
     clip: true
     color: uiSkin.generalPanelBackgroundColor
-
-    QtObject {
-        id: binInfo
-        property int dayPart: 0
-        property int zoneIndex: 0
-        property int binIndex: 0
-        property int holdTemp: 0
-        property int panSize: 0
-        property int fanSpeed: 0
-    }
-
-    QtObject {
-        id: filters
-        property string holdTemp: ""
-        property int panSize: 1
-        property int fanSpeed: 0
-        property bool tempRange: false
-    }
 
     QtObject {
         id: info
@@ -174,44 +132,21 @@ Rectangle {
         height: chooser.portrait ? dragBar.y : chooser.height
         model: dayPartsEditModel
         filtersOn: true
-        holdTempFilter: filters.holdTemp
-        tempRangeFilter: filters.tempRange
-        panSizeFilter: filters.panSize
-        fanSpeedFilter: filters.fanSpeed
+        holdTempFilter: chooser.theHoldTemp === 0 ? "" : String(chooser.theHoldTemp)
+        tempRangeFilter: chooser.tempRange
+        panSizeFilter: chooser.thePanSize
+        fanSpeedFilter: chooser.theFanSpeed
         lidTypeFilter: ""
         onSelectionChanged: chooser.showRow(row)
     }
 
-    // Portrait: the bar between the list and the information box, dragged up or down.
-    Item {
+    // Portrait: the bar between the list and the information box.
+    ListDragBar {
         id: dragBar
         objectName: "chooserDragBar"
-        visible: chooser.portrait
+        list: productList
         width: chooser.width
-        height: 40
         y: 300
-
-        Rectangle {
-            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
-            height: 2
-            color: "silver"
-        }
-        Image {
-            anchors.centerIn: parent
-            source: chooser.portrait ? "../widgets/images/maDragBarDots.png" : ""
-        }
-        MouseArea2 {
-            anchors.fill: parent
-            drag.target: dragBar
-            drag.axis: Drag.YAxis
-            drag.minimumY: 200
-            drag.maximumY: 590
-            onReleased: {
-                var step = productList.rowHeight + productList.rowSpacing
-                dragBar.y = Math.max(200, Math.min(590, Math.round(dragBar.y / step) * step))
-                productList.scrollToRow(productList.currentIndex)
-            }
-        }
     }
 
     Rectangle {
@@ -247,14 +182,14 @@ Rectangle {
                 visible: info.gid === 0
                 labelWidth: chooser.labelWidth
                 label: qsTr("Hold time:") + tro.emptyStr
-                value: info.pid !== 0 ? chooser.timeText(info.holdTime) : ""
+                value: info.pid !== 0 ? EditValues.timeText(info.holdTime) : ""
             }
             ProductInfoRow {
                 objectName: "infoWarningTime"
                 visible: info.gid === 0
                 labelWidth: chooser.labelWidth
                 label: qsTr("Warning time:") + tro.emptyStr
-                value: info.pid !== 0 ? chooser.timeText(info.warningTime) : ""
+                value: info.pid !== 0 ? EditValues.timeText(info.warningTime) : ""
             }
             ProductInfoRow {
                 objectName: "infoHoldTemp"
@@ -292,7 +227,7 @@ Rectangle {
                 objectName: "infoPanSize"
                 labelWidth: chooser.labelWidth
                 label: qsTr("Zone splits:") + tro.emptyStr
-                value: chooser.panSizeText(info.panSize)
+                value: EditValues.panSizeText(info.panSize)
             }
             Row {
                 visible: info.gid !== 0
@@ -323,8 +258,10 @@ Rectangle {
         anchors { bottom: parent.bottom; bottomMargin: 10; horizontalCenter: infoBox.horizontalCenter }
         acceptEnabled: chooser.selectedRow >= 0
         onUserAccepted: {
-            if (chooser.selectedRow >= 0)
-                chooser.accepted(chooser.number(menuManager.dayPartModelGetId(chooser.selectedRow)))
+            if (chooser.selectedRow >= 0) {
+                var id = menuManager.dayPartModelGetId(chooser.selectedRow)
+                chooser.accepted(EditValues.number(id))
+            }
         }
         onUserCancelled: chooser.cancelled()
     }

@@ -7,10 +7,9 @@ import "../widgets"
 Rectangle {
     id: panel
 
-    property string dayPartName: ""
     property int dayPartIndex: 0
     property bool itemLocked: false
-    // The cookbook that hosts the page; the main screen's cookbook when not set.
+    // The cookbook that hosts the page: it opens the chooser and asks before clearing.
     property var host: null
     // How long a tray must be held to clear it.
     property int holdIntervalMs: 800
@@ -23,12 +22,6 @@ Rectangle {
                                                           Math.floor(20 / traysPerZone)))
 
     signal askForPinPad()
-
-    function hostPanel() {
-        if (host)
-            return host
-        return typeof productsListPanel !== "undefined" ? productsListPanel : null
-    }
 
     // `rev` only ties a binding to the page's reloads.
     function trayValue(rev, position, role, fallback) {
@@ -95,15 +88,13 @@ Rectangle {
         }
         if (tray !== 0 && entry(zone, tray - 1).pid === 0)
             return
-        var h = hostPanel()
-        if (h)
-            h.callAssignBin(dayPartIndex, zone, tray, holdTemp, panSize, fanSpeed)
+        if (host)
+            host.callAssignBin(dayPartIndex, zone, tray, holdTemp, panSize, fanSpeed)
     }
 
     function trayHeld(zone, tray) {
-        var h = hostPanel()
-        if (h)
-            h.callRemoveBinAssignment(dayPartIndex, zone, tray)
+        if (host)
+            host.callRemoveBinAssignment(dayPartIndex, zone, tray)
     }
 
     // After a product or group changed: drops it from every tray where it no longer fits

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import "../widgets"
 import "EditNames.js" as EditNames
+import "EditValues.js" as EditValues
 
 // The cookbook's group editor: the group's name and its members. Only products that share
 // the group's hold temperature, lid, pan size and fan speed can be added; the first member
@@ -29,25 +30,16 @@ Rectangle {
     height: portrait ? 710 : 480
     color: uiSkin.generalPanelBackgroundColor
 
-    function number(value) {
-        var n = parseInt(value, 10)
-        return isNaN(n) ? 0 : n
-    }
-
-    function text(value) {
-        return value === undefined || value === null ? "" : String(value)
-    }
-
     function groupRow() {
-        return number(menuManager.getGroupEditIndex(gid))
+        return EditValues.number(menuManager.getGroupEditIndex(gid))
     }
 
     function load(id, name, holdTemp, lidType, panSize, fanSpeed) {
         gid = id
         nameField.value = name
-        holdTempFilter = number(holdTemp)
-        lidFilter = text(lidType)
-        panFilter = number(panSize)
+        holdTempFilter = EditValues.number(holdTemp)
+        lidFilter = EditValues.text(lidType)
+        panFilter = EditValues.number(panSize)
         shownPanSize = panFilter
         productList.clearSelection()
         refreshMembers()
@@ -57,7 +49,7 @@ Rectangle {
     function refreshMembers() {
         var row = groupRow()
         members = menuManager.getGroupEditGroupPList(row)
-        defaultIndex = number(menuManager.getGroupEditGroupsDefault(row))
+        defaultIndex = EditValues.number(menuManager.getGroupEditGroupsDefault(row))
     }
 
     function addEnabled() {
@@ -69,9 +61,9 @@ Rectangle {
             return
         menuManager.groupEditAddProduct(gid, productList.currentIndex)
         var row = groupRow()
-        holdTempFilter = number(menuManager.getGroupEditHoldTemp(row))
-        lidFilter = text(menuManager.getGroupEditLidType(row))
-        var ps = number(menuManager.getGroupEditPanSize(row))
+        holdTempFilter = EditValues.number(menuManager.getGroupEditHoldTemp(row))
+        lidFilter = EditValues.text(menuManager.getGroupEditLidType(row))
+        var ps = EditValues.number(menuManager.getGroupEditPanSize(row))
         if (ps >= 1 && ps <= 3) {
             panFilter = ps
             shownPanSize = ps
@@ -79,7 +71,7 @@ Rectangle {
             panFilter = Math.max(1, cabinetManager.traysPerZone)
             shownPanSize = 1
         }
-        fanFilter = number(menuManager.getGroupEditFanSpeed(row))
+        fanFilter = EditValues.number(menuManager.getGroupEditFanSpeed(row))
         refreshMembers()
     }
 

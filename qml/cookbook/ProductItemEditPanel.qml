@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import "../widgets"
 import "EditNames.js" as EditNames
+import "EditValues.js" as EditValues
 
 // The cookbook's product editor: a new product or the values of one product of the edit
 // copy. Accepting writes the product into the copy; a value it cannot take keeps the
@@ -41,18 +42,12 @@ Rectangle {
         prodTempField.value = prodTemp
         fanSpeedField.value = 0
         fanSpeedField.value = fanSpeed
-        holdTimeField.value = timeText(holdTime)
-        warningTimeField.value = timeText(warningTime)
+        holdTimeField.value = EditValues.timeText(holdTime)
+        warningTimeField.value = EditValues.timeText(warningTime)
         lidChooser.index = lidType === "Solid" ? 1 : lidType === "Vented" ? 2 : 0
         bottomChooser.index = bottomType === "False" ? 1 : 0
         var ps = parseInt(panSize, 10)
         panChooser.index = ps === 1 || ps === 2 || ps === 3 ? ps - 1 : 0
-    }
-
-    function timeText(seconds) {
-        function two(n) { return n < 10 ? "0" + n : String(n) }
-        var s = Math.max(0, seconds)
-        return two(Math.floor(s / 3600)) + ":" + two(Math.floor(s / 60) % 60) + ":" + two(s % 60)
     }
 
     // Seconds of a time field, or -1 when it does not hold a valid time of day.

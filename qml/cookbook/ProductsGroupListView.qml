@@ -26,10 +26,6 @@ Item {
                 ? String(menuManager.getProductEditName(row)) : ""
     }
 
-    function memberRow(index) {
-        return list.itemAtIndex(index)
-    }
-
     ListView {
         id: list
         objectName: "membersList"

@@ -2,6 +2,9 @@ import QtQuick 2.15
 import CanbusDefs 1.0
 import "../widgets"
 import "../widgets/TextUtil.js" as TextUtil
+import "../settings"
+import "../settings/PagerAccess.js" as PagerAccess
+import "EditValues.js" as EditValues
 
 // The cookbook: products, product groups and the two day-part layouts, edited on the
 // catalogue's edit copies and written back only when the user leaves with "Save".
@@ -12,7 +15,6 @@ Rectangle {
     readonly property string screenName: "MenuEditPanel"
     readonly property bool portrait: cabinetManager.orientationPortrait
     readonly property int maxRows: 100
-    readonly property int maxGroupMembers: 8
     // Page order of the day-part carousel: evening, morning, evening, morning.
     readonly property var carouselDayParts: [1, 0, 1, 0]
 
@@ -20,7 +22,7 @@ Rectangle {
     property int productsCount: 0
     property int groupsCount: 0
     property int userUnlockLevel: 0
-    property int attempts: 0
+    property alias attempts: codeEntry.attempts
     // 0 products, 1 groups, 2 day parts.
     property int currentTab: 0
     // The list shows the group copy (else the product copy).
@@ -34,7 +36,6 @@ Rectangle {
     property bool questionOpen: false
     property var questionAccept: null
     property var questionCancel: null
-    property bool pinPadOpen: false
 
     // The selected product or group as the info box shows it.
     property QtObject productInfo: QtObject {
@@ -71,10 +72,9 @@ Rectangle {
         productsLocked = userUnlockLevel !== 2
         closeEditors()
         carousel.showPage(1)
-        dragBar.place(350)
+        dragBar.y = 350
         menuManager.initializeDayPartEditModel()
         reloadDayPartPages()
-        refreshCounts()
     }
 
     function refreshCounts() {
@@ -162,48 +162,39 @@ Rectangle {
         shownDefault = 0
     }
 
-    function number(value) {
-        var n = parseInt(value, 10)
-        return isNaN(n) ? 0 : n
-    }
-
-    function text(value) {
-        return value === undefined || value === null ? "" : String(value)
-    }
-
     function showRow(row) {
         if (row < 0 || row >= currentCount()) {
             clearInfo()
             return
         }
         if (showingGroups) {
-            productInfo.gid = number(menuManager.getGroupEditProductGroupId(row))
-            productInfo.pid = number(menuManager.getGroupEditId(row))
-            productInfo.name = text(menuManager.getGroupEditName(row))
+            productInfo.gid = EditValues.number(menuManager.getGroupEditProductGroupId(row))
+            productInfo.pid = EditValues.number(menuManager.getGroupEditId(row))
+            productInfo.name = EditValues.text(menuManager.getGroupEditName(row))
             productInfo.holdTime = 0
             productInfo.warningTime = 0
-            productInfo.holdTemp = text(menuManager.getGroupEditHoldTemp(row))
+            productInfo.holdTemp = EditValues.text(menuManager.getGroupEditHoldTemp(row))
             productInfo.prodTemp = "0"
-            productInfo.fanSpeed = number(menuManager.getGroupEditFanSpeed(row))
-            productInfo.lidType = text(menuManager.getGroupEditLidType(row))
+            productInfo.fanSpeed = EditValues.number(menuManager.getGroupEditFanSpeed(row))
+            productInfo.lidType = EditValues.text(menuManager.getGroupEditLidType(row))
             productInfo.bottomType = ""
-            productInfo.panSize = number(menuManager.getGroupEditPanSize(row))
+            productInfo.panSize = EditValues.number(menuManager.getGroupEditPanSize(row))
             productInfo.flexEligible = false
             shownMembers = menuManager.getGroupEditGroupPList(row)
-            shownDefault = number(menuManager.getGroupEditGroupsDefault(row))
+            shownDefault = EditValues.number(menuManager.getGroupEditGroupsDefault(row))
         } else {
             productInfo.gid = 0
-            productInfo.pid = number(menuManager.getProductEditId(row))
-            productInfo.name = text(menuManager.getProductEditName(row))
-            productInfo.holdTime = number(menuManager.getProductEditHoldTime(row))
-            productInfo.warningTime = number(menuManager.getProductEditWarningTime(row))
-            productInfo.holdTemp = text(menuManager.getProductEditHoldTemp(row))
-            productInfo.prodTemp = text(menuManager.getProductEditProdTemp(row))
+            productInfo.pid = EditValues.number(menuManager.getProductEditId(row))
+            productInfo.name = EditValues.text(menuManager.getProductEditName(row))
+            productInfo.holdTime = EditValues.number(menuManager.getProductEditHoldTime(row))
+            productInfo.warningTime = EditValues.number(menuManager.getProductEditWarningTime(row))
+            productInfo.holdTemp = EditValues.text(menuManager.getProductEditHoldTemp(row))
+            productInfo.prodTemp = EditValues.text(menuManager.getProductEditProdTemp(row))
             productInfo.flexEligible = !!menuManager.getProductEditFlexEligible(row)
-            productInfo.fanSpeed = number(menuManager.getProductEditFanSpeed(row))
-            productInfo.lidType = text(menuManager.getProductEditLidType(row))
-            productInfo.bottomType = text(menuManager.getProductEditBottomType(row))
-            productInfo.panSize = number(menuManager.getProductEditPanSize(row))
+            productInfo.fanSpeed = EditValues.number(menuManager.getProductEditFanSpeed(row))
+            productInfo.lidType = EditValues.text(menuManager.getProductEditLidType(row))
+            productInfo.bottomType = EditValues.text(menuManager.getProductEditBottomType(row))
+            productInfo.panSize = EditValues.number(menuManager.getProductEditPanSize(row))
             shownMembers = []
             shownDefault = 0
         }
@@ -213,9 +204,7 @@ Rectangle {
         var count = currentCount()
         if (row >= count)
             row = count - 1
-        productList.currentIndex = row
-        if (row >= 0)
-            productList.scrollToRow(row)
+        productList.selectRow(row)
         showRow(row)
     }
 
@@ -224,12 +213,6 @@ Rectangle {
         productList.model = groups ? groupsEditModel : productsEditModel
         refreshCounts()
         selectRow(currentCount() > 0 ? 0 : -1)
-    }
-
-    function timeText(seconds) {
-        function two(n) { return n < 10 ? "0" + n : String(n) }
-        var s = Math.max(0, seconds)
-        return two(Math.floor(s / 3600)) + ":" + two(Math.floor(s / 60) % 60) + ":" + two(s % 60)
     }
 
     function lidText(lid) {
@@ -244,11 +227,6 @@ Rectangle {
         return bottom === "False" ? qsTr("False") + tro.emptyStr : qsTr("Normal") + tro.emptyStr
     }
 
-    function getPanSizeText(panSize) {
-        var n = number(panSize)
-        return n >= 1 && n <= 4 ? String(n) : ""
-    }
-
     // ---- tabs -------------------------------------------------------------------------
 
     function showProductsTab() {
@@ -259,7 +237,7 @@ Rectangle {
             showCopy(false)
             productsLocked = userUnlockLevel !== 2
         }
-        dragBar.place(350)
+        dragBar.y = 350
     }
 
     function showGroupsTab() {
@@ -270,7 +248,7 @@ Rectangle {
             showCopy(true)
             productsLocked = userUnlockLevel < 1
         }
-        dragBar.place(250)
+        dragBar.y = 250
     }
 
     function showDayPartsTab() {
@@ -315,61 +293,23 @@ Rectangle {
             openPinPad()
     }
 
-    function tooManyAttemptsText() {
-        return qsTr("Too many failed attempts.\nCall service.") + tro.emptyStr
+    // Holding and hiding close the pad only while it shows the cookbook's entry.
+    function pinPadOpen() {
+        return numericInputPanel.visible && numericInputPanel.edited_item === codeEntry
     }
 
     function openPinPad() {
-        if (attempts > 5) {
-            showMessage(tooManyAttemptsText())
+        if (pinPadOpen())
             return
-        }
-        if (pinPadOpen)
-            return
-        numericInputPanel.accepted.connect(pinAccepted)
-        numericInputPanel.cancelled.connect(pinCancelled)
-        pinPadOpen = true
-        numericInputPanel.edited_item = cookbook
-        numericInputPanel.inputTime_validation = false
-        numericInputPanel.signEnabled = false
-        numericInputPanel.passwordInput = true
-        numericInputPanel.edit_started = false
-        numericInputPanel.input_text = qsTr("PIN #") + tro.emptyStr
-        numericInputPanel.visible = true
+        codeEntry.start()
+        // The cookbook keeps its own wording of the prompt.
+        if (pinPadOpen())
+            numericInputPanel.input_text = qsTr("PIN #") + tro.emptyStr
     }
 
     function closePinPad() {
-        if (!pinPadOpen)
-            return
-        pinPadOpen = false
-        numericInputPanel.accepted.disconnect(pinAccepted)
-        numericInputPanel.cancelled.disconnect(pinCancelled)
-        numericInputPanel.passwordInput = false
-        numericInputPanel.input_text = ""
-        numericInputPanel.visible = false
-    }
-
-    function pinAccepted() {
-        if (numericInputPanel.edited_item !== cookbook)
-            return
-        // A prompt or "ERROR" left untouched is no entry.
-        var typed = numericInputPanel.edit_started ? numericInputPanel.input_text : ""
-        codeEntered(typed)
-    }
-
-    function pinCancelled() {
-        closePinPad()
-    }
-
-    // Level of an accepted code: the highest code it equals.
-    function levelOf(code) {
-        if (code === configManager.passwdL4)
-            return 4
-        if (code === configManager.passwdL3)
-            return 3
-        if (code === configManager.passwdL2)
-            return 2
-        return 1
+        if (pinPadOpen())
+            codeEntry.close()
     }
 
     function codeAccepted(code) {
@@ -382,25 +322,17 @@ Rectangle {
     }
 
     function codeEntered(code) {
-        if (codeAccepted(code)) {
-            var level = levelOf(code)
-            productsLocked = false
-            dayPartsLocked = false
-            attempts = 0
-            closePinPad()
-            configManager.passcodeEntered(screenName, level, true)
-            userUnlockLevel = level
+        if (!codeAccepted(code)) {
+            codeEntry.failed()
+            configManager.passcodeEntered(screenName, 1, false)
             return
         }
-        attempts++
-        if (attempts > 5) {
-            closePinPad()
-            showMessage(tooManyAttemptsText())
-        } else {
-            numericInputPanel.input_text = "ERROR"
-            numericInputPanel.edit_started = false
-        }
-        configManager.passcodeEntered(screenName, 1, false)
+        var level = PagerAccess.updatesLevel(code, configManager)
+        productsLocked = false
+        dayPartsLocked = false
+        codeEntry.succeeded()
+        configManager.passcodeEntered(screenName, level, true)
+        userUnlockLevel = level
     }
 
     function lockAll() {
@@ -458,14 +390,14 @@ Rectangle {
             return
         if (!showingGroups) {
             productEditor.load(productInfo.pid, productInfo.name, productInfo.holdTime,
-                               productInfo.warningTime, number(productInfo.holdTemp),
-                               number(productInfo.prodTemp), productInfo.lidType,
+                               productInfo.warningTime, EditValues.number(productInfo.holdTemp),
+                               EditValues.number(productInfo.prodTemp), productInfo.lidType,
                                productInfo.bottomType, productInfo.panSize,
                                productInfo.fanSpeed, productInfo.flexEligible)
             productEditor.visible = true
             return
         }
-        groupEditor.load(productInfo.pid, productInfo.name, number(productInfo.holdTemp),
+        groupEditor.load(productInfo.pid, productInfo.name, EditValues.number(productInfo.holdTemp),
                          productInfo.lidType, productInfo.panSize, productInfo.fanSpeed)
         groupEditor.visible = true
     }
@@ -497,29 +429,22 @@ Rectangle {
         refreshCounts()
         selectRow(row)
         saveBeforeExit = true
-        refreshCounts()
     }
 
     // Removes every group left without members, from the copies and the day parts; tells
     // whether any went.
     function deleteEmptyGroups() {
         var removed = false
-        var found = true
-        while (found) {
-            found = false
-            var count = menuManager.getGroupEditRowCount()
-            for (var row = 0; row < count; ++row) {
-                if (!menuManager.groupEditIsEmptyGroup(row))
-                    continue
-                daypartManager.deleteProductGroupFromDayParts(
-                            number(menuManager.getGroupEditId(row)))
-                menuManager.deleteGroupFromEdit(row)
-                reloadDayPartPages()
-                removed = true
-                found = true
-                break
-            }
+        for (var row = menuManager.getGroupEditRowCount() - 1; row >= 0; --row) {
+            if (!menuManager.groupEditIsEmptyGroup(row))
+                continue
+            daypartManager.deleteProductGroupFromDayParts(
+                        EditValues.number(menuManager.getGroupEditId(row)))
+            menuManager.deleteGroupFromEdit(row)
+            removed = true
         }
+        if (removed)
+            reloadDayPartPages()
         return removed
     }
 
@@ -552,7 +477,7 @@ Rectangle {
         if (deleteEmptyGroups())
             appendMessage(qsTr("Empty groups are deleted") + tro.emptyStr)
         menuManager.initializeDayPartEditModel()
-        if (validateInDayParts(productInfo.pid, number(productInfo.holdTemp),
+        if (validateInDayParts(productInfo.pid, EditValues.number(productInfo.holdTemp),
                                productInfo.panSize, productInfo.fanSpeed))
             appendMessage(qsTr("Product will be removed from day-part(s)<br>assignments")
                           + tro.emptyStr)
@@ -571,9 +496,8 @@ Rectangle {
         showRow(row)
         productList.scrollToRow(row)
         groupEditor.visible = false
-        alphakb.visible = false
         menuManager.initializeDayPartEditModel()
-        if (validateInDayParts(productInfo.gid, number(productInfo.holdTemp),
+        if (validateInDayParts(productInfo.gid, EditValues.number(productInfo.holdTemp),
                                productInfo.panSize, productInfo.fanSpeed))
             appendMessage(qsTr("Group will be removed from day-part(s)<br>assignments")
                           + tro.emptyStr)
@@ -591,8 +515,6 @@ Rectangle {
     }
 
     function callAssignBin(dayPart, zoneIndex, binIndex, holdTemp, panSize, fanSpeed) {
-        if (typeof assignItem.loadDayPartBinInfo !== "function")
-            return
         assignItem.theDayPart = dayPart
         assignItem.theZoneIndex = zoneIndex
         assignItem.theBinIndex = binIndex
@@ -648,6 +570,12 @@ Rectangle {
             withdrawQuestion()
             closePinPad()
         }
+    }
+
+    PagerCodeEntry {
+        id: codeEntry
+        tooManyText: qsTr("Too many failed attempts.\nCall service.") + tro.emptyStr
+        onCodeTyped: cookbook.codeEntered(typed)
     }
 
     Connections {
@@ -802,40 +730,12 @@ Rectangle {
         }
 
         // Portrait: the bar between the list and the info box.
-        Item {
+        ListDragBar {
             id: dragBar
             objectName: "cookbookDragBar"
-            visible: cookbook.portrait
+            list: productList
             width: parent.width
-            height: 40
             y: 350
-
-            function place(barY) {
-                y = barY
-            }
-
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width
-                height: 2
-                color: "silver"
-            }
-            Image {
-                anchors.centerIn: parent
-                source: cookbook.portrait ? "../images/maDragBarDots.png" : ""
-            }
-            MouseArea2 {
-                anchors.fill: parent
-                drag.target: dragBar
-                drag.axis: Drag.YAxis
-                drag.minimumY: 200
-                drag.maximumY: 590
-                onReleased: {
-                    var step = productList.rowHeight + productList.rowSpacing
-                    dragBar.y = Math.max(200, Math.min(590, Math.round(dragBar.y / step) * step))
-                    productList.scrollToRow(productList.currentIndex)
-                }
-            }
         }
 
         Rectangle {
@@ -871,13 +771,13 @@ Rectangle {
                     visible: !cookbook.showingGroups
                     labelWidth: infoBox.labelWidth
                     label: qsTr("Hold time:") + tro.emptyStr
-                    value: cookbook.timeText(cookbook.productInfo.holdTime)
+                    value: EditValues.timeText(cookbook.productInfo.holdTime)
                 }
                 ProductInfoRow {
                     visible: !cookbook.showingGroups
                     labelWidth: infoBox.labelWidth
                     label: qsTr("Warning time:") + tro.emptyStr
-                    value: cookbook.timeText(cookbook.productInfo.warningTime)
+                    value: EditValues.timeText(cookbook.productInfo.warningTime)
                 }
                 ProductInfoRow {
                     objectName: "infoHoldTemp"
@@ -912,7 +812,7 @@ Rectangle {
                 ProductInfoRow {
                     labelWidth: infoBox.labelWidth
                     label: qsTr("Zone splits:") + tro.emptyStr
-                    value: cookbook.getPanSizeText(cookbook.productInfo.panSize)
+                    value: EditValues.panSizeText(cookbook.productInfo.panSize)
                 }
                 Row {
                     visible: cookbook.showingGroups
@@ -1147,10 +1047,7 @@ Rectangle {
         visible: false
         onModified: cookbook.productEditorModified(newProduct)
         onAccepted: cookbook.productEditorAccepted()
-        onCancelled: {
-            productEditor.visible = false
-            cookbook.closeKeyboards()
-        }
+        onCancelled: productEditor.visible = false
     }
 
     GroupItemEditPanel {
@@ -1172,12 +1069,7 @@ Rectangle {
         height: cookbook.portrait ? 710 : 480
         visible: false
         host: cookbook
-    }
-
-    Connections {
-        target: assignItem
-        ignoreUnknownSignals: true
-        function onAccepted(productId) { cookbook.binAssigned(productId) }
-        function onCancelled() { assignItem.visible = false }
+        onAccepted: cookbook.binAssigned(productId)
+        onCancelled: assignItem.visible = false
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import "../widgets"
+import "EditValues.js" as EditValues
 
 // A list of products (or groups) of one of the catalogue's edit copies. With filtersOn
 // set, rows whose hold temperature, pan size, fan speed or lid type do not fit the
@@ -25,14 +26,8 @@ Item {
     readonly property int rowSpacing: 2
     property alias currentIndex: list.currentIndex
     property alias count: list.count
-    property alias listView: list
 
     signal selectionChanged(int row)
-
-    function number(value) {
-        var n = parseInt(value, 10)
-        return isNaN(n) ? 0 : n
-    }
 
     function cabinetHasFan() {
         return typeof cabinetManager !== "undefined" && cabinetManager.hasFan
@@ -43,17 +38,18 @@ Item {
         if (!filtersOn)
             return true
         if (holdTempFilter !== "") {
-            var wanted = number(holdTempFilter)
-            var ht = number(holdTemp)
+            var wanted = EditValues.number(holdTempFilter)
+            var ht = EditValues.number(holdTemp)
             if (tempRangeFilter ? Math.abs(ht - wanted) > 30 : ht !== wanted)
                 return false
         }
         if (panSizeFilter !== 0) {
-            var ps = number(panSize)
+            var ps = EditValues.number(panSize)
             if (panSizeExact ? ps !== panSizeFilter : ps > panSizeFilter)
                 return false
         }
-        if (cabinetHasFan() && fanSpeedFilter !== 0 && number(fanSpeed) !== fanSpeedFilter)
+        if (cabinetHasFan() && fanSpeedFilter !== 0
+                && EditValues.number(fanSpeed) !== fanSpeedFilter)
             return false
         if (lidTypeFilter !== "" && String(lidType) !== lidTypeFilter)
             return false
@@ -92,7 +88,7 @@ Item {
             readonly property bool selectable:
                 productsList.fitsFilters(model.holdTemp, model.panSize, model.targetFanSpeed,
                                          model.lidType)
-            readonly property int rowId: productsList.number(model.id)
+            readonly property int rowId: EditValues.number(model.id)
 
             objectName: "productRow" + index
             width: list.width
@@ -142,42 +138,8 @@ Item {
         }
     }
 
-    // Scroll bar: shows the visible part and scrolls the list when dragged.
-    Item {
-        id: scrollTrack
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        width: 15
-        visible: list.visibleArea.heightRatio < 1
-
-        Rectangle {
-            id: scrollHandle
-            objectName: "scrollHandle"
-            width: parent.width
-            radius: 5
-            color: handleArea.pressed ? "steelblue" : "gray"
-            height: Math.max(20, list.visibleArea.heightRatio * scrollTrack.height)
-            y: Math.min(scrollTrack.height - height,
-                        list.visibleArea.yPosition * scrollTrack.height)
-        }
-        MouseArea2 {
-            id: handleArea
-            anchors.fill: parent
-            property real grabOffset: 0
-            function scrollTo(mouseY) {
-                var room = scrollTrack.height - scrollHandle.height
-                if (room <= 0)
-                    return
-                var top = Math.max(0, Math.min(room, mouseY - grabOffset))
-                list.contentY = list.originY + top / room * (list.contentHeight - list.height)
-            }
-            onPressed: {
-                grabOffset = (mouse.y >= scrollHandle.y && mouse.y <= scrollHandle.y + scrollHandle.height)
-                        ? mouse.y - scrollHandle.y : scrollHandle.height / 2
-                scrollTo(mouse.y)
-            }
-            onPositionChanged: scrollTo(mouse.y)
-        }
+    ListScrollBar {
+        anchors { top: parent.top; bottom: parent.bottom; right: parent.right }
+        list: list
     }
 }

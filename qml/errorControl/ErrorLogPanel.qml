@@ -128,16 +128,8 @@ GenericSettingsItem {
             desc: model.desc
         }
 
-        // A thin bar that shows where the view stands in a list longer than the page.
-        Rectangle {
-            objectName: "scrollBar"
-            anchors.right: parent.right
-            width: 4
-            radius: 2
-            color: "#808080"
-            visible: list.contentHeight > list.height
-            y: list.visibleArea.yPosition * list.height
-            height: list.visibleArea.heightRatio * list.height
+        ThinScrollBar {
+            flickable: list
         }
     }
 

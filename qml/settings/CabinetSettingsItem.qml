@@ -27,6 +27,17 @@ GenericSettingsItem {
     itemName: "Preferences"
     lockLevel: 0
 
+    // A check box that shows one of the page's flags; a tick sets the flag and marks the
+    // page changed.
+    component FlagBox: CheckBox {
+        property string flag
+        label_font_size: 24
+        label_color: uiSkin.generalFontColor
+        is_checked: page[flag]
+        onChecked: { page[flag] = true; page.itemModified = true }
+        onUnchecked: { page[flag] = false; page.itemModified = true }
+    }
+
     function reload() {
         loading = true
         useFirst = configManager.useFirstEnabled
@@ -39,16 +50,6 @@ GenericSettingsItem {
         soundSlider.setSliderPositionValue(soundLevel)
         itemModified = false
         loading = false
-    }
-
-    function setUseFirst(value) {
-        useFirst = value
-        itemModified = true
-    }
-
-    function setIndividualDP(value) {
-        individualDP = value
-        itemModified = true
     }
 
     // The sliders report every move of their knob, also while the page is being built or
@@ -134,47 +135,31 @@ GenericSettingsItem {
             columnSpacing: 20
             rowSpacing: 10
 
-            CheckBox {
+            FlagBox {
                 objectName: "useFirstBox"
+                flag: "useFirst"
                 label: qsTr("Use-First") + tro.emptyStr
-                label_font_size: 24
-                label_color: uiSkin.generalFontColor
-                is_checked: page.useFirst
-                onChecked: page.setUseFirst(true)
-                onUnchecked: page.setUseFirst(false)
             }
 
-            CheckBox {
+            FlagBox {
                 objectName: "groupDotsBox"
+                flag: "groupDots"
                 visible: false
                 label: qsTr("Group-Dots") + tro.emptyStr
-                label_font_size: 24
-                label_color: uiSkin.generalFontColor
-                is_checked: page.groupDots
-                onChecked: { page.groupDots = true; page.itemModified = true }
-                onUnchecked: { page.groupDots = false; page.itemModified = true }
             }
 
-            CheckBox {
+            FlagBox {
                 objectName: "splitViewBox"
+                flag: "splitView"
                 visible: false
                 label: qsTr("Split View") + tro.emptyStr
-                label_font_size: 24
-                label_color: uiSkin.generalFontColor
-                is_checked: page.splitView
-                onChecked: { page.splitView = true; page.itemModified = true }
-                onUnchecked: { page.splitView = false; page.itemModified = true }
             }
 
-            CheckBox {
+            FlagBox {
                 objectName: "individualDpBox"
+                flag: "individualDP"
                 enabled: cabinetManager.isIndividualDpSelectable
                 label: qsTr("Individual Day-Parts") + tro.emptyStr
-                label_font_size: 24
-                label_color: uiSkin.generalFontColor
-                is_checked: page.individualDP
-                onChecked: page.setIndividualDP(true)
-                onUnchecked: page.setIndividualDP(false)
             }
         }
 

@@ -17,12 +17,6 @@ DialogFrame {
     property bool colorChanged: false
     readonly property string editedColor: configManager.colorFromHsv(hue, saturation, brightness)
 
-    // What each slider showed last; a move to another whole value is a change.
-    property int shownHue: 0
-    property int shownSaturation: 0
-    property int shownBrightness: 0
-    property bool placing: false
-
     signal newColor(string color)
     signal closeButtonPressed()
 
@@ -31,18 +25,13 @@ DialogFrame {
 
     // A colour without a hue reports -1: its slider starts at the right end.
     function placeSliders() {
-        placing = true
         hue = Math.abs(configManager.colorGetHueF(colorToEdit))
         saturation = configManager.colorGetSatF(colorToEdit)
         brightness = configManager.colorGetLumF(colorToEdit)
-        hueRow.slider.setSliderPositionValue(hue * 359)
-        saturationRow.slider.setSliderPositionValue(saturation * 100)
-        brightnessRow.slider.setSliderPositionValue(brightness * 100)
-        shownHue = hueRow.slider.valueAtKnob()
-        shownSaturation = saturationRow.slider.valueAtKnob()
-        shownBrightness = brightnessRow.slider.valueAtKnob()
+        hueRow.place(hue)
+        saturationRow.place(saturation)
+        brightnessRow.place(brightness)
         colorChanged = false
-        placing = false
     }
 
     function close() {
@@ -64,14 +53,31 @@ DialogFrame {
     onColorToEditChanged: placeSliders()
     Component.onCompleted: placeSliders()
 
+    // A slider with its letter and the whole value it shows. A move to another whole value
+    // is a change, reported as the fraction of the slider's range; placing the knob is not.
     component SliderRow: Row {
         id: sliderRow
         property alias label: labelText.text
         property alias slider: rowSlider
         property real maxVal: 100
         property int shown: 0
-        signal moved(int value)
+        property bool placing: false
+        signal changed(real fraction)
         spacing: 10
+
+        function place(fraction) {
+            placing = true
+            rowSlider.setSliderPositionValue(fraction * maxVal)
+            shown = rowSlider.valueAtKnob()
+            placing = false
+        }
+
+        function knobMoved(value) {
+            if (placing || value === shown)
+                return
+            shown = value
+            changed(value / maxVal)
+        }
 
         Text {
             id: labelText
@@ -88,7 +94,7 @@ DialogFrame {
             width: 240
             anchors.verticalCenter: parent.verticalCenter
             maxVal: sliderRow.maxVal
-            onNewValue: sliderRow.moved(value)
+            onNewValue: sliderRow.knobMoved(value)
         }
 
         Text {
@@ -124,14 +130,7 @@ DialogFrame {
             objectName: "hueRow"
             label: "H"
             maxVal: 359
-            shown: dialog.shownHue
-            onMoved: {
-                if (dialog.placing || value === dialog.shownHue)
-                    return
-                dialog.shownHue = value
-                dialog.hue = value / 359
-                dialog.colorChanged = true
-            }
+            onChanged: { dialog.hue = fraction; dialog.colorChanged = true }
         }
 
         SliderRow {
@@ -139,14 +138,7 @@ DialogFrame {
             objectName: "saturationRow"
             label: "S"
             maxVal: 100
-            shown: dialog.shownSaturation
-            onMoved: {
-                if (dialog.placing || value === dialog.shownSaturation)
-                    return
-                dialog.shownSaturation = value
-                dialog.saturation = value / 100
-                dialog.colorChanged = true
-            }
+            onChanged: { dialog.saturation = fraction; dialog.colorChanged = true }
         }
 
         SliderRow {
@@ -154,14 +146,7 @@ DialogFrame {
             objectName: "brightnessRow"
             label: "V"
             maxVal: 100
-            shown: dialog.shownBrightness
-            onMoved: {
-                if (dialog.placing || value === dialog.shownBrightness)
-                    return
-                dialog.shownBrightness = value
-                dialog.brightness = value / 100
-                dialog.colorChanged = true
-            }
+            onChanged: { dialog.brightness = fraction; dialog.colorChanged = true }
         }
     }
 

@@ -150,25 +150,13 @@ GenericSettingsItem {
             return
         }
         var t = shownTime
-        panel.accepted.connect(timeAccepted)
-        panel.cancelled.connect(timeCancelled)
-        panel.edited_item = page
-        panel.inputTime_validation = true
-        panel.edit_started = false
-        panel.signEnabled = false
-        panel.passwordInput = false
-        panel.ampm24hr = ampm ? (t[0] < 12 ? 0 : 1) : 2
         var hour = ampm ? (t[0] % 12 === 0 ? 12 : t[0] % 12) : t[0]
-        panel.input_text = pad(hour, 2) + ":" + pad(t[1], 2) + ":" + pad(t[2], 2)
-        panel.visible = true
-    }
-
-    function closeEntry() {
-        var panel = numericPanel()
-        panel.accepted.disconnect(timeAccepted)
-        panel.cancelled.disconnect(timeCancelled)
-        panel.inputTime_validation = false
-        panel.visible = false
+        panel.open(page, pad(hour, 2) + ":" + pad(t[1], 2) + ":" + pad(t[2], 2), {
+            timeEntry: true,
+            ampm24hr: ampm ? (t[0] < 12 ? 0 : 1) : 2,
+            accepted: timeAccepted,
+            cancelled: timeCancelled
+        })
     }
 
     // [hours on the 24-hour clock, minutes, seconds] of an entry, or null.
@@ -189,14 +177,12 @@ GenericSettingsItem {
 
     function timeAccepted() {
         var panel = numericPanel()
-        if (panel.edited_item !== page)
-            return
         var parts = parseEntry(panel.input_text, panel.ampm24hr)
         if (!parts) {
             panel.inputEdit.notifyInputError()
             return
         }
-        closeEntry()
+        panel.close()
         editedHours = parts[0]
         editedMinutes = parts[1]
         editedSeconds = parts[2]
@@ -205,9 +191,7 @@ GenericSettingsItem {
     }
 
     function timeCancelled() {
-        if (numericPanel().edited_item !== page)
-            return
-        closeEntry()
+        numericPanel().close()
     }
 
     Component.onCompleted: reload()

@@ -39,6 +39,25 @@ GenericSettingsItem {
         itemModified = false
     }
 
+    // A check box that shows one of the page's flags; a tick sets the flag and marks the
+    // page changed.
+    component FlagBox: CheckBox {
+        property string flag
+        label_font_size: 24
+        label_color: uiSkin.generalFontColor
+        is_checked: page[flag]
+        onChecked: { page[flag] = true; page.itemModified = true }
+        onUnchecked: { page[flag] = false; page.itemModified = true }
+    }
+
+    // The buttons of the page's tools.
+    component ToolButton: NumericKeyboardButton {
+        width: 220
+        height: 50
+        labelSize: 18
+        keycode: ""
+    }
+
     function showPowerSource() {
         power208.is_selected = powerSource === 208
         power240.is_selected = powerSource !== 208
@@ -53,14 +72,6 @@ GenericSettingsItem {
     function showMessage(text) {
         if (hasDisplay)
             jexDisplay.showMessage(text, true)
-    }
-
-    // The overlays the buttons open live on the main screen.
-    function openOverlay(overlay) {
-        if (typeof overlay.open === "function")
-            overlay.open()
-        else
-            overlay.visible = true
     }
 
     function accept() {
@@ -114,28 +125,25 @@ GenericSettingsItem {
         historyClearTimer.restart()
     }
 
+    // The tools the buttons open live on the main screen.
     function openWifiMonitor() {
-        if (typeof wifiMonitorPanel === "undefined")
-            return
-        wifiMon.wpaCheckPeriodSecs = 1
-        openOverlay(wifiMonitorPanel)
+        if (typeof wifiMonitorPanel !== "undefined")
+            wifiMonitorPanel.open()
     }
 
     function openFilesImportExport() {
         if (typeof filesImportExportPanel !== "undefined")
-            openOverlay(filesImportExportPanel)
+            filesImportExportPanel.open()
     }
 
     function openNfcAccsTest() {
-        if (typeof nfcAccsTestPanel === "undefined")
-            return
-        openOverlay(nfcAccsTestPanel)
-        masterIOmanager.nfcAccsTestEnabled = true
+        if (typeof nfcAccsTestPanel !== "undefined")
+            nfcAccsTestPanel.open()
     }
 
     function openPlatformInfo() {
         if (typeof platformInfoDialog !== "undefined")
-            openOverlay(platformInfoDialog)
+            platformInfoDialog.open()
     }
 
     function openSkinEditor() {
@@ -205,48 +213,32 @@ GenericSettingsItem {
             columnSpacing: 30
             rowSpacing: 8
 
-            CheckBox {
+            FlagBox {
                 objectName: "demoModeBox"
+                flag: "demoMode"
                 visible: page.serviceLevel
                 label: qsTr("Demo mode enabled") + tro.emptyStr
-                label_font_size: 24
-                label_color: uiSkin.generalFontColor
-                is_checked: page.demoMode
-                onChecked: { page.demoMode = true; page.itemModified = true }
-                onUnchecked: { page.demoMode = false; page.itemModified = true }
             }
 
-            CheckBox {
+            FlagBox {
                 objectName: "screenshotsBox"
+                flag: "screenshots"
                 visible: page.serviceLevel
                 label: qsTr("Enable screen shots") + tro.emptyStr
-                label_font_size: 24
-                label_color: uiSkin.generalFontColor
-                is_checked: page.screenshots
-                onChecked: { page.screenshots = true; page.itemModified = true }
-                onUnchecked: { page.screenshots = false; page.itemModified = true }
             }
 
-            CheckBox {
+            FlagBox {
                 objectName: "productsEditingBox"
+                flag: "productsEditing"
                 visible: page.primary && page.unlocked && page.unlockedLevel === 5
                 label: qsTr("Products Editing") + tro.emptyStr
-                label_font_size: 24
-                label_color: uiSkin.generalFontColor
-                is_checked: page.productsEditing
-                onChecked: { page.productsEditing = true; page.itemModified = true }
-                onUnchecked: { page.productsEditing = false; page.itemModified = true }
             }
 
-            CheckBox {
+            FlagBox {
                 objectName: "kivoBox"
+                flag: "kivo"
                 visible: page.primary && page.unlocked && page.unlockedLevel === 6
                 label: qsTr("KWO KIVO Enabled") + tro.emptyStr
-                label_font_size: 24
-                label_color: uiSkin.generalFontColor
-                is_checked: page.kivo
-                onChecked: { page.kivo = true; page.itemModified = true }
-                onUnchecked: { page.kivo = false; page.itemModified = true }
             }
         }
 
@@ -289,64 +281,56 @@ GenericSettingsItem {
             columns: page.portrait ? 2 : 3
             spacing: 10
 
-            NumericKeyboardButton {
+            ToolButton {
                 objectName: "soundTestButton"
-                width: 220; height: 50; labelSize: 18; keycode: ""
                 label: qsTr("Sound test") + tro.emptyStr
                 onClicked: soundManager.playWarningAlarm()
             }
 
-            NumericKeyboardButton {
+            ToolButton {
                 objectName: "screenTestButton"
-                width: 220; height: 50; labelSize: 18; keycode: ""
                 label: qsTr("Screen test") + tro.emptyStr
                 onClicked: page.openScreenTest()
             }
 
-            NumericKeyboardButton {
+            ToolButton {
                 objectName: "cancelAllHoldingButton"
                 visible: page.serviceLevel
-                width: 220; height: 50; labelSize: 18; keycode: ""
                 label: qsTr("Cancel All Holding") + tro.emptyStr
                 onClicked: page.cancelAllHolding()
             }
 
-            NumericKeyboardButton {
+            ToolButton {
                 objectName: "platformInfoButton"
                 visible: page.serviceLevel
-                width: 220; height: 50; labelSize: 18; keycode: ""
                 label: qsTr("Platform Info") + tro.emptyStr
                 onClicked: page.openPlatformInfo()
             }
 
-            NumericKeyboardButton {
+            ToolButton {
                 objectName: "skinEditorButton"
                 visible: page.unlocked && page.unlockedLevel === 4
-                width: 220; height: 50; labelSize: 18; keycode: ""
                 label: qsTr("UI customization") + tro.emptyStr
                 onClicked: page.openSkinEditor()
             }
 
-            NumericKeyboardButton {
+            ToolButton {
                 objectName: "wifiMonitorButton"
                 visible: page.serviceLevel
-                width: 220; height: 50; labelSize: 18; keycode: ""
                 label: qsTr("Wifi Monitor") + tro.emptyStr
                 onClicked: page.openWifiMonitor()
             }
 
-            NumericKeyboardButton {
+            ToolButton {
                 objectName: "filesButton"
                 visible: page.serviceLevel
-                width: 220; height: 50; labelSize: 18; keycode: ""
                 label: qsTr("Files Import/Export") + tro.emptyStr
                 onClicked: page.openFilesImportExport()
             }
 
-            NumericKeyboardButton {
+            ToolButton {
                 objectName: "nfcAccsTestButton"
                 visible: page.serviceLevel && cabinetManager.nfcEnabled
-                width: 220; height: 50; labelSize: 18; keycode: ""
                 label: qsTr("RFID ACCS. TESTING") + tro.emptyStr
                 onClicked: page.openNfcAccsTest()
             }

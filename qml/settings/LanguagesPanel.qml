@@ -9,9 +9,6 @@ GenericSettingsItem {
 
     property bool changed: false
     property int selectedIndex: -1
-    readonly property bool peerFollowsSettings: !cabinetManager.iAmMaster
-                                                || cabinetManager.hasMirrorDisplay
-                                                || cabinetManager.hasSecondaryDisplay
 
     itemName: "LanguagePanel"
     lockLevel: 0
@@ -30,11 +27,8 @@ GenericSettingsItem {
     }
 
     function accept() {
-        tro.setLanguage(selectedIndex)
-        configManager.saveConfigFile()
+        jexDisplay.applyLanguage(selectedIndex)
         changed = false
-        if (peerFollowsSettings)
-            cabinetManager.sendConfigSettingsData()
     }
 
     Component.onCompleted: list.currentIndex = tro.getLanguage()

@@ -28,32 +28,23 @@ Item {
         }
         if (!panel)
             return
-        panel.accepted.connect(panelAccepted)
-        panel.cancelled.connect(panelCancelled)
-        panel.input_text = qsTr("PIN #") + tro.emptyStr
-        panel.edited_item = entry
-        panel.inputTime_validation = false
-        panel.edit_started = false
-        panel.signEnabled = false
-        panel.passwordInput = true
-        panel.visible = true
+        panel.open(entry, qsTr("PIN #") + tro.emptyStr,
+                   { passwordInput: true, accepted: panelAccepted, cancelled: panelCancelled })
     }
 
     function close() {
-        panel.accepted.disconnect(panelAccepted)
-        panel.cancelled.disconnect(panelCancelled)
-        panel.visible = false
+        panel.close()
     }
 
     // Accepting the prompt or "ERROR" without typing is an empty entry.
     function panelAccepted() {
-        if (panel.edited_item !== entry)
+        if (!panel.isFor(entry))
             return
         codeTyped(panel.edit_started ? panel.input_text : "")
     }
 
     function panelCancelled() {
-        if (panel.edited_item !== entry)
+        if (!panel.isFor(entry))
             return
         close()
     }
@@ -81,5 +72,15 @@ Item {
         showMessage(qsTr("Changes pending. Please accept or cancel before re-locking.")
                     + tro.emptyStr)
         return true
+    }
+
+    // Locks an unlocked page again and reports the level it was open at, unless it still
+    // holds changes.
+    function relock(page) {
+        if (refusesRelock(page))
+            return
+        page.itemLocked = true
+        configManager.programModeExited(page.itemName, page.unlockedLevel)
+        page.unlockedLevel = 0
     }
 }

@@ -25,37 +25,16 @@ GenericSettingsItem {
     function editCode() {
         if (!inputPanel)
             return
-        inputPanel.accepted.connect(entryAccepted)
-        inputPanel.cancelled.connect(entryCancelled)
-        inputPanel.input_text = qsTr("NEW PIN#") + tro.emptyStr
-        inputPanel.edited_item = page
-        inputPanel.inputTime_validation = false
-        inputPanel.edit_started = false
-        inputPanel.signEnabled = false
-        inputPanel.passwordInput = true
-        inputPanel.visible = true
-    }
-
-    function closeEntry() {
-        inputPanel.accepted.disconnect(entryAccepted)
-        inputPanel.cancelled.disconnect(entryCancelled)
-        inputPanel.visible = false
+        inputPanel.open(page, qsTr("NEW PIN#") + tro.emptyStr,
+                        { passwordInput: true, accepted: entryAccepted })
     }
 
     // Accepting the prompt without typing leaves an empty code.
     function entryAccepted() {
-        if (inputPanel.edited_item !== page)
-            return
         pendingCode = inputPanel.edit_started ? inputPanel.input_text : ""
         refused = false
         itemModified = true
-        closeEntry()
-    }
-
-    function entryCancelled() {
-        if (inputPanel.edited_item !== page)
-            return
-        closeEntry()
+        inputPanel.close()
     }
 
     function accept() {

@@ -4,7 +4,7 @@ import "../widgets"
 // The cabinet's serial, model and store numbers, typed on the on-screen keyboard. The
 // serial and model numbers can be changed only while `allowSerialModelEditing` is set;
 // the store number always. Whoever shows it fills the three numbers and handles accepted().
-Item {
+DialogFrame {
     id: dialog
 
     property string serialNumber: ""
@@ -21,9 +21,10 @@ Item {
 
     signal accepted(string serial, string model, string store)
 
-    width: 800
-    height: 480
-    visible: false
+    coverColor: "#80000000"
+    box.width: 400
+    box.height: 440
+    box.anchors.verticalCenterOffset: -25
 
     function close() {
         visible = false
@@ -132,33 +133,10 @@ Item {
         }
     }
 
-    // The cover takes every touch that misses the panel.
-    Rectangle {
-        anchors.fill: parent
-        color: "#80000000"
-
-        MouseArea2 {
-            anchors.fill: parent
-        }
-    }
-
-    BorderImage {
-        anchors { fill: panel; margins: -10 }
-        source: dialog.visible ? "../images/shadowRect.png" : ""
-        border { left: 10; top: 10; right: 10; bottom: 10 }
-    }
-
-    Rectangle {
-        id: panel
+    // Touches on it stop at the cover under the box.
+    Item {
         objectName: "panel"
-        width: 400
-        height: 440
-        anchors { centerIn: parent; verticalCenterOffset: -25 }
-        color: uiSkin.dialogBackgroundColor
-
-        MouseArea2 {
-            anchors.fill: parent
-        }
+        anchors.fill: parent
 
         Column {
             anchors { top: parent.top; topMargin: 24; horizontalCenter: parent.horizontalCenter }

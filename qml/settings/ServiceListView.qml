@@ -56,8 +56,7 @@ Rectangle {
 
     function refreshErrorLog() {
         bwi.start(300)
-        jexErrorController.clearErrorLogList()
-        jexErrorController.retrieveAllErrorLogs()
+        errorLogPage.refresh()
     }
 
     function openChooser() {
@@ -86,11 +85,7 @@ Rectangle {
             askForCode()
             return
         }
-        if (codeEntry.refusesRelock(page))
-            return
-        page.itemLocked = true
-        configManager.programModeExited(page.itemName, page.unlockedLevel)
-        page.unlockedLevel = 0
+        codeEntry.relock(page)
     }
 
     function unlockAllPages() {
@@ -192,42 +187,27 @@ Rectangle {
 
         DemoModeItem {
             objectName: "utilitiesCopyPage"
-            itemName: "UtilitiesPanel"
-            lockLevel: cabinetManager.iAmMaster ? 2 : -1
-            itemLocked: true
             itemActive: pager.pageActive(0)
             onAskForPinPad: pager.askForCode()
         }
 
         CabinetSettingsItem {
             objectName: "preferencesPage"
-            itemName: "Preferences"
-            lockLevel: 0
-            itemLocked: false
             itemActive: pager.pageActive(1)
         }
 
         DateTimeItem {
             objectName: "dateTimePage"
-            itemName: "DateTimePanel"
-            lockLevel: 1
-            itemLocked: true
             itemActive: pager.pageActive(2)
             onAskForPinPad: pager.askForCode()
         }
 
         LanguagesPanel {
             objectName: "languagePage"
-            itemName: "LanguagePanel"
-            lockLevel: 0
-            itemLocked: false
             itemActive: pager.pageActive(3)
         }
 
         CabinetNamePanel {
-            itemName: "CabinetNamesPanel"
-            lockLevel: 1
-            itemLocked: true
             itemActive: pager.pageActive(4)
             onAskForPinPad: pager.askForCode()
         }
@@ -250,45 +230,31 @@ Rectangle {
         }
 
         ZonesHeatersServiceItem {
-            itemName: "ZoneDiagnosticsPanel"
-            lockLevel: cabinetManager.iAmMaster ? 2 : -1
-            itemLocked: true
             itemActive: pager.pageActive(6)
             inputPanel: typeof numericInputPanel !== "undefined" ? numericInputPanel : null
             onAskForPinPad: pager.askForCode()
         }
 
         ErrorLogPanel {
-            itemName: "ErrorsLogPanel"
-            lockLevel: 2
-            itemLocked: true
+            id: errorLogPage
             itemActive: pager.pageActive(7)
             onAskForPinPad: pager.askForCode()
         }
 
         PasswordsServiceItem {
             objectName: "passwordPage"
-            itemName: "PasswordPanel"
-            lockLevel: 1
-            itemLocked: true
             itemActive: pager.pageActive(8)
             onAskForPinPad: pager.askForCode()
         }
 
         FwVersionsItem {
             objectName: "systemInformationPage"
-            itemName: "SystemInformationPanel"
-            lockLevel: 2
-            itemLocked: true
             itemActive: pager.pageActive(9)
             onAskForPinPad: pager.askForCode()
         }
 
         DemoModeItem {
             objectName: "utilitiesPage"
-            itemName: "UtilitiesPanel"
-            lockLevel: cabinetManager.iAmMaster ? 2 : -1
-            itemLocked: true
             itemActive: pager.pageActive(10)
             onAskForPinPad: pager.askForCode()
         }
@@ -296,8 +262,6 @@ Rectangle {
         CabinetSettingsItem {
             objectName: "preferencesCopyPage"
             itemName: "PreferencesEnd"
-            lockLevel: 0
-            itemLocked: false
             itemActive: pager.pageActive(11)
         }
     }

@@ -5,7 +5,7 @@ import "../widgets"
 // application settings under "uiSkin/...". initProperties() takes the saved values and
 // applies them to the skin (the main screen calls it when it is built); accept applies
 // and saves what was edited here.
-Item {
+DialogFrame {
     id: editor
 
     // [settings key, type, default], in the order the skin takes them.
@@ -27,9 +27,9 @@ Item {
     property int editedSize: -1
     property var colorDialog: null
 
-    width: 800
-    height: 480
-    visible: false
+    coverColor: "#80000000"
+    box.width: width - 100
+    box.height: height - 100
 
     Component {
         id: colorDialogComponent
@@ -142,27 +142,15 @@ Item {
     function editSize(index) {
         vki.aKeyWasPressed()
         editedSize = index
-        sizeEntry.accepted.connect(sizeAccepted)
-        sizeEntry.cancelled.connect(sizeCancelled)
-        sizeEntry.edited_item = editor
-        sizeEntry.inputTime_validation = false
-        sizeEntry.edit_started = false
-        sizeEntry.signEnabled = false
-        sizeEntry.passwordInput = false
-        sizeEntry.input_text = values[index]
-        sizeEntry.visible = true
+        sizeEntry.open(editor, values[index], { accepted: sizeAccepted, cancelled: closeSizeEntry })
     }
 
     function closeSizeEntry() {
-        sizeEntry.accepted.disconnect(sizeAccepted)
-        sizeEntry.cancelled.disconnect(sizeCancelled)
-        sizeEntry.visible = false
+        sizeEntry.close()
         editedSize = -1
     }
 
     function sizeAccepted() {
-        if (sizeEntry.edited_item !== editor)
-            return
         var typed = sizeEntry.input_text
         if (!validSize(typed)) {
             sizeEntry.inputEdit.notifyInputError()
@@ -173,45 +161,19 @@ Item {
         setValueAt(index, String(Number(typed)))
     }
 
-    function sizeCancelled() {
-        if (sizeEntry.edited_item !== editor)
-            return
-        closeSizeEntry()
-    }
-
     onVisibleChanged: {
         if (visible)
             return
         if (sizeEntry.visible)
-            sizeCancelled()
+            closeSizeEntry()
         if (colorDialog !== null)
             colorDialog.close()
     }
 
-    Rectangle {
-        anchors.fill: parent
-        color: "#80000000"
-
-        MouseArea2 {
-            anchors.fill: parent
-        }
-    }
-
-    BorderImage {
-        anchors { fill: panel; margins: -10 }
-        source: editor.visible ? "../images/shadowRect.png" : ""
-        border { left: 10; top: 10; right: 10; bottom: 10 }
-    }
-
-    Rectangle {
-        id: panel
+    // Touches on it stop at the cover under the box.
+    Item {
         objectName: "panel"
-        anchors { fill: parent; margins: 50 }
-        color: uiSkin.dialogBackgroundColor
-
-        MouseArea2 {
-            anchors.fill: parent
-        }
+        anchors.fill: parent
 
         Text {
             id: title
@@ -276,16 +238,8 @@ Item {
                 }
             }
 
-            // A thin bar shows where the list stands when it does not fit.
-            Rectangle {
-                objectName: "scrollBar"
-                visible: list.contentHeight > list.height
-                anchors.right: parent.right
-                width: 4
-                radius: 2
-                color: "#808080"
-                y: list.visibleArea.yPosition * list.height
-                height: list.visibleArea.heightRatio * list.height
+            ThinScrollBar {
+                flickable: list
             }
         }
 
@@ -298,9 +252,11 @@ Item {
         }
     }
 
+    // Over the whole editor, not in the box.
     NumericInputPanel {
         id: sizeEntry
         objectName: "sizeEntry"
+        parent: editor
         anchors.fill: parent
     }
 }

@@ -9,8 +9,6 @@ Rectangle {
 
     property alias logoTapIntervalMs: dock.logoTapIntervalMs
     property alias attempts: codeEntry.attempts
-    // The level of the last accepted code, reported again when the page is relocked.
-    property int acceptedLevel: 0
     readonly property bool portrait: cabinetManager.orientationPortrait
     readonly property var currentPage: updatePage
 
@@ -23,11 +21,7 @@ Rectangle {
             codeEntry.start()
             return
         }
-        if (codeEntry.refusesRelock(updatePage))
-            return
-        updatePage.itemLocked = true
-        configManager.programModeExited(updatePage.itemName, acceptedLevel)
-        acceptedLevel = 0
+        codeEntry.relock(updatePage)
     }
 
     function judgeCode(typed) {
@@ -41,8 +35,7 @@ Rectangle {
         if (typed === configManager.passwdL3)
             jexDisplay.showMessage(qsTr("All update panels unlocked!") + tro.emptyStr, true)
         codeEntry.succeeded()
-        acceptedLevel = updatePage.unlockedLevel
-        configManager.passcodeEntered(updatePage.itemName, acceptedLevel, true)
+        configManager.passcodeEntered(updatePage.itemName, updatePage.unlockedLevel, true)
     }
 
     width: portrait ? 480 : 800

@@ -12,7 +12,6 @@ GenericSettingsItem {
     // registered.
     readonly property int sourceUsb: 0
     readonly property int sourceLocal: 1
-    property bool changesMade: false
     property int importSource: sourceUsb
     property int selectedRow: -1
     property string selectedName: ""
@@ -48,7 +47,6 @@ GenericSettingsItem {
     itemName: "BrisoltUpdatePanel"
     lockLevel: 1
     itemLocked: true
-    itemModified: changesMade
 
     // A new listing may not hold the remembered name any more.
     Connections {
@@ -120,56 +118,10 @@ GenericSettingsItem {
             }
         }
 
-        // Scroll indicator: shows where the list stands and scrolls it when dragged.
-        Item {
-            id: scrollTrack
+        ListScrollBar {
             anchors { top: parent.top; bottom: parent.bottom; right: parent.right; margins: 1 }
-            width: 15
-            visible: files.visibleArea.heightRatio < 1
-
-            Rectangle {
-                id: scrollHandle
-                objectName: "zqScrollHandle"
-                width: parent.width
-                radius: 5
-                height: Math.max(20, files.visibleArea.heightRatio * scrollTrack.height)
-                y: Math.min(scrollTrack.height - height,
-                            Math.max(0, files.visibleArea.yPosition * scrollTrack.height))
-                color: scrollArea.pressed ? "steelblue" : "grey"
-                opacity: 0.5
-
-                states: State {
-                    name: "active"
-                    when: scrollArea.pressed || files.moving
-                    PropertyChanges { target: scrollHandle; opacity: 1.0 }
-                }
-                transitions: Transition {
-                    from: "active"
-                    to: ""
-                    NumberAnimation { property: "opacity"; duration: 600 }
-                }
-            }
-
-            MouseArea2 {
-                id: scrollArea
-                property real grabOffset: 0
-
-                function scrollTo(mouseY) {
-                    var room = scrollTrack.height - scrollHandle.height
-                    if (room <= 0)
-                        return
-                    var top = Math.max(0, Math.min(room, mouseY - grabOffset))
-                    files.contentY = files.originY + top / room * (files.contentHeight - files.height)
-                }
-
-                anchors.fill: parent
-                onPressed: {
-                    var onHandle = mouse.y >= scrollHandle.y && mouse.y <= scrollHandle.y + scrollHandle.height
-                    grabOffset = onHandle ? mouse.y - scrollHandle.y : scrollHandle.height / 2
-                    scrollTo(mouse.y)
-                }
-                onPositionChanged: scrollTo(mouse.y)
-            }
+            list: files
+            fades: true
         }
 
         Text {

@@ -1,9 +1,9 @@
 import QtQuick 2.15
 
-// What every dialog element shares: a 30 % black cover over the whole screen that
-// swallows touches, and a centred box (400 x 400 unless the dialog sizes it) that holds
-// the dialog's own items. The box is white with a drop shadow, or drawn with the
-// keypad's panel image when `panelImage` is set.
+// What every dialog element shares: a cover over the whole screen (30 % black unless the
+// dialog dims more) that swallows touches, and a centred box (400 x 400 unless the dialog
+// sizes it) that holds the dialog's own items. The box is white with a drop shadow, or
+// drawn with the keypad's panel image when `panelImage` is set.
 Item {
     id: frame
 
@@ -11,6 +11,7 @@ Item {
     property alias box: box
     property bool panelImage: false
     property real panelImageOpacity: 1.0
+    property color coverColor: "#4d000000"
 
     width: 800
     height: 480
@@ -18,7 +19,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#4d000000"
+        color: frame.coverColor
 
         MouseArea2 {
             anchors.fill: parent

@@ -797,15 +797,8 @@ void CabinetManager::attachTracers(const QStringList& arguments)
                 machines.append(machine);
         }
     }
-    for (QStateMachine* machine : qAsConst(machines)) {
-        auto* tracer = new StateTracer(nullptr);
-        tracer->registerObject(machine);
-        tracer->setNameAncestry(true);
-        tracer->viewObject(machine, nullptr);
-        tracer->startTrace();
-        tracer->setWindowTitle(machine->objectName());
-        m_tracers.append(tracer);
-    }
+    for (QStateMachine* machine : qAsConst(machines))
+        m_tracers.append(StateTracer::attachTo(machine, nullptr));
 }
 
 void CabinetManager::startMachines(const QStringList& arguments)

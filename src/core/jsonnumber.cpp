@@ -38,6 +38,14 @@ quint32 JsonNumber::toUInt32(const QJsonValue& value)
     return quint32(qBound(qint64(0), number, qint64(std::numeric_limits<quint32>::max())));
 }
 
+qint64 JsonNumber::added(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
+
 qint64 JsonNumber::multiplied(qint64 a, qint64 b)
 {
     qint64 product = 0;

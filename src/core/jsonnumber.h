@@ -15,6 +15,7 @@ public:
     static quint32 toUInt32(const QJsonValue& value);
 
     // 64-bit arithmetic held at the range's ends.
+    static qint64 added(qint64 a, qint64 b);
     static qint64 multiplied(qint64 a, qint64 b);
     static qint64 subtracted(qint64 a, qint64 b);
 };

@@ -10,6 +10,8 @@ class TextLimit
 {
 public:
     static bool accept(const char* key, const QString& value, int maxLength);
+    // Characters that would break a line of a settings or hand-over file, or a log line.
+    static bool hasControlCharacters(const QString& text);
 };
 
 #endif // TEXTLIMIT_H

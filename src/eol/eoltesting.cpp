@@ -1,6 +1,7 @@
 #include "eoltesting.h"
 
 #include "eolcabinet.h"
+#include "tcpconnectionlimiter.h"
 #include "z5machinebuilder.h"
 
 #include <QDebug>
@@ -185,33 +186,23 @@ void EolTesting::closeListeningWindow()
 
 // Testers ------------------------------------------------------------------------------
 
-QString EolTesting::peerText(const QTcpSocket* socket)
-{
-    QHostAddress address = socket->peerAddress();
-    bool v4 = false;
-    const quint32 ipv4 = address.toIPv4Address(&v4);   // an IPv4 peer of the dual-stack server
-    if (v4)
-        address = QHostAddress(ipv4);
-    return address.toString() + QLatin1Char(':') + QString::number(socket->peerPort());
-}
-
 void EolTesting::acceptIncomingConnection()
 {
     while (QTcpSocket* socket = m_tcpServer->nextPendingConnection()) {
-        if (m_clientConnected) {
-            qInfo() << "EOL tester refused, one is connected:" << peerText(socket);
+        if (m_tcpClientSocket) {
+            qInfo() << "EOL tester refused, one is connected:"
+                    << TcpConnectionLimiter::peerText(socket);
             socket->abort();
             socket->deleteLater();
             continue;
         }
         m_tcpClientSocket = socket;
-        m_testerName = peerText(socket);
-        m_requestData.clear();
+        m_testerName = TcpConnectionLimiter::peerText(socket);
+        dropRequest();
         armLostTesterDetection(socket);
         connect(socket, &QTcpSocket::readyRead, this, &EolTesting::tcpClientConnectionHandler);
         connect(socket, &QTcpSocket::disconnected, this, &EolTesting::tcpSocketDisconnected);
         connect(socket, &QTcpSocket::errorOccurred, this, &EolTesting::networkErrorHandler);
-        m_clientConnected = true;
         qInfo() << "EOL tester connected:" << m_testerName;
         emit tcpClientConnected();
     }
@@ -254,7 +245,6 @@ void EolTesting::tcpSocketDisconnected()
         return;
     qInfo() << "EOL tester closed:" << m_testerName;
     releaseTester();
-    m_clientConnected = false;
     emit tcpClientDisconnected();
 }
 
@@ -285,6 +275,22 @@ void EolTesting::closeIdleConnection()
 
 // Request framing ----------------------------------------------------------------------
 
+namespace {
+
+// A JSON object can only end in '}', and the parser takes nothing after it but these
+// blanks: any other buffer need not be parsed.
+bool endsInBrace(const QByteArray& bytes)
+{
+    for (int i = bytes.size() - 1; i >= 0; --i) {
+        const char c = bytes.at(i);
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return c == '}';
+    }
+    return false;
+}
+
+} // namespace
+
 void EolTesting::tcpClientConnectionHandler()
 {
     if (m_tcpClientSocket && m_tcpClientSocket->bytesAvailable() > 0)
@@ -308,16 +314,34 @@ void EolTesting::getRceivedData()
 void EolTesting::receiveRequestBytes(const QByteArray& bytes)
 {
     m_timerTcpReqTimeout.stop();
+    m_request.reset();
     m_requestData.append(bytes);
     if (m_requestData.size() > kMaxRequestBytes) {
         refuseOversizedRequest();
         return;
     }
-    if (QJsonDocument::fromJson(m_requestData).isObject()) {
-        emit eolClientRequestReceived();
-        return;
+    if (endsInBrace(m_requestData)) {
+        const QJsonDocument document = QJsonDocument::fromJson(m_requestData);
+        if (document.isObject()) {
+            m_request = document.object();
+            emit eolClientRequestReceived();
+            return;
+        }
     }
     m_timerTcpReqTimeout.start();
+}
+
+std::optional<QJsonObject> EolTesting::takeRequest()
+{
+    std::optional<QJsonObject> request = std::move(m_request);
+    dropRequest();
+    return request;
+}
+
+void EolTesting::dropRequest()
+{
+    m_requestData.clear();
+    m_request.reset();
 }
 
 void EolTesting::refuseOversizedRequest()
@@ -326,8 +350,8 @@ void EolTesting::refuseOversizedRequest()
     qWarning() << "EOL request over" << kMaxRequestBytes << "bytes (at least"
                << m_requestData.size() + unread << ") from" << m_testerName
                << "refused, closing";
-    m_requestData.clear();
-    writeFail(QStringLiteral("EndOfLineTest"));
+    dropRequest();
+    writeReply(replyFor(QStringLiteral("EndOfLineTest"), false));
     if (m_tcpClientSocket)
         m_tcpClientSocket->disconnectFromHost();
 }
@@ -356,8 +380,8 @@ void EolTesting::tcpRequestIsIncomplete()
         shown.append("...");
     qWarning().noquote() << QStringLiteral("Request is incomplete. Data received = ")
                                 + QString::fromLatin1('"' + shown + '"');
-    m_requestData.clear();
-    writeFail(QStringLiteral("EndOfLineTest"));
+    dropRequest();
+    writeReply(replyFor(QStringLiteral("EndOfLineTest"), false));
 }
 
 // Replies ------------------------------------------------------------------------------
@@ -373,24 +397,15 @@ void EolTesting::writeReply(const QJsonObject& reply)
         m_tcpClientSocket->write(replyText(reply));
 }
 
-void EolTesting::writeFail(const QString& event)
-{
-    writeReply({ { QStringLiteral("event"), event + QStringLiteral("Response") },
-                 { QStringLiteral("response"), QStringLiteral("fail") } });
-}
-
 void EolTesting::tcpClientProcessRequest()
 {
-    const QJsonObject request = QJsonDocument::fromJson(m_requestData).object();
-    m_requestData.clear();
+    const QJsonObject request = takeRequest().value_or(QJsonObject());
     m_timerIdleConnection.start();
     const bool start = request.value(QStringLiteral("event")).toString()
                            == QLatin1String("EndOfLineTest")
                        && request.value(QStringLiteral("command")).toString()
                               == QLatin1String("Start");
-    writeReply({ { QStringLiteral("event"), QStringLiteral("EndOfLineTestResponse") },
-                 { QStringLiteral("response"),
-                   start ? QStringLiteral("pass") : QStringLiteral("fail") } });
+    writeReply(replyFor(QStringLiteral("EndOfLineTest"), start));
     if (start)
         emit eolClientConnected();
 }
@@ -399,7 +414,6 @@ void EolTesting::tcpClientProcessRequest()
 
 void EolTesting::idle_onEntry()
 {
-    m_clientConnected = false;
     setEolTestStarted(false);
     // The server stays open for a while after the last tester left.
     if (m_tcpServer->isListening()) {

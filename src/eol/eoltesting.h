@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class EolCabinet;
 class QTcpServer;
@@ -138,12 +139,14 @@ private:
     void buildMachine();
     bool openServer();
     void writeReply(const QJsonObject& reply);
-    void writeFail(const QString& event);
+    static QJsonObject replyFor(const QString& event, bool pass);
+    // The complete request, if one was received; the buffer is emptied.
+    std::optional<QJsonObject> takeRequest();
+    void dropRequest();
     void refuseOversizedRequest();
     void armLostTesterDetection(QTcpSocket* socket) const;
     void releaseTester();
     QJsonObject configureSerialAndModel(const QJsonObject& request);
-    static QString peerText(const QTcpSocket* socket);
     static QByteArray printable(const QByteArray& bytes);
 
     Settings m_settings;
@@ -154,7 +157,8 @@ private:
     QTcpSocket* m_tcpClientSocket = nullptr;
     QString m_testerName;
     QByteArray m_requestData;
-    bool m_clientConnected = false;
+    // m_requestData parsed, once it holds a complete request.
+    std::optional<QJsonObject> m_request;
     bool m_eolTestStarted = false;
 
     QTimer m_timerUdpBroadcast;

@@ -3,8 +3,8 @@
 
 #include "applicationversion.h"
 #include "eolcabinet.h"
+#include "textlimit.h"
 
-#include <QJsonDocument>
 #include <QStringList>
 
 namespace {
@@ -26,12 +26,12 @@ QString textOf(const QJsonObject& object, const QString& key)
     return object.value(key).toString();
 }
 
-QJsonObject replyFor(const QString& event, bool pass)
+} // namespace
+
+QJsonObject EolTesting::replyFor(const QString& event, bool pass)
 {
     return { { kEvent, event + QStringLiteral("Response") }, { kResponse, pass ? kPass : kFail } };
 }
-
-} // namespace
 
 int EolTesting::ioBoardCount(int uiId)
 {
@@ -47,23 +47,16 @@ int EolTesting::nfcReaderCount(int uiId)
 // lines: one with a line break or another control character is not stored.
 bool EolTesting::isStorableIdentity(const QString& text)
 {
-    if (text.isEmpty() || text.size() > kMaxIdentityLength)
-        return false;
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
-            || c.category() == QChar::Separator_Paragraph)
-            return false;
-    }
-    return true;
+    return !text.isEmpty() && text.size() <= kMaxIdentityLength
+        && !TextLimit::hasControlCharacters(text);
 }
 
 void EolTesting::eolClientProcessRequest()
 {
-    const QJsonDocument document = QJsonDocument::fromJson(m_requestData);
-    m_requestData.clear();
-    if (!document.isObject())
+    const std::optional<QJsonObject> received = takeRequest();
+    if (!received)
         return;
-    const QJsonObject request = document.object();
+    const QJsonObject& request = *received;
     const QString event = textOf(request, kEvent);
     const bool start = textOf(request, kCommand) == QLatin1String("Start");
 

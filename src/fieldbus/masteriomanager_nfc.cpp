@@ -5,6 +5,7 @@
 #include "atomicfile.h"
 #include "cabinetmanager.h"
 #include "cabinetpantrackinghub.h"
+#include "nfctagitem2.h"
 #include "nfcreadersimulator.h"
 #include "qmodbuspollinfo.h"
 #include "singlepoll.h"
@@ -379,8 +380,7 @@ quint64 MasterIoManager::previousUID(int bin) const
 
 int MasterIoManager::getFirstChannel() const
 {
-    // The product code sits in bits 40 to 47 of a tag id.
-    return static_cast<int>((m_currentUIDs[0] >> 40) & 0xFF);
+    return NfcTagItem2::productCodeOf(m_currentUIDs[0]);
 }
 
 bool MasterIoManager::getNfcErrorDetected() const

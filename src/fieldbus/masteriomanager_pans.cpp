@@ -4,6 +4,7 @@
 #include "masteriomanager.h"
 
 #include "holdclock.h"
+#include "jsonnumber.h"
 #include "nfcmanager.h"
 #include "nfctagitem2.h"
 #include "pantrackinghub.h"
@@ -20,29 +21,12 @@ constexpr qint64 holdingListRepeatMs = 5000;
 const QString kivoIot = QStringLiteral("KWO_KIVO");
 const QString udpIot = QStringLiteral("KWO_BRVAWS");
 
-quint8 productCodeOf(quint64 uid)
-{
-    return quint8((uid >> 40) & 0xFF);
-}
-
-qint64 saturatingAdd(qint64 a, qint64 b)
-{
-    qint64 sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-    return sum;
-}
-
 // Seconds from `now` to `expiry`, rounded to the nearest second while positive. The expiry
 // may come from another cabinet: computed in 64 bits and held within int, it overflows
 // for no value.
 int remainingSeconds(qint64 expiry, qint64 now)
 {
-    qint64 difference = 0;
-    if (__builtin_sub_overflow(expiry, now, &difference))
-        difference = expiry < now ? std::numeric_limits<qint64>::min()
-                                  : std::numeric_limits<qint64>::max();
-    const qint64 seconds = saturatingAdd(difference, 500) / 1000;
+    const qint64 seconds = JsonNumber::added(JsonNumber::subtracted(expiry, now), 500) / 1000;
     return int(qBound<qint64>(std::numeric_limits<int>::min(), seconds,
                               std::numeric_limits<int>::max()));
 }
@@ -134,7 +118,7 @@ void MasterIoManager::panLifted(Analysis& a, int bin, quint64 prev)
     const int product = a.hub->getProductIDfromBinNumber(b);
     const quint64 partner = m_previousUIDs[bin ^ 1];
     const NfcTagItem2* partnerRec = m_pans->viewTagInfo2(partner);
-    const quint8 code = productCodeOf(partner);
+    const quint8 code = NfcTagItem2::productCodeOf(partner);
     const bool partnerFits = partner == 0 || (code == flexiblePanCode && !partnerRec)
         || (code == flexiblePanCode ? partnerRec->getProductId() : code) == quint8(product);
     if (partnerFits)
@@ -154,7 +138,7 @@ bool MasterIoManager::productFits(Analysis& a, int bin, quint64 cur)
     const quint8 b = quint8(bin);
     const int product = a.hub->getProductIDfromBinNumber(b);
     const quint8 binCode = quint8(product);
-    quint8 code = productCodeOf(cur);
+    quint8 code = NfcTagItem2::productCodeOf(cur);
     if (code == flexiblePanCode && a.hub->getProductFlexEligible(product)) {
         NfcTagItem2* rec = m_pans->viewTagInfo2(cur);
         if (rec && rec->getHoldStatus() == NfcTagItem2::kHoldExpired) {
@@ -272,7 +256,8 @@ void MasterIoManager::takePanFromOtherCabinet(Analysis& a, int bin, quint64 cur,
     rec->setHoldExpired(other->getHoldStatus() == NfcTagItem2::kHoldExpired);
     // Another cabinet's list is taken on trust only so far: no longer than this bin's
     // product would hold it from now.
-    const qint64 fullHold = saturatingAdd(a.now, qint64(a.hub->getProductHoldTime(product)) * 1000);
+    const qint64 fullHold =
+        JsonNumber::added(a.now, qint64(a.hub->getProductHoldTime(product)) * 1000);
     rec->setExpTime(qMin(other->getExpTime(), fullHold));
     rec->setActivationTimeStamp(a.now);
     rec->setCrc32(other->getCrc32());

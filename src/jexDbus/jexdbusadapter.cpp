@@ -15,23 +15,9 @@ JexDbusAdapter::JexDbusAdapter(QApplication* app, QObject* target)
     : QDBusAbstractAdaptor(app)
     , m_application(app)
     , m_target(target)
-    , m_model(QStringLiteral("unknown"))
 {
+    m_model = QStringLiteral("unknown");
     m_iotEventType = IOTEVENTTYPE_KWO2;
-}
-
-void JexDbusAdapter::set_model(QString value)
-{
-    if (m_model == value)
-        return;
-    m_model = value;
-    emit modelChanged(m_model);
-}
-
-void JexDbusAdapter::set_model(QString value, const QDBusMessage& message)
-{
-    if (admit(message))
-        set_model(value);
 }
 
 void JexDbusAdapter::setReachableObjects(const QList<QObject*>& objects)

@@ -51,7 +51,6 @@ class JexDbusAdapter : public QDBusAbstractAdaptor
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.quellmark.DBus.JexApplication")
 
-    Q_PROPERTY(QString model READ get_model WRITE set_model)
     JEX_DBUS_PROPERTY(QString, retaurantNumber)
     JEX_DBUS_PROPERTY(QString, serialNumber)
     JEX_DBUS_PROPERTY(QString, modelNumber)
@@ -59,6 +58,7 @@ class JexDbusAdapter : public QDBusAbstractAdaptor
     JEX_DBUS_PROPERTY(QString, firmwareVersion)
     JEX_DBUS_PROPERTY(QString, menuVersion)
     JEX_DBUS_PROPERTY(int, iotEventType)
+    JEX_DBUS_PROPERTY(QString, model)
 
 public:
     // Chooses the form of the injected hold events.
@@ -83,14 +83,10 @@ public:
     void setReachableObjects(const QList<QObject*>& objects);
 
     // The C++ forms of the checked bus methods below.
-    void set_model(QString value);
     void notifyTrayInfo();
     void processZoneExitPreheatSignal();
 
 public slots:
-    QString get_model() const { return m_model; }
-    void set_model(QString value, const QDBusMessage& message);
-
     // The trailing message has no default on purpose: with one, moc would add a second,
     // unchecked bus method without it. C++ callers pass QDBusMessage().
     QDBusVariant getObjectPropertyValue(QString objName, QString propName,
@@ -115,8 +111,6 @@ public slots:
     void processHoldingStoppedSignal(trayInfo ti);
 
 signals:
-    void modelChanged(QString value);
-
     void kivoEvent(QString kivoJsonString);
     void event_holdStart(QString timeStamp, QString productType, QString panID, int zone,
                          QString method);
@@ -175,7 +169,6 @@ private:
     QPointer<QObject> m_target;
     QList<QPointer<QObject>> m_reachable;
     QString m_connectionName;
-    QString m_model;
 };
 
 #endif // JEXDBUSADAPTER_H

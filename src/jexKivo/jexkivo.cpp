@@ -143,26 +143,10 @@ quint64 JexKivo::panIdFromText(const QString& text)
     return ok ? uid : 0;
 }
 
-int JexKivo::productCodeOf(quint64 panId)
-{
-    return int((panId >> 40) & 0xff);
-}
-
 QString JexKivo::cutName(QString name)
 {
     name.truncate(kNameLength);
     return name;
-}
-
-bool JexKivo::hasControlCharacters(const QString& text)
-{
-    for (const QChar ch : text) {
-        const QChar::Category category = ch.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph)
-            return true;
-    }
-    return false;
 }
 
 QString JexKivo::dayPartName(int dayPart)

@@ -84,11 +84,7 @@ public:
     static QString panIdText(quint64 panId);
     // A pan id read from hexadecimal text; anything else is no pan (0).
     static quint64 panIdFromText(const QString& text);
-    // Bits 40 to 47 of a tag id carry the product code of its pan.
-    static int productCodeOf(quint64 panId);
     static QString cutName(QString name);
-    // Characters that would break a line of a settings or hand-over file, or a log line.
-    static bool hasControlCharacters(const QString& text);
     // "Breakfast" for day part 0, "Lunch/Dinner" for any other.
     static QString dayPartName(int dayPart);
 
@@ -223,6 +219,7 @@ private:
 
     // -- cloud-ordered hold changes and received holding lists (jexkivo_holdchanges.cpp) --
     void endOwnedHold(quint64 uid, bool restart);
+    bool endOwnedHoldOfBatch(quint64 uid, const QString& batchId, bool restart);
     QString holdingListSender(const QJsonObject& message, QString* location) const;
 
     // -- update and identity hand-over files (jexkivo_handover.cpp) --
@@ -242,6 +239,7 @@ private:
                                   const QList<QPair<QString, QString>>& lines);
     static bool readHandOverFile(const QString& boardPath,
                                  QList<QPair<QString, QString>>* lines);
+    static void removeBoardFile(const char* boardPath);
     void reportFirmwareUpdate();
     void sendUpdateStatus(const QString& updateType, const QList<QPair<QString, QString>>& info,
                           const QString& status, const QString& statusDetail);

@@ -6,6 +6,7 @@
 
 #include "configurationmanager.h"
 #include "jsonnumber.h"
+#include "textlimit.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -104,7 +105,7 @@ bool isHexKey(const QString& text)
 bool acceptableSsid(const QString& ssid)
 {
     const int bytes = ssid.toUtf8().size();
-    return bytes >= 1 && bytes <= kMaxSsidBytes && !JexKivo::hasControlCharacters(ssid);
+    return bytes >= 1 && bytes <= kMaxSsidBytes && !TextLimit::hasControlCharacters(ssid);
 }
 
 // No pass phrase (an open network), a WPA pass phrase, or the 256-bit key in hex.
@@ -119,7 +120,7 @@ bool acceptablePassPhrase(const QString& passPhrase)
 bool acceptableSerialNumber(const QString& serial)
 {
     return !serial.isEmpty() && serial.size() <= kMaxSerialLength
-        && !serial.contains(QLatin1Char('=')) && !JexKivo::hasControlCharacters(serial);
+        && !serial.contains(QLatin1Char('=')) && !TextLimit::hasControlCharacters(serial);
 }
 
 bool withinMessageLimit(qsizetype bytes)
@@ -392,7 +393,8 @@ void JexKivo::locationUpdateReceived(QJsonObject message)
     const QString storeNumber = textOf(message, "value");
     if (storeNumber.isEmpty() || !m_config)
         return;
-    if (storeNumber.size() > kMaxStoreNumberLength || hasControlCharacters(storeNumber)) {
+    if (storeNumber.size() > kMaxStoreNumberLength
+        || TextLimit::hasControlCharacters(storeNumber)) {
         qWarning() << "Store number refused:" << storeNumber.size()
                    << "characters or control characters";
         return;

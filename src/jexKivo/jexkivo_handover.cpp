@@ -4,6 +4,7 @@
 #include "configurationmanager.h"
 #include "handoverfiles.h"
 #include "sysroot.h"
+#include "textlimit.h"
 
 #include <QDebug>
 #include <QDir>
@@ -33,20 +34,20 @@ const IdentityUpdate kIdentityUpdates[] = {
 bool isPlainFileName(const QString& name)
 {
     return !name.contains(QLatin1Char('/')) && name != QLatin1String(".")
-           && name != QLatin1String("..") && !JexKivo::hasControlCharacters(name);
+           && name != QLatin1String("..") && !TextLimit::hasControlCharacters(name);
 }
 
 bool isUsableIdentity(const QString& value)
 {
-    return !value.isEmpty() && !JexKivo::hasControlCharacters(value);
-}
-
-void removeBoardFile(const char* boardPath)
-{
-    QFile::remove(Sysroot::path(QLatin1String(boardPath)));
+    return !value.isEmpty() && !TextLimit::hasControlCharacters(value);
 }
 
 } // namespace
+
+void JexKivo::removeBoardFile(const char* boardPath)
+{
+    QFile::remove(Sysroot::path(QLatin1String(boardPath)));
+}
 
 // The value of the key's last line, empty when there is none.
 QString JexKivo::handOverValue(const QList<QPair<QString, QString>>& lines, const QString& key)

@@ -61,13 +61,10 @@ void JexKivo::handle_event_resetHoldCycle(QJsonObject kivoObject)
     } else if (cabinet.value(QLatin1String("cabinetUuid")).toString()
                != configText(&ConfigurationManager::get_uuidNumber)) {
         error = QStringLiteral("Cabinet UUID error");
-    } else {
-        const quint64 uid = panIdFromText(kivoObject.value(QLatin1String("panId")).toString());
-        const NfcTagItem2* record = m_nfc ? m_nfc->viewTagInfo2(uid) : nullptr;
-        if (!record || !m_hub || record->getBatchId() != batchId)
-            error = QStringLiteral("Hold record not found");
-        else
-            endOwnedHold(uid, command == QLatin1String("restart"));
+    } else if (!endOwnedHoldOfBatch(
+                   panIdFromText(kivoObject.value(QLatin1String("panId")).toString()), batchId,
+                   command == QLatin1String("restart"))) {
+        error = QStringLiteral("Hold record not found");
     }
     if (!error.isEmpty())
         handle_event_commandError(command, timeStamp, batchId, error);
@@ -79,10 +76,17 @@ bool JexKivo::handle_event_resetKwoHoldCycle(QString eventUuid, bool startNewCyc
 {
     const QStringList parts = eventUuid.split(QLatin1Char('-'));
     const quint64 uid = parts.size() == 2 ? panIdFromText(parts.at(0)) : 0;
+    return endOwnedHoldOfBatch(uid, eventUuid, startNewCycle);
+}
+
+// Ends the hold of an own pan when its current batch is the one named; false when there is
+// no such pan or batch.
+bool JexKivo::endOwnedHoldOfBatch(quint64 uid, const QString& batchId, bool restart)
+{
     const NfcTagItem2* record = m_nfc ? m_nfc->viewTagInfo2(uid) : nullptr;
-    if (!record || !m_hub || record->getBatchId() != eventUuid)
+    if (!record || !m_hub || record->getBatchId() != batchId)
         return false;
-    endOwnedHold(uid, startNewCycle);
+    endOwnedHold(uid, restart);
     return true;
 }
 
@@ -103,7 +107,7 @@ void JexKivo::endOwnedHold(quint64 uid, bool restart)
         m_nfc->deregisterTag2(uid);
     }
     emit m_hub->event_holdStopped(QString::number(nowMilliseconds() / 1000),
-                                  productNameOf(productCodeOf(uid)),
+                                  productNameOf(NfcTagItem2::productCodeOf(uid)),
                                   panIdText(uid), pos, QStringLiteral("auto"), 0);
     if (restart) {
         if (NfcTagItem2* record = m_nfc->viewTagInfo2(uid))

@@ -248,7 +248,7 @@ void JexKivo::sendPanEvent(PanMove move, qlonglong timeStamp, int whichBin, quin
     if (!binInCabinet(whichBin, qPrintable(name)))
         return;
     const int productId = move == PanMove::Removed
-        ? productCodeOf(panId)
+        ? NfcTagItem2::productCodeOf(panId)
         : m_hub->getProductIDfromBinNumber(quint8(whichBin));
     const bool pairBin = move != PanMove::Transfer || m_hub->get_nfcEnabled();
     BinEvent e = binEvent(name, whichBin, panId, productId, pairBin);

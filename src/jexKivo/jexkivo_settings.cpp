@@ -8,6 +8,7 @@
 #include "configurationmanager.h"
 #include "handoverfiles.h"
 #include "menumanager.h"
+#include "nfctagitem2.h"
 #include "sysroot.h"
 #include "translator.h"
 
@@ -228,7 +229,7 @@ void JexKivo::sendMismatchEvent(bool alert, const QString& timeStamp, int binInd
         bin &= 0xFE;
     const int binProduct = m_hub->getProductIDfromBinNumber(bin);
     const quint64 panId = quint64(m_hub->get_misMatchedPanId(bin));
-    const int panProduct = int((panId >> 40) & 0xFF);
+    const int panProduct = NfcTagItem2::productCodeOf(panId);
     const QString binName = productNameOf(binProduct);
     const QString panName = productNameOf(panProduct);
 
@@ -404,13 +405,13 @@ void JexKivo::reportFirmwareUpdate()
     QList<QPair<QString, QString>> info;
     if (!readHandOverFile(QLatin1String(HandOverFiles::kFirmwareUpdateInfo), &info))
         return;
-    QFile::remove(Sysroot::path(QLatin1String(HandOverFiles::kFirmwareUpdateInfo)));
+    removeBoardFile(HandOverFiles::kFirmwareUpdateInfo);
 
     bool success = false;
     QString detail = QStringLiteral("Firmware update did not start");
     QList<QPair<QString, QString>> result;
     if (readHandOverFile(QLatin1String(HandOverFiles::kFirmwareUpdateResult), &result)) {
-        QFile::remove(Sysroot::path(QLatin1String(HandOverFiles::kFirmwareUpdateResult)));
+        removeBoardFile(HandOverFiles::kFirmwareUpdateResult);
         for (const auto& line : qAsConst(result)) {
             // A later line of another value does not undo a reported success.
             if (line.first == QLatin1String("updateResult")

@@ -48,7 +48,7 @@ public:
     static constexpr int kMaxGroupMembers = 10;
     static constexpr int kFirstGroupId = 0x40000000;
     // A name fills at most the packed record's name field.
-    static constexpr int kMaxNameBytes = 64;
+    static constexpr int kMaxNameBytes = int(sizeof(Product_t::name));
 
     explicit MenuManager(QObject* parent = nullptr);
     ~MenuManager() override;

@@ -35,11 +35,6 @@ QString senderText(const QHostAddress& address)
     const quint32 v4 = address.toIPv4Address(&isV4);
     return isV4 ? QHostAddress(v4).toString() : address.toString();
 }
-
-quint8 productCodeOf(quint64 uid)
-{
-    return quint8((uid >> 40) & 0xFF);
-}
 }
 
 void NFCmanager::setNetworkPort(quint16 port)
@@ -320,7 +315,7 @@ void NFCmanager::userRequestsManualTimerStart(quint8 bin)
     if (uid == 0 && cabinet->getProductPanSizeFromBinNumber(bin) > 1)
         uid = cabinet->getTagUidAtBin(quint8(bin + 1));
     if (cabinet->get_nfcEnabled() && uid != 0) {
-        quint8 code = productCodeOf(uid);
+        quint8 code = NfcTagItem2::productCodeOf(uid);
         if (code == flexiblePanCode)
             code = product;
         if (code != product) {

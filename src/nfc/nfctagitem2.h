@@ -21,6 +21,9 @@ public:
     NfcTagItem2(const NfcTagItem2& other);
     NfcTagItem2& operator=(const NfcTagItem2& other) = default;
 
+    // Bits 40 to 47 of a tag id carry the product code of its pan.
+    static quint8 productCodeOf(quint64 uid) { return quint8((uid >> 40) & 0xFF); }
+
     quint64 getUid() const { return uid; }
     void setUid(quint64 value) { uid = value; }
 

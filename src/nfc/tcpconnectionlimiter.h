@@ -29,6 +29,8 @@ public:
     void admit(QTcpSocket* socket);
     // Closes at once, so that the handle is free now, and deletes the socket later.
     void close(QTcpSocket* socket);
+    // "address:port" of the peer, an IPv4 peer in plain IPv4 form.
+    static QString peerText(const QTcpSocket* socket);
 
 signals:
     void oldestClosed(const QString& peer);
@@ -36,7 +38,6 @@ signals:
 
 private:
     void startIdleTimer(QTcpSocket* socket);
-    static QString peerText(const QTcpSocket* socket);
 
     const int m_maxConnections;
     int m_idleTimeoutMs = defaultIdleTimeoutMs;

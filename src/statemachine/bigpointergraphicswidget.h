@@ -7,8 +7,6 @@
 #include <QPolygonF>
 #include <QTimer>
 
-class QGraphicsView;
-
 // A large green arrow pointing at its own origin, flashed at a transition's target box
 // for a moment.
 class BigPointerGraphicsWidget : public QGraphicsWidget
@@ -16,7 +14,7 @@ class BigPointerGraphicsWidget : public QGraphicsWidget
     Q_OBJECT
 
 public:
-    explicit BigPointerGraphicsWidget(QGraphicsView* view);
+    BigPointerGraphicsWidget();
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -33,7 +31,6 @@ private:
     QPolygonF m_head;
     QPainterPath m_shape;
     QRectF m_bounds;
-    QGraphicsView* m_view;
 };
 
 #endif // BIGPOINTERGRAPHICSWIDGET_H

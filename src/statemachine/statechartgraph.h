@@ -28,8 +28,6 @@ public:
     void relayoutTransitions();
     // Zooms by `factor` unless the resulting scale leaves 0.07 .. 100.
     void scaleView(double factor);
-    void drawGraph();
-    void printGraph();
 
     const QList<TransitionGraphicsWidget*>& transitions() const { return m_transitions; }
     const QList<StateNodeGraphicsItem*>& nodes() const { return m_nodes; }

@@ -1,7 +1,6 @@
 #include "statenodegraphicsitem.h"
 
 #include <QGraphicsSceneMouseEvent>
-#include <QGraphicsView>
 #include <QPainter>
 
 namespace {
@@ -12,8 +11,7 @@ const int rowHeight = 15;
 const qreal cornerRadius = 8;
 } // namespace
 
-StateNodeGraphicsItem::StateNodeGraphicsItem(QGraphicsView* view)
-    : m_view(view)
+StateNodeGraphicsItem::StateNodeGraphicsItem()
 {
     setFlag(ItemIsSelectable);
 }
@@ -114,30 +112,13 @@ void StateNodeGraphicsItem::deactivate()
     update();
 }
 
+// Emits on every call, like the other properties; an active box also asks to be followed.
 void StateNodeGraphicsItem::set_active(bool value)
 {
     m_active = value;
     emit activeChanged(value);
     if (value)
         emit followMe(this);
-}
-
-void StateNodeGraphicsItem::set_sourceCount(int value)
-{
-    m_sourceCount = value;
-    emit sourceCountChanged(value);
-}
-
-void StateNodeGraphicsItem::set_destinationCount(int value)
-{
-    m_destinationCount = value;
-    emit destinationCountChanged(value);
-}
-
-void StateNodeGraphicsItem::set_tranNum(int value)
-{
-    m_tranNum = value;
-    emit tranNumChanged(value);
 }
 
 QVariant StateNodeGraphicsItem::itemChange(GraphicsItemChange change, const QVariant& value)
@@ -151,9 +132,4 @@ void StateNodeGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     update();
     QGraphicsObject::mousePressEvent(event);
-}
-
-void StateNodeGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
-{
-    QGraphicsObject::mouseReleaseEvent(event);
 }

@@ -9,6 +9,7 @@
 #include <QMetaProperty>
 #include <QSplitter>
 #include <QState>
+#include <QStateMachine>
 #include <QTime>
 #include <QTreeWidget>
 
@@ -21,32 +22,36 @@ QString withoutQuotes(QString text)
     return text.remove(QLatin1Char('"'));
 }
 
-// The row's setValue overload for a property type, or an invalid method for types
-// the trees do not show.
-QMetaMethod valueSlotFor(const QByteArray& typeName)
+// The property types the trees show, each with the way its value reaches the row.
+struct ShownType
 {
-    static const QByteArray shown[] = { "int", "uint", "bool", "QString", "QTime" };
-    for (const QByteArray& type : shown) {
-        if (type == typeName) {
-            const QMetaObject& meta = StateTreeItem::staticMetaObject;
-            return meta.method(meta.indexOfSlot("setValue(" + type + ")"));
-        }
+    const char* name;
+    void (*show)(StateTreeItem* row, const QVariant& value);
+};
+
+const ShownType shownTypes[] = {
+    { "int", [](StateTreeItem* row, const QVariant& value) { row->setValue(value.toInt()); } },
+    { "uint", [](StateTreeItem* row, const QVariant& value) { row->setValue(value.toUInt()); } },
+    { "bool", [](StateTreeItem* row, const QVariant& value) { row->setValue(value.toBool()); } },
+    { "QString",
+      [](StateTreeItem* row, const QVariant& value) { row->setValue(value.toString()); } },
+    { "QTime", [](StateTreeItem* row, const QVariant& value) { row->setValue(value.toTime()); } },
+};
+
+const ShownType* shownType(const QByteArray& typeName)
+{
+    for (const ShownType& type : shownTypes) {
+        if (typeName == type.name)
+            return &type;
     }
-    return QMetaMethod();
+    return nullptr;
 }
 
-void showValue(StateTreeItem* row, const QVariant& value, const QByteArray& typeName)
+// The row's setValue overload for a shown type.
+QMetaMethod valueSlotFor(const ShownType& type)
 {
-    if (typeName == "int")
-        row->setValue(value.toInt());
-    else if (typeName == "uint")
-        row->setValue(value.toUInt());
-    else if (typeName == "bool")
-        row->setValue(value.toBool());
-    else if (typeName == "QTime")
-        row->setValue(value.toTime());
-    else
-        row->setValue(value.toString());
+    const QMetaObject& meta = StateTreeItem::staticMetaObject;
+    return meta.method(meta.indexOfSlot(QByteArray("setValue(") + type.name + ')'));
 }
 } // namespace
 
@@ -72,6 +77,17 @@ StateTracer::StateTracer(QObject* parent)
 StateTracer::~StateTracer()
 {
     delete m_window;
+}
+
+StateTracer* StateTracer::attachTo(QStateMachine* machine, QObject* parent)
+{
+    auto* tracer = new StateTracer(parent);
+    tracer->registerObject(machine);
+    tracer->setNameAncestry(true);
+    tracer->viewObject(machine, nullptr);
+    tracer->startTrace();
+    tracer->setWindowTitle(machine->objectName());
+    return tracer;
 }
 
 QTreeWidget* StateTracer::makeTree(const QStringList& columns)
@@ -166,11 +182,11 @@ void StateTracer::addPropertyRows(QObject* object)
         row->setText(StateTreeItem::NameColumn, QString::fromLatin1(property.name()));
         row->setText(StateTreeItem::TypeColumn, QString::fromLatin1(typeName));
         m_propertyTree->addTopLevelItem(row);
-        const QMetaMethod slot = valueSlotFor(typeName);
-        if (!slot.isValid())
+        const ShownType* shown = shownType(typeName);
+        if (!shown)
             continue;
-        connect(object, meta->method(signalIndex), row, slot);
-        showValue(row, property.read(object), typeName);
+        connect(object, meta->method(signalIndex), row, valueSlotFor(*shown));
+        shown->show(row, property.read(object));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QSplitter;
+class QStateMachine;
 class QTreeWidget;
 class StateChartGraph;
 class StateTreeItem;
@@ -19,6 +20,10 @@ class StateTracer : public QObject
 public:
     explicit StateTracer(QObject* parent);
     ~StateTracer() override;
+
+    // A tracer on the machine, tracing with full names, its trees filled and its window
+    // titled after the machine (and not shown).
+    static StateTracer* attachTo(QStateMachine* machine, QObject* parent);
 
     void registerObject(QObject* object);
     void deregisterObject(QObject* object);

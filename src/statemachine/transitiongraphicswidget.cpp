@@ -4,7 +4,6 @@
 
 #include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
-#include <QGraphicsView>
 #include <QPainter>
 #include <QPainterPathStroker>
 
@@ -25,8 +24,10 @@ QRectF corner(qreal x, qreal y)
 }
 } // namespace
 
-TransitionGraphicsWidget::TransitionGraphicsWidget(QGraphicsView* view)
-    : m_view(view)
+// An order of -1 means the arrow is not (yet) placed at a box.
+TransitionGraphicsWidget::TransitionGraphicsWidget()
+    : m_sourceOrder(-1)
+    , m_targetOrder(-1)
 {
     setFlag(ItemIsSelectable);
     m_highlightTimer.setSingleShot(true);
@@ -126,11 +127,6 @@ void TransitionGraphicsWidget::determineShape()
     m_outlinePath.addRect(labelRect());
 }
 
-void TransitionGraphicsWidget::prepareGeometry()
-{
-    prepareGeometryChange();
-}
-
 QRectF TransitionGraphicsWidget::boundingRect() const
 {
     return m_outlinePath.boundingRect();
@@ -204,58 +200,4 @@ void TransitionGraphicsWidget::mouseReleaseEvent(QGraphicsSceneMouseEvent* event
     set_outlined(false);
     update();
     QGraphicsWidget::mouseReleaseEvent(event);
-}
-
-void TransitionGraphicsWidget::set_tname(const QString& value)
-{
-    m_tname = value;
-    emit tnameChanged(value);
-}
-
-void TransitionGraphicsWidget::set_actionString(const QString& value)
-{
-    m_actionString = value;
-    emit actionStringChanged(value);
-}
-
-void TransitionGraphicsWidget::set_guardString(const QString& value)
-{
-    m_guardString = value;
-    emit guardStringChanged(value);
-}
-
-void TransitionGraphicsWidget::set_fullText(const QString& value)
-{
-    m_fullText = value;
-    emit fullTextChanged(value);
-}
-
-void TransitionGraphicsWidget::set_sourceOrder(int value)
-{
-    m_sourceOrder = value;
-    emit sourceOrderChanged(value);
-}
-
-void TransitionGraphicsWidget::set_targetOrder(int value)
-{
-    m_targetOrder = value;
-    emit targetOrderChanged(value);
-}
-
-void TransitionGraphicsWidget::set_sourceNode(const QString& value)
-{
-    m_sourceNode = value;
-    emit sourceNodeChanged(value);
-}
-
-void TransitionGraphicsWidget::set_targetNode(const QString& value)
-{
-    m_targetNode = value;
-    emit targetNodeChanged(value);
-}
-
-void TransitionGraphicsWidget::set_outlined(bool value)
-{
-    m_outlined = value;
-    emit outlinedChanged(value);
 }

@@ -4,6 +4,7 @@
 // manager's receiveCanFrameSlot, as the transport would, then the send machine runs
 // the acknowledgements it queued. Never a crash, never a message over 1 MiB, never a
 // single frame other than 8 bytes, and everything freed once the manager goes.
+#include "../common/fuzzcheck.h"
 #include "canbusmanager.h"
 #include "canframe.h"
 #include "canthread.h"
@@ -30,11 +31,7 @@ QCoreApplication* app()
     return instance;
 }
 
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
+using fuzzcheck::check;
 
 bool isApplicationKind(int kind)
 {

@@ -29,6 +29,7 @@ if(JEX_FUZZ_CLANGXX)
             ${src}/core/guardedsignaltransition.h ${report_dir}/ratelimitedreport.h
         INCLUDES ${src}/canbus ${src}/core ${report_dir}
         QT Qt5::Network
+        DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../common/fuzzcheck.h
         CORPUS ${CMAKE_CURRENT_BINARY_DIR}/canfuzz/corpus
         SEEDS ${seed_dir}
         FIXTURE canfuzzseeds)

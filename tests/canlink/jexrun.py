@@ -64,6 +64,10 @@ def unique_link(salt=0):
     return group, 20000 + (os.getpid() + salt) % 30000
 
 
+def ip(*args):
+    return subprocess.run(["ip"] + list(args), capture_output=True, text=True, timeout=10)
+
+
 def wait_until(predicate, timeout, step=0.05):
     deadline = time.monotonic() + timeout
     while True:

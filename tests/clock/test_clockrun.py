@@ -6,14 +6,13 @@ arguments. Needs root and ip(8)."""
 
 import os
 import shutil
-import subprocess
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "canlink"))
 import jexrun  # noqa: E402
-from jexrun import JexRun, wait_until  # noqa: E402
+from jexrun import JexRun, ip, wait_until  # noqa: E402
 
 HWCLOCK = "/sbin/hwclock --utc --noadjfile --systohc"
 
@@ -43,10 +42,6 @@ while replies and time.monotonic() < deadline:
         log.write(data.hex() + "\n")
     s.sendto(replies.pop(0), peer)
 """
-
-
-def ip(*args):
-    return subprocess.run(["ip"] + list(args), capture_output=True, text=True, timeout=10)
 
 
 def tool_starts(run):

@@ -1,27 +1,19 @@
 #include "programrun.h"
+#include "common/jexbus.h"
+#include "trayinfo.h"
+#include "trayrecordfile.h"
 
 #include <QDateTime>
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
+#include <QStandardPaths>
 #include <QTest>
 
-namespace {
-
-const char* const kPath = "/JexApplication";
-const char* const kInterface = "com.quellmark.DBus.JexApplication";
-const char* const kService = "com.quellmark.DBus";
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-} // namespace
+using jexbus::kInterface;
+using jexbus::kPath;
+using jexbus::kService;
 
 ProgramRun::ProgramRun(const QString& name) : m_name(name)
 {
@@ -31,6 +23,31 @@ ProgramRun::ProgramRun(const QString& name) : m_name(name)
 ProgramRun::~ProgramRun()
 {
     stop();
+}
+
+QString ProgramRun::missingTool(const QStringList& more)
+{
+    for (const QString& tool : QStringList{ "socat", "dbus-daemon" } + more) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return tool;
+    }
+    return QString();
+}
+
+QByteArray ProgramRun::restoredHoldRecords(qint64 nowMs, int bins, int heldBin, int productId,
+                                           int secondsLeft)
+{
+    QList<trayInfo> records;
+    for (int bin = 0; bin < bins; ++bin) {
+        trayInfo r;
+        r.trayNumber = quint8(bin);
+        records << r;
+    }
+    records[heldBin].activity = HOLD_ACTIVITY_STARTED;
+    records[heldBin].productId = productId;
+    records[heldBin].remainingSeconds = qint32(secondsLeft);
+    records[heldBin].expiry = nowMs + secondsLeft * 1000LL;
+    return TrayRecordFile::encode(nowMs, records);
 }
 
 QString ProgramRun::start()
@@ -72,7 +89,7 @@ QString ProgramRun::prepareTree()
                         tree + "/root/serialModelNums.txt"))
         return QStringLiteral("no identity file");
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        if (!writeFile(tree + it.key(), it.value()))
+        if (!m_root.write(it.key(), it.value()))
             return QStringLiteral("%1 not written").arg(it.key());
     }
     return QString();
@@ -192,7 +209,5 @@ QVariant ProgramRun::property(const QString& objectName, const QString& property
 
 bool ProgramRun::sendCommand(const QString& text)
 {
-    QDBusMessage command = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("kivoCmd"));
-    command << text;
-    return m_client->send(command);
+    return m_client->send(jexbus::kivoCommand(text));
 }

@@ -5,6 +5,7 @@
 // bus: a board tree of its own, its own system bus, its RS-485 line on a pty with the
 // simulated devices on the far end, and a listener that keeps every kivoEvent text in
 // the order of arrival.
+#include "common/boardtree.h"
 #include "common/privatesystembus.h"
 
 #include <QByteArray>
@@ -14,7 +15,6 @@
 #include <QMap>
 #include <QProcess>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <memory>
@@ -41,6 +41,15 @@ public:
     QByteArray log;
     qint64 startSeconds = 0;
 
+    // The first of the tools a run needs (socat, dbus-daemon) and `more` that is not
+    // installed; empty when all are.
+    static QString missingTool(const QStringList& more = {});
+
+    // A holding-record file saved at `nowMs` for `bins` idle bins but one, which holds
+    // `productId` with `secondsLeft` to go.
+    static QByteArray restoredHoldRecords(qint64 nowMs, int bins, int heldBin, int productId,
+                                          int secondsLeft);
+
     // An empty text when all is running, else what failed.
     QString start();
     void stop();
@@ -48,8 +57,7 @@ public:
     // what was seen so far is forgotten.
     QString restart();
 
-    QString root() const { return m_root.path(); }
-    QString boardPath(const QString& path) const { return m_root.path() + path; }
+    QString boardPath(const QString& path) const { return m_root.filePath(path); }
     QByteArray readBoardFile(const QString& path) const;
 
     QList<QJsonObject> events(const QString& name) const;
@@ -80,7 +88,7 @@ private:
     void stopProgram();
 
     QString m_name;
-    QTemporaryDir m_root;
+    BoardTree m_root;
     PrivateSystemBus m_bus;
     std::unique_ptr<QDBusConnection> m_client;
     QProcess m_socat;

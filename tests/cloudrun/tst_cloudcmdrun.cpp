@@ -5,22 +5,17 @@
 // own, as the test's user, and one from nobody (through runuser) when the test runs as
 // root.
 #include "programrun.h"
-#include "../dbus/otheruser.h"
+#include "common/otheruser.h"
 #include "nfcreadersimulator.h"
 #include "nfctagitem2.h"
 #include "pantable.h"
-#include "trayinfo.h"
-#include "trayrecordfile.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
-
-#include <unistd.h>
 
 namespace {
 
@@ -92,17 +87,6 @@ void tst_CloudCmdRun::fillTree()
     const qint64 started = expiry - kHoldSeconds * 1000LL;
     m_restoredCycle = panText(kPanUid) + QLatin1Char('-') + QString::number(started / 1000);
 
-    QList<trayInfo> trays;
-    for (int bin = 0; bin < kBins; ++bin) {
-        trayInfo t;
-        t.trayNumber = quint8(bin);
-        trays << t;
-    }
-    trays[kPanBin].activity = HOLD_ACTIVITY_STARTED;
-    trays[kPanBin].productId = kPanProduct;
-    trays[kPanBin].remainingSeconds = kSecondsLeft;
-    trays[kPanBin].expiry = expiry;
-
     NfcTagItem2 pan;
     pan.setUid(kPanUid);
     pan.setProductId(kPanProduct);
@@ -119,7 +103,9 @@ void tst_CloudCmdRun::fillTree()
     m_run.files.insert("/root/morningDayPart.txt", kDayPart);
     m_run.files.insert("/root/eveningDayPart.txt", kDayPart);
     m_run.files.insert(kConfigFile, "iotType=KWO_KIVO\nimportedMenu=Spring.Menu.JEX\n");
-    m_run.files.insert("/root/trayBarInfo.txt", TrayRecordFile::encode(now, trays));
+    m_run.files.insert("/root/trayBarInfo.txt",
+                       ProgramRun::restoredHoldRecords(now, kBins, kPanBin, kPanProduct,
+                                                       kSecondsLeft));
     m_run.files.insert(kPanTableFile, PanTable::encode({ &pan }, uidInBin));
 }
 
@@ -147,10 +133,9 @@ QList<QJsonObject> tst_CloudCmdRun::statusesOf(const QString& command) const
 
 void tst_CloudCmdRun::initTestCase()
 {
-    for (const char* tool : { "socat", "dbus-daemon" }) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(tool)));
-    }
+    const QString missing = ProgramRun::missingTool();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));
     fillTree();
     const QString failed = m_run.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));

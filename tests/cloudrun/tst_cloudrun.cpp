@@ -6,34 +6,21 @@
 // with a hold restored at start that runs out a few seconds later. A listener on each
 // bus keeps every kivoEvent text in the order of arrival.
 #include "programrun.h"
-#include "trayinfo.h"
-#include "trayrecordfile.h"
 
 #include <QDateTime>
-#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
-#include <memory>
 #include <sys/types.h>
 
 namespace {
-
-const char* const kPath = "/JexApplication";
-const char* const kInterface = "com.quellmark.DBus.JexApplication";
-const char* const kService = "com.quellmark.DBus";
 
 // A distinct level-1 access code, so that the log can be searched for it.
 const char* const kPasscode = "6402519783";
@@ -42,7 +29,7 @@ const int kTraysPerZone = 2;
 // The restored hold: 0-based bin and its product, the same in both day parts.
 const int kHeldBin = 1;
 const int kHeldProduct = 2;
-const qint64 kHeldSecondsLeft = 8;
+const int kHeldSecondsLeft = 8;
 const qint64 kHeldProductHoldTime = 1200;
 const QString kLongName = QStringLiteral("Grilled Chicken Sandwich With Extra Sauce");
 
@@ -77,25 +64,15 @@ QStringList sortedKeys(const QJsonObject& object)
 qint64 fillTree(ProgramRun& run, const QByteArray& config)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    QList<trayInfo> records;
-    for (int bin = 0; bin < kBins; ++bin) {
-        trayInfo r;
-        r.trayNumber = quint8(bin);
-        records << r;
-    }
-    const qint64 expiry = now + kHeldSecondsLeft * 1000;
-    records[kHeldBin].activity = HOLD_ACTIVITY_STARTED;
-    records[kHeldBin].productId = kHeldProduct;
-    records[kHeldBin].remainingSeconds = qint32(kHeldSecondsLeft);
-    records[kHeldBin].expiry = expiry;
-
     run.files.insert("/root/productsList.txt", kProducts);
     run.files.insert("/root/morningDayPart.txt", dayPartLine(kMorning));
     run.files.insert("/root/eveningDayPart.txt", dayPartLine(kEvening));
     run.files.insert("/root/config.txt", QByteArray("passwdL1=") + kPasscode
                                              + "\nimportedMenu=Spring.Menu.JEX\n" + config);
-    run.files.insert("/root/trayBarInfo.txt", TrayRecordFile::encode(now, records));
-    return expiry;
+    run.files.insert("/root/trayBarInfo.txt",
+                     ProgramRun::restoredHoldRecords(now, kBins, kHeldBin, kHeldProduct,
+                                                     kHeldSecondsLeft));
+    return now + kHeldSecondsLeft * 1000;
 }
 
 } // namespace
@@ -142,10 +119,9 @@ private slots:
 
 void tst_CloudRun::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
-        QSKIP("socat is needed for the serial line");
-    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-        QSKIP("dbus-daemon is needed for the system bus");
+    const QString missing = ProgramRun::missingTool();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));
     m_nestedExpiryMs = fillTree(m_nested, QByteArray());
     m_flatExpiryMs = fillTree(m_flat, "iotType=KWO_KIVO\n");
     for (ProgramRun* r : { &m_nested, &m_flat }) {

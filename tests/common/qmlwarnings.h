@@ -10,10 +10,15 @@
 // qInstallMessageHandler.
 inline QStringList* g_warnings = nullptr;
 
-inline void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+// Where collectWarnings hands every line on, if anywhere.
+inline QtMessageHandler g_passWarningsOn = nullptr;
+
+inline void collectWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (g_warnings && type != QtDebugMsg && type != QtInfoMsg)
         g_warnings->append(text);
+    if (g_passWarningsOn)
+        g_passWarningsOn(type, context, text);
 }
 
 #endif // QMLWARNINGS_H

@@ -4,13 +4,12 @@
 // the add, edit and delete buttons, the editors' accept and close keys and the shared
 // yes/no dialog. What counts is what reaches the edit copies, the files and the queue of
 // messages to the other controller.
-#include "mainscreen/screenrig.h"
+#include "mainscreen/screentest.h"
 #include "common/logcapture.h"
 #include "configurationmanager.h"
 #include "daypartmanager.h"
 #include "menumanager.h"
 
-#include <QRegularExpression>
 #include <QSignalSpy>
 
 namespace {
@@ -43,12 +42,9 @@ const char kServiceCode[] = "604271";
 const char kAllPagesCode[] = "7193648";
 const char kLevelFourCode[] = "82405139";
 
-QString text(const QObject* object, const char* name)
-{
-    return object ? object->property(name).toString() : QString();
-}
-
 } // namespace
+
+using namespace screentest;
 
 class tst_CookbookScreens : public QObject
 {
@@ -57,28 +53,11 @@ class tst_CookbookScreens : public QObject
     BoardTree m_tree;
     QStringList m_log;
 
-    static ConfigurationManager* store(ScreenRig& rig)
-    {
-        return rig.hub()->findChild<ConfigurationManager*>(QStringLiteral("configManager"));
-    }
     static MenuManager* menu(ScreenRig& rig)
     {
         return rig.hub()->findChild<MenuManager*>(QStringLiteral("menuManager"));
     }
     static DayPartManager* dayParts(ScreenRig& rig) { return rig.hub()->findChild<DayPartManager*>(); }
-
-    // Through the visual tree: the items a Repeater makes are not QObject children.
-    static QQuickItem* child(QQuickItem* parent, const char* name)
-    {
-        return ScreenRig::itemBelow(parent, QString::fromLatin1(name));
-    }
-
-    static void tap(ScreenRig& rig, QQuickItem* item)
-    {
-        QVERIFY(item);
-        QVERIFY2(item->isVisible(), qPrintable(item->objectName()));
-        rig.tapItem(item);
-    }
 
     static QQuickItem* cookbook(ScreenRig& rig) { return rig.item("productsListPanel"); }
     static QQuickItem* part(ScreenRig& rig, const char* name) { return child(cookbook(rig), name); }
@@ -121,19 +100,6 @@ class tst_CookbookScreens : public QObject
         tap(rig, part(rig, tab == 2 ? "dayPartLockButton" : "productsLockArea"));
     }
 
-    static QQuickItem* entryPanel(ScreenRig& rig) { return rig.item("numericInputPanel"); }
-
-    static void typeCode(ScreenRig& rig, const QString& code)
-    {
-        QQuickItem* panel = entryPanel(rig);
-        QTRY_VERIFY(panel->isVisible());
-        for (const QChar digit : code) {
-            const QByteArray key = "digitKey" + QByteArray(1, char(digit.toLatin1()));
-            tap(rig, child(panel, key.constData()));
-        }
-        tap(rig, child(panel, "acceptButton"));
-    }
-
     static void unlock(ScreenRig& rig, int tab, const QString& code)
     {
         showTab(rig, tab);
@@ -141,14 +107,6 @@ class tst_CookbookScreens : public QObject
         typeCode(rig, code);
         QTRY_VERIFY(!entryPanel(rig)->isVisible());
     }
-
-    static QString message(ScreenRig& rig)
-    {
-        QQuickItem* box = rig.item("messageDialog");
-        return box->isVisible() ? text(box, "theText") : QString();
-    }
-
-    static void closeMessage(ScreenRig& rig) { rig.item("messageDialog")->setVisible(false); }
 
     static QQuickItem* question(ScreenRig& rig) { return rig.item("acceptCancelDialog"); }
 
@@ -220,18 +178,10 @@ class tst_CookbookScreens : public QObject
     }
 
     // No line logged holds a code, unless as part of a longer number.
-    static QStringList linesWithCodes(const QStringList& lines)
+    QStringList leakedLines() const
     {
-        QStringList found;
-        for (const char* code : { kManagerCode, kServiceCode, kAllPagesCode, kLevelFourCode }) {
-            const QRegularExpression whole(QStringLiteral("(?<![0-9])") + QLatin1String(code)
-                                           + QStringLiteral("(?![0-9])"));
-            for (const QString& line : lines) {
-                if (line.contains(whole))
-                    found << line;
-            }
-        }
-        return found;
+        return linesWithCodes(m_log,
+                              { kManagerCode, kServiceCode, kAllPagesCode, kLevelFourCode });
     }
 
 private slots:
@@ -334,11 +284,8 @@ private slots:
         QCOMPARE(shownDayPart(), 0);
         const QPointF centre = carousel->mapToScene(QPointF(carousel->width() / 2, 60));
         for (int expected : { 1, 0, 1 }) {
-            QTest::mousePress(rig.view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-            for (int step = 1; step <= 12; ++step)
-                QTest::mouseMove(rig.view(), (centre - QPointF(step * 40, 0)).toPoint(), 15);
-            QTest::mouseRelease(rig.view(), Qt::LeftButton, Qt::NoModifier,
-                                (centre - QPointF(480, 0)).toPoint());
+            // Unturned, the panel's points are the scene's.
+            rig.swipe(centre, centre - QPointF(480, 0));
             QTRY_VERIFY(!carousel->property("moving").toBool()
                         && !carousel->property("settling").toBool());
             QCOMPARE(qRound(carousel->property("contentX").toDouble()) % 710, 0);
@@ -445,7 +392,7 @@ private slots:
         QCOMPARE(exited.at(0).at(0).toString(), QString(kScreen));
         QCOMPARE(exited.at(0).at(1).toInt(), level);
         QCOMPARE(cookbook(rig)->property("userUnlockLevel").toInt(), 0);
-        QVERIFY2(linesWithCodes(m_log).isEmpty(), qPrintable(linesWithCodes(m_log).join('\n')));
+        QVERIFY2(leakedLines().isEmpty(), qPrintable(leakedLines().join('\n')));
     }
 
     // A manager's unlock of the groups stops at the products tab, and the day parts stay
@@ -523,7 +470,7 @@ private slots:
         }
         QCOMPARE(entered.count(), 6);
         QVERIFY(flag(rig, "productsLocked"));
-        QVERIFY2(linesWithCodes(m_log).isEmpty(), qPrintable(linesWithCodes(m_log).join('\n')));
+        QVERIFY2(leakedLines().isEmpty(), qPrintable(leakedLines().join('\n')));
     }
 
     void holdingRefusesTheLocks_data()
@@ -699,6 +646,7 @@ private slots:
         QCOMPARE(menu(rig)->getGroupEditHoldTemp(3).toInt(), 160);
         QVERIFY(flag(rig, "saveBeforeExit"));
         QCOMPARE(text(child(part(rig, "infoName"), "infoValue"), "text"), QString("Chicken"));
+
     }
 
     void fullCatalogueRefusesAdding()

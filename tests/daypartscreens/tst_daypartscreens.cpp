@@ -192,11 +192,6 @@ class tst_DayPartScreens : public QObject
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
 
-    static void tap(ScreenRig& rig, const QQuickItem* item)
-    {
-        QTest::mouseClick(rig.view(), Qt::LeftButton, Qt::NoModifier, centre(item));
-    }
-
     static void hold(ScreenRig& rig, const QQuickItem* item, int ms)
     {
         QTest::mousePress(rig.view(), Qt::LeftButton, Qt::NoModifier, centre(item));
@@ -208,7 +203,7 @@ class tst_DayPartScreens : public QObject
     // repeaters are not QObject children of their parents.
     static QQuickItem* child(const QQuickItem* parent, const QString& name)
     {
-        if (QQuickItem* found = ScreenRig::itemBelow(parent, name))
+        if (QQuickItem* found = itemBelow(parent, name))
             return found;
         return parent ? parent->findChild<QQuickItem*>(name) : nullptr;
     }
@@ -368,10 +363,10 @@ private slots:
         // Opening lists nothing by itself; accept waits for a choice.
         QCOMPARE(child(page, "zqNoFiles")->isVisible(), true);
         QVERIFY(!accept->isEnabled());
-        tap(rig, accept);
+        rig.tapItem(accept);
         QVERIFY(!dialog->isVisible());
 
-        tap(rig, child(page, "zqRefreshButton"));
+        rig.tapItem(child(page, "zqRefreshButton"));
         QCOMPARE(listed(rig), QStringList{ name });
         QTRY_VERIFY(child(page, "zqFileRow0"));
         QQuickItem* row = child(page, "zqFileRow0");
@@ -379,9 +374,9 @@ private slots:
         QCOMPARE(child(row, "zqFileName")->property("textFormat").toInt(), int(Qt::PlainText));
         QVERIFY(!child(page, "zqNoFiles")->isVisible());
 
-        tap(rig, row);
+        rig.tapItem(row);
         QVERIFY(accept->isEnabled());
-        tap(rig, accept);
+        rig.tapItem(accept);
 
         QTRY_VERIFY(dialog->isVisible());
         QCOMPARE(dialog->property("theText").toString(), expected);
@@ -408,10 +403,10 @@ private slots:
         QQuickItem* localFrame = child(page, "zqLocalFrame");
         QVERIFY(refresh && localFrame);
 
-        tap(rig, refresh);
+        rig.tapItem(refresh);
         QCOMPARE(listed(rig), QStringList{ "stick.jex" });
         QTRY_VERIFY(child(page, "zqFileRow0"));
-        tap(rig, child(page, "zqFileRow0"));
+        rig.tapItem(child(page, "zqFileRow0"));
         QCOMPARE(page->property("selectedName").toString(), QStringLiteral("stick.jex"));
         QVERIFY(!localFrame->isVisible());
 
@@ -424,7 +419,7 @@ private slots:
         QVERIFY(!child(page, "zqAcceptButton")->isEnabled());
 
         // A plain tap lists the chosen folder again and keeps it.
-        tap(rig, refresh);
+        rig.tapItem(refresh);
         QCOMPARE(zqp(rig)->property("zqImportDir").toString(), QStringLiteral("/root/preloadedMenus/"));
         QVERIFY(localFrame->isVisible());
 
@@ -506,7 +501,7 @@ private slots:
         QTRY_COMPARE(child(page, "tray1_1")->x(), 3 * 166 + 3 * 4.0);
         QCOMPARE(child(page, "tray1_1")->opacity(), 0.4);
 
-        tap(rig, child(page, QStringLiteral("tray%1_%2").arg(zone).arg(tray)));
+        rig.tapItem(child(page, QStringLiteral("tray%1_%2").arg(zone).arg(tray)));
         QCOMPARE(stage->property("assignCalls").toInt(), call.isEmpty() ? 0 : 1);
         QCOMPARE(stage->property("lastAssign").toString(), call);
 
@@ -528,7 +523,7 @@ private slots:
         QCOMPARE(stage->property("assignCalls").toInt(), 0);
 
         page->setProperty("itemLocked", true);
-        tap(rig, child(page, "tray0_0"));
+        rig.tapItem(child(page, "tray0_0"));
         hold(rig, child(page, "tray2_0"), 300);
         QCOMPARE(stage->property("pinPadAsks").toInt(), 2);
         QCOMPARE(stage->property("assignCalls").toInt(), 0);
@@ -656,21 +651,21 @@ private slots:
 
         // Beside Patty only what is one tray wide and held at 170 degrees with fan 70 fits:
         // nothing of this menu.
-        tap(rig, child(page, "tray1_1"));
+        rig.tapItem(child(page, "tray1_1"));
         QVERIFY(chooser->isVisible());
         QQuickItem* accept = child(chooser, "acceptButton");
         QTRY_VERIFY(child(chooser, "productRow0"));
-        tap(rig, child(chooser, "productRow0"));
+        rig.tapItem(child(chooser, "productRow0"));
         QCOMPARE(chooser->property("selectedRow").toInt(), -1);
         QVERIFY(!accept->isEnabled());
-        tap(rig, child(chooser, "cancelButton"));
+        rig.tapItem(child(chooser, "cancelButton"));
         QVERIFY(!chooser->isVisible());
 
         // An empty zone takes anything; Nuggets is the second row of the list.
-        tap(rig, child(page, "tray0_0"));
+        rig.tapItem(child(page, "tray0_0"));
         QVERIFY(chooser->isVisible());
         QTRY_VERIFY(child(chooser, "productRow1"));
-        tap(rig, child(chooser, "productRow1"));
+        rig.tapItem(child(chooser, "productRow1"));
         QCOMPARE(chooser->property("selectedRow").toInt(), 1);
         QCOMPARE(child(chooser, "infoName")->property("value").toString(), QStringLiteral("Nuggets"));
         QCOMPARE(child(chooser, "infoHoldTime")->property("value").toString(),
@@ -679,7 +674,7 @@ private slots:
                  QStringLiteral("False"));
         QCOMPARE(child(chooser, "infoLidType")->property("value").toString(), QStringLiteral("Vented"));
         QVERIFY(accept->isEnabled());
-        tap(rig, accept);
+        rig.tapItem(accept);
 
         QVERIFY(!chooser->isVisible());
         QCOMPARE(dayParts(rig)->dayPartEditGetProductId(0, 0, 0), 2);
@@ -690,7 +685,7 @@ private slots:
         QCOMPARE(dayParts(rig)->dayPartGetProductId(0, 0, 0), 0);
 
         // The group row shows its members and its pan size from the group copy.
-        tap(rig, child(page, "tray0_1"));
+        rig.tapItem(child(page, "tray0_1"));
         QVERIFY(chooser->isVisible());
         const int groupRow = 4;
         QTRY_VERIFY(child(chooser, QStringLiteral("productRow%1").arg(groupRow)));

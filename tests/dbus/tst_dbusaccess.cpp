@@ -6,7 +6,7 @@
 #include "jexdbusadapter.h"
 #include "common/boardtree.h"
 #include "common/privatesystembus.h"
-#include "otheruser.h"
+#include "common/otheruser.h"
 #include "typedlog.h"
 
 #include <QApplication>
@@ -14,26 +14,20 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
 
-const char* const kService = "com.quellmark.DBus";
-const char* const kPath = "/JexApplication";
-const char* const kInterface = "com.quellmark.DBus.JexApplication";
-
 using namespace typedlog;
-using otheruser::runuserProgram;
+using jexbus::kInterface;
+using jexbus::kivoCommand;
+using jexbus::kPath;
+using jexbus::kService;
 using otheruser::skipReasonForOtherUser;
 
 int warningsMatching(const QString& pattern)
@@ -65,14 +59,6 @@ private:
     static JexDbusAdapter* adaptor()
     {
         return qApp->findChild<JexDbusAdapter*>(QStringLiteral("jexdbus"));
-    }
-
-    static QDBusMessage kivoCommand(const QString& text)
-    {
-        QDBusMessage command =
-            QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("kivoCmd"));
-        command << text;
-        return command;
     }
 
     // The event form the ping is answered in.
@@ -117,19 +103,13 @@ private:
     void callAsNobody(const QString& method, const QStringList& arguments, int* exitCode,
                       QByteArray* output)
     {
-        QProcess client;
-        client.setProcessChannelMode(QProcess::MergedChannels);
-        client.start(runuserProgram(),
-                     QStringList{ "-u", "nobody", "--", "env",
-                                  "DBUS_SYSTEM_BUS_ADDRESS=" + m_bus.address(), "dbus-send",
-                                  "--system", "--print-reply", "--reply-timeout=5000",
-                                  QStringLiteral("--dest=") + kService, kPath,
-                                  QLatin1String(kInterface) + QLatin1Char('.') + method }
-                         + arguments);
-        QVERIFY(client.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(client.state() == QProcess::NotRunning, 15000);
-        *exitCode = client.exitCode();
-        *output = client.readAll();
+        otheruser::runAsNobody(m_bus.address(),
+                               QStringList{ "dbus-send", "--system", "--print-reply",
+                                            "--reply-timeout=5000",
+                                            QStringLiteral("--dest=") + kService, kPath,
+                                            QLatin1String(kInterface) + QLatin1Char('.') + method }
+                                   + arguments,
+                               exitCode, output);
     }
 
 private slots:

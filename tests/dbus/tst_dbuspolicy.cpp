@@ -5,7 +5,7 @@
 #include "jexdbusadapter.h"
 #include "common/boardtree.h"
 #include "common/privatesystembus.h"
-#include "otheruser.h"
+#include "common/otheruser.h"
 #include "typedlog.h"
 
 #include <QApplication>
@@ -16,24 +16,22 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
 
-const char* const kService = "com.quellmark.DBus";
-const char* const kPath = "/JexApplication";
-const char* const kInterface = "com.quellmark.DBus.JexApplication";
 const char* const kSystemConf = "/usr/share/dbus-1/system.conf";
 
 using namespace typedlog;
+using jexbus::kInterface;
+using jexbus::kivoCommand;
+using jexbus::kPath;
+using jexbus::kService;
 using otheruser::runuserProgram;
 using otheruser::skipReasonForOtherUser;
 
@@ -79,23 +77,11 @@ private:
         return qApp->findChild<JexDbusAdapter*>(QStringLiteral("jexdbus"));
     }
 
-    QStringList asNobody(const QStringList& command) const
-    {
-        return QStringList{ "-u", "nobody", "--", "env",
-                            "DBUS_SYSTEM_BUS_ADDRESS=" + m_bus.address() }
-            + command;
-    }
-
     // dbus-send as nobody, with the event loop running so that the hub could answer.
     void sendAsNobody(const QStringList& arguments, int* exitCode, QByteArray* output)
     {
-        QProcess client;
-        client.setProcessChannelMode(QProcess::MergedChannels);
-        client.start(runuserProgram(), asNobody(QStringList{ "dbus-send", "--system" } + arguments));
-        QVERIFY(client.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(client.state() == QProcess::NotRunning, 15000);
-        *exitCode = client.exitCode();
-        *output = client.readAll();
+        otheruser::runAsNobody(m_bus.address(), QStringList{ "dbus-send", "--system" } + arguments,
+                               exitCode, output);
     }
 
     QDBusMessage callAsRoot(const QString& interface, const QString& method,
@@ -104,14 +90,6 @@ private:
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, interface, method);
         call.setArguments(arguments);
         return m_client->call(call, QDBus::BlockWithGui, 5000);
-    }
-
-    static QDBusMessage kivoCommand(const QString& text)
-    {
-        QDBusMessage command =
-            QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("kivoCmd"));
-        command << text;
-        return command;
     }
 
 private slots:
@@ -302,8 +280,10 @@ private slots:
         QProcess monitor;
         monitor.setProcessChannelMode(QProcess::MergedChannels);
         monitor.start(runuserProgram(),
-                      asNobody({ "dbus-monitor", "--system",
-                                 "type='signal',interface='" + QString(kInterface) + "'" }));
+                      otheruser::asNobody(m_bus.address(),
+                                          { "dbus-monitor", "--system",
+                                            "type='signal',interface='" + QString(kInterface)
+                                                + "'" }));
         QVERIFY(monitor.waitForStarted());
         QByteArray seen;
         // The listener is in place once it hears the first open signal.

@@ -21,7 +21,6 @@ class FakeCabinetManager : public QObject
 
 public slots:
     void screenShot() { set_screenShotCalls(m_screenShotCalls + 1); }
-    bool get_isIndividualDpSelectable() const { return false; }
 
 signals:
     // The service tool's page requests and the other controller's settings answer, which

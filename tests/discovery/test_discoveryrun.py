@@ -15,7 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "canlink"))
 import jexrun  # noqa: E402
-from jexrun import JexRun, spawn, wait_until  # noqa: E402
+from jexrun import JexRun, ip, spawn, wait_until  # noqa: E402
 
 PORT = 25252
 SUBNET = "192.168.77."
@@ -78,10 +78,6 @@ print("closed by the cabinet", closed, flush=True)
 for c in sockets:
     c.close()
 """
-
-
-def ip(*args):
-    return subprocess.run(["ip"] + list(args), capture_output=True, text=True, timeout=10)
 
 
 def datagram(name, mac):

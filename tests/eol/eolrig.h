@@ -4,13 +4,16 @@
 #include "eoltesting.h"
 #include "recordingcabinet.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTest>
 #include <QUdpSocket>
 
 #include <memory>
+
+// The tester's commands that start and stop the end-of-line test.
+const QByteArray kStart = R"({"event":"EndOfLineTest","command":"Start"})";
+const QByteArray kStop = R"({"event":"EndOfLineTest","command":"Stop"})";
 
 // The agent on a recording cabinet, with its server on a free loopback port, short
 // intervals and a UDP listener for its broadcast (sent to 127.255.255.255).
@@ -48,19 +51,9 @@ struct EolRig {
     template <typename Done>
     static bool waitFor(Done done, int ms = 10000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > ms)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
+        return QTest::qWaitFor(done, ms);
     }
-    static void pause(int ms)
-    {
-        waitFor([] { return false; }, ms);
-    }
+    static void pause(int ms) { QTest::qWait(ms); }
 
     // Machine running, address detection asked for, server open.
     bool open()

@@ -15,7 +15,6 @@ import os
 import re
 import shutil
 import socket
-import subprocess
 import sys
 import threading
 import time
@@ -25,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "canlink"))
 sys.path.insert(0, os.path.join(HERE, "..", "screenrun"))
 import jexrun  # noqa: E402
-from jexrun import JexRun, wait_until  # noqa: E402
+from jexrun import JexRun, ip, wait_until  # noqa: E402
 import xscreen  # noqa: E402
 from xscreen import WIFI, Display, dock_point, panel_to_window  # noqa: E402
 
@@ -44,10 +43,6 @@ SERIAL, MODEL = "2417000555", "HC-5420"
 SET_POINTS = re.compile(r"> 01 10 0002 000A 14((?: [0-9A-F]{4}){10}) [0-9A-F]{4}\"")
 TRACE = re.compile(r'"(\d\d:\d\d:\d\d:\d{3}) - (Entered|Exited|Triggered)\s*: '
                    r'(cabinetManager\.eolTest\.\S+)"')
-
-
-def ip(*args):
-    return subprocess.run(["ip"] + list(args), capture_output=True, text=True, timeout=10)
 
 
 def in_private_namespace():
@@ -220,11 +215,10 @@ class EndOfLineRun(unittest.TestCase):
 
     def test_2_a_five_second_press_starts_the_broadcast(self):
         type(self).before_run = self.set_point_frames()[-1]
-        self.touch("click", DIALOG_CANCEL)
+        out = self.display.touch(self.window, DIALOG_CANCEL)
+        self.assertEqual(out.returncode, 0, out.stderr)
         time.sleep(0.5)
-        x, y = dock_point(WIFI)
-        out = self.display.run("mousemove", "--window", self.window, str(x), str(y),
-                               "mousedown", "1")
+        out = self.display.touch(self.window, dock_point(WIFI), "mousedown")
         self.assertEqual(out.returncode, 0, out.stderr)
         pressed = time.monotonic()
         # Nothing happens before the five seconds are up.
@@ -336,12 +330,6 @@ class EndOfLineRun(unittest.TestCase):
         entered = [state for kind, state in traced if kind == "Entered"]
         self.assertLess(entered.index("cabinetManager.eolTest.udpBroadCast"),
                         entered.index("cabinetManager.eolTest.tcpClientConnected"))
-
-    def touch(self, action, point):
-        x, y = point
-        out = self.display.run("mousemove", "--window", self.window, str(x), str(y), action,
-                               "1")
-        self.assertEqual(out.returncode, 0, out.stderr)
 
 
 if __name__ == "__main__":

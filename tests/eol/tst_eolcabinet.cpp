@@ -13,8 +13,6 @@
 
 namespace {
 
-const QByteArray kStart = R"({"event":"EndOfLineTest","command":"Start"})";
-
 // The simulated board's heater set points (HR2, one per channel).
 QList<int> setPoints(const ModbusFakeSlave* board)
 {

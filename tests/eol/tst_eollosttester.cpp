@@ -56,7 +56,7 @@ void TestEolLostTester::lostTesterGivesHeatersBack()
     QVERIFY(rig.open());
     Tester tester;
     QVERIFY(tester.connectTo(rig.agent.listeningPort()));
-    tester.send(R"({"event":"EndOfLineTest","command":"Start"})");
+    tester.send(kStart);
     QVERIFY(tester.waitReplies(2));   // the pass and a first status report
     QVERIFY(rig.agent.getEolTestStarted());
     rig.cabinet->calls.clear();
@@ -76,7 +76,7 @@ void TestEolLostTester::lostTesterGivesHeatersBack()
     // The slot is free again.
     Tester next;
     QVERIFY(next.connectTo(rig.agent.listeningPort()));
-    next.send(R"({"event":"EndOfLineTest","command":"Start"})");
+    next.send(kStart);
     QVERIFY(next.waitReplies(1));
 }
 

@@ -26,8 +26,6 @@ QByteArray eolReply(const char* response)
     return json({ { "event", "EndOfLineTestResponse" }, { "response", response } });
 }
 
-const QByteArray kStart = R"({"event":"EndOfLineTest","command":"Start"})";
-const QByteArray kStop = R"({"event":"EndOfLineTest","command":"Stop"})";
 const QByteArray kSentinel = R"({"event":"Sentinel"})";
 
 bool inState(const EolTesting& agent, const QString& name)
@@ -718,6 +716,9 @@ void TestEolTesting::dispatch()
     tester.send(kSentinel);
     QVERIFY(EolRig::waitFor([&] { return tester.received.endsWith(eolReply("fail")); }));
     QVERIFY(EolRig::waitFor([&] { return requests.count() == 3; }));
+    // A "fail" reply to the request itself also ends the text: give the sentinel's reply
+    // its time to arrive, and let the comparison tell what came.
+    EolRig::waitFor([&] { return tester.replyCount() >= reply.count("}\n") + 1; }, 2000);
     QCOMPARE(tester.received, reply + eolReply("fail"));
     QCOMPARE(c.calls, calls);
     QCOMPARE(seen, signalsSeen);
@@ -791,7 +792,6 @@ void TestEolTesting::tagReports()
         json({ { "event", "TagReadTestResponse" }, { "response", "0,0,1,0" } });
     QCOMPARE(tester.received, eolReply("pass") + report + report);
 
-    tester.received.clear();
     EolRig::pause(50);
     tester.received.clear();
     tester.send(R"({"event":"StopTagTest","command":"Start"})");

@@ -4,6 +4,7 @@
 // the layout's low bit. Never a crash, undefined behaviour or leak; no index outside the
 // cabinet reaches the heaters or the readers, no reply goes past the size limit's worth
 // of request, and no number with a control character or past 64 characters is stored.
+#include "../common/fuzzcheck.h"
 #include "eoltesting.h"
 #include "recordingcabinet.h"
 
@@ -16,19 +17,7 @@
 
 namespace {
 
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "end-of-line fuzzer: %s\n", what);
-        std::abort();
-    }
-}
-
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-}
+using fuzzcheck::check;
 
 // A cabinet that aborts on any index outside its layout.
 class StrictCabinet : public RecordingCabinet
@@ -78,7 +67,8 @@ EolTesting* s_agent = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qInstallMessageHandler(quietMessages);
+    fuzzcheck::target = "end-of-line fuzzer";
+    qInstallMessageHandler(fuzzcheck::quietMessages);
     new QCoreApplication(*argc, *argv);
     s_agent = new EolTesting(nullptr);
     auto cabinet = std::make_unique<StrictCabinet>();

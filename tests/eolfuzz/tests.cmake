@@ -11,7 +11,7 @@ if(JEX_FUZZ_CLANGXX)
            Qt5::Network Qt5::DBus Qt5::SerialPort Qt5::Test
         LIBS jexlib
         DEPENDS ${PROJECT_SOURCE_DIR}/tests/eol/recordingcabinet.h ${src}/eol/eoltesting.h
-                ${src}/eol/eolcabinet.h
+                ${src}/eol/eolcabinet.h ${CMAKE_CURRENT_LIST_DIR}/../common/fuzzcheck.h
         CORPUS ${CMAKE_CURRENT_BINARY_DIR}/eolrequests-corpus
         SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds)
 endif()

@@ -50,16 +50,9 @@ class tst_SettingsPagesLoad : public QObject
     // start-up's own messages (a cabinet without its peer says so) are closed first.
     static void tap(ScreenRig& rig, QQuickItem* target)
     {
-        if (QQuickItem* message = find(rig, "messageDialog"))
+        if (QQuickItem* message = rig.item("messageDialog"))
             message->setVisible(false);
-        const QPointF centre =
-            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(rig.view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
-
-    static QQuickItem* find(ScreenRig& rig, const char* name)
-    {
-        return rig.root() ? rig.root()->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
+        rig.tapItem(target);
     }
 
     // The home screen, once the start-up is over: a primary restores its holds, a
@@ -70,11 +63,11 @@ class tst_SettingsPagesLoad : public QObject
             return false;
         static_cast<void>(
             QTest::qWaitFor([&] { return rig.hub()->get_holdRestoreReady(); }, 1500));
-        QQuickItem* home = find(rig, "homeScreen");
+        QQuickItem* home = rig.item("homeScreen");
         if (!home)
             return false;
         home->setVisible(true);
-        return QTest::qWaitFor([&] { return find(rig, "settingsField") != nullptr; }, 3000);
+        return QTest::qWaitFor([&] { return rig.item("settingsField") != nullptr; }, 3000);
     }
 
 private slots:
@@ -99,8 +92,8 @@ private slots:
             QVERIFY(homeShown(rig));
 
             // The settings pager, every slot in turn.
-            tap(rig, find(rig, "settingsField"));
-            QQuickItem* settings = find(rig, "serviceListView");
+            tap(rig, rig.item("settingsField"));
+            QQuickItem* settings = rig.item("serviceListView");
             QVERIFY(settings);
             QTRY_VERIFY(settings->isVisible());
             for (int slot = 0; slot < kSlots; ++slot) {
@@ -115,8 +108,8 @@ private slots:
             QTRY_VERIFY(!settings->isVisible());
 
             // The updates pager.
-            tap(rig, find(rig, "usbField"));
-            QQuickItem* updates = find(rig, "updatesListView");
+            tap(rig, rig.item("usbField"));
+            QQuickItem* updates = rig.item("updatesListView");
             QVERIFY(updates);
             QTRY_VERIFY(updates->isVisible());
             QTest::qWait(400);
@@ -124,8 +117,8 @@ private slots:
             QTRY_VERIFY(!updates->isVisible());
 
             // The cookbook.
-            tap(rig, find(rig, "cookbookField"));
-            QQuickItem* cookbook = find(rig, "productsListPanel");
+            tap(rig, rig.item("cookbookField"));
+            QQuickItem* cookbook = rig.item("productsListPanel");
             QVERIFY(cookbook);
             QTRY_VERIFY(cookbook->isVisible());
             QTest::qWait(400);

@@ -3,6 +3,7 @@
 // bytes. The reply is fed in pieces, both to the frame checks and through the master.
 // Never a good reply on a wrong node, function code, byte count or checksum; never an
 // access outside the buffers.
+#include "../common/fuzzcheck.h"
 #include "modbusrtuframe.h"
 #include "qmodbusmaster.h"
 #include "qmodbuspollinfo.h"
@@ -25,11 +26,7 @@ QCoreApplication* app()
     return instance;
 }
 
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
+using fuzzcheck::check;
 
 // What a reply accepted as good must satisfy.
 void checkGood(const ModbusRtuFrame::Request& req, const QByteArray& reply)

@@ -2,6 +2,7 @@
 // socket. An accepted reply must be one a server could send (48 bytes or more, mode 4,
 // synchronised, stratum 1 to 15, a transmit time), and its time is the transmit seconds
 // moved to the Unix epoch; a refused one says why. Never a read outside the datagram.
+#include "../common/fuzzcheck.h"
 #include "ntpreply.h"
 
 #include <cstdint>
@@ -9,11 +10,7 @@
 
 namespace {
 
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
+using fuzzcheck::check;
 
 quint32 transmitSeconds(const QByteArray& d)
 {

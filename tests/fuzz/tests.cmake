@@ -12,12 +12,14 @@ if(JEX_FUZZ_CLANGXX)
             ${src}/core/z5statemachine.h ${src}/core/guardedsignaltransition.h
         INCLUDES ${src}/modbus ${src}/core
         QT Qt5::SerialPort
+        DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../common/fuzzcheck.h
         CORPUS ${CMAKE_CURRENT_BINARY_DIR}/modbusreply-corpus
         SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds)
     # The NTP reply check: whatever a server (or anyone else) sends.
     jex_add_fuzzer(ntpreply
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_ntpreply.cpp ${src}/network/ntpreply.cpp
         INCLUDES ${src}/network
+        DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../common/fuzzcheck.h
         CORPUS ${CMAKE_CURRENT_BINARY_DIR}/ntpreply-corpus
         SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds-ntpreply)
 endif()

@@ -13,7 +13,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
+#include <QSignalSpy>
 
 #include <memory>
 
@@ -32,6 +35,25 @@ inline QByteArray productsFile()
         + ",600,60,150,140,Solid,Normal,1,0\n"
           "p,3,Patty,1200,60,170,160,None,Normal,2,0\n"
           "g,1073741825,Sides,150,1,Solid,0,1,3\n";
+}
+
+// The JSON object a formatter's text holds (empty when it holds none).
+inline QJsonObject objectOf(const QString& text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+// The objects of the texts a spy on a text signal saw, in order, those whose "event"
+// starts with `prefix`.
+inline QList<QJsonObject> eventsOf(const QSignalSpy& spy, const QString& prefix = QString())
+{
+    QList<QJsonObject> events;
+    for (const QList<QVariant>& call : spy) {
+        const QJsonObject event = objectOf(call.at(0).toString());
+        if (event.value("event").toString().startsWith(prefix))
+            events << event;
+    }
+    return events;
 }
 
 // The store's values written straight into its members: some setters coerce or save.

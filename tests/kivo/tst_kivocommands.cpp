@@ -15,6 +15,7 @@
 #include <climits>
 #include <memory>
 
+using kivorig::objectOf;
 using kivorig::Rig;
 
 namespace {
@@ -24,11 +25,6 @@ const char* const kNested = "KWO_BRVAWS";
 const char* const kRestartToApply =
     "New serial/model number received successfully. Please restart the unit to apply the changes";
 constexpr int kMessageLimit = 256 * 1024;
-
-QJsonObject objectOf(const QString& text)
-{
-    return QJsonDocument::fromJson(text.toUtf8()).object();
-}
 
 // A JSON value written as text ("45", "\"45\"", "null"); an empty text is no value.
 QJsonValue valueOf(const QByteArray& json)

@@ -10,16 +10,15 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <csignal>
 #include <memory>
 
+using kivorig::eventsOf;
 using kivorig::Rig;
 
 namespace {
@@ -74,14 +73,6 @@ QJsonObject updateStatus(const QString& type, const QString& fileName, const QSt
                         { "checksumCalculated", checksum }, { "updateType", type },
                         { "updateEventId", eventId },   { "status", status },
                         { "statusDetail", detail } };
-}
-
-QList<QJsonObject> objectsOf(const QSignalSpy& spy)
-{
-    QList<QJsonObject> objects;
-    for (const QList<QVariant>& call : spy)
-        objects << QJsonDocument::fromJson(call.at(0).toString().toUtf8()).object();
-    return objects;
 }
 
 } // namespace
@@ -315,7 +306,7 @@ private slots:
         QSignalSpy sent(&rig.kivo, &JexKivo::sendKivoInfo);
         rig.kivo.checkMenuUpdateDone();
 
-        QCOMPARE(objectsOf(sent), QList<QJsonObject>{ report });
+        QCOMPARE(eventsOf(sent), QList<QJsonObject>{ report });
         QVERIFY(!exists(kMenuInfo));
         QVERIFY(!exists(kMenuStatus));
         QCOMPARE(rig.store.get_importedMenu(), QString("3.1"));
@@ -377,7 +368,7 @@ private slots:
         rig.kivo.handle_event_firmwareUpdated("1", "KIVO-2625", "KIVO-2600", 0, true);
         rig.kivo.handle_event_firmwareUpdated("1", "KIVO-2625", "KIVO-2600", 0, true);
 
-        QCOMPARE(objectsOf(sent),
+        QCOMPARE(eventsOf(sent),
                  QList<QJsonObject>{ updateStatus("firmware", "fw.bin", "2.0", "beef",
                                                   "fw.bin2.0SN00011700000000", status, detail) });
         QVERIFY(!exists(kFirmwareInfo));
@@ -574,7 +565,6 @@ private slots:
         QVERIFY(!exists(kSerialFile));
         QVERIFY(!exists(kModelFile));
         QVERIFY(!exists(kCredentials));
-        hub.reset();
     }
 
     // ---- power cuts ----
@@ -599,7 +589,7 @@ private slots:
             // Killed while it writes: after its first files, at a random moment.
             QTRY_VERIFY_WITH_TIMEOUT(exists(kSerialFile) && exists(kMenuInfo), 10000);
             QTest::qWait(int(QRandomGenerator::global()->bounded(0, 40)));
-            ::kill(pid_t(writer.processId()), SIGKILL);
+            writer.kill();
             QVERIFY(writer.waitForFinished());
 
             const QRegularExpressionMatch serial =

@@ -12,14 +12,13 @@
 #include "common/logcapture.h"
 #include "common/quickstartup.h"
 
-#include <QDir>
-#include <QJsonDocument>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <limits>
 #include <memory>
+
+using kivorig::eventsOf;
 
 namespace {
 
@@ -36,22 +35,6 @@ const char* const kMorning = "1,1,1,1,1,1,3,3,1,1";
 const char* const kSerial = "SN0001";
 const char* const kUuid = "6f1c2d3e-aaaa-bbbb-cccc-0123456789ab";
 const char* const kStore = "Store 42";
-
-QJsonObject objectOf(const QString& text)
-{
-    return QJsonDocument::fromJson(text.toUtf8()).object();
-}
-
-QList<QJsonObject> eventsOf(const QSignalSpy& spy, const QString& prefix = QString())
-{
-    QList<QJsonObject> events;
-    for (const QList<QVariant>& call : spy) {
-        const QJsonObject event = objectOf(call.at(0).toString());
-        if (event.value("event").toString().startsWith(prefix))
-            events << event;
-    }
-    return events;
-}
 
 QJsonObject resetMessage(const QString& command, const QString& serial, const QString& uuid,
                          const QString& pan, const QString& batch, const QJsonValue& timeStamp)

@@ -11,14 +11,13 @@
 #include "common/logcapture.h"
 #include "common/quickstartup.h"
 
-#include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+
+using kivorig::objectOf;
 
 namespace {
 
@@ -492,11 +491,6 @@ QStringList textsOf(const QSignalSpy& spy)
     for (const QList<QVariant>& call : spy)
         texts << call.at(0).toString();
     return texts;
-}
-
-QJsonObject objectOf(const QString& text)
-{
-    return QJsonDocument::fromJson(text.toUtf8()).object();
 }
 
 // The hold events among the texts (a hub's own formatter sends others too).

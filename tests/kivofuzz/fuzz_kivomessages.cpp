@@ -4,6 +4,7 @@
 // board tree. Never a crash, undefined behaviour or leak; every text sent is an event,
 // the held-back list and the received holding lists stay bounded, and no setting or
 // hand-over file gets a line break.
+#include "../common/fuzzcheck.h"
 #include "kivorig.h"
 #include "nfcmanager.h"
 
@@ -20,6 +21,8 @@
 
 namespace {
 
+using fuzzcheck::check;
+
 BoardTree* s_tree = nullptr;
 kivorig::Rig* s_rig = nullptr;
 NFCmanager* s_nfc = nullptr;
@@ -27,20 +30,6 @@ QList<ZoneManager*> s_zones;
 QStringList s_sent;
 // The most entries a received holding list may have.
 constexpr int kMostHoldInfoEntries = 255;
-
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "agent message fuzzer: %s\n", what);
-        std::abort();
-    }
-}
-
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-}
 
 bool hasLineBreak(const QString& text)
 {
@@ -98,7 +87,8 @@ void tearDown()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qInstallMessageHandler(quietMessages);
+    fuzzcheck::target = "agent message fuzzer";
+    qInstallMessageHandler(fuzzcheck::quietMessages);
     // What Qt keeps for the whole run is no leak of a message's handling.
     __lsan_disable();
     static QCoreApplication app(*argc, *argv);

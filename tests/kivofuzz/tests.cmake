@@ -16,6 +16,7 @@ if(JEX_FUZZ_CLANGXX)
         DEPENDS ${PROJECT_SOURCE_DIR}/tests/kivo/kivorig.h
                 ${CMAKE_CURRENT_LIST_DIR}/../common/boardtree.h
                 ${src}/jexKivo/jexkivo.h
+                ${CMAKE_CURRENT_LIST_DIR}/../common/fuzzcheck.h
         CORPUS ${CMAKE_CURRENT_BINARY_DIR}/kivomessages-corpus
         SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds)
 endif()

@@ -11,9 +11,10 @@
 #include "traybarsc.h"
 #include "common/boardtree.h"
 #include "common/canqueue.h"
-#include "common/qmlwarnings.h"
+#include "common/itembelow.h"
 #include "common/quickstartup.h"
 #include "common/testmenu.h"
+#include "common/warningcollector.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -61,24 +62,6 @@ public:
     QQuickItem* item(const char* name) const
     {
         return root() ? root()->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
-    }
-
-    // An item by object name in the visual tree below `parent`, nearest level first: the
-    // items of views, repeaters and loaders are not QObject children of their parents.
-    static QQuickItem* itemBelow(const QQuickItem* parent, const QString& name)
-    {
-        if (!parent)
-            return nullptr;
-        const QList<QQuickItem*> items = parent->childItems();
-        for (QQuickItem* item : items) {
-            if (item->objectName() == name)
-                return item;
-        }
-        for (QQuickItem* item : items) {
-            if (QQuickItem* found = itemBelow(item, name))
-                return found;
-        }
-        return nullptr;
     }
 
     // A tap on the middle of an item.
@@ -198,37 +181,6 @@ private:
     std::unique_ptr<CabinetManager> m_hub;
     int m_rotation = 0;
     bool m_canHeld = false;
-};
-
-// Collects the warnings logged while it lives.
-class WarningCollector
-{
-public:
-    WarningCollector()
-    {
-        g_warnings = &m_warnings;
-        m_previous = qInstallMessageHandler(collectWarnings);
-    }
-    ~WarningCollector()
-    {
-        qInstallMessageHandler(m_previous);
-        g_warnings = nullptr;
-    }
-
-    // The screens' own complaints: bindings, references, components and images.
-    QStringList screenWarnings() const
-    {
-        QStringList found;
-        for (const QString& line : m_warnings) {
-            if (line.contains(QLatin1String("qrc:/")) || line.contains(QLatin1String("QML")))
-                found << line;
-        }
-        return found;
-    }
-
-private:
-    QStringList m_warnings;
-    QtMessageHandler m_previous = nullptr;
 };
 
 #endif // SCREENRIG_H

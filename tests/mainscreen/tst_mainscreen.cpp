@@ -128,22 +128,10 @@ private:
         return item ? item->property(name).toString() : QString();
     }
 
-    // An item by object name among the visual children, where the grid's repeaters put
-    // the trays' cells.
-    static QQuickItem* findItem(QQuickItem* from, const QString& name)
-    {
-        for (QQuickItem* child : from->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem* found = findItem(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
     static QQuickItem* timeLabelOf(ScreenRig& rig, TrayBarSc* tray)
     {
-        QQuickItem* cell = findItem(rig.root(), "cell_" + tray->objectName());
+        // Among the visual children, where the grid's repeaters put the trays' cells.
+        QQuickItem* cell = itemBelow(rig.root(), "cell_" + tray->objectName());
         return cell ? cell->findChild<QQuickItem*>("timeLabel") : nullptr;
     }
 

@@ -12,7 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "canlink"))
 import jexrun  # noqa: E402
-from jexrun import JexRun, wait_until  # noqa: E402
+from jexrun import JexRun, ip, wait_until  # noqa: E402
 
 WLAN_ADDRESS = "192.168.10.23"
 GATEWAY = "192.168.10.1"
@@ -86,10 +86,6 @@ while True:
     if reply[20] == 0 and reply[24:26] == b"\x4a\x58":
         sys.exit(0)
 """
-
-
-def ip(*args):
-    return subprocess.run(["ip"] + list(args), capture_output=True, text=True, timeout=10)
 
 
 def mode_of(path):

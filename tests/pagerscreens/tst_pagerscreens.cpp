@@ -4,12 +4,11 @@
 // numeric panel. Every decision must reach the store as passcodeEntered or
 // programModeExited, and no typed or stored code may appear in a log line or in the
 // cloud events of the entries.
-#include "mainscreen/screenrig.h"
+#include "mainscreen/screentest.h"
 #include "common/logcapture.h"
 #include "configurationmanager.h"
 #include "jexkivo.h"
 
-#include <QRegularExpression>
 #include <QSignalSpy>
 
 namespace {
@@ -25,12 +24,9 @@ const char* const kSlotPages[12] = {
     "passwordPage",      "systemInformationPage", "utilitiesPage",  "preferencesCopyPage"
 };
 
-QString text(const QObject* object, const char* name)
-{
-    return object ? object->property(name).toString() : QString();
-}
-
 } // namespace
+
+using namespace screentest;
 
 class tst_PagerScreens : public QObject
 {
@@ -38,11 +34,6 @@ class tst_PagerScreens : public QObject
 
     BoardTree m_tree;
     QStringList m_log;
-
-    static ConfigurationManager* store(ScreenRig& rig)
-    {
-        return rig.hub()->findChild<ConfigurationManager*>(QStringLiteral("configManager"));
-    }
 
     // Every access code the store holds now.
     static QStringList codesOf(ScreenRig& rig)
@@ -52,25 +43,10 @@ class tst_PagerScreens : public QObject
                  codes->get_passwdL4(), codes->get_passwdKwoAccess(), codes->get_passwdKwoKIvO() };
     }
 
-    // By the item tree, which also holds what repeaters and loaders made.
-    static QQuickItem* child(QQuickItem* parent, const char* name)
-    {
-        return ScreenRig::itemBelow(parent, QString::fromLatin1(name));
-    }
-
-    static void tap(ScreenRig& rig, QQuickItem* item)
-    {
-        QVERIFY(item);
-        QVERIFY2(item->isVisible(), qPrintable(item->objectName()));
-        rig.tapItem(item);
-    }
-
     static QQuickItem* settingsPager(ScreenRig& rig) { return rig.item("serviceListView"); }
     static QQuickItem* updatesPager(ScreenRig& rig) { return rig.item("updatesListView"); }
     static QQuickItem* pages(ScreenRig& rig) { return child(settingsPager(rig), "servicePages"); }
     static int currentSlot(ScreenRig& rig) { return pages(rig)->property("currentIndex").toInt(); }
-
-    static void closeMessage(ScreenRig& rig) { rig.item("messageDialog")->setVisible(false); }
 
     // Up, synchronised (a secondary without its primary gives up waiting), and no
     // start-up message over the screen.
@@ -131,44 +107,7 @@ class tst_PagerScreens : public QObject
         QTRY_VERIFY(!rig.visible("bwi"));
     }
 
-    static QQuickItem* entryPanel(ScreenRig& rig) { return rig.item("numericInputPanel"); }
-
-    // The digits on the panel's keys, then its accept key.
-    static void typeCode(ScreenRig& rig, const QString& code)
-    {
-        QQuickItem* panel = entryPanel(rig);
-        QTRY_VERIFY(panel->isVisible());
-        for (const QChar digit : code) {
-            const QByteArray key = "digitKey" + QByteArray(1, char(digit.toLatin1()));
-            tap(rig, child(panel, key.constData()));
-            QCoreApplication::processEvents();
-        }
-        tap(rig, child(panel, "acceptButton"));
-        QCoreApplication::processEvents();
-    }
-
     static void tapLock(ScreenRig& rig, QQuickItem* pager) { tap(rig, child(pager, "pageLock")); }
-
-    static QString message(ScreenRig& rig)
-    {
-        QQuickItem* box = rig.item("messageDialog");
-        return box->isVisible() ? text(box, "theText") : QString();
-    }
-
-    // No line logged by the test holds a code, unless as part of a longer number.
-    static QStringList linesWithCodes(const QStringList& lines, const QStringList& codes)
-    {
-        QStringList found;
-        for (const QString& code : codes) {
-            const QRegularExpression whole(QStringLiteral("(?<![0-9])") + code
-                                           + QStringLiteral("(?![0-9])"));
-            for (const QString& line : lines) {
-                if (line.contains(whole))
-                    found << line;
-            }
-        }
-        return found;
-    }
 
     // The cloud events of code entries and relocking, as the link would send them.
     static QStringList entryEvents(const QSignalSpy& sent)

@@ -5,6 +5,7 @@
 // messages for one of them (peerfuzzinput.h), followed by a few bounded turns of the
 // event loop. Never a crash, undefined behaviour or leak; a shared file is written only
 // under its own name, and exactly as sent when the transfer was whole.
+#include "../common/fuzzcheck.h"
 #include "../common/testmenu.h"
 #include "cabinetmanager.h"
 #include "canbusmanager.h"
@@ -58,19 +59,7 @@ CabinetManager* s_hubs[kHubCount] = {};
 // The shared files as they were once every hub had started; each input starts from them.
 QHash<QString, QByteArray> s_sharedFiles;
 
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "peer message fuzzer: %s\n", what);
-        std::abort();
-    }
-}
-
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-}
+using fuzzcheck::check;
 
 // The board path of the file each kind carries, as the receiving side must see it.
 QString fileOfKind(int kind)
@@ -317,6 +306,7 @@ bool QProcess::startDetached(const QString& program, const QStringList&)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    fuzzcheck::target = "peer message fuzzer";
     s_startFolder = QDir::currentPath();
     anchorCrashFiles(argc, argv);
     // Every board path below a fresh tree, nothing of this machine's own. The tree is
@@ -342,7 +332,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("JEX_CAN", "fuzz");
     if (!qEnvironmentVariableIsSet("JEX_FUZZ_LOG")) {
         QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
-        qInstallMessageHandler(quietMessages);
+        qInstallMessageHandler(fuzzcheck::quietMessages);
     }
 
     // What the application and the hubs keep from their start-up is not what the

@@ -31,6 +31,7 @@ if(JEX_FUZZ_CLANGXX)
                 ${CMAKE_CURRENT_LIST_DIR}/../common/canqueue.h
                 ${CMAKE_CURRENT_LIST_DIR}/../common/freeport.h
                 ${CMAKE_CURRENT_LIST_DIR}/../common/quickstartup.h
+                ${CMAKE_CURRENT_LIST_DIR}/../common/fuzzcheck.h
         CORPUS ${corpus_dir}
         SEEDS ${seed_dir}
         FIXTURE peerfuzzseeds)

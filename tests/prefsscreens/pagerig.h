@@ -2,7 +2,9 @@
 #define PAGERIG_H
 
 #include "cabinetmanager.h"
+#include "common/itembelow.h"
 #include "common/quickstartup.h"
+#include "common/warningcollector.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>
@@ -16,6 +18,27 @@
 
 #include <memory>
 
+// The settings both page tests start from: use-first on, the default font and sound, no
+// demo mode.
+inline const QByteArray kStartSettings =
+    "useFirstEnabled=1\nsplitViewEnabled=0\ngroupDotsEnabled=1\n"
+    "labelFontSize=24\nindividualDPEnabled=0\nlanguageId=eng_USA\n"
+    "demoModeFlag=0\nsoundLevel=100\n";
+
+inline bool hasLine(const QByteArray& file, const QByteArray& line)
+{
+    return file.split('\n').contains(line);
+}
+
+// A settings message (13 asks, 14 tells) as its first five bytes.
+inline QByteArray settingsBlock(int number, int flags, int fontSize, int language, int sound)
+{
+    QByteArray b;
+    b.append(char(number)).append(char(flags)).append(char(fontSize)).append(char(language));
+    b.append(char(sound));
+    return b;
+}
+
 // One settings page on the real main screen of an in-process hub: the page is made in
 // the main screen's own context, so it reaches the shared overlays (message box, busy
 // indicator, test panels) by their ids, and it lies on top of everything, so that taps
@@ -23,39 +46,13 @@
 class PageRig
 {
 public:
-    // Every warning while the rig lives, with the page's and the widgets' complaints kept
-    // apart from those of screens elsewhere on the main screen.
-    static QStringList*& warnings()
-    {
-        static QStringList* list = nullptr;
-        return list;
-    }
-
-    static QtMessageHandler& previousHandler()
-    {
-        static QtMessageHandler handler = nullptr;
-        return handler;
-    }
-
-    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (warnings() && type != QtDebugMsg && type != QtInfoMsg)
-            warnings()->append(text);
-        if (previousHandler())
-            previousHandler()(type, context, text);
-    }
-
     explicit PageRig(int uiId)
         : hub(new CabinetManager(7, uiId, QStringList{ QStringLiteral("jex") }))
     {
         quickStartUp(hub.get());
     }
 
-    ~PageRig()
-    {
-        delete page;
-        stopCollecting();
-    }
+    ~PageRig() { delete page; }
 
     QQuickItem* mainScreen() const { return hub->qmlView()->rootObject(); }
 
@@ -64,8 +61,10 @@ public:
     {
         delete page;
         page = nullptr;
-        logged.clear();
-        startCollecting();
+        // Every warning from here on, the lines still reaching the log.
+        if (!m_collector)
+            m_collector = std::make_unique<WarningCollector>(true);
+        m_collector->warnings().clear();
         QQmlEngine* engine = hub->qmlView()->engine();
         QQmlComponent component(engine);
         component.setData(QByteArrayLiteral("import QtQuick 2.15\nimport \"qrc:/qml/settings\"\n")
@@ -73,7 +72,7 @@ public:
                           QUrl(QStringLiteral("qrc:/tests/prefsscreens/page.qml")));
         QObject* made = component.create(qmlContext(mainScreen()));
         for (const QQmlError& e : component.errors())
-            logged << e.toString();
+            m_collector->warnings() << e.toString();
         page = qobject_cast<QQuickItem*>(made);
         if (!page) {
             delete made;
@@ -85,11 +84,14 @@ public:
         return QTest::qWaitForWindowExposed(hub.get());
     }
 
-    // The warnings that name a page of this piece or a widget it uses.
+    // The warnings that name a page of this piece or a widget it uses, apart from those of
+    // screens elsewhere on the main screen.
     QStringList pageWarnings() const
     {
         QStringList found;
-        for (const QString& line : logged) {
+        if (!m_collector)
+            return found;
+        for (const QString& line : m_collector->warnings()) {
             if (line.contains(QLatin1String("CabinetSettingsItem"))
                 || line.contains(QLatin1String("DemoModeItem"))
                 || line.contains(QLatin1String("LanguagesPanel"))
@@ -118,23 +120,8 @@ public:
         return e.hasError() ? QVariant(e.error().toString()) : result;
     }
 
-    // Every item of the visual tree below `from` (list delegates are not QObject children).
-    static QList<QQuickItem*> below(QQuickItem* from)
-    {
-        QList<QQuickItem*> all;
-        for (QQuickItem* child : from->childItems())
-            all << child << below(child);
-        return all;
-    }
-
-    QQuickItem* visualItem(const QString& objectName) const
-    {
-        for (QQuickItem* i : below(page)) {
-            if (i->objectName() == objectName)
-                return i;
-        }
-        return nullptr;
-    }
+    // By the visual tree: list delegates are not QObject children.
+    QQuickItem* visualItem(const QString& objectName) const { return itemBelow(page, objectName); }
 
     // A tap in the middle of `target`, through the hub's view as a finger would.
     bool tap(QQuickItem* target) const
@@ -151,6 +138,13 @@ public:
     }
 
     bool tap(const QString& objectName) const { return tap(item(objectName)); }
+
+    // What the settings pager does on a code entry of this level (0 locks again).
+    void unlock(int level) const
+    {
+        page->setProperty("itemLocked", level == 0);
+        page->setProperty("unlockedLevel", level);
+    }
 
     // The accept and cancel keys of the page's bar.
     bool accept() const { return tap(barKey(QStringLiteral("acceptButton"))); }
@@ -171,24 +165,9 @@ public:
 
     std::unique_ptr<CabinetManager> hub;
     QQuickItem* page = nullptr;
-    QStringList logged;
 
 private:
-    void startCollecting()
-    {
-        if (warnings() == &logged)
-            return;
-        warnings() = &logged;
-        previousHandler() = qInstallMessageHandler(collect);
-    }
-
-    void stopCollecting()
-    {
-        if (warnings() == &logged) {
-            qInstallMessageHandler(previousHandler());
-            warnings() = nullptr;
-        }
-    }
+    std::unique_ptr<WarningCollector> m_collector;
 };
 
 #endif // PAGERIG_H

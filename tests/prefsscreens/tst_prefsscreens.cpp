@@ -16,13 +16,10 @@ namespace {
 
 const char* const kConfig = "/root/config.txt";
 
-// The settings the tests start from: use-first on, the default font and sound, no demo
-// mode, the direct cloud flavour with a home network.
-const QByteArray kStartConfig = "useFirstEnabled=1\nsplitViewEnabled=0\ngroupDotsEnabled=1\n"
-                                "labelFontSize=24\nindividualDPEnabled=0\nlanguageId=eng_USA\n"
-                                "demoModeFlag=0\nsoundLevel=100\niotType=KWO_BRVAWS\n"
-                                "wifiSSID=home-net\nwifiPassword=home-pass\n"
-                                "wifiSSIDRestore=\nwifiPasswordRestore=\n";
+// The common start, with the direct cloud flavour and a home network.
+const QByteArray kStartConfig = kStartSettings
+    + "iotType=KWO_BRVAWS\nwifiSSID=home-net\nwifiPassword=home-pass\n"
+      "wifiSSIDRestore=\nwifiPasswordRestore=\n";
 
 // The single peer messages the hub queued since `before`: number and payload.
 QList<QByteArray> singlesSince(CabinetManager* hub, int before)
@@ -44,19 +41,6 @@ QList<QByteArray> settingsMessages(const QList<QByteArray>& singles)
             found << m;
     }
     return found;
-}
-
-QByteArray settingsBlock(int number, int flags, int fontSize, int language, int sound)
-{
-    QByteArray b;
-    b.append(char(number)).append(char(flags)).append(char(fontSize)).append(char(language));
-    b.append(char(sound));
-    return b;
-}
-
-bool hasLine(const QByteArray& file, const QByteArray& line)
-{
-    return file.split('\n').contains(line);
 }
 
 // Whether `expected` all happened, in this order (other steps may come between).
@@ -125,12 +109,6 @@ class tst_PrefsScreens : public QObject
 
     int queued() const { return queuedCanRequests(m_rig->hub.get()).size(); }
 
-    void unlock(int level)
-    {
-        m_rig->page->setProperty("itemLocked", level == 0);
-        m_rig->page->setProperty("unlockedLevel", level);
-    }
-
     void activate()
     {
         m_rig->page->setProperty("itemActive", true);
@@ -177,7 +155,7 @@ private slots:
         QCOMPARE(rig->page->height(), portrait ? 710.0 : 480.0);
         activate();
         for (int level : { 1, 2, 3, 4, 5, 6, 0 }) {
-            unlock(level);
+            m_rig->unlock(level);
             QCoreApplication::processEvents();
         }
         QVERIFY(rig->cancel());
@@ -223,7 +201,7 @@ private slots:
         QVERIFY(rig);
         QCOMPARE(rig->page->property("lockLevel").toInt(), uiId == 2 ? -1 : 2);
         QVERIFY(rig->page->property("allowInteraction").toBool());
-        unlock(level);
+        m_rig->unlock(level);
         activate();
         QStringList visible;
         for (const QString& name : kUtilityItems) {
@@ -250,7 +228,7 @@ private slots:
         QVERIFY(!modified());
         QVERIFY(rig->item(QStringLiteral("power240"))->property("is_selected").toBool());
 
-        unlock(2);
+        m_rig->unlock(2);
         QVERIFY(rig->tap(QStringLiteral("power208")));
         QVERIFY(modified());
         QVERIFY(rig->item(QStringLiteral("power208"))->property("is_selected").toBool());
@@ -429,7 +407,7 @@ private slots:
         PageRig* rig = mount(uiId, QStringLiteral("DemoModeItem"),
                              kStartConfig + "labelFontSize=30\nsoundLevel=70\n");
         QVERIFY(rig);
-        unlock(2);
+        m_rig->unlock(2);
         activate();
         QVERIFY(m_tree.write(kConfig, ""));
         const int before = queued();
@@ -471,7 +449,7 @@ private slots:
         connect(s, &ConfigurationManager::notifyIotTypeChanged, &guard,
                 [&](const QString& v) { steps << "notify " + v; });
 
-        unlock(6);
+        m_rig->unlock(6);
         activate();
         QVERIFY(!rig->page->property("kivo").toBool());
         int before = queued();
@@ -523,7 +501,7 @@ private slots:
         PageRig* rig = mount(12, QStringLiteral("DemoModeItem"));
         QVERIFY(rig);
         rig->page->setProperty("historyClearDelayMs", 40);
-        unlock(2);
+        m_rig->unlock(2);
         activate();
         QVERIFY(rig->tap(QStringLiteral("cancelAllHoldingButton")));
         QCOMPARE(rig->message(), QString());
@@ -534,7 +512,7 @@ private slots:
     {
         PageRig* rig = mount(12, QStringLiteral("DemoModeItem"));
         QVERIFY(rig);
-        unlock(2);
+        m_rig->unlock(2);
         activate();
         QObject* screenTest = rig->onMainScreen(QStringLiteral("screenColorTestPanel"));
         QVERIFY(screenTest);
@@ -567,7 +545,7 @@ private slots:
 
         // Only level 4 reaches the skin editor.
         QVERIFY(!rig->item(QStringLiteral("skinEditorButton"))->isVisible());
-        unlock(4);
+        m_rig->unlock(4);
         QVERIFY(rig->tap(QStringLiteral("skinEditorButton")));
         QCOMPARE(rig->onMainScreenEval("uiSkinPanel.visible"), QVariant(true));
         rig->onMainScreenEval("uiSkinPanel.visible = false");

@@ -23,14 +23,6 @@
 namespace {
 
 const char* const kConfig = "/root/config.txt";
-const QByteArray kStartConfig = "useFirstEnabled=1\nsplitViewEnabled=0\ngroupDotsEnabled=1\n"
-                                "labelFontSize=24\nindividualDPEnabled=0\nlanguageId=eng_USA\n"
-                                "demoModeFlag=0\nsoundLevel=100\n";
-
-bool hasLine(const QByteArray& file, const QByteArray& line)
-{
-    return file.split('\n').contains(line);
-}
 
 // Settings messages seen on the link: sender and the five bytes of the block.
 using Seen = QList<QPair<int, QByteArray>>;
@@ -80,14 +72,6 @@ private:
     CanDatagramSocket m_socket;
     QList<Single> m_singles;
 };
-
-QByteArray settingsBlock(int number, int flags, int fontSize, int language, int sound)
-{
-    QByteArray b;
-    b.append(char(number)).append(char(flags)).append(char(fontSize)).append(char(language));
-    b.append(char(sound));
-    return b;
-}
 
 // The real program as the other controller, started by the datagram rig of the link
 // tests; its board tree lives until stop().
@@ -178,19 +162,12 @@ class tst_PrefsScreensLink : public QObject
     // and the traffic that follows has settled.
     std::unique_ptr<PageRig> startHub(int uiId, const QString& page, LinkListener& listener)
     {
-        if (!m_tree.write(kConfig, kStartConfig))
+        if (!m_tree.write(kConfig, kStartSettings))
             return nullptr;
         qputenv("JEX_CAN", m_can.toLatin1());
         std::unique_ptr<PageRig> rig(new PageRig(uiId));
+        quickStartUp(rig->hub.get(), 20000, 200);
         auto* sync = rig->hub->findChild<MasterSync*>(QStringLiteral("syncMgr"));
-        MasterSync::Intervals intervals;
-        intervals.syncFailedMs = 20000;
-        intervals.syncAttemptMs = 200;
-        intervals.menuImportMs = 10;
-        intervals.defaultDayPartMs = 10;
-        intervals.holdRestoreMs = 10;
-        intervals.slavePostSyncUpdateMs = 50;
-        sync->setIntervalsMs(intervals);
         const bool found = QTest::qWaitFor([&] {
             return uiId == 1 ? sync->get_slaveUIfound() : sync->get_slaveReadyForMaster();
         }, 30000);
@@ -204,6 +181,14 @@ class tst_PrefsScreensLink : public QObject
         return rig;
     }
 
+    // The two pages whose accept goes to the other controller.
+    static void pageRows()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("Preferences") << "CabinetSettingsItem";
+        QTest::newRow("Utilities") << "DemoModeItem";
+    }
+
 private slots:
     void initTestCase()
     {
@@ -215,12 +200,7 @@ private slots:
 
     void cleanupTestCase() { qunsetenv("JEX_CAN"); }
 
-    void acceptOnThePrimary_data()
-    {
-        QTest::addColumn<QString>("page");
-        QTest::newRow("Preferences") << "CabinetSettingsItem";
-        QTest::newRow("Utilities") << "DemoModeItem";
-    }
+    void acceptOnThePrimary_data() { pageRows(); }
 
     // The in-process hub is the primary (UI id 1), the program its secondary (2).
     void acceptOnThePrimary()
@@ -244,8 +224,7 @@ private slots:
                                               "setSliderValueFraction", Q_ARG(QVariant, 1.0)));
             expected = settingsBlock(14, 4, 48, 0, 100);
         } else {
-            rig->page->setProperty("itemLocked", false);
-            rig->page->setProperty("unlockedLevel", 2);
+            rig->unlock(2);
             QVERIFY(rig->tap(QStringLiteral("demoModeBox")));
             expected = settingsBlock(14, 1 | 4 | 16, 24, 0, 100);
         }
@@ -270,12 +249,7 @@ private slots:
         QCOMPARE(listener.settings(), once);
     }
 
-    void acceptOnTheSecondary_data()
-    {
-        QTest::addColumn<QString>("page");
-        QTest::newRow("Preferences") << "CabinetSettingsItem";
-        QTest::newRow("Utilities") << "DemoModeItem";
-    }
+    void acceptOnTheSecondary_data() { pageRows(); }
 
     // The in-process hub is the secondary (UI id 2), the program its primary (1).
     void acceptOnTheSecondary()
@@ -306,8 +280,7 @@ private slots:
             line = "labelFontSize=48";
         } else {
             // The settings pager never unlocks this page here; the page itself allows it.
-            rig->page->setProperty("itemLocked", false);
-            rig->page->setProperty("unlockedLevel", 2);
+            rig->unlock(2);
             QVERIFY(rig->tap(QStringLiteral("demoModeBox")));
             request = settingsBlock(13, 1 | 4 | 16, 24, 0, 100);
             answer = settingsBlock(14, 1 | 4 | 16, 24, 0, 100);

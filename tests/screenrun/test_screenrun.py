@@ -56,9 +56,7 @@ class Screen(unittest.TestCase):
         cls.display.stop()
 
     def tap(self, point):
-        x, y = point
-        out = self.display.run("mousemove", "--window", self.window, str(x), str(y),
-                               "click", "1")
+        out = self.display.touch(self.window, point)
         self.assertEqual(out.returncode, 0, out.stderr)
         time.sleep(0.3)
 

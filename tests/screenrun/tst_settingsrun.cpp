@@ -20,7 +20,6 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -244,10 +243,9 @@ QList<QJsonObject> tst_SettingsRun::passcodeEntries(const QString& screen) const
 
 void tst_SettingsRun::initTestCase()
 {
-    for (const char* tool : { "Xvfb", "xdotool", "socat", "dbus-daemon" }) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(tool)));
-    }
+    const QString missing = ProgramRun::missingTool({ "Xvfb", "xdotool" });
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));
     QVERIFY(m_display.start());
 
     // The twin: the same screen in this process, in a board tree of its own.

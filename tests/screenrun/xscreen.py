@@ -59,6 +59,12 @@ class Display:
         return subprocess.run(["xdotool"] + list(args), env=env, capture_output=True,
                               text=True, timeout=10)
 
+    def touch(self, window, point, action="click"):
+        """Moves the pointer to a point of the window, then does the mouse action with
+        button 1 there ("click", "mousedown")."""
+        x, y = point
+        return self.run("mousemove", "--window", window, str(x), str(y), action, "1")
+
     def window_of(self, pid, width=800, height=480):
         """The visible window of that size of a process, or None (in simulation the NFC
         readers' window shows too: the cabinet's is 800 x 480)."""

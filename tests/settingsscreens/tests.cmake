@@ -1,6 +1,7 @@
 # The settings pages, the files page and the platform dialog against fakes, in QtQuickTest.
 jex_add_test(tst_settingsscreens ${CMAKE_CURRENT_LIST_DIR}/tst_settingsscreens.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settingsfakes.h ${CMAKE_CURRENT_LIST_DIR}/../common/calllog.h
+    ${CMAKE_CURRENT_LIST_DIR}/../common/quicktestsetup.h
     $<TARGET_OBJECTS:jexresources>)
 target_compile_definitions(tst_settingsscreens PRIVATE
     QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}")

@@ -3,33 +3,25 @@
 // against small fakes of the hub and the managers, every call they make logged in order.
 
 #include "settingsfakes.h"
-#include "translator.h"
-#include "virtualkeyinput.h"
+#include "common/quicktestsetup.h"
 
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QtQuickTest>
 
 #include <memory>
 
-class SettingsScreensSetup : public QObject
+class SettingsScreensSetup : public QuickTestSetup
 {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void makeFakes(CallLog* log) override
     {
-        // Both need the application object: the translator installs itself in it.
-        m_translator = std::make_unique<Translator>(nullptr);
-        // Without a parent it posts its key events to the focused window.
-        m_keys = std::make_unique<VirtualKeyInput>(nullptr);
-        m_log = std::make_unique<CallLog>();
-        m_cabinet = std::make_unique<FakeCabinetManager>(m_log.get());
-        m_config = std::make_unique<FakeConfigManager>(m_log.get());
+        m_cabinet = std::make_unique<FakeCabinetManager>(log);
+        m_config = std::make_unique<FakeConfigManager>(log);
         m_network = std::make_unique<FakeJexNetwork>();
-        m_wifi = std::make_unique<FakeWifiMonitor>(m_log.get());
-        m_errors = std::make_unique<FakeErrorController>(m_log.get());
-        m_platform = std::make_unique<FakePlatformInfo>(m_log.get());
+        m_wifi = std::make_unique<FakeWifiMonitor>(log);
+        m_errors = std::make_unique<FakeErrorController>(log);
+        m_platform = std::make_unique<FakePlatformInfo>(log);
         m_zones = std::make_unique<RoleItemModel>(
             QHash<int, QByteArray>{ { Qt::UserRole + 1, "timeZoneId" },
                                     { Qt::UserRole + 2, "name" } });
@@ -41,12 +33,8 @@ public slots:
         }
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void publish(QQmlContext* context) override
     {
-        QQmlContext* context = engine->rootContext();
-        context->setContextProperty(QStringLiteral("tro"), m_translator.get());
-        context->setContextProperty(QStringLiteral("vki"), m_keys.get());
-        context->setContextProperty(QStringLiteral("callLog"), m_log.get());
         context->setContextProperty(QStringLiteral("cabinetManager"), m_cabinet.get());
         context->setContextProperty(QStringLiteral("configManager"), m_config.get());
         context->setContextProperty(QStringLiteral("timeZonesModel"), m_zones.get());
@@ -57,15 +45,7 @@ public slots:
         context->setContextProperty(QStringLiteral("platformInfo"), m_platform.get());
     }
 
-    void cleanupTestCase()
-    {
-        m_keys.reset();
-    }
-
 private:
-    std::unique_ptr<Translator> m_translator;
-    std::unique_ptr<VirtualKeyInput> m_keys;
-    std::unique_ptr<CallLog> m_log;
     std::unique_ptr<FakeCabinetManager> m_cabinet;
     std::unique_ptr<FakeConfigManager> m_config;
     std::unique_ptr<FakeJexNetwork> m_network;

@@ -2,6 +2,7 @@
 # against fakes, in QtQuickTest.
 jex_add_test(tst_sysinfoscreens ${CMAKE_CURRENT_LIST_DIR}/tst_sysinfoscreens.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sysinfofakes.h ${CMAKE_CURRENT_LIST_DIR}/../common/calllog.h
+    ${CMAKE_CURRENT_LIST_DIR}/../common/quicktestsetup.h
     $<TARGET_OBJECTS:jexresources>)
 target_compile_definitions(tst_sysinfoscreens PRIVATE
     QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}")

@@ -42,8 +42,7 @@ class tst_SysInfoHub : public QObject
     static void tapItem(ScreenRig& rig, QQuickItem* item)
     {
         QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(rig.view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        rig.tapItem(item);
     }
 
     static QQuickItem* child(QQuickItem* parent, const char* name)

@@ -309,9 +309,8 @@ private slots:
         QFETCH(bool, targetBox);
         QFETCH(QList<QPointF>, present);
         QFETCH(QList<QPointF>, absent);
-        StateChartGraph chart;
-        StateNodeGraphicsItem target(&chart);
-        TransitionGraphicsWidget arrow(&chart);
+        StateNodeGraphicsItem target;
+        TransitionGraphicsWidget arrow;
         arrow.set_tname("t_x");
         arrow.set_targetNode("target");
         if (targetBox)
@@ -481,8 +480,7 @@ private slots:
 
     void activeBoxAsksToBeFollowed()
     {
-        StateChartGraph chart;
-        StateNodeGraphicsItem box(&chart);
+        StateNodeGraphicsItem box;
         QSignalSpy follow(&box, &StateNodeGraphicsItem::followMe);
         QSignalSpy active(&box, &StateNodeGraphicsItem::activeChanged);
         box.activate();

@@ -29,13 +29,7 @@ struct Rig
 // Attached the way the hub attaches a tracer.
 std::unique_ptr<StateTracer> attach(QStateMachine* machine)
 {
-    std::unique_ptr<StateTracer> tracer(new StateTracer(nullptr));
-    tracer->registerObject(machine);
-    tracer->setNameAncestry(true);
-    tracer->viewObject(machine, nullptr);
-    tracer->startTrace();
-    tracer->setWindowTitle(machine->objectName());
-    return tracer;
+    return std::unique_ptr<StateTracer>(StateTracer::attachTo(machine, nullptr));
 }
 
 bool settle(QStateMachine* machine)

@@ -2,6 +2,8 @@
 #define OTHERUSER_H
 
 // What a test needs to send from the bus as another user (nobody, through runuser).
+#include "jexbus.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -11,6 +13,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
+#include <QTest>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -54,12 +58,7 @@ inline int sendKivoCommandAndWait(int argc, char** argv)
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
         return 2;
-    QDBusMessage command =
-        QDBusMessage::createSignal(QStringLiteral("/JexApplication"),
-                                   QStringLiteral("com.quellmark.DBus.JexApplication"),
-                                   QStringLiteral("kivoCmd"));
-    command << qEnvironmentVariable(kSenderVariable);
-    if (!bus.send(command))
+    if (!bus.send(jexbus::kivoCommand(qEnvironmentVariable(kSenderVariable))))
         return 3;
     // A round trip on the same connection: the daemon has routed the signal before it.
     if (!bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus")).value())
@@ -83,15 +82,35 @@ inline bool programReachableForNobody()
     return reachable.waitForFinished(10000) && reachable.exitCode() == 0;
 }
 
+// runuser's arguments that run `command` as nobody, on the system bus at `address`.
+inline QStringList asNobody(const QString& address, const QStringList& command)
+{
+    return QStringList{ "-u", "nobody", "--", "env", "DBUS_SYSTEM_BUS_ADDRESS=" + address }
+        + command;
+}
+
+// Runs `command` as nobody to its end, with the event loop running so that an
+// in-process hub can answer it; its exit code and merged output.
+inline void runAsNobody(const QString& address, const QStringList& command, int* exitCode,
+                        QByteArray* output)
+{
+    QProcess client;
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    client.start(runuserProgram(), asNobody(address, command));
+    QVERIFY(client.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(client.state() == QProcess::NotRunning, 15000);
+    *exitCode = client.exitCode();
+    *output = client.readAll();
+}
+
 // Starts this test program as nobody, sending `text` as a kivoCmd on the bus at `address`;
 // it writes "sent" when the daemon has it and stays connected until its input closes.
 inline void startSenderAsNobody(QProcess& sender, const QString& address, const QString& text)
 {
     sender.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     sender.start(runuserProgram(),
-                 { "-u", "nobody", "--", "env", "DBUS_SYSTEM_BUS_ADDRESS=" + address,
-                   QLatin1String(kSenderVariable) + QLatin1Char('=') + text,
-                   QCoreApplication::applicationFilePath() });
+                 asNobody(address, { QLatin1String(kSenderVariable) + QLatin1Char('=') + text,
+                                     QCoreApplication::applicationFilePath() }));
 }
 
 } // namespace otheruser
