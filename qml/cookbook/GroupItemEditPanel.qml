@@ -41,6 +41,9 @@ Rectangle {
         lidFilter = EditValues.text(lidType)
         panFilter = EditValues.number(panSize)
         shownPanSize = panFilter
+        // The fan-speed filter comes with the first member added, not with the group: the
+        // one a group edited before left behind must not hide products here.
+        fanFilter = 0
         productList.clearSelection()
         refreshMembers()
         memberList.currentIndex = -1

@@ -647,6 +647,13 @@ private slots:
         QVERIFY(flag(rig, "saveBeforeExit"));
         QCOMPARE(text(child(part(rig, "infoName"), "infoValue"), "text"), QString("Chicken"));
 
+        // The next group starts without the fan speed Nuggets brought into this one: every
+        // product may join it.
+        pressButton(rig, "addButton");
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->property("fanFilter").toInt(), 0);
+        QCOMPARE(child(list, "productRow0")->property("selectable").toBool(), true);
+        QCOMPARE(child(list, "productRow1")->property("selectable").toBool(), true);
     }
 
     void fullCatalogueRefusesAdding()
