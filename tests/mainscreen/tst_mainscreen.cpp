@@ -641,9 +641,13 @@ private slots:
         QVERIFY(ready(rig));
         qApp->installEventFilter(rig.hub());
         rig.hub()->setUserInteractionTimeoutMs(300);
+        // On a busy machine the screen may already be gone again when first looked at:
+        // its opening is seen as a change.
+        QSignalSpy changed(rig.item("homeScreen"), SIGNAL(visibleChanged()));
         rig.tap(rig.dockButton(0));
-        QTRY_VERIFY(rig.visible("homeScreen"));
+        QTRY_VERIFY(changed.count() >= 1);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.visible("homeScreen"), 3000);
+        QCOMPARE(changed.count(), 2);
         qApp->removeEventFilter(rig.hub());
     }
 
