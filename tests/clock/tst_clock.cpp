@@ -10,6 +10,7 @@
 #include "sysroot.h"
 #include "common/canqueue.h"
 #include "common/freeport.h"
+#include "common/timezones.h"
 #include "network/networkboard.h"
 
 #include <QDir>
@@ -68,13 +69,8 @@ ConfigurationManager* config(CabinetManager* hub)
 
 void selectZone(CabinetManager* hub, const QString& zoneId)
 {
-    ConfigurationManager* c = config(hub);
-    for (int i = 0; i < 64; ++i) {
-        c->set_timeZoneIndex(i);
-        if (c->getCurrentTimeZoneId() == zoneId)
-            return;
-    }
-    QFAIL(qPrintable("no zone " + zoneId));
+    if (!selectTimeZone(config(hub), zoneId))
+        QFAIL(qPrintable("no zone " + zoneId));
 }
 
 // The single messages with this code waiting in the hub's held CAN queue.

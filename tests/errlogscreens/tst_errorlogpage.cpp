@@ -10,6 +10,7 @@
 #include "common/boardtree.h"
 #include "common/qmlwarnings.h"
 #include "common/quickstartup.h"
+#include "common/timezones.h"
 #include "configurationmanager.h"
 #include "errorinfomodel.h"
 #include "jexerrorcontroller.h"
@@ -133,16 +134,6 @@ class tst_ErrorLogPage : public QObject
         "2024/03/04 09:00:00|6.19.1.0|Operation error. 1",
     };
 
-    static bool selectZone(ConfigurationManager* store, const QString& zoneId)
-    {
-        for (int i = 0; i < 40; ++i) {
-            store->set_timeZoneIndex(i);
-            if (store->getCurrentTimeZoneId() == zoneId)
-                return true;
-        }
-        return false;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -163,7 +154,7 @@ private slots:
         QVERIFY(store && m_errors);
         // Times shown as written: the board's zone, no daylight-saving hour.
         store->set_dstEnabled(false);
-        QVERIFY(selectZone(store, QStringLiteral("UTC")));
+        QVERIFY(selectTimeZone(store, QStringLiteral("UTC")));
         store->set_serialNumber(QStringLiteral("SN-7"));
 
         g_warnings = &m_logged;

@@ -4,6 +4,7 @@
 #include "cabinetmanager.h"
 #include "common/boardtree.h"
 #include "common/quickstartup.h"
+#include "common/timezones.h"
 #include "configurationmanager.h"
 #include "errortextrecord.h"
 #include "jexdbusadapter.h"
@@ -26,16 +27,6 @@ class tst_ErrorLogHub : public QObject
 
 private:
     BoardTree m_tree;
-
-    static bool selectZone(ConfigurationManager* store, const QString& zoneId)
-    {
-        for (int i = 0; i < 40; ++i) {
-            store->set_timeZoneIndex(i);
-            if (store->getCurrentTimeZoneId() == zoneId)
-                return true;
-        }
-        return false;
-    }
 
 private slots:
     void initTestCase()
@@ -80,7 +71,7 @@ private slots:
         auto* errors = hub->findChild<JexErrorController*>(QStringLiteral("jexErrorController"));
         QVERIFY(store && errors);
         store->set_dstEnabled(dst);
-        QVERIFY(selectZone(store, zone));
+        QVERIFY(selectTimeZone(store, zone));
         store->set_serialNumber(QStringLiteral("../x"));
 
         errors->clearErrorLogList();
