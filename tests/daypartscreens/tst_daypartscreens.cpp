@@ -192,11 +192,15 @@ class tst_DayPartScreens : public QObject
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
 
-    static void hold(ScreenRig& rig, const QQuickItem* item, int ms)
+    // Presses an item until `done` holds (the long press took effect), then lets go: on
+    // a busy machine a fixed time may end before the hold timer fired.
+    template <typename Done>
+    static bool hold(ScreenRig& rig, const QQuickItem* item, Done done)
     {
         QTest::mousePress(rig.view(), Qt::LeftButton, Qt::NoModifier, centre(item));
-        QTest::qWait(ms);
+        const bool seen = QTest::qWaitFor(done, 5000);
         QTest::mouseRelease(rig.view(), Qt::LeftButton, Qt::NoModifier, centre(item));
+        return seen;
     }
 
     // An item by object name among the visual children: the delegates of views and
@@ -410,7 +414,8 @@ private slots:
         QCOMPARE(page->property("selectedName").toString(), QStringLiteral("stick.jex"));
         QVERIFY(!localFrame->isVisible());
 
-        hold(rig, refresh, 400);
+        const auto importDir = [&] { return zqp(rig)->property("zqImportDir").toString(); };
+        QVERIFY(hold(rig, refresh, [&] { return importDir() == "/root/preloadedMenus/"; }));
         QCOMPARE(zqp(rig)->property("zqImportDir").toString(), QStringLiteral("/root/preloadedMenus/"));
         QCOMPARE(listed(rig), (QStringList{ "breakfast.jex", "Preloaded.JEX" }));
         QCOMPARE(zqp(rig)->property("numOfFiles").toInt(), 2);
@@ -423,7 +428,7 @@ private slots:
         QCOMPARE(zqp(rig)->property("zqImportDir").toString(), QStringLiteral("/root/preloadedMenus/"));
         QVERIFY(localFrame->isVisible());
 
-        hold(rig, refresh, 400);
+        QVERIFY(hold(rig, refresh, [&] { return importDir() == "/media/usbstorage/"; }));
         QCOMPARE(zqp(rig)->property("zqImportDir").toString(), QStringLiteral("/media/usbstorage/"));
         QCOMPARE(listed(rig), QStringList{ "stick.jex" });
         QVERIFY(!localFrame->isVisible());
@@ -518,13 +523,15 @@ private slots:
         QQuickItem* page = child(stage, "morningPage");
         QVERIFY(QMetaObject::invokeMethod(page, "loadDayPartData"));
 
-        hold(rig, child(page, "tray2_1"), 300);
+        QVERIFY(hold(rig, child(page, "tray2_1"),
+                     [&] { return stage->property("lastRemove").toString() == "0,2,1"; }));
         QCOMPARE(stage->property("lastRemove").toString(), QStringLiteral("0,2,1"));
         QCOMPARE(stage->property("assignCalls").toInt(), 0);
 
         page->setProperty("itemLocked", true);
         rig.tapItem(child(page, "tray0_0"));
-        hold(rig, child(page, "tray2_0"), 300);
+        QVERIFY(hold(rig, child(page, "tray2_0"),
+                     [&] { return stage->property("pinPadAsks").toInt() == 2; }));
         QCOMPARE(stage->property("pinPadAsks").toInt(), 2);
         QCOMPARE(stage->property("assignCalls").toInt(), 0);
         QCOMPARE(stage->property("lastRemove").toString(), QStringLiteral("0,2,1"));
