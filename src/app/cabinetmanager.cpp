@@ -59,6 +59,7 @@
 #include <QStateMachine>
 #include <QUdpSocket>
 #include <QtQml>
+#include <limits>
 
 namespace {
 
@@ -1368,26 +1369,50 @@ void CabinetManager::writeTrayBarHoldingInfo()
     if (!m_holdRestoreReady)
         return;
     m_trayInfoSavePeriodicTimer.start();
+    saveRecordFile();
+}
+
+bool CabinetManager::saveRecordFile()
+{
     const QString path = trayRecordFilePath();
-    if (!TrayRecordFile::save(path, HoldClock::currentMSecsSinceEpoch(), m_trayBarInfoList))
-        qWarning() << " Unable to open " << path << " for writing ";
+    if (TrayRecordFile::save(path, HoldClock::currentMSecsSinceEpoch(), m_trayBarInfoList))
+        return true;
+    qWarning() << " Unable to open " << path << " for writing ";
+    return false;
 }
 
 void CabinetManager::readTrayBarHoldingInfo()
+{
+    // Only the first restore, at start-up, takes the holds from the file. A later one (a
+    // resynchronisation with the other controller) comes after the saves were suspended
+    // while touches, pans and commands went on changing the records: the records in
+    // memory are what runs, and the file is brought up to them.
+    const bool fromMemory = m_holdRecordsRestored;
+    m_holdRecordsRestored = true;
+    bool expired = false;
+    if (fromMemory)
+        saveRecordFile();
+    else if (!mergeRecordFile(&expired))
+        return;
+    handRestoredHoldsBack(expired);
+}
+
+// Takes the holds the file keeps into the records; false when it has none to give.
+bool CabinetManager::mergeRecordFile(bool* expired)
 {
     const QString path = trayRecordFilePath();
     QFile file(path);
     if (!file.exists()) {
         qDebug() << "readTrayBarHoldingInfo: file " << path << " not found!";
-        return;
+        return false;
     }
     if (file.size() == 0) {
         qDebug() << "readTrayBarHoldingInfo: file " << path << " exists but it is empty?!?";
-        return;
+        return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning() << "readTrayBarHoldingInfo: Unable to open " << path << " for reading";
-        return;
+        return false;
     }
     TrayRecordFile::Contents contents;
     const bool readable =
@@ -1395,10 +1420,10 @@ void CabinetManager::readTrayBarHoldingInfo()
     file.close();
     if (!readable) {
         qWarning() << "readTrayBarHoldingInfo: file " << path << " too short for a save time";
-        return;
+        return false;
     }
     const qint64 age = HoldClock::currentMSecsSinceEpoch() - contents.saveTimeMs;
-    const bool expired = age > restoreMaxAgeMs;
+    *expired = age > restoreMaxAgeMs;
     for (int i = 0; i < contents.records.size(); ++i) {
         const trayInfo& r = contents.records.at(i);
         if (r.trayNumber != i) {
@@ -1406,9 +1431,14 @@ void CabinetManager::readTrayBarHoldingInfo()
                        << "- ignored";
             continue;
         }
-        if (!expired && isHoldingCode(r.activity))
+        if (!*expired && isHoldingCode(r.activity))
             m_trayBarInfoList[i] = r;
     }
+    return true;
+}
+
+void CabinetManager::handRestoredHoldsBack(bool expired)
+{
     bool holding = false;
     for (int i = 0; i < m_trayBarInfoList.size(); ++i) {
         if (isHoldingCode(m_trayBarInfoList.at(i).activity)) {
@@ -1440,11 +1470,48 @@ void CabinetManager::calculateRemainingTimeForHoldingRestore(bool expire)
             m_nfcManager->setAllTagExpirationsToInvalid();
         return;
     }
-    const qint64 nowSecs = HoldClock::currentMSecsSinceEpoch() / 1000;
+    const qint64 nowMs = HoldClock::currentMSecsSinceEpoch();
+    const qint64 nowSecs = nowMs / 1000;
     for (trayInfo& r : m_trayBarInfoList) {
-        if (r.trayNumber <= m_traysPerCabinet && r.activity != HOLD_ACTIVITY_STOPPED)
-            r.remainingSeconds = qint32(r.expiry / 1000 - nowSecs);
+        if (r.trayNumber > m_traysPerCabinet || r.activity == HOLD_ACTIVITY_STOPPED)
+            continue;
+        const qint64 remaining = r.expiry / 1000 - nowSecs;
+        r.remainingSeconds = qint32(qBound<qint64>(std::numeric_limits<qint32>::min(), remaining,
+                                                   std::numeric_limits<qint32>::max()));
+        limitToHoldTime(r, nowMs);
     }
+}
+
+// The full hold time of the product a record names (the loaded member of a group), or -1
+// when the catalogue does not have it.
+int CabinetManager::holdTimeOfRecord(const trayInfo& record) const
+{
+    if (!m_menuManager)
+        return -1;
+    int productId = record.productId;
+    if (record.isGroup) {
+        const QStringList members =
+            m_menuManager->getProductGroupPList(record.productId).toStringList();
+        productId = record.groupIndex < members.size() ? members.at(record.groupIndex).toInt()
+                                                       : 0;
+    }
+    if (m_menuManager->getProductIndex(productId) <= 0)
+        return -1;
+    return int(qMin<uint>(getProductHoldTime(productId), uint(std::numeric_limits<int>::max())));
+}
+
+// A hold never has more time left than its product allows, whatever the clock that wrote
+// its expiry said (a board that started before its clock was set, a clock set back, the
+// other controller's clock).
+void CabinetManager::limitToHoldTime(trayInfo& record, qint64 nowMs) const
+{
+    const int limit = holdTimeOfRecord(record);
+    if (limit < 0 || record.remainingSeconds <= limit)
+        return;
+    qWarning() << "hold of bin" << record.trayNumber << "had" << record.remainingSeconds
+               << "s left, more than its product's" << limit << "s: limited";
+    record.remainingSeconds = limit;
+    record.expiry = nowMs + qint64(limit) * 1000;
 }
 
 void CabinetManager::updateUseMap2()
@@ -1532,6 +1599,7 @@ void CabinetManager::startBinTimer(quint8 whichBin, int timeVal, quint64 panId)
     if (!tray)
         return;
     tray->set_panId(panId);
+    timeVal = tray->limitedToHoldTime(timeVal);
     tray->set_remainingTime(timeVal);
     if (timeVal < 1)
         emit tray->trayDiscard();

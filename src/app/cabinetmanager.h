@@ -350,6 +350,11 @@ private:
     int pairedBin(quint8 bin) const;
     bool binOnPeer(quint8 bin) const;
     static bool isHoldingCode(int activity);
+    bool saveRecordFile();
+    bool mergeRecordFile(bool* expired);
+    void handRestoredHoldsBack(bool expired);
+    int holdTimeOfRecord(const trayInfo& record) const;
+    void limitToHoldTime(trayInfo& record, qint64 nowMs) const;
 
     int m_simulationFlags;
     CabinetConfiguration m_config;
@@ -364,6 +369,8 @@ private:
     QTimer* m_performanceDataTimer = nullptr;
 
     QList<trayInfo> m_trayBarInfoList;
+    // Set by the first restore: from then on the records in memory are what runs.
+    bool m_holdRecordsRestored = false;
     quint8 m_binUseFlags[maxBins] = {};
     quint8 m_binAlertFlags[maxBins] = {};
     qint64 m_misMatchedPanId[maxBins] = {};
@@ -528,6 +535,7 @@ private:
     void processUiFwInfo(QByteArray* msg);
     void processHoldExpiredEvent(QByteArray* msg);
     bool decodePeerTrayInfo(const QByteArray* msg, int kind, trayInfo* record);
+    bool peerHoldsBin(int bin, int kind) const;
     // End of peer multi-packet messages ----------------------------------------------
 
     // Mirror display forwarding (cabinetmanager_mirror.cpp) -----------------------------

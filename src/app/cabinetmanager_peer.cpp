@@ -440,7 +440,7 @@ void CabinetManager::processStartBinTimer(QByteArray* msg)
     TrayBarSc* tray = getTrayPtr(quint8(bin));
     if (!tray)
         return;
-    const int seconds = int32At(*msg, 2);
+    const int seconds = tray->limitedToHoldTime(int32At(*msg, 2));
     tray->set_remainingTime(seconds);
     if (seconds > 0)
         tray->trayInserted();

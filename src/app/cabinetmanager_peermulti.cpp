@@ -133,9 +133,26 @@ bool CabinetManager::decodePeerTrayInfo(const QByteArray* msg, int kind, trayInf
     *record = decodeTrayInfo(*msg);
     if (!peerBinOk(record->trayNumber, "holding record"))
         return false;
+    if (!peerHoldsBin(record->trayNumber, kind)) {
+        reportBadPeerInput(QStringLiteral("holding record (kind %1) for bin %2, not the peer's")
+                               .arg(kind)
+                               .arg(record->trayNumber));
+        return false;
+    }
     // The sender's clock may differ: the expiry follows ours.
+    const qint64 now = HoldClock::currentMSecsSinceEpoch();
+    limitToHoldTime(*record, now);
     record->expiry = get_trayBarExpectedTime(record->remainingSeconds);
     return true;
+}
+
+// The secondary reports the holds of its own bins; the primary restores only those into
+// the secondary. A record for any other bin would overwrite a hold the receiver owns.
+bool CabinetManager::peerHoldsBin(int bin, int kind) const
+{
+    if (kind == CanbusManager::JEX_MULTI_TRAY_INFO)
+        return m_iAmMaster && m_hasSecondaryDisplay && !isBinOnThisUI(quint8(bin));
+    return m_uiRole == 2 && isBinOnThisUI(quint8(bin));
 }
 
 void CabinetManager::processTrayBarHoldingInfo(QByteArray* msg)

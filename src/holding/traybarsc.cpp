@@ -519,6 +519,13 @@ void TrayBarSc::setRemainingTimeToHoldTime()
     set_remainingTime(m_holdTime);
 }
 
+// Time handed in from outside (a restore, a pan, the other controller) never gives the
+// loaded product more than its full hold. A bin without a product has no hold to go by.
+int TrayBarSc::limitedToHoldTime(int seconds) const
+{
+    return m_holdTime > 0 ? qMin(seconds, m_holdTime) : seconds;
+}
+
 void TrayBarSc::userRequestsManualTimerStart()
 {
     emit userRequestsManualTimerStart(uchar(m_binNumber));
@@ -653,7 +660,7 @@ void TrayBarSc::restore_onEntry()
     set_groupID(m_restoredId);
     set_groupIndex(m_restoredGroupIndex);
     loadProduct(false);
-    set_remainingTime(m_restoreTime);
+    set_remainingTime(limitedToHoldTime(m_restoreTime));
     holdingActivityUpdate(HOLD_ACTIVITY_RESTORED);
     if (m_remainingTime < 0)
         emit holdTimeExpired();

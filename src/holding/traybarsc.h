@@ -71,6 +71,9 @@ public:
     // tests run both faster.
     void setTimerIntervalsMs(int tickMs, int preheatLimitMs);
 
+    // The given hold time, at most the loaded product's full hold time.
+    int limitedToHoldTime(int seconds) const;
+
 public slots:
     void trayInserted();
     void updateTrayInfo();

@@ -479,8 +479,10 @@ bool NFCmanager::restoreFrom(const QString& fileName)
         return false;
     }
     bool holdingSeen = false;
+    const qint64 now = HoldClock::currentMSecsSinceEpoch();
     for (const NfcTagItem2& read : qAsConst(table.records)) {
         auto* record = new NfcTagItem2(read);
+        limitExpiryToHoldTime(record, now);
         delete ownedTags.value(record->getUid(), nullptr);
         ownedTags.insert(record->getUid(), record);
         if (record->getHoldStatus() != NfcTagItem2::kHoldEnded && record->getSeenInCabinet())
@@ -498,6 +500,26 @@ bool NFCmanager::restoreFrom(const QString& fileName)
     if (holdingSeen && cabinet)
         cabinet->set_restoreHoldingFlag(true);
     return true;
+}
+
+// A pan's expiry was written by a clock that may have been ahead of this one (a board
+// that started before its clock was set, a clock set back): its hold never runs longer
+// than its product allows from now.
+void NFCmanager::limitExpiryToHoldTime(NfcTagItem2* record, qint64 now) const
+{
+    if (record->getHoldStatus() == NfcTagItem2::kHoldEnded || !m_menu)
+        return;
+    const int row = m_menu->getProductIndex(record->getProductId());
+    const int hold = row > 0 ? m_menu->getProductHoldTime(row).toInt()
+                             : getProductHoldTimeSec(record->getPosition());
+    if (hold <= 0)
+        return;
+    const qint64 latest = now + qint64(hold) * 1000;
+    if (record->getExpTime() <= latest)
+        return;
+    qWarning() << "pan" << QString::number(record->getUid(), 16) << "expires"
+               << record->getExpTime() - now << "ms from now, beyond its product's hold: limited";
+    record->setExpTime(latest);
 }
 
 void NFCmanager::restoreNFC2()

@@ -145,6 +145,7 @@ signals:
     void tagBinModelChanged(TagBinModel* model);
 
 private:
+    void limitExpiryToHoldTime(NfcTagItem2* record, qint64 now) const;
     CabinetManager* hub() const;
     bool sendsHoldingListsByUdp() const;
     QList<const NfcTagItem2*> ownRecordsForStream() const;

@@ -1,7 +1,7 @@
 """The controller link over the datagram transport, with real processes: the peer tool,
 and the real program as a primary with a mirror configured (UI id 33) in simulation.
 Run one class at a time: test_canlink.py PeerTool | Primary | TwoPrograms | NoCanLink |
-Pair | Secondary."""
+Pair | ResyncWindow | Secondary."""
 
 import os
 import struct
@@ -489,6 +489,67 @@ class Pair(unittest.TestCase):
         activity, _, expiry = read_record(primary.read("/root/trayBarInfo.txt"), 1)
         self.assertIn(activity, (2, 3))
         self.assertLessEqual(abs(expiry - self.expiry), 1500)
+
+
+class ResyncWindow(unittest.TestCase):
+    """A primary (UI id 33) whose mirror, played by the peer tool, asks for a
+    resynchronisation and then stays silent: the primary looks for it for 30 s with its
+    records' saves suspended. Touches meanwhile end one hold and start another; the
+    restore at the end of the synchronisation keeps both as they are."""
+
+    HOLD_SECONDS = 600
+
+    def test_holds_changed_while_the_peer_is_away_stay_changed(self):
+        if jexrun.missing_tools():
+            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
+        group, port = jexrun.unique_link(8)
+        expiry = now_ms() + self.HOLD_SECONDS * 1000
+        records = record_file(now_ms() - 5000, {1: (2, self.HOLD_SECONDS, expiry)}, 8)
+        day_part = b"1,2,1,2,1,2,1,2"
+        primary = JexRun("udp:%s:%d" % (group, port), ui_id=33, files={
+            "/root/trayBarInfo.txt": records,
+            "/root/productsList.txt": b"p,0,,0,0,185,175,None,Normal,1,0\n"
+                                      b"p,1,Fries,900,60,150,140,Solid,Normal,1,0\n"
+                                      b"p,2,Nuggets,1200,60,160,150,Vented,False,1,30\n",
+            "/root/morningDayPart.txt": day_part,
+            "/root/eveningDayPart.txt": day_part})
+        self.addCleanup(primary.stop)
+        peer = canpeer.Peer(group, port)
+        self.addCleanup(peer.close)
+        primary.start()
+        mirror = canpeer.frame_id(2, 0)
+
+        def answered():
+            peer.send(mirror, bytes([19, 34]))  # the mirror answers the roll call
+            return primary.prop("slaveUIfound", "syncMgr") is True
+        self.assertTrue(wait_until(answered, 20, 0.5), primary.log()[-3000:])
+        self.assertTrue(wait_until(lambda: primary.tray(1, "trayState") == STANDARD, 15))
+        self.assertTrue(wait_until(
+            lambda: primary.prop("holdRestoreReady", "cabinetManager") is True, 10))
+
+        peer.send(mirror, bytes([41]))
+        self.assertTrue(wait_until(
+            lambda: primary.prop("holdRestoreReady", "cabinetManager") is False, 10))
+        peer.send(mirror, bytes([31, ACTION_CANCEL_HOLDING, 1]))
+        self.assertTrue(wait_until(lambda: primary.tray(1, "trayState") == READY, 5))
+        for _ in range(2):  # the first touch ends the preheat if it still runs
+            if primary.tray(3, "trayState") == STANDARD:
+                break
+            state = primary.tray(3, "trayState")
+            peer.send(mirror, bytes([31, ACTION_CLICK, 3]))
+            wait_until(lambda: primary.tray(3, "trayState") != state, 5)
+        self.assertEqual(primary.tray(3, "trayState"), STANDARD)
+        self.assertIs(primary.prop("holdRestoreReady", "cabinetManager"), False)
+
+        # The peer never answers: the synchronisation gives up after 30 s and restores.
+        self.assertTrue(wait_until(
+            lambda: primary.prop("holdRestoreReady", "cabinetManager") is True, 60),
+            primary.log()[-3000:])
+        self.assertEqual(primary.tray(1, "trayState"), READY)
+        self.assertEqual(primary.tray(3, "trayState"), STANDARD)
+        data = primary.read("/root/trayBarInfo.txt")
+        self.assertNotIn(read_record(data, 1)[0], (2, 3, 4, 5))
+        self.assertIn(read_record(data, 3)[0], (2, 3, 4, 5))
 
 
 class Secondary(unittest.TestCase):

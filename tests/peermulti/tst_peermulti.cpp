@@ -726,6 +726,15 @@ private slots:
         row("pan id for bin -1", 2, "mpm", 9, QByteArray::fromHex("ff0000000000000abc"), "bin -1");
         row("short pan id", 2, "mpm", 9, QByteArray::fromHex("0c00000abc"), "5 bytes");
         row("restore of 20 bytes", 2, "mpm", 6, shortRecord, "20 bytes");
+        // A peer's record only ever speaks for a bin that peer holds.
+        row("secondary's record for a primary bin", 1, "mpm", 5,
+            recordBytes(record(3, 2, 2, 600, 0)), "not the peer's");
+        row("mirror's record", 33, "mpm", 5, recordBytes(record(3, 2, 2, 600, 0)),
+            "not the peer's");
+        row("restore of a primary bin on the secondary", 2, "mpm", 6,
+            recordBytes(record(3, 2, 2, 600, 0)), "not the peer's");
+        row("restore sent to a primary", 1, "mpm", 6, recordBytes(record(3, 2, 2, 600, 0)),
+            "not the peer's");
     }
 
     void badPeerInputChangesNothing()

@@ -28,7 +28,8 @@ int main(int argc, char** argv)
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         for (trayInfo& r : records) {
             r.remainingSeconds = generation;
-            r.expiry = now + 1800000 + generation;
+            // Within every test product's hold, so a restore keeps the expiry as saved.
+            r.expiry = now + 500000 + generation;
         }
         if (!TrayRecordFile::save(path, now, records))
             return 1;

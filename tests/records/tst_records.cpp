@@ -11,6 +11,9 @@
 #include "traybarsc.h"
 #include "trayrecordfile.h"
 #include "zonemanager.h"
+#include "mastersync.h"
+#include "nfctagitem2.h"
+#include "pantable.h"
 #include "daypartmanager.h"
 #include "common/boardtree.h"
 #include "common/quickstartup.h"
@@ -25,9 +28,11 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 
 Q_DECLARE_METATYPE(QList<int>)
+Q_DECLARE_METATYPE(std::function<qint64(CabinetManager*)>)
 
 namespace {
 const char* const productsFile = testmenu::products;
@@ -79,6 +84,12 @@ private:
         return r;
     }
 
+    // A record as the controller link carries it: the packed structure as it lies in memory.
+    static QByteArray recordBytes(const trayInfo& r)
+    {
+        return QByteArray(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+
     static bool holdingState(TrayBarSc* tray)
     {
         const int s = tray->get_trayState();
@@ -91,6 +102,14 @@ private:
         QTRY_COMPARE_WITH_TIMEOUT(tray->get_trayState(), 3, 5000);
         emit tray->userClicked();
         QTRY_COMPARE(tray->get_trayState(), 4);
+    }
+
+    // The restore of a start-up: fresh records, the file still to be read.
+    static void restoreAtStartUp(CabinetManager* hub, int bins)
+    {
+        hub->m_trayBarInfoList = freshList(bins);
+        hub->m_holdRecordsRestored = false;
+        hub->readTrayBarHoldingInfo();
     }
 
     static QList<trayInfo> freshList(int count)
@@ -236,16 +255,22 @@ private slots:
     void restoreByAge_data()
     {
         QTest::addColumn<qint64>("ageMs");
+        // How far ahead of ours the clock that wrote bin 1's expiry was.
+        QTest::addColumn<qint64>("writerAheadMs");
         QTest::addColumn<bool>("restored");
-        QTest::newRow("59 minutes") << 59 * minuteMs << true;
-        QTest::newRow("exactly one hour") << 60 * minuteMs << true;
-        QTest::newRow("61 minutes") << 61 * minuteMs << false;
-        QTest::newRow("saved in the future") << -10 * minuteMs << true;
+        QTest::newRow("59 minutes") << 59 * minuteMs << qint64(0) << true;
+        QTest::newRow("exactly one hour") << 60 * minuteMs << qint64(0) << true;
+        QTest::newRow("61 minutes") << 61 * minuteMs << qint64(0) << false;
+        // Saved before the clock went back (or by a board that had not set its clock
+        // yet): restored, but never with more than the product's 600 s hold.
+        QTest::newRow("saved in the future") << -10 * minuteMs << 10 * minuteMs << true;
+        QTest::newRow("saved a year ahead") << -525600 * minuteMs << 525600 * minuteMs << true;
     }
 
     void restoreByAge()
     {
         QFETCH(qint64, ageMs);
+        QFETCH(qint64, writerAheadMs);
         QFETCH(bool, restored);
         HoldClock::freeze();
         auto hub = readyHub(32);
@@ -257,15 +282,14 @@ private slots:
 
         const qint64 now = HoldClock::currentMSecsSinceEpoch();
         QList<trayInfo> list = freshList(10);
-        list[1] = record(1, 2, 1, 100, now + 600000);
+        list[1] = record(1, 2, 1, 100, now + writerAheadMs + 600000);
         list[2] = record(2, 5, 2, -3, now - 30000);
         list[3] = record(3, 1, 1, 0, now + 900000);     // not holding: never restored
         QVERIFY(m_tree.write("/root/trayBarInfo.txt",
                              TrayRecordFile::encode(now - ageMs, list)));
-        hub->m_trayBarInfoList = freshList(10);
         QSignalSpy restoredSignal(hub.get(), &CabinetManager::restoreTrayInfoSignal);
 
-        hub->readTrayBarHoldingInfo();
+        restoreAtStartUp(hub.get(), 10);
 
         QCOMPARE(hub->get_activelyHolding(), restored);
         QCOMPARE(hub->get_restoreHoldingFlag(), restored);
@@ -274,6 +298,7 @@ private slots:
         if (restored) {
             QCOMPARE(int(hub->getTrayInfo(1).activity), 2);
             QCOMPARE(hub->getTrayInfo(1).remainingSeconds, 600);
+            QCOMPARE(hub->getTrayInfo(1).expiry, now + 600000);
             // Ran out during the interruption: comes back counting past expiry.
             QCOMPARE(hub->getTrayInfo(2).remainingSeconds, -30);
             QCOMPARE(pan->getExpTime(), now + 1000000);
@@ -316,8 +341,7 @@ private slots:
         QFETCH(QList<int>, restoredBins);
         auto hub = readyHub(32);
         QVERIFY(m_tree.write("/root/trayBarInfo.txt", data));
-        hub->m_trayBarInfoList = freshList(10);
-        hub->readTrayBarHoldingInfo();
+        restoreAtStartUp(hub.get(), 10);
         QList<int> holding;
         for (int i = 0; i < hub->trayBarInfoList().size(); ++i) {
             const trayInfo& r = hub->trayBarInfoList().at(i);
@@ -332,8 +356,7 @@ private slots:
     void missingFileRestoresNothing()
     {
         auto hub = readyHub(32);
-        hub->m_trayBarInfoList = freshList(10);
-        hub->readTrayBarHoldingInfo();
+        restoreAtStartUp(hub.get(), 10);
         QVERIFY(!hub->get_activelyHolding());
         QVERIFY(!hub->get_restoreHoldingFlag());
     }
@@ -359,6 +382,147 @@ private slots:
         TrayRecordFile::Contents contents;
         QVERIFY(TrayRecordFile::decode(file.readAll(), 10, contents));
         QVERIFY(CabinetManager::isHoldingCode(contents.records.at(0).activity));
+    }
+
+    // A resynchronisation with the other controller pauses the saves, but the crew, the
+    // pans and the commands go on. What its restore hands back is what runs at that
+    // moment, not what the file kept from its start.
+    void changesDuringAResyncSurviveItsRestore()
+    {
+        auto hub = readyHub(33);
+        TrayBarSc* ended = hub->getTrayPtr(0);
+        TrayBarSc* started = hub->getTrayPtr(1);
+        TrayBarSc* movedFrom = hub->getTrayPtr(2);
+        TrayBarSc* movedTo = hub->getTrayPtr(4);
+        for (TrayBarSc* tray : { ended, started, movedFrom, movedTo })
+            readyToHold(tray);
+        hub->startBinTimer(0, 500, 0);
+        hub->startBinTimer(2, 400, 0xB2);
+        QTRY_VERIFY(holdingState(ended) && holdingState(movedFrom));
+        QTRY_VERIFY(CabinetManager::isHoldingCode(hub->getTrayInfo(0).activity)
+                    && CabinetManager::isHoldingCode(hub->getTrayInfo(2).activity));
+
+        // The other controller restarts and is slow to answer the roll call.
+        auto* sync = hub->findChild<MasterSync*>("syncMgr");
+        quickStartUp(hub.get(), 3600000);
+        emit hub->resyncSignal();
+        QTRY_VERIFY(!hub->get_holdRestoreReady());
+
+        emit ended->cancelHolding();
+        hub->startBinTimer(1, 300, 0);
+        hub->stopBinTimer(2);
+        hub->startBinTimer(4, 400, 0xB2);
+        QTRY_VERIFY(ended->get_trayState() == 4 && holdingState(started)
+                    && movedFrom->get_trayState() == 4 && holdingState(movedTo));
+        QTRY_VERIFY(hub->getTrayInfo(0).activity == 0 && hub->getTrayInfo(2).activity == 0
+                    && CabinetManager::isHoldingCode(hub->getTrayInfo(1).activity)
+                    && CabinetManager::isHoldingCode(hub->getTrayInfo(4).activity));
+
+        sync->set_slaveUIFoundTrue();   // the answer: the post-sync steps and the restore run
+        QTRY_VERIFY_WITH_TIMEOUT(hub->get_holdRestoreReady(), 5000);
+
+        const QList<int> expected{ 0, 1, 0, 0, 1 };   // bins 0..4: 1 = holding
+        auto holdingBins = [](auto holding) {
+            QList<int> bins;
+            for (int bin = 0; bin < 5; ++bin)
+                bins << (holding(bin) ? 1 : 0);
+            return bins;
+        };
+        QCOMPARE(holdingBins([&](int b) { return holdingState(hub->getTrayPtr(quint8(b))); }),
+                 expected);
+        QCOMPARE(holdingBins([&](int b) {
+                     return CabinetManager::isHoldingCode(hub->getTrayInfo(b).activity);
+                 }),
+                 expected);
+        QFile file(recordPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        TrayRecordFile::Contents contents;
+        QVERIFY(TrayRecordFile::decode(file.readAll(), 8, contents));
+        QCOMPARE(holdingBins([&](int b) {
+                     return CabinetManager::isHoldingCode(contents.records.at(b).activity);
+                 }),
+                 expected);
+        QVERIFY(qAbs(movedTo->get_remainingTime() - 400) <= 5);
+        QCOMPARE(movedTo->get_panId(), qulonglong(0xB2));
+    }
+
+    // Time handed in from outside (a restore, a bin timer, the other controller, a pan
+    // table) never gives a hold more than its product's full hold time, whatever the
+    // clock that computed it said. Fries hold 600 s, Nuggets 900 s.
+    void handedInTimeNeverExceedsTheProductsHold_data()
+    {
+        using Step = std::function<qint64(CabinetManager*)>;
+        QTest::addColumn<int>("uiId");
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<int>("hold");
+        const int farAhead = 86400 * 365;
+        QTest::newRow("restore into a tray") << 32 << Step([=](CabinetManager* h) -> qint64 {
+            TrayBarSc* tray = h->getTrayPtr(0);
+            readyToHold(tray);
+            emit h->restoreTrayInfoSignal(record(0, 3, 1, farAhead, 0));
+            if (!QTest::qWaitFor([&] { return holdingState(tray); }, 5000))
+                return -1;
+            return tray->get_remainingTime();
+        }) << 600;
+        QTest::newRow("bin timer") << 32 << Step([=](CabinetManager* h) -> qint64 {
+            TrayBarSc* tray = h->getTrayPtr(1);
+            readyToHold(tray);
+            h->startBinTimer(1, farAhead, 0x51);
+            return tray->get_remainingTime();
+        }) << 900;
+        QTest::newRow("secondary's record (kind 5)") << 1 << Step([=](CabinetManager* h) {
+            h->processMpm(CanbusManager::JEX_MULTI_TRAY_INFO,
+                          new QByteArray(recordBytes(record(12, 2, 2, farAhead, 0))));
+            const trayInfo stored = h->getTrayInfo(12);
+            const qint64 byExpiry = (stored.expiry - HoldClock::currentMSecsSinceEpoch()) / 1000;
+            return qMax<qint64>(stored.remainingSeconds, byExpiry);
+        }) << 900;
+        QTest::newRow("primary's restore (kind 6)") << 2 << Step([=](CabinetManager* h) {
+            TrayBarSc* tray = h->getTrayPtr(12);
+            h->processMpm(CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO,
+                          new QByteArray(recordBytes(record(12, 3, 1, farAhead, 0))));
+            return qint64(tray->get_restoreTime());
+        }) << 600;
+        QTest::newRow("primary's bin timer start") << 2 << Step([=](CabinetManager* h) {
+            TrayBarSc* tray = h->getTrayPtr(13);
+            readyToHold(tray);
+            QByteArray start = QByteArray::fromHex("180d");
+            QDataStream(&start, QIODevice::Append) << qint32(farAhead);
+            h->processStartBinTimer(&start);
+            return qint64(tray->get_remainingTime());
+        }) << 900;
+        QTest::newRow("pan table") << 32 << Step([=](CabinetManager* h) {
+            NfcTagItem2 pan;
+            pan.setUid(0x6501);
+            pan.setProductId(2);
+            pan.setPosition(1);
+            pan.setHoldStatus(NfcTagItem2::kHoldRunning);
+            const qint64 now = HoldClock::currentMSecsSinceEpoch();
+            pan.setExpTime(now + qint64(farAhead) * 1000);
+            quint64 uidInBin[PanTable::binCount] = {};
+            uidInBin[1] = pan.getUid();
+            QFile file("SavedHash2.dat");
+            if (!file.open(QIODevice::WriteOnly)
+                || file.write(PanTable::encode({ &pan }, uidInBin)) < 0)
+                return qint64(-1);
+            file.close();
+            NFCmanager* nfc = h->findChild<NFCmanager*>("nfcManager");
+            nfc->restoreNFC2();
+            const NfcTagItem2* restored = nfc->viewTagInfo2(pan.getUid());
+            return restored ? (restored->getExpTime() - now) / 1000 : qint64(-1);
+        }) << 900;
+    }
+
+    void handedInTimeNeverExceedsTheProductsHold()
+    {
+        using Step = std::function<qint64(CabinetManager*)>;
+        QFETCH(int, uiId);
+        QFETCH(Step, step);
+        QFETCH(int, hold);
+        auto hub = readyHub(uiId);
+        const qint64 given = step(hub.get());
+        // A tray may have ticked once or twice meanwhile.
+        QVERIFY2(given <= hold && given >= hold - 5, qPrintable(QString::number(given)));
     }
 
     // Use-first.
