@@ -79,6 +79,7 @@ Rectangle {
         spacing: 4
 
         Text {
+            objectName: "fanSetpoint"
             font.pixelSize: 16
             text: "S:" + (box.firstInfo ? Math.max(0, box.firstInfo.targetFanSpeed) : 0) + "%"
 
@@ -110,6 +111,7 @@ Rectangle {
                 spacing: 6
 
                 Text {
+                    objectName: "setpoint" + index
                     width: 110
                     height: 26
                     verticalAlignment: Text.AlignVCenter

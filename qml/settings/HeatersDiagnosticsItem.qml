@@ -87,6 +87,12 @@ Item {
         inputPanel.visible = false
     }
 
+    // Locked again (holding began): a value still being typed must not reach the board.
+    onLockedChanged: {
+        if (locked && inputPanel && inputPanel.visible && inputPanel.edited_item === diag)
+            closeEntry()
+    }
+
     function entryCancelled() {
         if (inputPanel.edited_item !== diag)
             return
@@ -148,6 +154,7 @@ Item {
             model: diag.layout.boxes.length
 
             HeaterDiagnosticBox {
+                objectName: "heaterBox" + index
                 width: (grid.width - (grid.columns - 1) * grid.spacing) / grid.columns
                 height: 66
                 displayNumber: diag.layout.boxes[index][0]

@@ -69,11 +69,20 @@ Rectangle {
         jumpTo(slot)
     }
 
+    // While products are held the heater page stays shut whatever the code: its tests
+    // and typed set points would reach the heaters under the running holds.
+    function shutWhileHolding(page) {
+        return page.objectName === "heaterServicePanel" && cabinetManager.activelyHolding
+    }
+
+    function showShutWhileHolding() {
+        jexDisplay.showMessage(qsTr("Heater test unavailable<br>while timers are active!")
+                               + tro.emptyStr, true)
+    }
+
     function askForCode() {
-        var page = pages.currentItem
-        if (page.objectName === "heaterServicePanel" && cabinetManager.activelyHolding) {
-            jexDisplay.showMessage(qsTr("Heater test unavailable<br>while timers are active!")
-                                   + tro.emptyStr, true)
+        if (shutWhileHolding(pages.currentItem)) {
+            showShutWhileHolding()
             return
         }
         codeEntry.start()
@@ -91,7 +100,7 @@ Rectangle {
     function unlockAllPages() {
         for (var i = 0; i < pageModel.count; ++i) {
             var page = pageModel.get(i)
-            if (page.lockLevel > 0) {
+            if (page.lockLevel > 0 && !shutWhileHolding(page)) {
                 page.itemLocked = false
                 page.unlockedLevel = 3
             }
@@ -100,6 +109,13 @@ Rectangle {
 
     function judgeCode(typed) {
         var page = pages.currentItem
+        // Holding began while the code was typed: the entry is withdrawn, as if never
+        // offered.
+        if (shutWhileHolding(page)) {
+            codeEntry.close()
+            showShutWhileHolding()
+            return
+        }
         var level = PagerAccess.settingsLevel(typed, page.itemName, configManager)
         if (!PagerAccess.settingsUnlocks(level, page.lockLevel)) {
             codeEntry.failed()

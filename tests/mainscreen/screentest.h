@@ -56,6 +56,34 @@ inline QString message(const ScreenRig& rig)
 
 inline void closeMessage(const ScreenRig& rig) { rig.item("messageDialog")->setVisible(false); }
 
+inline bool isHoldState(int state)
+{
+    return state == TrayBarSc::TRAY_STATE_STANDARD || state == TrayBarSc::TRAY_STATE_WARNING
+        || state == TrayBarSc::TRAY_STATE_DISCARD;
+}
+
+// Preheating of a bin with a product ends at a tap on its bar: it is then ready to hold.
+inline bool readyByTap(const ScreenRig& rig, int bin)
+{
+    TrayBarSc* tray = rig.hub()->trays().at(bin);
+    if (!QTest::qWaitFor([tray] { return !tray->get_productName().isEmpty(); }, 5000))
+        return false;
+    if (tray->get_trayState() == TrayBarSc::TRAY_STATE_PREHEATING)
+        rig.tap(rig.binRect(bin).center());
+    return QTest::qWaitFor(
+        [tray] { return tray->get_trayState() == TrayBarSc::TRAY_STATE_READY2HOLD; }, 3000);
+}
+
+// The next tap on the ready bar starts the hold.
+inline bool holdByTaps(const ScreenRig& rig, int bin)
+{
+    if (!readyByTap(rig, bin))
+        return false;
+    TrayBarSc* tray = rig.hub()->trays().at(bin);
+    rig.tap(rig.binRect(bin).center());
+    return QTest::qWaitFor([tray] { return isHoldState(tray->get_trayState()); }, 3000);
+}
+
 // The lines that hold one of the codes, unless as part of a longer number.
 inline QStringList linesWithCodes(const QStringList& lines, const QStringList& codes)
 {

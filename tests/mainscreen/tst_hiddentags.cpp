@@ -2,6 +2,7 @@
 // with the real pan registry: opened from the dock, refreshed while nothing is selected,
 // and a de-registration that forgets the pan and stops its bin's hold.
 #include "screenrig.h"
+#include "screentest.h"
 
 #include "cabinetmanager.h"
 #include "nfcmanager.h"
@@ -20,11 +21,7 @@ namespace {
 constexpr quint64 kHiddenPan = 0xabcdef01;
 constexpr int kBin = 3;
 
-bool isHoldState(int state)
-{
-    return state == TrayBarSc::TRAY_STATE_STANDARD || state == TrayBarSc::TRAY_STATE_WARNING
-        || state == TrayBarSc::TRAY_STATE_DISCARD;
-}
+using screentest::isHoldState;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // power-interruption prompt, the return to the grid after inactivity, the language
 // button, the shared message boxes, and that every cabinet's screen loads cleanly.
 #include "screenrig.h"
+#include "screentest.h"
 
 #include "cabinetmanager.h"
 #include "canbusmanager.h"
@@ -33,11 +34,8 @@ QByteArray single(int code, int value)
     return QByteArray(1, char(code)) + QByteArray(1, char(value));
 }
 
-bool isHoldState(int state)
-{
-    return state == TrayBarSc::TRAY_STATE_STANDARD || state == TrayBarSc::TRAY_STATE_WARNING
-        || state == TrayBarSc::TRAY_STATE_DISCARD;
-}
+using screentest::holdByTaps;
+using screentest::isHoldState;
 
 } // namespace
 
@@ -64,23 +62,6 @@ private:
     static bool hasProduct(TrayBarSc* tray)
     {
         return QTest::qWaitFor([tray] { return !tray->get_productName().isEmpty(); }, 5000);
-    }
-
-    // Preheating ends at the first tap; the next tap on the ready bar starts the hold.
-    static bool holdByTaps(ScreenRig& rig, int index)
-    {
-        TrayBarSc* t = tray(rig, index);
-        const QPointF centre = rig.binRect(index).center();
-        if (!hasProduct(t))
-            return false;
-        if (t->get_trayState() == TrayBarSc::TRAY_STATE_PREHEATING) {
-            rig.tap(centre);
-            if (!QTest::qWaitFor(
-                    [t] { return t->get_trayState() == TrayBarSc::TRAY_STATE_READY2HOLD; }, 3000))
-                return false;
-        }
-        rig.tap(centre);
-        return QTest::qWaitFor([t] { return isHoldState(t->get_trayState()); }, 3000);
     }
 
     // A controller that expects a peer ends its start-up with a box saying the peer is

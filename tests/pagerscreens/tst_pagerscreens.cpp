@@ -6,8 +6,10 @@
 // cloud events of the entries.
 #include "mainscreen/screentest.h"
 #include "common/logcapture.h"
+#include "bininfo.h"
 #include "configurationmanager.h"
 #include "jexkivo.h"
+#include "masteriomanager.h"
 
 #include <QSignalSpy>
 
@@ -438,6 +440,146 @@ private slots:
         page->setProperty("itemModified", false);
         QVERIFY(!rig.root()->property("ignoreNoUserInteraction").toBool());
         QVERIFY(lock->property("enabled").toBool());
+    }
+
+    // Products held: the all-pages code opens every lockable page but the heater page,
+    // which says why when touched, so nothing typed there reaches the heaters or fans.
+    // Without a hold the same code opens it and typed values go to the bins.
+    void levelThreeAndZoneDiagnostics_data()
+    {
+        QTest::addColumn<bool>("holding");
+        QTest::newRow("hold running: stays shut") << true;
+        QTest::newRow("no hold: opens") << false;
+    }
+
+    void levelThreeAndZoneDiagnostics()
+    {
+        QFETCH(bool, holding);
+        const int heldBin = 2;
+        ScreenRig rig(kLandscapePrimary, 0);
+        waitReady(rig);
+        if (holding) {
+            QVERIFY(holdByTaps(rig, heldBin));
+            QTRY_VERIFY(rig.hub()->get_activelyHolding());
+        }
+        ConfigurationManager* codes = store(rig);
+        openSettings(rig);
+        goToSlot(rig, 8);
+        tapLock(rig, settingsPager(rig));
+        typeCode(rig, codes->get_passwdL3());
+        QCOMPARE(message(rig), QString("All service panels unlocked!"));
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+        closeMessage(rig);
+        for (const char* other : { "passwordPage", "systemInformationPage", "errorLogPanel" })
+            QVERIFY2(!rig.item(other)->property("itemLocked").toBool(), other);
+
+        QQuickItem* heaters = rig.item("heaterServicePanel");
+        QCOMPARE(heaters->property("itemLocked").toBool(), holding);
+        QCOMPARE(heaters->property("unlockedLevel").toInt(), holding ? 0 : 3);
+
+        goToSlot(rig, 6);
+        auto* io = rig.hub()->findChild<MasterIoManager*>(QStringLiteral("masterIoManager"));
+        QVERIFY(io);
+        QQuickItem* box = child(heaters, "heaterBox0");
+        QVERIFY(box);
+        BinInfo* bin = io->binInfo(box->property("firstBin").toInt());
+        // A value no hold sets; a fan speed the cabinet has no reason to pick.
+        const QString setpoint = QStringLiteral("123");
+        const QString fanSpeed = QStringLiteral("37");
+
+        if (holding) {
+            // The holds may move the targets; the page's test temperature never comes.
+            const int testTemp = io->cabinetConfig().binTestTempList.at(bin->get_binNumber());
+            QSignalSpy targets(bin, SIGNAL(targetTempChanged(int)));
+            for (const char* touched : { "setpoint0", "setpoint1", "fanSetpoint" }) {
+                tap(rig, child(box, touched));
+                QTRY_COMPARE(message(rig),
+                             QString("Heater test unavailable<br>while timers are active!"));
+                QVERIFY2(!rig.visible("numericInputPanel"), touched);
+                closeMessage(rig);
+            }
+            tap(rig, child(heaters, "serviceTestButton"));
+            QTRY_COMPARE(message(rig),
+                         QString("Heater test unavailable<br>while timers are active!"));
+            closeMessage(rig);
+            tapLock(rig, settingsPager(rig));
+            QCOMPARE(message(rig), QString("Heater test unavailable<br>while timers are active!"));
+            QVERIFY(!rig.visible("numericInputPanel"));
+            QVERIFY(heaters->property("itemLocked").toBool());
+            QVERIFY(!heaters->property("itemModified").toBool());
+            for (const QList<QVariant>& change : targets)
+                QVERIFY(change.at(0).toInt() != testTemp);
+            QVERIFY(bin->get_targetTemp() != testTemp);
+            return;
+        }
+
+        tap(rig, child(box, "setpoint0"));
+        typeCode(rig, setpoint);
+        QTRY_COMPARE(bin->get_targetTemp(), setpoint.toInt());
+        QVERIFY(heaters->property("itemModified").toBool());
+        tap(rig, child(box, "fanSetpoint"));
+        typeCode(rig, fanSpeed);
+        QTRY_COMPARE(bin->get_targetFanSpeed(), fanSpeed.toInt());
+        // "Cancel Test" brings the normal values back.
+        tap(rig, child(heaters, "serviceTestButton"));
+        QTRY_VERIFY(!heaters->property("itemModified").toBool());
+    }
+
+    // Holding that starts while the heater page is in use shuts it: a set point being
+    // typed is dropped, and a code being typed no longer opens the page.
+    void holdStartShutsZoneDiagnostics_data()
+    {
+        QTest::addColumn<bool>("typingCode");
+        QTest::newRow("set point being typed") << false;
+        QTest::newRow("code being typed") << true;
+    }
+
+    void holdStartShutsZoneDiagnostics()
+    {
+        QFETCH(bool, typingCode);
+        const int heldBin = 2;
+        ScreenRig rig(kLandscapePrimary, 0);
+        waitReady(rig);
+        QVERIFY(readyByTap(rig, heldBin));
+        ConfigurationManager* codes = store(rig);
+        QSignalSpy entered(codes, &ConfigurationManager::passcodeEntered);
+        openSettings(rig);
+        goToSlot(rig, 6);
+        QQuickItem* heaters = rig.item("heaterServicePanel");
+        QQuickItem* box = child(heaters, "heaterBox0");
+        QVERIFY(box);
+        QQuickItem* panel = entryPanel(rig);
+
+        tapLock(rig, settingsPager(rig));
+        if (!typingCode) {
+            typeCode(rig, codes->get_passwdL2());
+            QTRY_VERIFY(!heaters->property("itemLocked").toBool());
+            QTRY_VERIFY(!panel->isVisible());
+            tap(rig, child(box, "setpoint0"));
+        }
+        QTRY_VERIFY(panel->isVisible());
+        entered.clear();
+        if (!typingCode) {
+            tap(rig, child(panel, "digitKey1"));
+            tap(rig, child(panel, "digitKey2"));
+        }
+
+        // The hold starts from elsewhere (a pan, the cloud): the pager covers the grid.
+        rig.hub()->startBinTimer(quint8(heldBin), 600, 0);
+        QTRY_VERIFY(rig.hub()->get_activelyHolding());
+
+        if (typingCode) {
+            // The whole code only now, so that it would open the page but for the hold.
+            typeCode(rig, codes->get_passwdL3());
+            QTRY_COMPARE(message(rig),
+                         QString("Heater test unavailable<br>while timers are active!"));
+            QCOMPARE(entered.count(), 0);
+            QCOMPARE(settingsPager(rig)->property("attempts").toInt(), 0);
+        }
+        QTRY_VERIFY(!panel->isVisible());
+        QVERIFY(heaters->property("itemLocked").toBool());
+        QCOMPARE(heaters->property("unlockedLevel").toInt(), 0);
+        QVERIFY(!heaters->property("itemModified").toBool());
     }
 
     // Navigation ---------------------------------------------------------------------
