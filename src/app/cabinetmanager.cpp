@@ -1697,11 +1697,9 @@ void CabinetManager::notifyZonesOfBrokenCanLinkStatus(bool broken)
     if (m_iAmMaster) {
         if (!m_hasSecondaryDisplay)
             return;
-        // The secondary's holds are unknown while the link is down and are resent after.
-        const int first = m_traysPerZone * (m_zones2handleStart + m_zones2handle);
-        const int last = qMin(m_traysPerZone * m_numberOfZones, m_trayBarInfoList.size()) - 1;
-        for (int bin = first; bin <= last; ++bin)
-            m_trayBarInfoList[bin].activity = HOLD_ACTIVITY_STOPPED;
+        // A lost link ends no hold: the secondary's records stay here, their expiries
+        // counting on, and go back to it at the resynchronisation (a secondary that
+        // restarted has nothing left to resend).
         updateUseMap2();
         return;
     }

@@ -160,6 +160,16 @@ void CabinetManager::processTrayBarHoldingInfo(QByteArray* msg)
     trayInfo record;
     if (!decodePeerTrayInfo(msg, CanbusManager::JEX_MULTI_TRAY_INFO, &record))
         return;
+    // A hold ends with a stop record and changes with a start, restore or discard. A
+    // product or refresh record for a bin held here comes from a secondary that restarted
+    // (its trays know of no hold and count nothing) and has yet to get its holds back at
+    // the resynchronisation; the record kept here counts on meanwhile.
+    const bool saysNothingOfTheHold = record.activity == HOLD_ACTIVITY_PRODUCT_CHANGED
+        || record.activity == HOLD_ACTIVITY_REFRESH;
+    if (saysNothingOfTheHold && isHoldingCode(m_trayBarInfoList.at(record.trayNumber).activity)) {
+        qDebug() << "hold of bin" << record.trayNumber << "kept for the secondary's restore";
+        return;
+    }
     updateTrayBarHoldingInfo(record);
     if (record.activity == HOLD_ACTIVITY_STARTED)
         emit appHoldingStartedSignal(record);

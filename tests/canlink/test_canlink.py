@@ -1,7 +1,7 @@
 """The controller link over the datagram transport, with real processes: the peer tool,
 and the real program as a primary with a mirror configured (UI id 33) in simulation.
 Run one class at a time: test_canlink.py PeerTool | Primary | TwoPrograms | NoCanLink |
-Pair | ResyncWindow | Secondary."""
+Pair | ResyncWindow | Secondary | SecondaryAway."""
 
 import os
 import struct
@@ -597,6 +597,66 @@ class Secondary(unittest.TestCase):
         self.assertLessEqual(abs(remaining - left), 5)
         self.assertTrue(any(m["crc_ok"] and bytes.fromhex(m["payload"])[:2] == b"\x0f\x03"
                             for m in listen.messages(kind=5, sender=2)))
+
+
+class SecondaryAway(unittest.TestCase):
+    """A primary (UI id 1) and its secondary (2) holding on bins of both: the secondary
+    killed and restarted, briefly and then for longer than the link watch, gets every
+    hold back with its original end, and the primary's record file keeps them."""
+
+    HOLD_SECONDS = 1500
+    BINS = (2, 12, 13)
+
+    def test_holds_come_back_after_short_and_long_absences(self):
+        if jexrun.missing_tools():
+            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
+        group, port = jexrun.unique_link(10)
+        can = "udp:%s:%d" % (group, port)
+        expiry = now_ms() + self.HOLD_SECONDS * 1000
+        records = record_file(now_ms() - 5000,
+                              {b: (2, self.HOLD_SECONDS, expiry) for b in self.BINS}, 20)
+        primary = JexRun(can, ui_id=1, files={"/root/trayBarInfo.txt": records})
+        secondary = JexRun(can, ui_id=2)
+        self.addCleanup(primary.stop)
+        self.addCleanup(secondary.stop)
+        primary.start()
+        secondary.start()
+
+        def shown_on(run, bin_number):
+            return run.tray(bin_number, "trayState") == STANDARD
+
+        def holds_back():
+            self.assertTrue(wait_until(lambda: shown_on(primary, 2) and shown_on(secondary, 12)
+                                       and shown_on(secondary, 13), 30), secondary.log()[-3000:])
+            left = (expiry - now_ms()) / 1000
+            for run, bin_number in ((primary, 2), (secondary, 12), (secondary, 13)):
+                self.assertLessEqual(abs(run.tray(bin_number, "remainingTime") - left), 2)
+
+        def file_keeps_them():
+            data = primary.read("/root/trayBarInfo.txt")
+            for bin_number in self.BINS:
+                activity, _, saved_expiry = read_record(data, bin_number)
+                self.assertIn(activity, (2, 3, 4), "bin %d" % bin_number)
+                self.assertLessEqual(abs(saved_expiry - expiry), 1500, "bin %d" % bin_number)
+
+        self.assertTrue(wait_until(lambda: primary.prop("slaveUIfound", "syncMgr") is True, 20))
+        holds_back()
+        for away_until_link_broken in (False, True):
+            with self.subTest(link_broken=away_until_link_broken):
+                syncs = primary.log().count("slaveUIfound is: true")
+                secondary.halt()
+                if away_until_link_broken:
+                    self.assertTrue(wait_until(
+                        lambda: primary.prop("canLinkBroken", "syncMgr") is True, 45))
+                else:
+                    self.assertTrue(wait_until(
+                        lambda: primary.prop("secsSinceLastRcvPkt") >= 3, 10))
+                secondary.launch()
+                self.assertTrue(wait_until(
+                    lambda: primary.log().count("slaveUIfound is: true") > syncs, 30),
+                    primary.log()[-3000:])
+                holds_back()
+                file_keeps_them()
 
 
 class TwoPrograms(unittest.TestCase):

@@ -28,6 +28,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -703,14 +704,43 @@ private slots:
         QTRY_VERIFY(!(hub->zones().first()->get_errorFlags() & 32));
     }
 
-    void secondaryRecordsDropWhenTheLinkChanges()
+    // The secondary's holds outlive a lost link and its restart: the primary keeps their
+    // records and hands them back at the resynchronisation, an expired one as expired.
+    void secondaryHoldsOutliveALostLinkAndItsRestart()
     {
+        HoldClock::freeze();
         auto hub = readyHub(1);
-        hub->updateTrayBarHoldingInfo(record(12, 2, 1, 100, 1));
-        hub->updateTrayBarHoldingInfo(record(3, 2, 1, 100, 1));
+        const qint64 now = HoldClock::currentMSecsSinceEpoch();
+        hub->updateTrayBarHoldingInfo(record(12, 2, 1, 500, now + 500000));
+        hub->updateTrayBarHoldingInfo(record(13, 2, 2, 20, now + 20000));
+        hub->updateTrayBarHoldingInfo(record(3, 2, 1, 100, now + 100000));
         hub->notifyZonesOfBrokenCanLinkStatus(true);
-        QCOMPARE(int(hub->getTrayInfo(12).activity), 0);
-        QCOMPARE(int(hub->getTrayInfo(3).activity), 2);
+        HoldClock::advance(40000);
+        // The restarted secondary's trays report their products and refresh, knowing of
+        // no hold and counting nothing.
+        for (int activity : { 1, 6 }) {
+            for (int bin : { 12, 13 })
+                hub->processMpm(CanbusManager::JEX_MULTI_TRAY_INFO,
+                                new QByteArray(recordBytes(record(bin, activity, 1, 0, 0))));
+        }
+        hub->notifyZonesOfBrokenCanLinkStatus(false);
+        for (int bin : { 3, 12, 13 })
+            QCOMPARE(int(hub->getTrayInfo(bin).activity), 2);
+
+        const int before = canCount(hub.get());
+        hub->readTrayBarHoldingInfo();   // the resynchronisation's restore
+        QMap<int, qint32> handedBack;
+        const QList<CanSendRequest*> queue =
+            hub->findChild<CanbusManager*>("cbm")->pendingRequests();
+        for (int i = before; i < queue.size(); ++i) {
+            if (!queue.at(i)->get_multi()
+                || queue.at(i)->get_multiId() != CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO)
+                continue;
+            trayInfo r;
+            std::memcpy(&r, queue.at(i)->get_data().constData(), sizeof r);
+            handedBack.insert(r.trayNumber, r.remainingSeconds);
+        }
+        QCOMPARE(handedBack, (QMap<int, qint32>{ { 12, 460 }, { 13, -20 } }));
     }
 
     // Power cuts.
