@@ -1304,6 +1304,10 @@ Call service.</source>
         <source>Items:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Changes could not be saved!&lt;br&gt;Try again or call service.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SerialModelNumbersDialog</name>

@@ -1311,6 +1311,10 @@ Appelez le service.</translation>
         <source>Items:</source>
         <translation>Articles :</translation>
     </message>
+    <message>
+        <source>Changes could not be saved!&lt;br&gt;Try again or call service.</source>
+        <translation>Les modifications n&apos;ont pas pu être enregistrées !&lt;br&gt;Réessayez ou appelez le service.</translation>
+    </message>
 </context>
 <context>
     <name>SerialModelNumbersDialog</name>

@@ -1311,6 +1311,10 @@ Llame al servicio técnico.</translation>
         <source>Items:</source>
         <translation>Artículos:</translation>
     </message>
+    <message>
+        <source>Changes could not be saved!&lt;br&gt;Try again or call service.</source>
+        <translation>¡No se pudieron guardar los cambios!&lt;br&gt;Inténtelo de nuevo o llame al servicio técnico.</translation>
+    </message>
 </context>
 <context>
     <name>SerialModelNumbersDialog</name>

@@ -553,11 +553,15 @@ Rectangle {
             saveAndLeave, function() { cookbook.visible = false })
     }
 
-    // The catalogue and both day parts are written first; then the other controller gets
-    // the three files and is told to take them.
+    // The catalogue and both day parts are written first, together or not at all; then the
+    // other controller gets the three files and is told to take them. A save that could not
+    // be written leaves the cookbook open with the edits, to be saved again.
     function saveAndLeave() {
-        menuManager.saveEditModel()
-        daypartManager.dayPartEditSave()
+        if (!daypartManager.saveCookbookEdits()) {
+            showMessage(qsTr("Changes could not be saved!<br>Try again or call service.")
+                        + tro.emptyStr)
+            return
+        }
         cabinetManager.sendFileViaCanbus(CanbusDefs.JEX_MULTI_FILE_TRANSFER_PRODS)
         cabinetManager.sendFileViaCanbus(CanbusDefs.JEX_MULTI_FILE_TRANSFER_DPS_M)
         cabinetManager.sendFileViaCanbus(CanbusDefs.JEX_MULTI_FILE_TRANSFER_DPS_E)

@@ -553,20 +553,18 @@ void CabinetManager::wireFileReloads()
             &ConfigurationManager::readConfigFile);
     connect(m_menuManager, &MenuManager::productsMD5, m_configManager,
             &ConfigurationManager::set_productsHashCode, Qt::QueuedConnection);
+    // Queued: a reload of config.txt sets the fingerprint halfway through the file, and its
+    // stamp must not save the settings before the lines after it are read.
     connect(m_configManager, &ConfigurationManager::productsHashCodeChanged, m_configManager,
-            &ConfigurationManager::saveProductsHashCodeTs);
+            &ConfigurationManager::saveProductsHashCodeTs, Qt::QueuedConnection);
 }
 
 void CabinetManager::wireMenuImport()
 {
     connect(m_brisoltProxy, &BrisoltProxy::importedMenu, m_configManager,
             &ConfigurationManager::processImportedMenu);
-    connect(m_brisoltProxy, &BrisoltProxy::newConfigData, m_configManager,
-            &ConfigurationManager::processBrisoltConfigData);
-    connect(m_brisoltProxy, &BrisoltProxy::newDayPartData, m_dayPartManager,
-            &DayPartManager::processBrisoltDayPart);
-    connect(m_brisoltProxy, &BrisoltProxy::newProductsDataList, m_menuManager,
-            &MenuManager::processBrisoltProductsList);
+    // The importer writes every file of a menu before any owner takes its section.
+    m_brisoltProxy->setHandOver(m_configManager, m_menuManager, m_dayPartManager);
     const auto sendFile = qOverload<QString, int>(&CabinetManager::sendFileViaCanbus);
     connect(m_dayPartManager, &DayPartManager::sendDayPartsFileViaCanbus, this, sendFile,
             Qt::QueuedConnection);

@@ -605,6 +605,8 @@ public slots:
 
 private:
     void wirePeerFiles();
+    // After a synchronisation that found the peer: every shared file again, then the reload.
+    void sendMenuFilesToPeer();
     // End of files shared with the peer controller ------------------------------------
 
     // Screenshots (cabinetmanager_screenshot.cpp) ----------------------------------------

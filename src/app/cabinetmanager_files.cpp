@@ -4,6 +4,7 @@
 
 #include "atomicfile.h"
 #include "canbusmanager.h"
+#include "mastersync.h"
 #include "sysroot.h"
 
 #include <QDebug>
@@ -113,6 +114,21 @@ void CabinetManager::sendFileViaCanbus(int fileTxfrId)
     const QString path = fileOfKind(fileTxfrId);
     if (!path.isEmpty())
         sendFileViaCanbus(path, fileTxfrId);
+}
+
+// A peer that was off while an import's files went out would keep its old menu until the
+// next import: so the primary sends them at every synchronisation that found the peer, in
+// an import's order and followed by the same reload request.
+void CabinetManager::sendMenuFilesToPeer()
+{
+    if (!m_iAmMaster || !m_masterSync || !m_masterSync->get_slaveUIfound())
+        return;
+    for (int kind : { CanbusManager::JEX_MULT_FILE_TRASFER_CONFIG,
+                      CanbusManager::JEX_MULTI_FILE_TRANSFER_PRODS,
+                      CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_M,
+                      CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_E })
+        sendFileViaCanbus(kind);
+    sendZqUpdate();
 }
 
 void CabinetManager::processFileMpm(int mpmid)

@@ -200,6 +200,9 @@ void CabinetManager::wireBinValuesToPeer()
 void CabinetManager::refreshMirror()
 {
     sendConfigSettingsData();
+    // Behind the settings block, on whose arrival the peer saves its settings: so that save
+    // cannot replace the received settings file before the reload reads it.
+    sendMenuFilesToPeer();
     if (!m_hasMirrorDisplay)
         return;
     // The trays re-emit every value; the forwarders above turn them into messages.

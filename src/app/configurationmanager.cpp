@@ -2,6 +2,7 @@
 
 #include "applicationversion.h"
 #include "atomicfile.h"
+#include "filebatch.h"
 #include "canbus/canbusmanager.h"
 #include "canbus/cansendrequest.h"
 #include "menu/roleitemmodel.h"
@@ -479,11 +480,11 @@ void ConfigurationManager::set_iotConnected(bool value)
 
 // ---- config.txt, time zones, IO board, screen services ----
 
-QByteArray ConfigurationManager::configFileContent() const
+QByteArray ConfigurationManager::configFileContent(const QVariantHash& changes) const
 {
     QByteArray content;
     for (const char* key : kConfigKeys) {
-        const QVariant value = property(key);
+        const QVariant value = changes.value(QString::fromLatin1(key), property(key));
         const QString text = value.userType() == QMetaType::Bool
             ? QString::number(value.toBool() ? 1 : 0)
             : value.toString();
@@ -810,29 +811,62 @@ void ConfigurationManager::saveProductsHashCodeTs(QString)
     saveConfigFile();
 }
 
-void ConfigurationManager::processBrisoltConfigData(Configuration_t data)
+// The settings a menu data file's configuration record brings, by their config.txt keys.
+QVariantHash ConfigurationManager::importedSettings(const Configuration_t& data)
 {
+    QString language = QStringLiteral("eng_USA");
     if (data.language == 1)
-        set_languageId(QStringLiteral("spa"));
+        language = QStringLiteral("spa");
     else if (data.language == 2)
-        set_languageId(QStringLiteral("fra"));
-    else
-        set_languageId(QStringLiteral("eng_USA"));
-    set_useFirstEnabled(data.useFirst != 0);
-    set_groupDotsEnabled(data.groupDots != 0);
-    set_splitViewEnabled(data.splitView != 0);
-    set_individualDPEnabled(data.individualDayParts != 0);
-    set_labelFontSize(data.labelFontSize);
-
+        language = QStringLiteral("fra");
     const QString hash = QString::fromLatin1(
         QByteArray(reinterpret_cast<const char*>(data.productsHash), sizeof data.productsHash)
             .toHex());
+    return {
+        { QStringLiteral("languageId"), language },
+        { QStringLiteral("useFirstEnabled"), data.useFirst != 0 },
+        { QStringLiteral("groupDotsEnabled"), data.groupDots != 0 },
+        { QStringLiteral("splitViewEnabled"), data.splitView != 0 },
+        { QStringLiteral("individualDPEnabled"), data.individualDayParts != 0 },
+        { QStringLiteral("labelFontSize"), int(data.labelFontSize) },
+        { QStringLiteral("productsHashCode"), hash },
+    };
+}
+
+// config.txt as it is to be once the record is applied; nothing changes in memory yet.
+bool ConfigurationManager::stageBrisoltConfigData(const Configuration_t& data, FileBatch& files)
+{
+    if (files.stage(configFilePath(), configFileContent(importedSettings(data)),
+                    FileBatch::KeepNothing, kOwnerOnly))
+        return true;
+    qWarning() << "Unable to Open File for writing !!! No config saved.";
+    return false;
+}
+
+// The file already holds these values (the stage step wrote them).
+void ConfigurationManager::applyBrisoltConfigData(const Configuration_t& data)
+{
+    const QVariantHash settings = importedSettings(data);
+    set_languageId(settings.value(QStringLiteral("languageId")).toString());
+    set_useFirstEnabled(settings.value(QStringLiteral("useFirstEnabled")).toBool());
+    set_groupDotsEnabled(settings.value(QStringLiteral("groupDotsEnabled")).toBool());
+    set_splitViewEnabled(settings.value(QStringLiteral("splitViewEnabled")).toBool());
+    set_individualDPEnabled(settings.value(QStringLiteral("individualDPEnabled")).toBool());
+    set_labelFontSize(settings.value(QStringLiteral("labelFontSize")).toInt());
+    const QString hash = settings.value(QStringLiteral("productsHashCode")).toString();
     set_productsHashCode(hash);
     qDebug().noquote() << "Bri solt config... products hash code = " + hash;
-
-    saveConfigFile();
     emit newConfigImported();
     emit sendConfigurationFileViaCanbus(QStringLiteral("/root/config.txt"), 12);
+}
+
+bool ConfigurationManager::processBrisoltConfigData(Configuration_t data)
+{
+    FileBatch files;
+    if (!stageBrisoltConfigData(data, files) || !files.commit())
+        return false;
+    applyBrisoltConfigData(data);
+    return true;
 }
 
 // ---- start-up machine ----

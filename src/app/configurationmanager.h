@@ -13,6 +13,7 @@
 #include <QVariant>
 
 class CanbusManager;
+class FileBatch;
 class QAbstractItemModel;
 class QFileSystemWatcher;
 class QModbusMaster;
@@ -167,6 +168,12 @@ public:
     // The date and time page's list ("timeZonesModel").
     QAbstractItemModel* timeZonesModel() const;
 
+    // The two halves of processBrisoltConfigData, for a menu import that writes several
+    // files: config.txt with the record's settings goes into `files`; only once every file
+    // of the import is in place does the apply step set the settings and announce them.
+    bool stageBrisoltConfigData(const Configuration_t& data, FileBatch& files);
+    void applyBrisoltConfigData(const Configuration_t& data);
+
 public slots:
     int get_screenOrientation() const { return m_screenOrientation; }
     void set_screenOrientation(int value);
@@ -215,7 +222,9 @@ public slots:
     void checkFirmwareUpdateDone();
     void processImportedMenu(QString value);
     void saveProductsHashCodeTs(QString);
-    void processBrisoltConfigData(Configuration_t data);
+    // Applies a menu data file's settings and saves them; false, with the settings and
+    // config.txt as they were, when the file could not be written.
+    bool processBrisoltConfigData(Configuration_t data);
 
     // Network half.
     void loadSystemNetworkConfig();
@@ -300,7 +309,8 @@ private:
     // displays), so that it can be asked whenever it was made the parent.
     QObject* hub() const { return parent(); }
     bool hubHasPeerDisplay() const;
-    QByteArray configFileContent() const;
+    QByteArray configFileContent(const QVariantHash& changes = {}) const;
+    static QVariantHash importedSettings(const Configuration_t& data);
     void applySettingLine(const QByteArray& line, const QStringList& allowedKeys);
     void convertToKivoIfMarked();
     void enqueueMulti(int kind, const QString& text);

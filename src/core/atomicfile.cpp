@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,26 @@ bool writeAll(int fd, const QByteArray& data)
         done += n;
     }
     return true;
+}
+
+// What a file made by open(2) with 0666 would get: the creation mask, read once.
+mode_t newFileMode()
+{
+    static const mode_t mask = [] {
+        const mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }();
+    return 0666 & ~mask;
+}
+
+// A new file takes the place of the old one with the old one's rights.
+mode_t modeReplacing(const QString& filePath)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(filePath).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    return newFileMode();
 }
 
 // The staging file is made by mkstemp, owner-only from its first moment, and gets the
@@ -117,6 +138,36 @@ bool AtomicFile::copy(const QString& source, const QString& target,
         return false;
     }
     return write(target, data, permissions, sync);
+}
+
+// One fixed name per target, so that a file a power cut left half written is replaced by
+// the next write instead of piling up. It is owner-only from its first moment and gets the
+// wanted rights before anyone can see it under the target's name.
+QString AtomicFile::stage(const QString& filePath, const QByteArray& data,
+                          QFileDevice::Permissions permissions)
+{
+    const QString staged = filePath + QStringLiteral(".new");
+    const QByteArray name = QFile::encodeName(staged);
+    ::unlink(name.constData());
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        qWarning() << "Unable to open" << staged << "for writing:" << ::strerror(errno);
+        return QString();
+    }
+    const mode_t mode = permissions != QFileDevice::Permissions() ? modeOf(permissions)
+                                                                  : modeReplacing(filePath);
+    errno = 0;
+    int error = 0;
+    if (!writeAll(fd, data) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
+        error = errno != 0 ? errno : EIO;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        qWarning() << "Unable to write" << staged << ":" << ::strerror(error);
+        ::unlink(name.constData());
+        return QString();
+    }
+    return staged;
 }
 
 QString AtomicFile::firstFreeNumberedName(const QString& filePath)

@@ -33,6 +33,13 @@ public:
     // The first "<filePath>_<n>" (n from 1) that does not exist.
     static QString firstFreeNumberedName(const QString& filePath);
 
+    // Writes `data` to "<filePath>.new" (replacing a leftover of that name), flushed and
+    // fsynced, with `permissions` (0: those of the file it is to replace, else the usual
+    // ones of a new file), and returns that name; empty when it failed (nothing is then
+    // left behind). Renaming it over `filePath` is the caller's business.
+    static QString stage(const QString& filePath, const QByteArray& data,
+                         QFileDevice::Permissions permissions = {});
+
 private:
     static QString keepPrevious(const QString& filePath);
 };

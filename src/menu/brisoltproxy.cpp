@@ -1,5 +1,8 @@
 #include "brisoltproxy.h"
 
+#include "configurationmanager.h"
+#include "daypartmanager.h"
+#include "filebatch.h"
 #include "menumanager.h"
 #include "sysroot.h"
 #include "z5machinebuilder.h"
@@ -169,12 +172,50 @@ bool BrisoltProxy::reportChecks(const MenuDataFile::Outcome& out)
     return out.verdict == MenuDataFile::Good;
 }
 
+void BrisoltProxy::setHandOver(ConfigurationManager* settings, MenuManager* menu,
+                               DayPartManager* dayParts)
+{
+    m_settings = settings;
+    m_menu = menu;
+    m_dayParts = dayParts;
+}
+
+// Every file the import replaces, written beside its target; none takes its place yet.
+bool BrisoltProxy::stageHandOver(const MenuDataFile::Outcome& out, FileBatch& files)
+{
+    if (m_settings && !m_settings->stageBrisoltConfigData(out.configuration, files))
+        return false;
+    if (m_menu && !m_menu->stageBrisoltProductsList(out.products, files))
+        return false;
+    for (int idx : { 0, 1 }) {
+        if (m_dayParts && !m_dayParts->stageBrisoltDayPart(out.dayParts.at(idx), idx, files))
+            return false;
+    }
+    return true;
+}
+
+// All files first: a menu is taken whole or not at all, so the settings, the catalogue
+// and the day parts never disagree, and nothing is sent on or announced before it is
+// stored.
 void BrisoltProxy::handOver(const MenuDataFile::Outcome& out)
 {
+    FileBatch files;
+    if (!stageHandOver(out, files) || !files.commit()) {
+        qWarning() << "Menu files could not be written; the menu stays as it was";
+        failImport();
+        return;
+    }
     emit newConfigData(out.configuration);
+    if (m_settings)
+        m_settings->applyBrisoltConfigData(out.configuration);
     emit newProductsDataList(out.products);
-    emit newDayPartData(out.dayParts.at(0), 0);
-    emit newDayPartData(out.dayParts.at(1), 1);
+    if (m_menu)
+        m_menu->applyBrisoltProductsList();
+    for (int idx : { 0, 1 }) {
+        emit newDayPartData(out.dayParts.at(idx), idx);
+        if (m_dayParts)
+            m_dayParts->applyBrisoltDayPart(out.dayParts.at(idx), idx);
+    }
     qDebug() << "Bri solt file imported";
     emit briSoltDataImported();
     emit importedMenu(m_zqImportFilename + QLatin1Char('|') + QString::number(epochSeconds()));
@@ -273,6 +314,7 @@ void BrisoltProxy::findZqFile_onEntry()
     }
     set_zqImportFilename(file);
     set_zqImportFound(true);
+    m_chosenDir = m_zqImportDir;
     set_zqImportDir(autoImportDir());
     emit doZqAutoImport();
 }
@@ -305,18 +347,19 @@ void BrisoltProxy::doneState_onEntry()
     set_zqImportFilename(QString());
     set_zqImportFound(false);
     set_updateMenuTimeStamp(QString());
-    m_zqImportDir = usbDir();
+    // Back to the import page's folder, which the page still shows.
+    m_zqImportDir = m_chosenDir;
 }
 
 void BrisoltProxy::doneState_onExit()
 {
 }
 
+// The folder is left as the import page set it: the page shows it and is not told of changes.
 void BrisoltProxy::nothingToDo_onEntry()
 {
     set_zqImportFilename(QString());
     set_zqImportFound(false);
-    m_zqImportDir = usbDir();
 }
 
 void BrisoltProxy::nothingToDo_onExit()

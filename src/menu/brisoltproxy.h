@@ -12,10 +12,13 @@
 #include <QString>
 #include <QStringList>
 
-// Finds menu data files (the automatic hand-over folder, the USB stick, the
-// preloaded menus), checks them and hands each section to its owner.
+class ConfigurationManager;
+class DayPartManager;
+class FileBatch;
 class MenuManager;
 
+// Finds menu data files (the automatic hand-over folder, the USB stick, the
+// preloaded menus), checks them and hands each section to its owner.
 class BrisoltProxy : public Z5StateMachine
 {
     Q_OBJECT
@@ -34,6 +37,12 @@ public:
     static QString usbDir() { return QStringLiteral("/media/usbstorage/"); }
     static QString preloadedDir() { return QStringLiteral("/root/preloadedMenus/"); }
     static QString autoImportDir() { return QStringLiteral("/root/updates/menu/"); }
+
+    // The owners of the sections (not owned; any may be absent): the settings store, the
+    // catalogue and the day parts. newConfigData, newProductsDataList and newDayPartData
+    // announce each section as it is handed to its owner.
+    void setHandOver(ConfigurationManager* settings, MenuManager* menu,
+                     DayPartManager* dayParts);
 
 public slots:
     void set_importSource(int sourceType);
@@ -77,9 +86,15 @@ private:
     void failImport();
     bool readMenuFile(const QString& path, QByteArray& bytes);
     bool reportChecks(const MenuDataFile::Outcome& outcome);
+    bool stageHandOver(const MenuDataFile::Outcome& outcome, FileBatch& files);
     void handOver(const MenuDataFile::Outcome& outcome);
 
     bool m_autoImport = false;
+    // The folder the import page chose; the automatic import borrows zqImportDir.
+    QString m_chosenDir;
+    ConfigurationManager* m_settings = nullptr;
+    MenuManager* m_menu = nullptr;
+    DayPartManager* m_dayParts = nullptr;
 };
 
 #endif // BRISOLTPROXY_H

@@ -1,7 +1,8 @@
 #include "daypartmanager.h"
 
-#include "atomicfile.h"
 #include "dpeditproductinfo.h"
+#include "filebatch.h"
+#include "menumanager.h"
 #include "sysroot.h"
 
 #include <QDateTime>
@@ -73,7 +74,7 @@ QString DayPartManager::dayPartFileName(int dp)
 
 void DayPartManager::readDayPartFile(QString dayPartFilename, int j)
 {
-    QString path = Sysroot::path(QStringLiteral("/root/") + dayPartFilename);
+    QString path = dayPartFilePath(dayPartFilename);
     const QFileInfo info(path);
     if (!info.exists() || info.size() == 0)
         path = QStringLiteral(":/") + dayPartFilename;
@@ -114,31 +115,32 @@ void DayPartManager::readDayPartFiles()
 
 void DayPartManager::saveDayPartFile(QString dayPartFilename, QString content)
 {
-    writeDayPartFile(dayPartFilename, content);
+    FileBatch files;
+    if (stageDayPartFile(dayPartFilename, content, files))
+        files.commit();
 }
 
-bool DayPartManager::writeDayPartFile(const QString& dayPartFilename, const QString& content)
+QString DayPartManager::dayPartFilePath(const QString& dayPartFilename)
 {
-    const QString path = Sysroot::path(QStringLiteral("/root/") + dayPartFilename);
-    const QString backup = path + QStringLiteral(".backup");
-    if (QFile::exists(path)) {
-        qDebug() << "Copying " << path << " as " << backup;
-        // The backup keeps the first version ever replaced.
-        if (!QFile::exists(backup))
-            AtomicFile::copy(path, backup, {}, AtomicFile::NoSync);
-    }
-    if (!AtomicFile::write(path, content.toUtf8())) {
-        qWarning() << "Unable to Open File !!!" << path;
-        return false;
-    }
-    return true;
+    return Sysroot::path(QStringLiteral("/root/") + dayPartFilename);
 }
 
-QString DayPartManager::tableText(int dp, int count) const
+// The backup keeps the first version ever replaced.
+bool DayPartManager::stageDayPartFile(const QString& dayPartFilename, const QString& content,
+                                      FileBatch& files)
+{
+    const QString path = dayPartFilePath(dayPartFilename);
+    if (files.stage(path, content.toUtf8(), FileBatch::KeepFirstBackup))
+        return true;
+    qWarning() << "Unable to Open File !!!" << path;
+    return false;
+}
+
+QString DayPartManager::tableText(const qint32* row, int count) const
 {
     QStringList numbers;
     for (int k = 0; k < count; ++k)
-        numbers << QString::number(k < m_numOfTrays ? m_dayParts[dp][k] : 0);
+        numbers << QString::number(k < m_numOfTrays ? row[k] : 0);
     return numbers.join(QLatin1Char(','));
 }
 
@@ -240,17 +242,51 @@ void DayPartManager::dayPartEditInitialize()
     }
 }
 
-void DayPartManager::dayPartEditSave()
+bool DayPartManager::stageEditSave(FileBatch& files)
+{
+    for (int dp : { PARTDAY_MORNING, PARTDAY_EVENING }) {
+        if (!stageDayPartFile(dayPartFileName(dp), tableText(m_dayPartsEdit[dp], kBins), files))
+            return false;
+    }
+    return true;
+}
+
+void DayPartManager::applyEditSave()
 {
     for (int dp : { PARTDAY_MORNING, PARTDAY_EVENING }) {
         for (int k = 0; k < kBins; ++k)
             m_dayParts[dp][k] = m_dayPartsEdit[dp][k];
     }
     for (int dp : { PARTDAY_MORNING, PARTDAY_EVENING }) {
-        saveDayPartFile(dayPartFileName(dp), tableText(dp, kBins));
         if (dp == m_nextDayPart)
             emit newDayPartDefinition(dp);
     }
+}
+
+bool DayPartManager::dayPartEditSave()
+{
+    FileBatch files;
+    if (!stageEditSave(files) || !files.commit())
+        return false;
+    applyEditSave();
+    return true;
+}
+
+// The products and both day parts go together: day parts that name products the products
+// file does not hold, or the other way round, are never left behind.
+bool DayPartManager::saveCookbookEdits()
+{
+    FileBatch files;
+    if ((m_menu && !m_menu->stageEditModel(files)) || !stageEditSave(files) || !files.commit()) {
+        qWarning() << "Cookbook changes not saved; the menu stays as it was";
+        if (m_menu)
+            m_menu->reportEditSave(false);
+        return false;
+    }
+    if (m_menu)
+        m_menu->applyEditModel();
+    applyEditSave();
+    return true;
 }
 
 // ---- day-part changes ----
@@ -298,31 +334,53 @@ QVariantList DayPartManager::get_dayPartEdit1Model()
 
 // ---- a day part of a menu data file ----
 
-void DayPartManager::processBrisoltDayPart(DayPart_t data, int idx)
+// Bin k takes the record's id at the position the cabinet's product-location table gives.
+void DayPartManager::importedRow(const DayPart_t& data, qint32* row, bool warn) const
 {
-    if (idx != PARTDAY_MORNING && idx != PARTDAY_EVENING) {
-        qWarning() << "processBrisoltDayPart() bad day part index:" << idx;
-        return;
-    }
-    if (!m_productLocationMap)
+    if (!m_productLocationMap && warn)
         qWarning() << "processBrisoltDayPart() no product-location table; bins taken in order";
     for (int k = 0; k < kBins; ++k)
-        m_dayParts[idx][k] = 0;
+        row[k] = 0;
     for (int k = 0; k < m_numOfTrays; ++k) {
         int position = k;
         if (m_productLocationMap)
             position = k < m_productLocationMapSize ? m_productLocationMap[k] : -1;
-        if (position < 0 || position >= kBins) {
+        if (position >= 0 && position < kBins)
+            row[k] = data.ids[position];
+        else if (warn)
             qWarning() << "processBrisoltDayPart() no record position for bin" << k;
-            continue;
-        }
-        m_dayParts[idx][k] = data.ids[position];
     }
-    const QString name = dayPartFileName(idx);
-    const QString text = tableText(idx, m_numOfTrays) + QLatin1Char('\n');
+}
+
+bool DayPartManager::stageBrisoltDayPart(const DayPart_t& data, int idx, FileBatch& files)
+{
+    if (idx != PARTDAY_MORNING && idx != PARTDAY_EVENING) {
+        qWarning() << "processBrisoltDayPart() bad day part index:" << idx;
+        return false;
+    }
+    qint32 row[kBins];
+    importedRow(data, row, true);
+    const QString text = tableText(row, m_numOfTrays) + QLatin1Char('\n');
     qDebug().nospace() << "Imported day part: " << idx << " \"" << text << "\"";
-    if (writeDayPartFile(name, text))
-        emit sendDayPartsFileViaCanbus(QStringLiteral("/root/") + name, idx == 0 ? 13 : 14);
+    return stageDayPartFile(dayPartFileName(idx), text, files);
+}
+
+void DayPartManager::applyBrisoltDayPart(const DayPart_t& data, int idx)
+{
+    if (idx != PARTDAY_MORNING && idx != PARTDAY_EVENING)
+        return;
+    importedRow(data, m_dayParts[idx], false);
+    emit sendDayPartsFileViaCanbus(QStringLiteral("/root/") + dayPartFileName(idx),
+                                   idx == 0 ? 13 : 14);
     if (idx == m_nextDayPart)
         emit newDayPartDefinition(idx);
+}
+
+bool DayPartManager::processBrisoltDayPart(DayPart_t data, int idx)
+{
+    FileBatch files;
+    if (!stageBrisoltDayPart(data, idx, files) || !files.commit())
+        return false;
+    applyBrisoltDayPart(data, idx);
+    return true;
 }

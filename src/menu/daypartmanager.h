@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantList>
 
+class FileBatch;
 class MenuManager;
 
 // The two day-part bin tables (live and cookbook copy), their files, and the day
@@ -45,6 +46,14 @@ public:
     // covers.
     void set_productLocationMap(const int* map, int size = kBins);
 
+    // The two halves of the writers, for a change that spans several files: the new files
+    // go into `files`; the apply step, once every file of the change is in place, makes
+    // the tables live and announces them.
+    bool stageBrisoltDayPart(const DayPart_t& data, int idx, FileBatch& files);
+    void applyBrisoltDayPart(const DayPart_t& data, int idx);
+    bool stageEditSave(FileBatch& files);
+    void applyEditSave();
+
 public slots:
     void readDayPartFile(QString dayPartFilename, int j);
     void readDayPartFiles();
@@ -55,13 +64,18 @@ public slots:
     void dayPartEditSetProductId(int dayPart, int zone, int panIndex, int prodId);
     void deleteProductGroupFromDayParts(int pgid);
     void dayPartEditInitialize();
-    void dayPartEditSave();
+    // Makes the edit table live and writes both files; false, with files and live table
+    // as they were, when they could not be written.
+    bool dayPartEditSave();
+    // The cookbook's save: the catalogue's edit copies and both day parts, written
+    // together or not at all (then the copies and the edit table keep the edits).
+    bool saveCookbookEdits();
     void loadDefaultDayPart();
     void buildNotifyDayPartChange(int dp);
     QVariantList get_zoneDPEditList(int dp, int zn);
     QVariantList get_dayPartEdit0Model();
     QVariantList get_dayPartEdit1Model();
-    void processBrisoltDayPart(DayPart_t data, int idx);
+    bool processBrisoltDayPart(DayPart_t data, int idx);
 
 signals:
     void newDayPartDefinition(int dpNumber);
@@ -72,10 +86,13 @@ signals:
 
 private:
     static QString dayPartFileName(int dp);
-    bool writeDayPartFile(const QString& dayPartFilename, const QString& content);
+    static QString dayPartFilePath(const QString& dayPartFilename);
+    bool stageDayPartFile(const QString& dayPartFilename, const QString& content,
+                          FileBatch& files);
+    void importedRow(const DayPart_t& data, qint32* row, bool warn) const;
     bool validPosition(const char* caller, int dayPart, int zone, int panIndex) const;
     void removeEditEntry(int dayPart, int zone, int panIndex);
-    QString tableText(int dp, int count) const;
+    QString tableText(const qint32* row, int count) const;
 
     MenuManager* m_menu;
     const int* m_productLocationMap = nullptr;

@@ -1,7 +1,7 @@
 #include "menumanager.h"
 
-#include "atomicfile.h"
 #include "crc32.h"
+#include "filebatch.h"
 #include "qrxcrc.h"
 #include "roleitemmodel.h"
 #include "sysroot.h"
@@ -330,13 +330,13 @@ void MenuManager::loadProductsMenu()
     emit productsMD5(md5);
 }
 
-QByteArray MenuManager::productsFileText() const
+QByteArray MenuManager::productsFileText(const QList<const QStandardItem*>& rows)
 {
     QString text;
-    for (int row = 0; row < m_productsModel->rowCount(); ++row) {
-        auto v = [this, row](int role) { return valueText(mainValue(row, role)); };
+    for (const QStandardItem* row : rows) {
+        auto v = [row](int role) { return valueText(row->data(role)); };
         QStringList parts;
-        if (mainValue(row, RoleGroupId).toInt() < 1) {
+        if (row->data(RoleGroupId).toInt() < 1) {
             parts << QStringLiteral("p") << v(RoleId) << v(RoleName) << v(RoleHoldTime)
                   << v(RoleWarningTime) << v(RoleHoldTemp) << v(RoleProdTemp) << v(RoleLidType)
                   << v(RoleBottomType) << v(RolePanSize) << v(RoleTargetFanSpeed)
@@ -344,7 +344,7 @@ QByteArray MenuManager::productsFileText() const
         } else {
             parts << QStringLiteral("g") << v(RoleId) << v(RoleName) << v(RoleHoldTemp)
                   << v(RolePanSize) << v(RoleLidType) << v(RoleDefault);
-            const QStringList members = mainValue(row, RoleProductList).toStringList();
+            const QStringList members = row->data(RoleProductList).toStringList();
             for (const QString& member : members)
                 parts << fileSafe(member);
         }
@@ -353,22 +353,30 @@ QByteArray MenuManager::productsFileText() const
     return text.toUtf8();
 }
 
-void MenuManager::saveProductsMenu()
+QList<const QStandardItem*> MenuManager::catalogueRows() const
 {
-    const QString path = productsFilePath();
-    const QString backup = path + QStringLiteral(".backup");
-    if (QFile::exists(path)) {
-        qDebug() << "Copying " << path << " as " << backup;
-        // The backup keeps the first version ever replaced.
-        if (!QFile::exists(backup))
-            AtomicFile::copy(path, backup, {}, AtomicFile::NoSync);
-    }
+    QList<const QStandardItem*> rows;
+    for (int row = 0; row < m_productsModel->rowCount(); ++row)
+        rows << m_productsModel->item(row);
+    return rows;
+}
+
+// The backup keeps the first version ever replaced.
+bool MenuManager::stageProductsFile(const QList<const QStandardItem*>& rows, FileBatch& files)
+{
     qDebug() << "Saving products list.";
-    if (!AtomicFile::write(path, productsFileText())) {
+    return files.stage(productsFilePath(), productsFileText(rows), FileBatch::KeepFirstBackup);
+}
+
+bool MenuManager::saveProductsMenu()
+{
+    FileBatch files;
+    if (!stageProductsFile(catalogueRows(), files) || !files.commit()) {
         qWarning() << "Unable to Open File for saving!!!";
-        return;
+        return false;
     }
     qDebug() << "Menu File save complete";
+    return true;
 }
 
 // ---- per-product fingerprints ----
@@ -449,24 +457,33 @@ QString importedLine(const Product_t& rec)
 
 } // namespace
 
-// The new file is complete on disk before the old one moves to its numbered name,
-// and the products file name never points at nothing: a power cut at any step
-// leaves either the old or the new catalogue in place.
-bool MenuManager::replaceProductsFile(const QByteArray& text)
-{
-    return AtomicFile::replaceKeepingPrevious(productsFilePath(), text);
-}
-
-void MenuManager::processBrisoltProductsList(QList<Product_t> plist)
+// The old products file keeps a numbered name; the new one is complete on disk before
+// that name is given, and the products file name never points at nothing.
+bool MenuManager::stageBrisoltProductsList(const QList<Product_t>& plist, FileBatch& files)
 {
     QString text;
     for (const Product_t& rec : plist)
         text += importedLine(rec);
     qDebug() << "New products list will be: \n" << text;
-    if (!replaceProductsFile(text.toUtf8()))
-        return;
+    if (files.stage(productsFilePath(), text.toUtf8(), FileBatch::KeepNumbered))
+        return true;
+    qWarning() << "Unable to Open File !!!" << productsFilePath();
+    return false;
+}
+
+void MenuManager::applyBrisoltProductsList()
+{
     emit reloadProductsFile();
     emit sendProductsFileViaCanbus(QString::fromLatin1(kProductsFile), 11);
+}
+
+bool MenuManager::processBrisoltProductsList(QList<Product_t> plist)
+{
+    FileBatch files;
+    if (!stageBrisoltProductsList(plist, files) || !files.commit())
+        return false;
+    applyBrisoltProductsList();
+    return true;
 }
 
 // ---- cookbook edit copies ----
@@ -898,7 +915,27 @@ bool MenuManager::iotTypeIsKivo() const
     return settings && settings->property("iotType").toString() == QLatin1String("KWO_KIVO");
 }
 
-void MenuManager::saveEditModel()
+void MenuManager::reportEditSave(bool result)
+{
+    if (!iotTypeIsKivo())
+        emit notifyMenuUpdated(epochSecondsText(), 1, result);
+}
+
+// The catalogue's first row (the empty product, which the copies do not hold), then the
+// products and the groups of the copies.
+bool MenuManager::stageEditModel(FileBatch& files)
+{
+    QList<const QStandardItem*> rows;
+    if (m_productsModel->rowCount() > 0)
+        rows << m_productsModel->item(0);
+    for (const RoleItemModel* model : { m_productsEditModel, m_groupsEditModel }) {
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << model->item(row);
+    }
+    return stageProductsFile(rows, files);
+}
+
+void MenuManager::applyEditModel()
 {
     if (m_productsModel->rowCount() > 1)
         m_productsModel->removeRows(1, m_productsModel->rowCount() - 1);
@@ -906,8 +943,21 @@ void MenuManager::saveEditModel()
         for (int row = 0; row < model->rowCount(); ++row)
             m_productsModel->appendRow(copyRow(model->item(row)));
     }
-    saveProductsMenu();
-    if (!iotTypeIsKivo())
-        emit notifyMenuUpdated(epochSecondsText(), 1, true);
+    qDebug() << "Menu File save complete";
+    reportEditSave(true);
     loadProductsMenu();
+}
+
+// Until the file is written the catalogue stays as it is and the copies keep the edits,
+// so that the user can save again.
+bool MenuManager::saveEditModel()
+{
+    FileBatch files;
+    if (!stageEditModel(files) || !files.commit()) {
+        qWarning() << "Unable to Open File for saving!!!";
+        reportEditSave(false);
+        return false;
+    }
+    applyEditModel();
+    return true;
 }

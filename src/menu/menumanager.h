@@ -10,6 +10,7 @@
 #include <QVariant>
 
 class Crc32;
+class FileBatch;
 class QStandardItem;
 class RoleItemModel;
 
@@ -58,6 +59,16 @@ public:
     RoleItemModel* groupsEditModel() const { return m_groupsEditModel; }
     RoleItemModel* dayPartsEditModel() const { return m_dayPartsEditModel; }
 
+    // The two halves of the writers above, for a change that spans several files (a menu
+    // import, a cookbook save): the new products file goes into `files`, and only once
+    // every file of the change is in place does the apply step reload and announce it.
+    bool stageBrisoltProductsList(const QList<Product_t>& plist, FileBatch& files);
+    void applyBrisoltProductsList();
+    bool stageEditModel(FileBatch& files);
+    void applyEditModel();
+    // The cloud hears of a cookbook save, unless it is the customer cloud.
+    void reportEditSave(bool result);
+
 public slots:
     // Lookups by row of the main model.
     int getRowCount();
@@ -82,11 +93,13 @@ public slots:
     QVariant getProductGroupsDefault(int id);
 
     void loadProductsMenu();
-    void saveProductsMenu();
+    bool saveProductsMenu();
     quint32 getProductCrc32(int id);
     QByteArray getProductMd5(int id);
 
-    void processBrisoltProductsList(QList<Product_t> plist);
+    // Writes the products of a menu data file and hands them on; false, with the products
+    // file and the catalogue as they were, when the file could not be written.
+    bool processBrisoltProductsList(QList<Product_t> plist);
 
     // Cookbook edit copies.
     void initializeEditDataModels();
@@ -156,7 +169,9 @@ public slots:
     bool editNameAccepted(const QString& name) const;
     bool groupEditIsEmptyGroup(int row);
     void deleteGroupFromEdit(int row);
-    void saveEditModel();
+    // Writes the edit copies as the products file and makes them the catalogue; false, with
+    // the file and the catalogue as they were and the copies kept, when it could not.
+    bool saveEditModel();
 
 signals:
     void productsMD5(QString value);
@@ -172,8 +187,9 @@ private:
     void loadProductLine(const QStringList& fields, Product_t& rec);
     void loadGroupLine(const QStringList& fields, Product_t& rec);
     QByteArray productFingerprintBytes(int id);
-    QByteArray productsFileText() const;
-    bool replaceProductsFile(const QByteArray& text);
+    static QByteArray productsFileText(const QList<const QStandardItem*>& rows);
+    QList<const QStandardItem*> catalogueRows() const;
+    bool stageProductsFile(const QList<const QStandardItem*>& rows, FileBatch& files);
     bool iotTypeIsKivo() const;
 
     // Edit-copy helpers: every row argument from QML is checked here.

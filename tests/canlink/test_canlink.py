@@ -1,7 +1,7 @@
 """The controller link over the datagram transport, with real processes: the peer tool,
 and the real program as a primary with a mirror configured (UI id 33) in simulation.
 Run one class at a time: test_canlink.py PeerTool | Primary | TwoPrograms | NoCanLink |
-Pair | ResyncWindow | Secondary | SecondaryAway."""
+Pair | ResyncWindow | Secondary | SecondaryAway | MissedImport."""
 
 import os
 import struct
@@ -657,6 +657,79 @@ class SecondaryAway(unittest.TestCase):
                     primary.log()[-3000:])
                 holds_back()
                 file_keeps_them()
+
+
+class MissedImport(unittest.TestCase):
+    """A peer display that was off while the primary imported a menu (the import's files
+    went out to nobody) gets the primary's menu and settings files when it comes back and
+    the two resynchronise: a mirror (34 with 33) and a secondary (2 with 1)."""
+
+    def test_mirror(self):
+        self.check_peer_catches_up(33, 34, 11)
+
+    def test_secondary(self):
+        self.check_peer_catches_up(1, 2, 12)
+
+    @staticmethod
+    def settled(run, path):
+        # The reload stamps the catalogue's fingerprint with the peer's own clock.
+        data = run.read(path) or b""
+        return b"\n".join(l for l in data.split(b"\n")
+                          if not l.startswith(b"productsHashCodeTs="))
+
+    def check_peer_catches_up(self, primary_id, peer_id, salt):
+        if jexrun.missing_tools():
+            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
+        workdir = tempfile.TemporaryDirectory(prefix="canlink-missed-")
+        self.addCleanup(workdir.cleanup)
+        group, port = jexrun.unique_link(salt)
+        can = "udp:%s:%d" % (group, port)
+        peer = JexRun(can, ui_id=peer_id)
+        self.addCleanup(peer.stop)
+        primary = JexRun(can, ui_id=primary_id, files={
+            "/root/updates/menu/good.jex": good_menu_file(workdir.name)})
+        self.addCleanup(primary.stop)
+        listen = Listener(group, port, workdir.name)
+        self.addCleanup(listen.stop)
+        tool = canpeer.Peer(group, port)
+        self.addCleanup(tool.close)
+
+        # The peer has run once with its own menu, and is off when the import comes.
+        peer.start()
+        self.assertTrue(wait_until(lambda: peer.prop("slaveReadyForMaster", "syncMgr") is True,
+                                   15), peer.log()[-3000:])
+        peer.halt()
+
+        # The peer tool answers the roll call in its place, so the primary imports at once.
+        primary.start()
+        def answered():
+            tool.send(canpeer.frame_id(2, 0), bytes([19, peer_id]))
+            return primary.prop("slaveUIfound", "syncMgr") is True
+        self.assertTrue(wait_until(answered, 20, 0.5), primary.log()[-3000:])
+        # The import's reload request (code 11) from the primary: its files are gone too.
+        self.assertTrue(wait_until(lambda: any(
+            f["id"] == 0x001 and f["data"].startswith("0b") for f in listen.frames()), 15),
+            primary.log()[-3000:])
+        self.assertIn(b"Nuggets", primary.read(MENU_FILES[0]))
+        self.assertNotIn(b"Nuggets", peer.read(MENU_FILES[0]) or b"")
+        # The primary's start-up is over before the peer comes back.
+        self.assertTrue(wait_until(
+            lambda: primary.prop("holdRestoreReady", "cabinetManager") is True, 10))
+
+        syncs = primary.log().count("slaveUIfound is: true")
+        peer.launch()
+        self.assertTrue(wait_until(
+            lambda: primary.log().count("slaveUIfound is: true") > syncs, 20),
+            primary.log()[-3000:])
+        self.assertTrue(wait_until(
+            lambda: all(self.settled(primary, f) == self.settled(peer, f) for f in MENU_FILES),
+            15), [(f, primary.read(f), peer.read(f)) for f in MENU_FILES])
+        for path in MENU_FILES:
+            if path != "/root/config.txt":
+                self.assertEqual(peer.read(path), primary.read(path), path)
+        # Taken up, not only stored: the menu's language shows on the peer.
+        self.assertTrue(wait_until(lambda: peer.prop("languageId", "configManager") == "fra",
+                                   5))
 
 
 class TwoPrograms(unittest.TestCase):

@@ -2,6 +2,7 @@
 jex_add_test(tst_cookbookscreens ${CMAKE_CURRENT_LIST_DIR}/tst_cookbookscreens.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../mainscreen/screenrig.h
     ${CMAKE_CURRENT_LIST_DIR}/../common/boardtree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../errorcontrol/privatemounts.cpp
     $<TARGET_OBJECTS:jexresources>)
 # A hub comes up for every case: some five minutes alone, more beside other tests.
 set_tests_properties(tst_cookbookscreens PROPERTIES TIMEOUT 1200)

@@ -9,8 +9,11 @@
 #include "configurationmanager.h"
 #include "daypartmanager.h"
 #include "menumanager.h"
+#include "errorcontrol/privatemounts.h"
 
+#include <QMap>
 #include <QSignalSpy>
+
 
 namespace {
 
@@ -918,6 +921,80 @@ private slots:
         openCookbook(rig);
         QCOMPARE(groupIds(rig), QList<int>({ kSides, kPies, kPiePair }));
         QVERIFY(!flag(rig, "saveBeforeExit"));
+    }
+
+    void failedSaveKeepsTheCookbookOpen_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("read-only") << "read-only";
+        QTest::newRow("full") << "full";
+    }
+
+    // With /root on a file system of its own that takes no more files, "Save" leaves the
+    // cookbook open on the same edits and says that they were not saved: the files, the
+    // catalogue and the live day parts stay as they were, the cloud hears of no success
+    // and the other controller gets nothing. Once /root takes files again, "Save" stores
+    // the same edits and sends them.
+    void failedSaveKeepsTheCookbookOpen()
+    {
+        QFETCH(QString, refusal);
+        if (!PrivateMounts::available())
+            QSKIP("needs a mount namespace of its own (root)");
+        const QString rootPath = m_tree.filePath("/root");
+        QMap<QString, QByteArray> files;
+        for (const QString& name : QDir(rootPath).entryList(QDir::Files))
+            files.insert(name, m_tree.read("/root/" + name));
+        TmpfsMount root(rootPath, 1024);
+        QVERIFY(root.isMounted());
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            QVERIFY(m_tree.write("/root/" + it.key(), it.value()));
+
+        ScreenRig rig(kLandscapeWithFans, 0);
+        QVERIFY(rig.canHeld());
+        useCodes(rig);
+        openCookbook(rig);
+        // "Pies" goes, from the lunch bin it holds too.
+        unlock(rig, 1, kManagerCode);
+        selectRow(rig, 1);
+        pressButton(rig, "deleteButton");
+        answer(rig, true);
+        QCOMPARE(groupIds(rig), QList<int>({ kSides, kPiePair }));
+        QCOMPARE(binOf(rig, 1, 1, 0), 0);
+
+        WriteRefusal refused(rootPath);
+        QVERIFY(refused.refuse(refusal));
+        QSignalSpy notices(menu(rig), &MenuManager::notifyMenuUpdated);
+        const int queuedBefore = queuedCanRequests(rig.hub()).size();
+        tap(rig, part(rig, "returnButton"));
+        answer(rig, true);
+        QTRY_COMPARE(message(rig),
+                     QString("Changes could not be saved!<br>Try again or call service."));
+        QVERIFY(cookbook(rig)->isVisible());
+        QVERIFY(flag(rig, "saveBeforeExit"));
+        QCOMPARE(groupIds(rig), QList<int>({ kSides, kPiePair }));
+        QCOMPARE(binOf(rig, 1, 1, 0), 0);
+        QCOMPARE(m_tree.read("/root/productsList.txt"), QByteArray(kMenu));
+        QCOMPARE(m_tree.read("/root/eveningDayPart.txt"), QByteArray(kEvening));
+        QCOMPARE(menu(rig)->getProductName(kPies).toString(), QString("Pies"));
+        QCOMPARE(dayParts(rig)->getProdIdOnBin(1, 2), kPies);
+        QVERIFY(cookbookMessages(rig, queuedBefore).isEmpty());
+        for (const QList<QVariant>& notice : qAsConst(notices))
+            QVERIFY(!notice.at(2).toBool());
+
+        closeMessage(rig);
+        QVERIFY(refused.lift());
+        tap(rig, part(rig, "returnButton"));
+        answer(rig, true);
+        QTRY_VERIFY(!cookbook(rig)->isVisible());
+        QVERIFY(message(rig).isEmpty());
+        QVERIFY(!m_tree.read("/root/productsList.txt").contains(",Pies,"));
+        QVERIFY(m_tree.read("/root/eveningDayPart.txt").startsWith("4,0,0,"));
+        QCOMPARE(dayParts(rig)->getProdIdOnBin(1, 2), 0);
+        QCOMPARE(cookbookMessages(rig, queuedBefore),
+                 QList<int>({ CanbusManager::JEX_MULTI_FILE_TRANSFER_PRODS,
+                              CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_M,
+                              CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_E,
+                              -CanbusManager::JEXMSGSINGLE_ZQ_UPDATE_PROCESS }));
     }
 
     // Holding starts while the cookbook is open.

@@ -5,13 +5,14 @@
 // the chooser's choice reaching the day parts' edit table.
 #include "daypartmanager.h"
 #include "menumanager.h"
-#include "mainscreen/screenrig.h"
+#include "mainscreen/screentest.h"
 #include "menu/menufilegenerator.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlError>
+#include <QSignalSpy>
 
 namespace {
 
@@ -192,15 +193,30 @@ class tst_DayPartScreens : public QObject
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
 
-    // Presses an item until `done` holds (the long press took effect), then lets go: on
-    // a busy machine a fixed time may end before the hold timer fired.
+    // Presses an item (at `at`, in its own coordinates) until `done` holds (the long
+    // press took effect), then lets go: on a busy machine a fixed time may end before the
+    // hold timer fired.
+    template <typename Done>
+    static bool holdAt(ScreenRig& rig, const QQuickItem* item, QPointF at, Done done)
+    {
+        const QPoint point = item->mapToScene(at).toPoint();
+        QTest::mousePress(rig.view(), Qt::LeftButton, Qt::NoModifier, point);
+        const bool seen = QTest::qWaitFor(done, 5000);
+        QTest::mouseRelease(rig.view(), Qt::LeftButton, Qt::NoModifier, point);
+        return seen;
+    }
+
     template <typename Done>
     static bool hold(ScreenRig& rig, const QQuickItem* item, Done done)
     {
-        QTest::mousePress(rig.view(), Qt::LeftButton, Qt::NoModifier, centre(item));
-        const bool seen = QTest::qWaitFor(done, 5000);
-        QTest::mouseRelease(rig.view(), Qt::LeftButton, Qt::NoModifier, centre(item));
-        return seen;
+        return holdAt(rig, item, QPointF(item->width() / 2, item->height() / 2), done);
+    }
+
+    static void tapAt(ScreenRig& rig, const QQuickItem* item, QPointF at)
+    {
+        const QPoint point = item->mapToScene(at).toPoint();
+        QTest::mouseClick(rig.view(), Qt::LeftButton, Qt::NoModifier, point);
+        QCoreApplication::processEvents();
     }
 
     // An item by object name among the visual children: the delegates of views and
@@ -414,8 +430,8 @@ private slots:
         QCOMPARE(page->property("selectedName").toString(), QStringLiteral("stick.jex"));
         QVERIFY(!localFrame->isVisible());
 
-        const auto importDir = [&] { return zqp(rig)->property("zqImportDir").toString(); };
-        QVERIFY(hold(rig, refresh, [&] { return importDir() == "/root/preloadedMenus/"; }));
+        // The red frame: only the page's own switch shows it.
+        QVERIFY(hold(rig, refresh, [&] { return localFrame->isVisible(); }));
         QCOMPARE(zqp(rig)->property("zqImportDir").toString(), QStringLiteral("/root/preloadedMenus/"));
         QCOMPARE(listed(rig), (QStringList{ "breakfast.jex", "Preloaded.JEX" }));
         QCOMPARE(zqp(rig)->property("numOfFiles").toInt(), 2);
@@ -428,11 +444,115 @@ private slots:
         QCOMPARE(zqp(rig)->property("zqImportDir").toString(), QStringLiteral("/root/preloadedMenus/"));
         QVERIFY(localFrame->isVisible());
 
-        QVERIFY(hold(rig, refresh, [&] { return importDir() == "/media/usbstorage/"; }));
+        QVERIFY(hold(rig, refresh, [&] { return !localFrame->isVisible(); }));
         QCOMPARE(zqp(rig)->property("zqImportDir").toString(), QStringLiteral("/media/usbstorage/"));
         QCOMPARE(listed(rig), QStringList{ "stick.jex" });
         QVERIFY(!localFrame->isVisible());
 
+    }
+
+    // The updates pager of the real main screen: the folder the import page shows (its
+    // red frame) is the importer's at every step, also when the crew switched to the
+    // preloaded menus while the start-up synchronisation still looked for the other
+    // controller. The synchronisation's check of the hand-over folder, with or without a
+    // menu waiting there, leaves the page's folder alone, so the chosen name is imported
+    // from the folder the page listed, not from the stick.
+    void importerKeepsThePagesFolder_data()
+    {
+        QTest::addColumn<bool>("menuWaiting");
+        QTest::newRow("nothing waiting") << false;
+        QTest::newRow("menu waiting") << true;
+    }
+
+    void importerKeepsThePagesFolder()
+    {
+        QFETCH(bool, menuWaiting);
+        MenuFileLayout broken = englishMenu();
+        broken.badHeaderCrc = true;
+        QVERIFY(m_tree.write("/media/usbstorage/breakfast.jex", buildMenuFile(broken)));
+        QVERIFY(m_tree.write("/root/preloadedMenus/breakfast.jex", buildMenuFile(englishMenu())));
+        QVERIFY(m_tree.write("/root/preloadedMenus/Preloaded.JEX", buildMenuFile(englishMenu())));
+        if (menuWaiting)
+            QVERIFY(m_tree.write("/root/updates/menu/auto.jex", buildMenuFile(englishMenu())));
+        const QStringList stick{ "breakfast.jex" };
+        const QStringList preloaded{ "breakfast.jex", "Preloaded.JEX" };
+
+        // The primary of the 5 x 4 cabinet: its panel is turned over, its peer is waited for.
+        ScreenRig rig(kFiveByFour, 180, {}, true);
+        QVERIFY(QTest::qWaitForWindowExposed(rig.hub()));
+        auto* sync = rig.hub()->findChild<MasterSync*>(QStringLiteral("syncMgr"));
+        QTRY_VERIFY(sync->get_syncStatus().startsWith(QLatin1String("Communicating with")));
+        QVERIFY(!zqp(rig)->property("isRunning").toBool());
+        // The search's message covers the glass: put aside, so that the taps reach the screen.
+        screentest::closeMessage(rig);
+
+        rig.tap(rig.dockButton(0));
+        QTRY_VERIFY(rig.visible("homeScreen"));
+        screentest::tap(rig, rig.item("usbField"));
+        QQuickItem* pager = rig.item("updatesListView");
+        QTRY_VERIFY(pager->isVisible());
+        screentest::tap(rig, screentest::child(pager, "pageLock"));
+        screentest::typeCode(rig, screentest::store(rig)->get_passwdL1());
+        QQuickItem* page = rig.item("zqUsbUpdateItem");
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+        QVERIFY(!page->property("itemLocked").toBool());
+        QQuickItem* refresh = child(page, "zqRefreshButton");
+        QQuickItem* localFrame = child(page, "zqLocalFrame");
+        QQuickItem* accept = child(page, "zqAcceptButton");
+        QQuickItem* dialog = rig.item("menuUpdateDialog");
+        QVERIFY(refresh && localFrame && accept && dialog);
+        const auto importerFolder = [&] { return zqp(rig)->property("zqImportDir").toString(); };
+        const auto shownFolder = [&] {
+            return QString::fromLatin1(localFrame->isVisible() ? "/root/preloadedMenus/"
+                                                               : "/media/usbstorage/");
+        };
+        const QPointF leftEdge(2, refresh->height() / 2);
+        const QPointF rightEdge(refresh->width() - 2, refresh->height() / 2);
+        const QPointF bottomEdge(refresh->width() / 2, refresh->height() - 2);
+        QCOMPARE(importerFolder(), shownFolder());
+
+        // To the preloaded menus before the synchronisation's menu-import step.
+        QVERIFY(holdAt(rig, refresh, leftEdge, [&] { return localFrame->isVisible(); }));
+        QCOMPARE(importerFolder(), shownFolder());
+        QCOMPARE(listed(rig), preloaded);
+
+        // The other controller answers: the synchronisation goes on and checks the
+        // hand-over folder.
+        QSignalSpy nothingWaiting(zqp(rig), SIGNAL(noZqAutoImport()));
+        QSignalSpy imported(zqp(rig), SIGNAL(doneImporting()));
+        emit rig.hub()->slaveUiWasFound();
+        QTRY_COMPARE(nothingWaiting.count() + imported.count(), 1);
+        QCOMPARE(imported.count(), menuWaiting ? 1 : 0);
+        QTRY_VERIFY(rig.hub()->get_holdRestoreReady());
+        QTRY_VERIFY(!rig.visible("messageDialog"));
+        if (menuWaiting) {
+            QTRY_VERIFY(dialog->isVisible());
+            QCOMPARE(dialog->property("theText").toString(),
+                     QStringLiteral("Brisolt file imported: auto.jex"));
+            screentest::tap(rig, screentest::child(dialog, "closeButton"));
+            QVERIFY(!dialog->isVisible());
+        }
+        QVERIFY(pager->isVisible());
+        QVERIFY(localFrame->isVisible());
+        QCOMPARE(importerFolder(), shownFolder());
+
+        // A plain tap lists the folder the page shows; its file is the one imported.
+        tapAt(rig, refresh, rightEdge);
+        QCOMPARE(importerFolder(), shownFolder());
+        QCOMPARE(listed(rig), preloaded);
+        QTRY_VERIFY(child(page, "zqFileRow0"));
+        rig.tapItem(child(page, "zqFileRow0"));
+        QCOMPARE(page->property("selectedName").toString(), QStringLiteral("breakfast.jex"));
+        rig.tapItem(accept);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->property("theText").toString(),
+                 QStringLiteral("Brisolt file imported: breakfast.jex"));
+        screentest::tap(rig, screentest::child(dialog, "closeButton"));
+
+        // And back to the stick.
+        QVERIFY(holdAt(rig, refresh, bottomEdge, [&] { return !localFrame->isVisible(); }));
+        QCOMPARE(importerFolder(), shownFolder());
+        QCOMPARE(listed(rig), stick);
     }
 
     void startUpImportShowsResult_data()

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sched.h>
 #include <sys/mount.h>
@@ -52,4 +53,31 @@ bool fillUp(const QString& folder, const QString& name)
     while (file.write("x", 1) == 1) {
     }
     return true;
+}
+
+namespace {
+const char* const kFiller = "filler";
+
+bool remount(const QString& folder, unsigned long flags)
+{
+    return ::mount(nullptr, QFile::encodeName(folder).constData(), nullptr, MS_REMOUNT | flags,
+                   nullptr) == 0;
+}
+} // namespace
+
+bool WriteRefusal::refuse(const QString& how, int blocksLeft)
+{
+    m_readOnly = how == QLatin1String("read-only");
+    if (m_readOnly)
+        return remount(m_folder, MS_RDONLY);
+    const QString filler = QDir(m_folder).filePath(QLatin1String(kFiller));
+    return fillUp(m_folder, QLatin1String(kFiller))
+        && (blocksLeft == 0 || QFile::resize(filler, QFileInfo(filler).size() - blocksLeft * 4096));
+}
+
+bool WriteRefusal::lift()
+{
+    if (m_readOnly)
+        return remount(m_folder, 0);
+    return QFile::remove(QDir(m_folder).filePath(QLatin1String(kFiller)));
 }

@@ -34,4 +34,22 @@ private:
 // left; true when it is full.
 bool fillUp(const QString& folder, const QString& name);
 
+// Makes the file system mounted over `folder` refuse new files, as a full or read-only
+// /root on the board would, and then takes the refusal back.
+class WriteRefusal
+{
+public:
+    explicit WriteRefusal(const QString& folder) : m_folder(folder) {}
+
+    // "read-only": remounted read-only. Otherwise filled up, leaving `blocksLeft` blocks
+    // of 4 KiB free.
+    bool refuse(const QString& how, int blocksLeft = 0);
+    // Writable again, with its room back.
+    bool lift();
+
+private:
+    QString m_folder;
+    bool m_readOnly = false;
+};
+
 #endif // PRIVATEMOUNTS_H

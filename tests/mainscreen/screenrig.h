@@ -42,12 +42,17 @@ inline bool prepareScreenTree(BoardTree& tree)
 class ScreenRig
 {
 public:
-    // `rotation` is what the panel must be turned by for this controller.
-    ScreenRig(int uiId, int rotation, const QStringList& options = {})
+    // `rotation` is what the panel must be turned by for this controller. With
+    // `waitForPeer` a controller that expects a peer keeps looking for it (its roll call
+    // and message shown once) until the test lets the peer answer (slaveUiWasFound).
+    ScreenRig(int uiId, int rotation, const QStringList& options = {}, bool waitForPeer = false)
         : m_rotation(rotation)
     {
         m_hub.reset(new CabinetManager(7, uiId, QStringList{ "jex" } + options));
-        quickStartUp(m_hub.get());
+        if (waitForPeer)
+            quickStartUp(m_hub.get(), kPeerWaitMs, kPeerWaitMs);
+        else
+            quickStartUp(m_hub.get());
         m_hub->setGeometry(0, 0, 800, 480);
         m_hub->show();
         m_canHeld = holdCanQueue(m_hub.get());
@@ -178,6 +183,8 @@ public:
     int canCount() const { return canMessages().size(); }
 
 private:
+    static constexpr int kPeerWaitMs = 24 * 3600 * 1000;
+
     std::unique_ptr<CabinetManager> m_hub;
     int m_rotation = 0;
     bool m_canHeld = false;

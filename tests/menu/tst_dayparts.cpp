@@ -2,12 +2,16 @@
 // table, day-part changes and the tables handed over by a menu data file.
 #include "daypartmanager.h"
 #include "dpeditproductinfo.h"
+#include "menumanager.h"
 #include "common/boardtree.h"
+#include "../errorcontrol/privatemounts.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+
 
 class tst_DayParts : public QObject
 {
@@ -306,6 +310,84 @@ private slots:
         QCOMPARE(liveRow(dp, 0, 4), (QList<int>{ 101, 0, 0, 0 }));
         dp.processBrisoltDayPart(record, 2);
         QVERIFY(!QFile::exists(m_tree.filePath("/root/eveningDayPart.txt")));
+    }
+
+    // ---- the cookbook's save ----
+
+    void cookbookSaveIsWholeOrNothing_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("read-only") << "read-only";
+        QTest::newRow("full") << "full";
+        // The products file and its backup fit, the breakfast file's backup does not.
+        QTest::newRow("room for the products file") << "room for the products file";
+    }
+
+    // The cookbook's save (the catalogue's copies and both day parts) on a /root that takes
+    // no more files: the files, the catalogue and the live day parts stay as they were, the
+    // edits stay in the copies, and the cloud hears of a failure, never of a success. Once
+    // /root takes files again, the same edits save.
+    void cookbookSaveIsWholeOrNothing()
+    {
+        QFETCH(QString, refusal);
+        if (!PrivateMounts::available())
+            QSKIP("needs a mount namespace of its own (root)");
+        const QString rootPath = m_tree.filePath("/root");
+        TmpfsMount root(rootPath, 256);
+        QVERIFY(root.isMounted());
+        const QByteArray products = "p,0,,0,0,185,175,None,Normal,1,0\n"
+                                    "p,1,Fries,600,60,150,140,Solid,Normal,1,0\n";
+        QVERIFY(m_tree.write("/root/productsList.txt", products));
+        QVERIFY(m_tree.write("/root/morningDayPart.txt", "1,0,0,0"));
+        QObject hub;
+        auto* menu = new MenuManager(&hub);
+        DayPartManager dp(2, 2, menu, &hub);
+        dp.set_numOfTrays(4);
+        menu->loadProductsMenu();
+        dp.readDayPartFiles();
+        menu->initializeEditDataModels();
+        dp.dayPartEditInitialize();
+        // A new product, Hash (id 2), beside Fries at breakfast.
+        menu->saveProductEdit(0, "Hash", 600, 60, 150, 140, "Solid", "Normal", "1", 0, true);
+        dp.dayPartEditSetProductId(0, 0, 1, 2);
+
+        WriteRefusal refused(rootPath);
+        QVERIFY(refused.refuse(refusal, refusal == "room for the products file" ? 2 : 0));
+        auto snapshot = [&] {
+            QStringList state;
+            for (const QString& name : QDir(rootPath).entryList(QDir::Files, QDir::Name))
+                state << name + "=" + m_tree.read("/root/" + name);
+            return state;
+        };
+        const QStringList before = snapshot();
+        QSignalSpy notices(menu, &MenuManager::notifyMenuUpdated);
+        QSignalSpy md5(menu, &MenuManager::productsMD5);
+        QSignalSpy definitions(&dp, &DayPartManager::newDayPartDefinition);
+
+        QVERIFY(!dp.saveCookbookEdits());
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(menu->getRowCount(), 2);
+        QCOMPARE(menu->getProductName(2).toString(), QString());
+        QCOMPARE(liveRow(dp, 0, 4), (QList<int>{ 1, 0, 0, 0 }));
+        QCOMPARE(md5.count(), 0);
+        QCOMPARE(definitions.count(), 0);
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.at(0).at(1), QVariant(1));
+        QCOMPARE(notices.at(0).at(2), QVariant(false));
+        QCOMPARE(menu->getProductEditName(1).toString(), QString("Hash"));
+        QCOMPARE(editZone(dp, 0, 0), (QList<int>{ 1, 2 }));
+
+        QVERIFY(refused.lift());
+        QVERIFY(dp.saveCookbookEdits());
+        QVERIFY(m_tree.read("/root/productsList.txt").contains("\np,2,Hash,600,60,150,"));
+        QCOMPARE(m_tree.read("/root/productsList.txt.backup"), products);
+        QVERIFY(m_tree.read("/root/morningDayPart.txt").startsWith("1,2,0,0,0,"));
+        QCOMPARE(m_tree.read("/root/morningDayPart.txt.backup"), QByteArray("1,0,0,0"));
+        QCOMPARE(menu->getProductName(2).toString(), QString("Hash"));
+        QCOMPARE(liveRow(dp, 0, 4), (QList<int>{ 1, 2, 0, 0 }));
+        QCOMPARE(notices.count(), 2);
+        QCOMPARE(notices.at(1).at(2), QVariant(true));
+        QCOMPARE(definitions.count(), 1);
     }
 };
 

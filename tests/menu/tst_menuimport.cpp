@@ -2,16 +2,20 @@
 // tree, fed by the generator's good and broken files: what it signals, in which order,
 // and that only a good file changes anything on disk.
 #include "brisoltproxy.h"
+#include "configurationmanager.h"
 #include "daypartmanager.h"
 #include "menufilegenerator.h"
 #include "menumanager.h"
+#include "sysroot.h"
 #include "common/boardtree.h"
+#include "../errorcontrol/privatemounts.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+
 
 namespace {
 
@@ -21,9 +25,10 @@ const QByteArray kOldMorning = "1,2,3,4";
 
 } // namespace
 
-// The importer with its neighbours under one parent, as the hub holds them.
+// The importer with its neighbours under one parent, wired as the hub wires them.
 struct ImportRig {
     QObject hub;
+    ConfigurationManager* settings;
     MenuManager* menu;
     DayPartManager* dayParts;
     BrisoltProxy* proxy;
@@ -32,6 +37,8 @@ struct ImportRig {
 
     ImportRig()
     {
+        settings = new ConfigurationManager(nullptr, nullptr, true, 0, &hub);
+        settings->setObjectName("configManager");
         menu = new MenuManager(&hub);
         menu->setObjectName("menuManager");
         dayParts = new DayPartManager(2, 2, menu, &hub);
@@ -39,10 +46,9 @@ struct ImportRig {
         dayParts->set_productLocationMap(kMap2x2, 8);
         proxy = new BrisoltProxy(&hub);
         proxy->setObjectName("zqp");
-        QObject::connect(proxy, &BrisoltProxy::newProductsDataList, menu,
-                         &MenuManager::processBrisoltProductsList, Qt::DirectConnection);
-        QObject::connect(proxy, &BrisoltProxy::newDayPartData, dayParts,
-                         &DayPartManager::processBrisoltDayPart, Qt::DirectConnection);
+        proxy->setHandOver(settings, menu, dayParts);
+        QObject::connect(proxy, &BrisoltProxy::importedMenu, settings,
+                         &ConfigurationManager::processImportedMenu);
         record();
     }
 
@@ -102,6 +108,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_tree.useAsSysroot());
+        // The settings store syncs its QSettings with every save.
+        Sysroot::redirectUserFolders();
     }
 
     void init()
@@ -406,6 +414,96 @@ private slots:
         QVERIFY(m_tree.write("/media/usbstorage/good.jex", buildMenuFile(goodMenuLayout())));
         rig.proxy->importBrisoltFile("good.jex");
         QVERIFY(rig.events.contains("menuUpdated 0 1"));
+    }
+
+    // ---- a menu that cannot be stored ----
+
+    void unstorableMenuChangesNothing_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("read-only") << "read-only";
+        QTest::newRow("full") << "full";
+        // The settings and the products file fit; the breakfast file's backup does not.
+        QTest::newRow("room for two files") << "room for two files";
+        // Every file is written; the lunch file cannot take its place (a folder is there),
+        // so the files already in place go back.
+        QTest::newRow("lunch file cannot be replaced") << "lunch file is a folder";
+    }
+
+    // A good menu on a /root that takes no more files (a file system of its own, read-only
+    // or full): the settings, the catalogue, the day parts and their files stay as they
+    // were, nothing is sent on, and the screens and the cloud hear of a failure. Once
+    // /root takes files again, the same menu imports, and the old products file is kept
+    // under the first number.
+    void unstorableMenuChangesNothing()
+    {
+        QFETCH(QString, refusal);
+        if (!PrivateMounts::available())
+            QSKIP("needs a mount namespace of its own (root)");
+        const QString rootPath = m_tree.filePath("/root");
+        TmpfsMount root(rootPath, 256);
+        QVERIFY(root.isMounted());
+        QVERIFY(m_tree.write("/root/productsList.txt", kOldProducts));
+        QVERIFY(m_tree.write("/root/morningDayPart.txt", kOldMorning));
+        QVERIFY(m_tree.write("/media/usbstorage/good.jex", buildMenuFile(goodMenuLayout())));
+        ImportRig rig;
+        rig.settings->saveConfigFile();
+        rig.menu->loadProductsMenu();
+        rig.dayParts->readDayPartFiles();
+        if (refusal == "lunch file is a folder") {
+            QVERIFY(m_tree.write("/root/eveningDayPart.txt/inside", "x"));
+            QVERIFY(m_tree.write("/root/eveningDayPart.txt.backup", "first lunch"));
+        }
+
+        WriteRefusal refused(rootPath);
+        const bool folderInTheWay = refusal == "lunch file is a folder";
+        if (!folderInTheWay)
+            QVERIFY(refused.refuse(refusal, refusal == "room for two files" ? 2 : 0));
+        const QStringList before = rootSnapshot();
+        QSignalSpy reloads(rig.menu, &MenuManager::reloadProductsFile);
+        QSignalSpy productsSent(rig.menu, &MenuManager::sendProductsFileViaCanbus);
+        QSignalSpy dayPartsSent(rig.dayParts, &DayPartManager::sendDayPartsFileViaCanbus);
+        QSignalSpy definitions(rig.dayParts, &DayPartManager::newDayPartDefinition);
+        QSignalSpy configImported(rig.settings, &ConfigurationManager::newConfigImported);
+        QSignalSpy configSent(rig.settings, &ConfigurationManager::sendConfigurationFileViaCanbus);
+
+        rig.proxy->set_zqImportFilename("good.jex");
+        rig.proxy->importBrisoltFile("good.jex");
+
+        QCOMPARE(rig.events, (QStringList{ "failed", "menuUpdated 0 0" }));
+        QCOMPARE(rootSnapshot(), before);
+        QCOMPARE(rig.menu->getRowCount(), 1);
+        QCOMPARE(rig.menu->getProductName(1).toString(), QString("Old"));
+        QCOMPARE(rig.dayParts->getProdIdOnBin(0, 1), 2);
+        QCOMPARE(rig.dayParts->getProdIdOnBin(1, 0), 0);
+        QCOMPARE(rig.settings->get_languageId(), QString("eng_USA"));
+        QCOMPARE(rig.settings->get_labelFontSize(), 24);
+        QCOMPARE(rig.settings->get_productsHashCode(), QString());
+        QCOMPARE(rig.settings->get_importedMenu(), QString("defaults|1501787353"));
+        for (const QSignalSpy* spy : { &reloads, &productsSent, &dayPartsSent, &definitions,
+                                       &configImported, &configSent })
+            QCOMPARE(spy->count(), 0);
+
+        if (folderInTheWay)
+            QVERIFY(QDir(rootPath + "/eveningDayPart.txt").removeRecursively());
+        else
+            QVERIFY(refused.lift());
+        rig.events.clear();
+        rig.proxy->importBrisoltFile("good.jex");
+        QCOMPARE(rig.events.value(4), QString("imported"));
+        QCOMPARE(m_tree.read("/root/productsList.txt_1"), kOldProducts);
+        QVERIFY(!QFile::exists(rootPath + "/productsList.txt_2"));
+        QCOMPARE(m_tree.read("/root/morningDayPart.txt"), QByteArray("9,7,9,7\n"));
+        QCOMPARE(m_tree.read("/root/morningDayPart.txt.backup"), kOldMorning);
+        QVERIFY(m_tree.read("/root/config.txt").contains("\nlanguageId=fra\n"));
+        QCOMPARE(rig.menu->getProductName(7).toString(), QString("Nuggets"));
+        QCOMPARE(rig.dayParts->getProdIdOnBin(0, 1), 7);
+        QCOMPARE(rig.settings->get_languageId(), QString("fra"));
+        QCOMPARE(configSent.count(), 1);
+        QCOMPARE(productsSent.count(), 1);
+        QCOMPARE(dayPartsSent.count(), 2);
+        if (refusal == "lunch file is a folder")
+            QCOMPARE(m_tree.read("/root/eveningDayPart.txt.backup"), QByteArray("first lunch"));
     }
 };
 

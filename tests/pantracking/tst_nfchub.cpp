@@ -117,7 +117,8 @@ void tst_NfcHub::simulatorWindowTagsAreTracked()
     NfcTagItem2 record;
     record.setUid(gone);
     record.setPosition(5);
-    record.setExpTime(HoldClock::currentMSecsSinceEpoch() + 3600 * 1000);
+    // Within the 900 s hold of the Nuggets its bin holds.
+    record.setExpTime(HoldClock::currentMSecsSinceEpoch() + 800 * 1000);
     record.setActivationTimeStamp(HoldClock::currentMSecsSinceEpoch());
     quint64 bins[PanTable::binCount] = {};
     bins[5] = gone;
@@ -143,7 +144,7 @@ void tst_NfcHub::simulatorWindowTagsAreTracked()
     QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 10000);
     QCOMPARE(removed.at(0).at(1).toInt(), 5);
     QCOMPARE(removed.at(0).at(2).toULongLong(), gone);
-    QVERIFY(removed.at(0).at(3).toInt() > 3500);
+    QVERIFY(removed.at(0).at(3).toInt() > 750);
     QTRY_VERIFY_WITH_TIMEOUT(readings.count() >= 7, 10000);
     QCOMPARE(previousIds().value(0), atPowerUp);
     QVERIFY(!pans->doWeOwnThisTag2(atPowerUp));

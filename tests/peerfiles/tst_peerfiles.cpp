@@ -8,10 +8,10 @@
 #include "cansendrequest.h"
 #include "configurationmanager.h"
 #include "crc32.h"
-#include "menudatafile.h"
 #include "common/boardtree.h"
 #include "common/canqueue.h"
 #include "common/quickstartup.h"
+#include "menu/menufilegenerator.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +21,6 @@
 #include <QTest>
 #include <QtEndian>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -97,12 +96,11 @@ bool isFileOrReload(const CanSendRequest* r)
     return r->get_data() == QByteArray(1, char(Cbm::JEXMSGSINGLE_ZQ_UPDATE_PROCESS));
 }
 
-Product_t product(quint32 id, const char* name)
+GenProduct product(quint32 id, const char* name)
 {
-    Product_t p;
-    p.type = 'p';
+    GenProduct p;
     p.id = id;
-    std::strncpy(p.name, name, sizeof p.name);
+    p.name = name;
     p.holdTime = 900;
     p.warningTime = 60;
     p.holdTemp = 160;
@@ -130,10 +128,10 @@ private:
     QByteArray m_productsAsKind15;
     QByteArray m_emptyEvening;
 
-    static std::unique_ptr<CabinetManager> makeHub(int uiId)
+    static std::unique_ptr<CabinetManager> makeHub(int uiId, int syncFailedMs = 200)
     {
         std::unique_ptr<CabinetManager> hub(new CabinetManager(7, uiId, QStringList{ "jex" }));
-        quickStartUp(hub.get());
+        quickStartUp(hub.get(), syncFailedMs);
         if (!holdCanQueue(hub.get()))
             qWarning() << "CAN send machine did not stop";
         return hub;
@@ -143,14 +141,15 @@ private:
 
     Cbm* peerCbm() const { return cbmOf(m_peerHub.get()); }
 
-    // Runs `action` on a primary (UI 33) built in its own tree and returns the file
-    // messages and reloads it queued.
-    QList<Sent> primarySends(const std::function<void(CabinetManager*)>& action)
+    // Runs `action` on a primary (UI 33 unless given) built in its own tree and returns
+    // the file messages and reloads it queued.
+    QList<Sent> primarySends(const std::function<void(CabinetManager*)>& action, int uiId = 33,
+                             int syncFailedMs = 200)
     {
         QList<Sent> sent;
         m_primary.useAsSysroot();
         {
-            auto hub = makeHub(33);
+            auto hub = makeHub(uiId, syncFailedMs);
             const int before = cbmOf(hub.get())->pendingRequests().size();
             action(hub.get());
             for (const CanSendRequest* r : cbmOf(hub.get())->pendingRequests().mid(before))
@@ -271,26 +270,23 @@ private slots:
     // The cookbook's and the import's order: every file first, then the reload.
     void importOnPrimaryReachesPeerThenReloads()
     {
-        Configuration_t config;
-        config.language = 2;
-        config.useFirst = 1;
-        config.labelFontSize = 3;
-        const QList<Product_t> products{ MenuDataFile::emptyProduct(), product(4, "Wings %1"),
-                                         product(5, "Patty") };
-        DayPart_t morning;
-        DayPart_t evening;
+        MenuFileLayout menu;
+        menu.language = 2;
+        menu.useFirst = 1;
+        menu.labelFontSize = 3;
+        menu.productsHash = QByteArray(16, '\0');
+        menu.products = { product(4, "Wings %1"), product(5, "Patty") };
         for (int i = 0; i < 20; ++i) {
-            morning.ids[i] = 4;
-            evening.ids[i] = 5;
+            menu.dayParts[0][i] = 4;
+            menu.dayParts[1][i] = 5;
         }
+        QVERIFY(m_primary.write("/media/usbstorage/menu.jex", buildMenuFile(menu)));
         const QList<Sent> sent = primarySends([&](CabinetManager* hub) {
             auto* proxy = hub->findChild<BrisoltProxy*>();
             QVERIFY(proxy);
-            emit proxy->newConfigData(config);
-            emit proxy->newProductsDataList(products);
-            emit proxy->newDayPartData(morning, 0);
-            emit proxy->newDayPartData(evening, 1);
-            emit proxy->briSoltDataImported();
+            QSignalSpy imported(proxy, &BrisoltProxy::briSoltDataImported);
+            proxy->importBrisoltFile("menu.jex");
+            QCOMPARE(imported.count(), 1);
             auto* cbm = cbmOf(hub);
             QTRY_VERIFY(!cbm->pendingRequests().isEmpty()
                         && !cbm->pendingRequests().constLast()->get_multi()
@@ -480,6 +476,110 @@ private slots:
                 failedTransfer);
         QCOMPARE(peerFiles(), expected);
         QVERIFY(m_peer.removeFolder(blocked));
+    }
+
+    void syncWithFoundPeerSendsEveryFileAgain_data()
+    {
+        QTest::addColumn<int>("uiId");
+        QTest::addColumn<int>("peerId");
+        QTest::addColumn<bool>("peerAnswers");
+        QTest::newRow("mirror") << 33 << 34 << true;
+        QTest::newRow("secondary") << 1 << 2 << true;
+        QTest::newRow("peer never answers") << 33 << 34 << false;
+    }
+
+    // A peer that was off while an import's files went out gets them, and the reload, at
+    // every synchronisation that finds it: at start-up and after its request (41).
+    void syncWithFoundPeerSendsEveryFileAgain()
+    {
+        QFETCH(int, uiId);
+        QFETCH(int, peerId);
+        QFETCH(bool, peerAnswers);
+        const auto reloads = [](CabinetManager* hub) {
+            int n = 0;
+            for (const CanSendRequest* r : cbmOf(hub)->pendingRequests())
+                n += !r->get_multi() && isFileOrReload(r);
+            return n;
+        };
+        const QList<Sent> sent = primarySends([&](CabinetManager* hub) {
+            if (!peerAnswers) {
+                // Set once the start-up ends, after the post-sync refresh of the peer ran.
+                QTRY_VERIFY(hub->get_holdRestoreReady());
+                return;
+            }
+            int seen = 0;
+            const auto answerRollCalls = [&] {
+                const QList<CanSendRequest*> queue = cbmOf(hub)->pendingRequests();
+                for (int i = seen; i < queue.size(); ++i)
+                    if (!queue.at(i)->get_multi()
+                        && queue.at(i)->get_data().startsWith(
+                            char(Cbm::JEXMSGSINGLE_ROLLCALL_REQUEST)))
+                        hub->processSinglePacket(new QByteArray(
+                            QByteArray(1, char(Cbm::JEXMSGSINGLE_SLAVE_REPORTING)) + char(peerId)));
+                seen = queue.size();
+            };
+            for (int round = 1; round <= 2; ++round) {
+                if (round == 2)
+                    hub->processSinglePacket(
+                        new QByteArray(1, char(Cbm::JEXMSGSINGLE_REQUEST_RESYNC)));
+                QVERIFY(QTest::qWaitFor([&] {
+                    answerRollCalls();
+                    return reloads(hub) == round;
+                }, 5000));
+            }
+        }, uiId, peerAnswers ? 5000 : 200);
+
+        QList<int> kinds;
+        for (const Sent& s : sent)
+            kinds << (s.multi ? s.kind : 0);
+        // An import's order: settings, products, breakfast, lunch and dinner, then the reload.
+        const QList<int> oneSync{ 12, 11, 13, 14, 0 };
+        QCOMPARE(kinds, peerAnswers ? oneSync + oneSync : QList<int>());
+        for (const Sent& s : sent) {
+            if (!s.multi || s.kind == 12)
+                continue;
+            const QByteArray path = s.data.left(64).split('\0').first();
+            QCOMPARE(s.data, pathBlock(path) + m_primary.read(QString::fromUtf8(path)));
+        }
+    }
+
+    // The reload after a transfer reads the settings file line by line; the fingerprint's
+    // stamp, saved when the fingerprint line changes it, must not write the file back
+    // before the lines after it (here "importedMenu") are read.
+    void reloadKeepsReceivedSettingsButStamp()
+    {
+        auto* settings = m_peerHub->findChild<ConfigurationManager*>();
+        QVERIFY(settings);
+        const auto reload = [this] {
+            putFrame(peerCbm(), Cbm::JEXMSGTYPE_SINGLE,
+                     QByteArray(1, char(Cbm::JEXMSGSINGLE_ZQ_UPDATE_PROCESS)));
+        };
+        const auto line = [](const char* key) {
+            return QRegularExpression(QString("(?<=\n)%1=[^\n]*").arg(key));
+        };
+        const auto unstamped = [&](const QByteArray& text) {
+            return QString::fromUtf8(text).remove(line("productsHashCodeTs"));
+        };
+        // The fingerprint of the peer's catalogue, as a primary sending it would hold it.
+        QSignalSpy md5(m_peerHub->findChild<QObject*>("menuManager"),
+                       SIGNAL(productsMD5(QString)));
+        reload();
+        QCOMPARE(md5.count(), 1);
+        const QString fingerprint = md5.at(0).at(0).toString();
+        QTRY_COMPARE(settings->get_productsHashCode(), fingerprint);
+        settings->set_productsHashCode("0123456789abcdef0123456789abcdef");
+        QTRY_VERIFY(m_peer.read(kConfig).contains("\nproductsHashCode=0123456789abcdef"));
+
+        const QString received = QString::fromUtf8(m_peer.read(kConfig))
+                                     .replace(line("productsHashCode"),
+                                              "productsHashCode=" + fingerprint)
+                                     .replace(line("importedMenu"),
+                                              "importedMenu=menu.jex|1700000000");
+        QVERIFY(received.contains("\nimportedMenu=menu.jex|1700000000\n"));
+        QVERIFY(m_peer.write(kConfig, received.toUtf8()));
+        reload();
+        QTRY_COMPARE(unstamped(m_peer.read(kConfig)), unstamped(received.toUtf8()));
+        QCOMPARE(settings->get_importedMenu(), QString("menu.jex|1700000000"));
     }
 };
 

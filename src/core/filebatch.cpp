@@ -1,0 +1,189 @@
+#include "filebatch.h"
+
+#include "atomicfile.h"
+#include "sysroot.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+bool renameFile(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData())
+        == 0;
+}
+
+bool linkFile(const QString& from, const QString& to)
+{
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool taken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString backupName(const QString& target)
+{
+    return target + QStringLiteral(".backup");
+}
+
+// The second name a replaced file keeps while the batch may still have to put it back.
+QString undoName(const QString& target)
+{
+    return target + QStringLiteral(".undo");
+}
+
+} // namespace
+
+FileBatch::~FileBatch()
+{
+    discard();
+}
+
+void FileBatch::discard()
+{
+    for (const Entry& entry : qAsConst(m_entries)) {
+        for (const QString& staged : { entry.staged, entry.stagedBackup }) {
+            if (!staged.isEmpty())
+                QFile::remove(staged);
+        }
+    }
+    m_entries.clear();
+}
+
+bool FileBatch::stage(const QString& filePath, const QByteArray& data, Keep keep,
+                      QFileDevice::Permissions permissions)
+{
+    if (m_spoilt)
+        return false;
+    Entry entry;
+    entry.target = filePath;
+    entry.keep = keep;
+    bool ok = true;
+    if (keep == KeepFirstBackup && QFileInfo::exists(filePath)) {
+        const QString backup = backupName(filePath);
+        qDebug() << "Copying " << filePath << " as " << backup;
+        if (!taken(backup)) {
+            QFile old(filePath);
+            const QByteArray bytes = old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
+            ok = old.isOpen() && old.error() == QFileDevice::NoError;
+            if (!ok)
+                qWarning() << "Unable to read" << filePath << "for its backup:" << old.errorString();
+            else
+                entry.stagedBackup = AtomicFile::stage(backup, bytes);
+            ok = ok && !entry.stagedBackup.isEmpty();
+        }
+    }
+    if (ok)
+        entry.staged = AtomicFile::stage(filePath, data, permissions);
+    m_entries.append(entry);
+    if (ok && !entry.staged.isEmpty())
+        return true;
+    // Nothing of the batch will be used: free the room its files take at once.
+    m_spoilt = true;
+    discard();
+    return false;
+}
+
+bool FileBatch::commit()
+{
+    if (m_spoilt)
+        return false;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (place(m_entries[i]))
+            continue;
+        for (int j = i; j >= 0; --j)
+            putBack(m_entries[j]);
+        m_spoilt = true;
+        discard();
+        return false;
+    }
+    for (const Entry& entry : qAsConst(m_entries))
+        forgetPrevious(entry);
+    const bool wroteAny = !m_entries.isEmpty();
+    m_entries.clear();
+    if (wroteAny)
+        Sysroot::syncDetached();
+    return true;
+}
+
+// A hard link where the file system has them, else a copy.
+bool FileBatch::keepPrevious(Entry& entry)
+{
+    if (!QFileInfo::exists(entry.target))
+        return true;
+    QString second;
+    if (entry.keep == KeepNumbered) {
+        second = AtomicFile::firstFreeNumberedName(entry.target);
+        qDebug() << "Renaming " << entry.target << " as " << second;
+    } else {
+        second = undoName(entry.target);
+        QFile::remove(second);
+    }
+    if (!linkFile(entry.target, second)
+        && !AtomicFile::copy(entry.target, second, QFile::permissions(entry.target),
+                             AtomicFile::NoSync)) {
+        qWarning() << "Unable to keep" << entry.target << "as" << second << ":"
+                   << ::strerror(errno);
+        return false;
+    }
+    entry.previous = second;
+    return true;
+}
+
+bool FileBatch::place(Entry& entry)
+{
+    if (!keepPrevious(entry))
+        return false;
+    if (!entry.stagedBackup.isEmpty()) {
+        if (!renameFile(entry.stagedBackup, backupName(entry.target))) {
+            qWarning() << "Unable to write" << backupName(entry.target) << ":"
+                       << ::strerror(errno);
+            return false;
+        }
+        entry.stagedBackup.clear();
+        entry.backupPlaced = true;
+    }
+    if (!renameFile(entry.staged, entry.target)) {
+        qWarning() << "Unable to replace" << entry.target << ":" << ::strerror(errno);
+        return false;
+    }
+    entry.staged.clear();
+    entry.replaced = true;
+    return true;
+}
+
+void FileBatch::putBack(Entry& entry)
+{
+    if (entry.replaced) {
+        const bool back = entry.previous.isEmpty() ? QFile::remove(entry.target)
+                                                   : renameFile(entry.previous, entry.target);
+        // The previous content is never thrown away: if it cannot go back, it stays
+        // under its second name.
+        if (!back)
+            qWarning() << "Unable to put back" << entry.target << "; the file it replaced is"
+                       << entry.previous;
+        entry.replaced = false;
+    } else if (!entry.previous.isEmpty()) {
+        QFile::remove(entry.previous);
+    }
+    entry.previous.clear();
+    if (entry.backupPlaced)
+        QFile::remove(backupName(entry.target));
+    entry.backupPlaced = false;
+}
+
+void FileBatch::forgetPrevious(const Entry& entry)
+{
+    if (entry.keep != KeepNumbered && !entry.previous.isEmpty())
+        QFile::remove(entry.previous);
+}

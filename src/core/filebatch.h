@@ -1,0 +1,66 @@
+#ifndef FILEBATCH_H
+#define FILEBATCH_H
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QList>
+#include <QString>
+
+// Replaces several files as one change (a menu: its products and both day parts, and the
+// settings it brings). Every new file is first written in full beside its target; only
+// when all of them are on disk do they take their targets' places, one rename each. When
+// any step fails, every target is left, or put back, as it was, and so are the copies
+// kept of the files replaced. Each file on its own is never torn, also by a power cut;
+// one that strikes in the middle of the commit may leave some files old and some new.
+class FileBatch
+{
+public:
+    // What is kept of the file a new one replaces.
+    enum Keep {
+        KeepNothing,
+        // "<path>.backup": made of the first version ever replaced, never replaced itself.
+        KeepFirstBackup,
+        // "<path>_<n>" with the first free n.
+        KeepNumbered,
+    };
+
+    FileBatch() = default;
+    // A batch that was not committed takes its staged files with it.
+    ~FileBatch();
+    FileBatch(const FileBatch&) = delete;
+    FileBatch& operator=(const FileBatch&) = delete;
+
+    // Writes the new content of `filePath` (a real path) beside it, with `permissions`
+    // (0: those of the file it replaces). False when it could not; the batch is then
+    // spoilt and will not commit.
+    bool stage(const QString& filePath, const QByteArray& data, Keep keep = KeepNothing,
+               QFileDevice::Permissions permissions = {});
+
+    // Puts the staged files in place in the order they were staged and starts one detached
+    // sync. False, with every target as before, when anything failed now or while staging.
+    bool commit();
+
+private:
+    struct Entry {
+        QString target;
+        QString staged;
+        Keep keep = KeepNothing;
+        // The first backup, staged beside the target as well.
+        QString stagedBackup;
+        // A second name of the file replaced, to put it back through.
+        QString previous;
+        bool backupPlaced = false;
+        bool replaced = false;
+    };
+
+    static bool keepPrevious(Entry& entry);
+    static bool place(Entry& entry);
+    static void putBack(Entry& entry);
+    static void forgetPrevious(const Entry& entry);
+    void discard();
+
+    QList<Entry> m_entries;
+    bool m_spoilt = false;
+};
+
+#endif // FILEBATCH_H
