@@ -127,6 +127,17 @@ class tst_CookbookScreens : public QObject
         QCOMPARE(part(rig, "cookbookProductsList")->property("currentIndex").toInt(), row);
     }
 
+    // "Pies" goes, from the lunch bin it holds too.
+    static void deletePies(ScreenRig& rig)
+    {
+        unlock(rig, 1, kManagerCode);
+        selectRow(rig, 1);
+        pressButton(rig, "deleteButton");
+        answer(rig, true);
+        QCOMPARE(groupIds(rig), QList<int>({ kSides, kPiePair }));
+        QCOMPARE(binOf(rig, 1, 1, 0), 0);
+    }
+
     static void pressButton(ScreenRig& rig, const char* name) { tap(rig, part(rig, name)); }
 
     static QQuickItem* productEditor(ScreenRig& rig) { return part(rig, "productEditor"); }
@@ -852,12 +863,7 @@ private slots:
         ScreenRig rig(kLandscapeWithFans, 0);
         useCodes(rig);
         openCookbook(rig);
-        unlock(rig, 1, kManagerCode);
-        selectRow(rig, 1);
-        pressButton(rig, "deleteButton");
-        answer(rig, true);
-        QCOMPARE(groupIds(rig), QList<int>({ kSides, kPiePair }));
-        QCOMPARE(binOf(rig, 1, 1, 0), 0);
+        deletePies(rig);
         QCOMPARE(productNames(rig).size(), 5);
         QVERIFY(message(rig).isEmpty());
     }
@@ -953,13 +959,7 @@ private slots:
         QVERIFY(rig.canHeld());
         useCodes(rig);
         openCookbook(rig);
-        // "Pies" goes, from the lunch bin it holds too.
-        unlock(rig, 1, kManagerCode);
-        selectRow(rig, 1);
-        pressButton(rig, "deleteButton");
-        answer(rig, true);
-        QCOMPARE(groupIds(rig), QList<int>({ kSides, kPiePair }));
-        QCOMPARE(binOf(rig, 1, 1, 0), 0);
+        deletePies(rig);
 
         WriteRefusal refused(rootPath);
         QVERIFY(refused.refuse(refusal));
