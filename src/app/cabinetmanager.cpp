@@ -16,6 +16,7 @@
 #include "jexerrorcontroller.h"
 #include "jexkivo.h"
 #include "jexnetwork.h"
+#include "jsonnumber.h"
 #include "languagemodel.h"
 #include "masteriomanager.h"
 #include "masteriosimuilator.h"
@@ -1469,11 +1470,16 @@ void CabinetManager::calculateRemainingTimeForHoldingRestore(bool expire)
         return;
     }
     const qint64 nowMs = HoldClock::currentMSecsSinceEpoch();
-    const qint64 nowSecs = nowMs / 1000;
     for (trayInfo& r : m_trayBarInfoList) {
         if (r.trayNumber > m_traysPerCabinet || r.activity == HOLD_ACTIVITY_STOPPED)
             continue;
-        const qint64 remaining = r.expiry / 1000 - nowSecs;
+        // Whole seconds begun, so that the countdown's first tick can come when the part
+        // of a second the expiry keeps has passed (the tray takes it from the expiry);
+        // after the end, the whole seconds since.
+        // A damaged expiry saturates rather than overflows.
+        const qint64 leftMs = JsonNumber::subtracted(r.expiry, nowMs);
+        const qint64 remaining = leftMs > 0 ? JsonNumber::added(leftMs, 999) / 1000
+                                            : -(JsonNumber::subtracted(0, leftMs) / 1000);
         r.remainingSeconds = qint32(qBound<qint64>(std::numeric_limits<qint32>::min(), remaining,
                                                    std::numeric_limits<qint32>::max()));
         limitToHoldTime(r, nowMs);

@@ -536,6 +536,7 @@ private:
     void processHoldExpiredEvent(QByteArray* msg);
     bool decodePeerTrayInfo(const QByteArray* msg, int kind, trayInfo* record);
     bool peerHoldsBin(int bin, int kind) const;
+    void keepExactExpiry(trayInfo* record) const;
     // End of peer multi-packet messages ----------------------------------------------
 
     // Mirror display forwarding (cabinetmanager_mirror.cpp) -----------------------------

@@ -5,6 +5,7 @@
 #include "configurationmanager.h"
 #include "daypartmanager.h"
 #include "holdclock.h"
+#include "jsonnumber.h"
 #include "masteriomanager.h"
 #include "nfcmanager.h"
 #include "traybarsc.h"
@@ -146,6 +147,21 @@ bool CabinetManager::decodePeerTrayInfo(const QByteArray* msg, int kind, trayInf
     return true;
 }
 
+// The link carries whole seconds only: a restored hold or its discard keeps the expiry
+// known here to the millisecond when the secondary's count agrees with it, so that its
+// end does not move at every restart.
+void CabinetManager::keepExactExpiry(trayInfo* record) const
+{
+    if (record->activity != HOLD_ACTIVITY_RESTORED && record->activity != HOLD_ACTIVITY_DISCARD)
+        return;
+    // Whole seconds begun and the delays of the link and of a busy start keep the two a
+    // few seconds apart at most.
+    const trayInfo& stored = m_trayBarInfoList.at(record->trayNumber);
+    const qint64 apart = JsonNumber::subtracted(stored.expiry, record->expiry);
+    if (isHoldingCode(stored.activity) && apart >= -5000 && apart <= 5000)
+        record->expiry = stored.expiry;
+}
+
 // The secondary reports the holds of its own bins; the primary restores only those into
 // the secondary. A record for any other bin would overwrite a hold the receiver owns.
 bool CabinetManager::peerHoldsBin(int bin, int kind) const
@@ -170,6 +186,7 @@ void CabinetManager::processTrayBarHoldingInfo(QByteArray* msg)
         qDebug() << "hold of bin" << record.trayNumber << "kept for the secondary's restore";
         return;
     }
+    keepExactExpiry(&record);
     updateTrayBarHoldingInfo(record);
     if (record.activity == HOLD_ACTIVITY_STARTED)
         emit appHoldingStartedSignal(record);

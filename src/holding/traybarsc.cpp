@@ -2,6 +2,7 @@
 
 #include "daypartmanager.h"
 #include "holdclock.h"
+#include "jsonnumber.h"
 #include "menumanager.h"
 #include "roleitemmodel.h"
 #include "z5machinebuilder.h"
@@ -268,7 +269,10 @@ void TrayBarSc::holdingActivityUpdate(uint activity)
         m_trayInfo.remainingSeconds = 0;
     } else {
         m_trayInfo.remainingSeconds = m_remainingTime;
-        m_trayInfo.expiry = HoldClock::currentMSecsSinceEpoch() + qint64(m_remainingTime) * 1000;
+        // The end lies where the countdown's ticks put it, to the millisecond, so that a
+        // hold restored from this record ends when it would have.
+        m_trayInfo.expiry = HoldClock::currentMSecsSinceEpoch() + msToNextTick()
+            + qint64(m_remainingTime - 1) * 1000;
     }
     if (activity == HOLD_ACTIVITY_STOPPED)
         emit holdingStoppedSignal(m_trayInfo);
@@ -291,6 +295,7 @@ void TrayBarSc::restoreTrayBarHoldingInfo(trayInfo record)
         return;
     }
     set_restoreTime(record.remainingSeconds);
+    m_restoreExpiryMs = record.expiry;
     if (m_zonemgr) {
         m_zonemgr->set_nextDayPart(record.dayPart);
         m_zonemgr->set_currentDayPart(record.dayPart);
@@ -519,6 +524,40 @@ void TrayBarSc::setRemainingTimeToHoldTime()
     set_remainingTime(m_holdTime);
 }
 
+// The seconds a restored hold has left, counted from its expiry when that agrees with
+// them: the expiry keeps the part of a second they cannot, and the countdown's first tick
+// comes when that part has passed, so the hold ends when it would have, however long the
+// restore took to get here.
+int TrayBarSc::restoredSeconds()
+{
+    // The expiry comes from a file or the other controller: any value is possible.
+    const qint64 leftMs =
+        JsonNumber::subtracted(m_restoreExpiryMs, HoldClock::currentMSecsSinceEpoch());
+    const qint64 apart = JsonNumber::subtracted(leftMs, qint64(m_restoreTime) * 1000);
+    const bool agrees = apart > -2000 && apart < 2000;
+    if (m_tickMs != 1000 || leftMs <= 0 || !agrees)
+        return m_restoreTime;
+    const int seconds = int((leftMs + 999) / 1000);
+    if (seconds <= m_holdTime || m_holdTime <= 0)
+        startTicks(int(leftMs - qint64(seconds - 1) * 1000));
+    return seconds;
+}
+
+void TrayBarSc::startTicks(int firstMs)
+{
+    trayTimer.start(firstMs);
+    m_nextTickMono = HoldClock::monotonicMs() + firstMs;
+}
+
+// Milliseconds to the countdown's next tick as scheduled (negative while a busy event
+// loop keeps it waiting); a whole second while it does not run.
+qint64 TrayBarSc::msToNextTick() const
+{
+    if (m_tickMs != 1000 || !trayTimer.isActive())
+        return 1000;
+    return qBound<qint64>(-60000, m_nextTickMono - HoldClock::monotonicMs(), 1000);
+}
+
 // Time handed in from outside (a restore, a pan, the other controller) never gives the
 // loaded product more than its full hold. A bin without a product has no hold to go by.
 int TrayBarSc::limitedToHoldTime(int seconds) const
@@ -533,6 +572,12 @@ void TrayBarSc::userRequestsManualTimerStart()
 
 void TrayBarSc::decreaseRemainingTime()
 {
+    // After a restore's shorter first tick the countdown goes on in whole ticks. The end
+    // is reckoned from the ticks as scheduled, so a tick that a busy moment delays does not
+    // move it.
+    if (trayTimer.interval() != m_tickMs)
+        trayTimer.setInterval(m_tickMs);
+    m_nextTickMono += m_tickMs;
     set_remainingTime(m_remainingTime - 1);
     if (m_remainingTime <= 0)
         emit holdTimeExpired();
@@ -618,7 +663,7 @@ void TrayBarSc::holding_onEntry()
     emit currentUseSignal(m_binNumber, m_productId, true);
     trayTimer.setTimerType(Qt::PreciseTimer);
     trayTimer.setSingleShot(false);
-    trayTimer.start(m_tickMs);
+    startTicks(m_tickMs);
     holdingActivityUpdate(HOLD_ACTIVITY_STARTED);
     emit trayIotInfo(nowSecsText(), m_binNumber, m_productName, m_holdTemperature, m_holdTime,
                      m_remainingTime, m_useBin);
@@ -660,7 +705,7 @@ void TrayBarSc::restore_onEntry()
     set_groupID(m_restoredId);
     set_groupIndex(m_restoredGroupIndex);
     loadProduct(false);
-    set_remainingTime(limitedToHoldTime(m_restoreTime));
+    set_remainingTime(limitedToHoldTime(restoredSeconds()));
     holdingActivityUpdate(HOLD_ACTIVITY_RESTORED);
     if (m_remainingTime < 0)
         emit holdTimeExpired();
@@ -689,7 +734,7 @@ void TrayBarSc::discard_onEntry()
 {
     set_trayState(TRAY_STATE_DISCARD);
     emit currentUseSignal(m_binNumber, m_productId, false);
-    trayTimer.start(m_tickMs);
+    startTicks(m_tickMs);
     holdingActivityUpdate(HOLD_ACTIVITY_DISCARD);
     if (m_panId == 0)
         sendHoldExpiredEvent();

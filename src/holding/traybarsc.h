@@ -74,6 +74,13 @@ public:
     // The given hold time, at most the loaded product's full hold time.
     int limitedToHoldTime(int seconds) const;
 
+private:
+    qint64 msToNextTick() const;
+    int restoredSeconds();
+    void startTicks(int firstMs);
+
+public:
+
 public slots:
     void trayInserted();
     void updateTrayInfo();
@@ -204,6 +211,10 @@ private:
     } m_states;
     QTimer trayTimer;
     int m_tickMs = 1000;
+    // A restored hold's end, to the millisecond.
+    qint64 m_restoreExpiryMs = 0;
+    // When the countdown's next tick is due, on the monotonic clock.
+    qint64 m_nextTickMono = 0;
     QTimer m_preheatingTimer;
     MenuManager* m_menumgr = nullptr;
     DayPartManager* m_dpmgr = nullptr;

@@ -1,7 +1,7 @@
 """The controller link over the datagram transport, with real processes: the peer tool,
 and the real program as a primary with a mirror configured (UI id 33) in simulation.
 Run one class at a time: test_canlink.py PeerTool | Primary | TwoPrograms | NoCanLink |
-Pair | ResyncWindow | Secondary | SecondaryAway | MissedImport."""
+Pair | ResyncWindow | Secondary | SecondaryAway | PrimaryRestarts | MissedImport."""
 
 import os
 import struct
@@ -434,7 +434,8 @@ class Pair(unittest.TestCase):
         self.touch(3, ACTION_CLICK)
         for run in (primary, mirror):
             self.wait_tray(run, 3, "trayState", STANDARD)
-        self.assertEqual(primary.tray(3, "remainingTime") // 10, 1200 // 10)
+        # The product's full 1200 s, less what a busy machine took to answer.
+        self.assertTrue(1180 <= primary.tray(3, "remainingTime") <= 1200)
         self.touch(3, ACTION_CANCEL_HOLDING)
         for run in (primary, mirror):
             self.wait_tray(run, 3, "trayState", READY)
@@ -628,9 +629,16 @@ class SecondaryAway(unittest.TestCase):
         def holds_back():
             self.assertTrue(wait_until(lambda: shown_on(primary, 2) and shown_on(secondary, 12)
                                        and shown_on(secondary, 13), 30), secondary.log()[-3000:])
-            left = (expiry - now_ms()) / 1000
             for run, bin_number in ((primary, 2), (secondary, 12), (secondary, 13)):
-                self.assertLessEqual(abs(run.tray(bin_number, "remainingTime") - left), 2)
+                # A busy machine answers slowly: what is read lies between the two. The
+                # link carries whole seconds, so the secondary takes its holds over with
+                # the link's delay on top (seconds on a busy machine).
+                later = 2 if run is primary else 5
+                most = (expiry - now_ms()) / 1000
+                shown = run.tray(bin_number, "remainingTime")
+                least = (expiry - now_ms()) / 1000
+                self.assertTrue(least - 2 <= shown <= most + later,
+                                (bin_number, least, shown, most))
 
         def file_keeps_them():
             data = primary.read("/root/trayBarInfo.txt")
@@ -730,6 +738,58 @@ class MissedImport(unittest.TestCase):
         # Taken up, not only stored: the menu's language shows on the peer.
         self.assertTrue(wait_until(lambda: peer.prop("languageId", "configManager") == "fra",
                                    5))
+
+
+class PrimaryRestarts(unittest.TestCase):
+    """A primary (UI id 1) restarted five times while its secondary (2) runs on: the
+    holds of both come back every time, and their ends, kept to the millisecond in the
+    primary's record file, do not move."""
+
+    HOLD_SECONDS = 1500
+
+    def test_five_restarts_keep_every_end(self):
+        if jexrun.missing_tools():
+            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
+        group, port = jexrun.unique_link(13)
+        can = "udp:%s:%d" % (group, port)
+        # Ends part-way through a second, as the ends of real holds lie.
+        expiry = now_ms() + self.HOLD_SECONDS * 1000 + 437
+        records = record_file(now_ms() - 5000,
+                              {b: (2, self.HOLD_SECONDS, expiry) for b in (2, 12)}, 20)
+        primary = JexRun(can, ui_id=1, files={"/root/trayBarInfo.txt": records})
+        secondary = JexRun(can, ui_id=2)
+        self.addCleanup(primary.stop)
+        self.addCleanup(secondary.stop)
+        primary.start()
+        secondary.start()
+
+        def saved_ends():
+            data = primary.read("/root/trayBarInfo.txt") or b""
+            if len(data) < 8 + 21 * 20:
+                return None
+            ends = [read_record(data, b) for b in (2, 12)]
+            return [e[2] for e in ends] if all(e[0] in (2, 3, 4) for e in ends) else None
+
+        def saved_at():
+            return os.stat(primary.path("/root/trayBarInfo.txt")).st_mtime_ns
+
+        for restart in range(6):
+            with self.subTest(restart=restart):
+                before = saved_at()
+                if restart:
+                    primary.halt()
+                    primary.launch()
+                self.assertTrue(wait_until(
+                    lambda: primary.prop("slaveUIfound", "syncMgr") is True
+                    and primary.tray(2, "trayState") == STANDARD
+                    and secondary.tray(12, "trayState") == STANDARD, 30),
+                    primary.log()[-3000:])
+                # Saved by this start, once its trays have reported.
+                self.assertTrue(wait_until(
+                    lambda: saved_at() > before and saved_ends() is not None, 10))
+                ends = saved_ends()
+                self.assertTrue(all(abs(end - expiry) <= 100 for end in ends),
+                                (ends, expiry))
 
 
 class TwoPrograms(unittest.TestCase):

@@ -2,7 +2,7 @@
 # and the real program in simulation, each class of the driver a test of its own.
 # Debian's own interpreter starts in a fraction of the time a version manager's shim takes.
 find_program(JEX_PYTHON3 NAMES python3 HINTS /usr/bin)
-foreach(suite PeerTool Primary TwoPrograms NoCanLink Pair ResyncWindow Secondary SecondaryAway MissedImport)
+foreach(suite PeerTool Primary TwoPrograms NoCanLink Pair ResyncWindow Secondary SecondaryAway MissedImport PrimaryRestarts)
     add_test(NAME canlink_${suite}
              COMMAND ${JEX_PYTHON3} -B ${CMAKE_CURRENT_LIST_DIR}/test_canlink.py -v ${suite})
     set_tests_properties(canlink_${suite} PROPERTIES
