@@ -330,6 +330,21 @@ def good_menu_file(workdir):
         return f.read()
 
 
+def start_pair(test, salt, held, seconds, expiry):
+    """A primary (UI id 1) whose record file holds bins `held` for `seconds` up to
+    `expiry`, and its secondary (2), started on a link of their own."""
+    group, port = jexrun.unique_link(salt)
+    can = "udp:%s:%d" % (group, port)
+    records = record_file(now_ms() - 5000, {b: (2, seconds, expiry) for b in held}, 20)
+    primary = JexRun(can, ui_id=1, files={"/root/trayBarInfo.txt": records})
+    secondary = JexRun(can, ui_id=2)
+    test.addCleanup(primary.stop)
+    test.addCleanup(secondary.stop)
+    primary.start()
+    secondary.start()
+    return primary, secondary
+
+
 def now_ms():
     return int(time.time() * 1000)
 
@@ -611,17 +626,8 @@ class SecondaryAway(unittest.TestCase):
     def test_holds_come_back_after_short_and_long_absences(self):
         if jexrun.missing_tools():
             self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
-        group, port = jexrun.unique_link(10)
-        can = "udp:%s:%d" % (group, port)
         expiry = now_ms() + self.HOLD_SECONDS * 1000
-        records = record_file(now_ms() - 5000,
-                              {b: (2, self.HOLD_SECONDS, expiry) for b in self.BINS}, 20)
-        primary = JexRun(can, ui_id=1, files={"/root/trayBarInfo.txt": records})
-        secondary = JexRun(can, ui_id=2)
-        self.addCleanup(primary.stop)
-        self.addCleanup(secondary.stop)
-        primary.start()
-        secondary.start()
+        primary, secondary = start_pair(self, 10, self.BINS, self.HOLD_SECONDS, expiry)
 
         def shown_on(run, bin_number):
             return run.tray(bin_number, "trayState") == STANDARD
@@ -750,18 +756,9 @@ class PrimaryRestarts(unittest.TestCase):
     def test_five_restarts_keep_every_end(self):
         if jexrun.missing_tools():
             self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
-        group, port = jexrun.unique_link(13)
-        can = "udp:%s:%d" % (group, port)
         # Ends part-way through a second, as the ends of real holds lie.
         expiry = now_ms() + self.HOLD_SECONDS * 1000 + 437
-        records = record_file(now_ms() - 5000,
-                              {b: (2, self.HOLD_SECONDS, expiry) for b in (2, 12)}, 20)
-        primary = JexRun(can, ui_id=1, files={"/root/trayBarInfo.txt": records})
-        secondary = JexRun(can, ui_id=2)
-        self.addCleanup(primary.stop)
-        self.addCleanup(secondary.stop)
-        primary.start()
-        secondary.start()
+        primary, secondary = start_pair(self, 13, (2, 12), self.HOLD_SECONDS, expiry)
 
         def saved_ends():
             data = primary.read("/root/trayBarInfo.txt") or b""
