@@ -538,7 +538,7 @@ int TrayBarSc::restoredSeconds()
     if (m_tickMs != 1000 || leftMs <= 0 || !agrees)
         return m_restoreTime;
     const int seconds = int((leftMs + 999) / 1000);
-    if (seconds <= m_holdTime || m_holdTime <= 0)
+    if (limitedToHoldTime(seconds) == seconds)
         startTicks(int(leftMs - qint64(seconds - 1) * 1000));
     return seconds;
 }
