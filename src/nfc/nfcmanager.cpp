@@ -410,7 +410,7 @@ void NFCmanager::removeHiddenTag(QVariant tagnum)
 void NFCmanager::rebuildTagsNotFoundInBins()
 {
     m_tagsNotFoundInBins.clear();
-    m_tagBinModel.clear();
+    QList<TagBinModel::tagbin_struct> rows;
     CabinetManager* cabinet = hub();
     for (auto it = ownedTags.cbegin(); it != ownedTags.cend(); ++it) {
         bool seen = false;
@@ -425,8 +425,9 @@ void NFCmanager::rebuildTagsNotFoundInBins()
                                     .arg(QString::number(it.key(), 16))
                                     .arg(bin)
                                     .arg(name);
-        m_tagBinModel.appendTag(it.key(), bin, name);
+        rows.append({ it.key(), bin, name });
     }
+    m_tagBinModel.setRows(rows);
     emit tagsNotFoundInBinsChanged(m_tagsNotFoundInBins);
 }
 

@@ -35,18 +35,36 @@ QHash<int, QByteArray> TagBinModel::roleNames() const
     return m_roleNames;
 }
 
-void TagBinModel::appendTag(const quint64& tag, int bin, QString name)
+namespace {
+
+bool sameRow(const TagBinModel::tagbin_struct& a, const TagBinModel::tagbin_struct& b)
 {
-    beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
-    m_rows.append({ tag, bin, name });
-    endInsertRows();
+    return a.tagnum == b.tagnum && a.binNum == b.binNum && a.prodName == b.prodName;
 }
 
-void TagBinModel::clear()
+} // namespace
+
+void TagBinModel::setRows(const QList<tagbin_struct>& rows)
 {
-    if (m_rows.isEmpty())
+    const int kept = qMin(rows.size(), m_rows.size());
+    for (int r = 0; r < kept; ++r)
+        updateRow(r, rows.at(r));
+    if (rows.size() < m_rows.size()) {
+        beginRemoveRows(QModelIndex(), rows.size(), m_rows.size() - 1);
+        m_rows.erase(m_rows.begin() + rows.size(), m_rows.end());
+        endRemoveRows();
+    } else if (rows.size() > m_rows.size()) {
+        beginInsertRows(QModelIndex(), m_rows.size(), rows.size() - 1);
+        m_rows.append(rows.mid(m_rows.size()));
+        endInsertRows();
+    }
+}
+
+void TagBinModel::updateRow(int row, const tagbin_struct& value)
+{
+    if (sameRow(m_rows.at(row), value))
         return;
-    beginRemoveRows(QModelIndex(), 0, m_rows.size() - 1);
-    m_rows.clear();
-    endRemoveRows();
+    m_rows[row] = value;
+    const QModelIndex at = index(row);
+    emit dataChanged(at, at);
 }

@@ -29,11 +29,14 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Q_INVOKABLE QHash<int, QByteArray> roleNames() const override;
 
-    void appendTag(const quint64& tag, int bin, QString name);
-    void clear();
+    // Brings the rows to these. Rows that stay as they were are left alone, so a refresh
+    // that finds the same pans never takes a row from under a finger.
+    void setRows(const QList<tagbin_struct>& rows);
 
 private:
     QHash<int, QByteArray> m_roleNames;
+    void updateRow(int row, const tagbin_struct& value);
+
     QList<tagbin_struct> m_rows;
 };
 

@@ -280,11 +280,17 @@ private slots:
         QCOMPARE(m_nfc->get_tagBinModel()->rowCount(), 1);
         QCOMPARE(m_nfc->get_tagBinModel()->data(m_nfc->get_tagBinModel()->index(0), 257),
                  QVariant("def"));
+        // A refresh that finds the same pans leaves the rows, and a finger on one, alone.
+        QSignalSpy removed(m_nfc->get_tagBinModel(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(m_nfc->get_tagBinModel(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy rowChanged(m_nfc->get_tagBinModel(), &QAbstractItemModel::dataChanged);
+        m_nfc->rebuildTagsNotFoundInBins();
+        QCOMPARE(removed.count() + inserted.count() + rowChanged.count(), 0);
         placeTag(2, 0xdef);
         m_nfc->rebuildTagsNotFoundInBins();
         QCOMPARE(m_nfc->get_tagsNotFoundInBins(), QString());
         QCOMPARE(m_nfc->get_tagBinModel()->rowCount(), 0);
-        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.count(), 3);
     }
 
     void expiries()
