@@ -10,7 +10,7 @@ target_compile_definitions(tst_clock PRIVATE
     JEX_PREPARE_SYSROOT="${CMAKE_SOURCE_DIR}/tools/prepare-sysroot.sh")
 find_program(JEX_PYTHON3 NAMES python3 HINTS /usr/bin)
 add_test(NAME clock_NtpRun
-         COMMAND ${JEX_PYTHON3} -B ${CMAKE_CURRENT_LIST_DIR}/test_clockrun.py -v)
+         COMMAND ${JEX_TEST_GUARD} ${JEX_PYTHON3} -B ${CMAKE_CURRENT_LIST_DIR}/test_clockrun.py -v)
 set_tests_properties(clock_NtpRun PROPERTIES
     TIMEOUT 120
     ENVIRONMENT "JEX_PROGRAM=$<TARGET_FILE:jex>;JEX_LINE_SLAVES=$<TARGET_FILE:jexlinesim>;JEX_PREPARE_SYSROOT=${CMAKE_SOURCE_DIR}/tools/prepare-sysroot.sh;JEX_CANPEER=${CMAKE_SOURCE_DIR}/tools/canpeer.py;JEX_MENU_FILES=$<TARGET_FILE:menufileseeds>")

@@ -12,16 +12,16 @@ add_executable(tst_eollosttester ${CMAKE_CURRENT_LIST_DIR}/tst_eollosttester.cpp
 target_link_libraries(tst_eollosttester PRIVATE jexlib Qt5::Test)
 target_include_directories(tst_eollosttester PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 add_test(NAME tst_eollosttester
-         COMMAND ${CMAKE_CURRENT_LIST_DIR}/inprivatenet.sh $<TARGET_FILE:tst_eollosttester>)
+         COMMAND ${JEX_TEST_GUARD} ${CMAKE_CURRENT_LIST_DIR}/inprivatenet.sh $<TARGET_FILE:tst_eollosttester>)
 set_tests_properties(tst_eollosttester PROPERTIES
     TIMEOUT 120
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/xdg")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 
 # The factory's test against the real program in a network namespace of its own, in a
 # window on a virtual X display; the test is the tester's station on the LAN (root only).
 find_program(JEX_PYTHON3 NAMES python3 HINTS /usr/bin)
 add_test(NAME eol_run
-         COMMAND ${CMAKE_CURRENT_LIST_DIR}/inprivatenet.sh ${JEX_PYTHON3} -B
+         COMMAND ${JEX_TEST_GUARD} ${CMAKE_CURRENT_LIST_DIR}/inprivatenet.sh ${JEX_PYTHON3} -B
                  ${CMAKE_CURRENT_LIST_DIR}/test_eolrun.py -v)
 set_tests_properties(eol_run PROPERTIES
     TIMEOUT 180

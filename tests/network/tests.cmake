@@ -15,7 +15,7 @@ target_compile_definitions(tst_networkscreens PRIVATE
 # The real program in a network namespace of its own applying the IoT agent's hand-over.
 find_program(JEX_PYTHON3 NAMES python3 HINTS /usr/bin)
 add_test(NAME network_KivoConversion
-         COMMAND ${JEX_PYTHON3} -B ${CMAKE_CURRENT_LIST_DIR}/test_networkrun.py -v KivoConversion)
+         COMMAND ${JEX_TEST_GUARD} ${JEX_PYTHON3} -B ${CMAKE_CURRENT_LIST_DIR}/test_networkrun.py -v KivoConversion)
 set_tests_properties(network_KivoConversion PROPERTIES
     TIMEOUT 120
     ENVIRONMENT "JEX_PROGRAM=$<TARGET_FILE:jex>;JEX_LINE_SLAVES=$<TARGET_FILE:jexlinesim>;JEX_PREPARE_SYSROOT=${CMAKE_SOURCE_DIR}/tools/prepare-sysroot.sh;JEX_CANPEER=${CMAKE_SOURCE_DIR}/tools/canpeer.py;JEX_MENU_FILES=$<TARGET_FILE:menufileseeds>")

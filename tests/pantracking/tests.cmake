@@ -14,7 +14,7 @@ jex_add_test(tst_nfchub ${CMAKE_CURRENT_LIST_DIR}/tst_nfchub.cpp
 # The real program on a pty line, without simulation; tags put into reader slots from
 # outside. Debian's own interpreter starts in a fraction of the time a shim takes.
 find_program(JEX_PYTHON3 NAMES python3 HINTS /usr/bin)
-add_test(NAME nfcrun COMMAND ${JEX_PYTHON3} -B ${CMAKE_CURRENT_LIST_DIR}/test_nfcrun.py -v)
+add_test(NAME nfcrun COMMAND ${JEX_TEST_GUARD} ${JEX_PYTHON3} -B ${CMAKE_CURRENT_LIST_DIR}/test_nfcrun.py -v)
 set_tests_properties(nfcrun PROPERTIES
     TIMEOUT 180
     ENVIRONMENT "JEX_PROGRAM=$<TARGET_FILE:jex>;JEX_LINE_SLAVES=$<TARGET_FILE:jexlinesim>;JEX_PREPARE_SYSROOT=${CMAKE_SOURCE_DIR}/tools/prepare-sysroot.sh;JEX_CANPEER=${CMAKE_SOURCE_DIR}/tools/canpeer.py")

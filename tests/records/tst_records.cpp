@@ -369,15 +369,18 @@ private slots:
         list[0] = record(0, 2, 1, 400, now + 400000);
         QVERIFY(m_tree.write("/root/trayBarInfo.txt",
                              TrayRecordFile::encode(now - 2 * minuteMs, list)));
+        const QDateTime written = QFileInfo(recordPath()).lastModified();
         auto hub = makeHub(32);
         TrayBarSc* tray = hub->getTrayPtr(0);
         QVERIFY(tray);
         QTRY_VERIFY_WITH_TIMEOUT(holdingState(tray), 5000);
-        QVERIFY(qAbs(tray->get_remainingTime() - 400) <= 2);
+        // Counted on from the saved expiry: however long the start took, never more.
+        const qint64 startedInS = (QDateTime::currentMSecsSinceEpoch() - now) / 1000;
+        QVERIFY(tray->get_remainingTime() <= 400);
+        QVERIFY(tray->get_remainingTime() >= 400 - startedInS - 2);
         QVERIFY(hub->get_restoreHoldingFlag());
         // The restored hold is saved again once the trays have reported.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recordPath()).lastModified().msecsTo(
-                                     QDateTime::currentDateTime()) < 3000, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recordPath()).lastModified() > written, 5000);
         QFile file(recordPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         TrayRecordFile::Contents contents;
@@ -412,6 +415,7 @@ private slots:
         emit ended->cancelHolding();
         hub->startBinTimer(1, 300, 0);
         hub->stopBinTimer(2);
+        const qint64 movedAt = QDateTime::currentMSecsSinceEpoch();
         hub->startBinTimer(4, 400, 0xB2);
         QTRY_VERIFY(ended->get_trayState() == 4 && holdingState(started)
                     && movedFrom->get_trayState() == 4 && holdingState(movedTo));
@@ -443,7 +447,9 @@ private slots:
                      return CabinetManager::isHoldingCode(contents.records.at(b).activity);
                  }),
                  expected);
-        QVERIFY(qAbs(movedTo->get_remainingTime() - 400) <= 5);
+        const qint64 sinceMoveS = (QDateTime::currentMSecsSinceEpoch() - movedAt) / 1000;
+        QVERIFY(movedTo->get_remainingTime() <= 400);
+        QVERIFY(movedTo->get_remainingTime() >= 400 - sinceMoveS - 2);
         QCOMPARE(movedTo->get_panId(), qulonglong(0xB2));
     }
 

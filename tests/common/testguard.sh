@@ -1,0 +1,43 @@
+#!/bin/sh
+# Runs one test in a folder of its own and, where the system lets us, in process, mount and
+# network namespaces of its own. Whatever the test starts (daemons that fork away included)
+# dies with it, also when CTest stops it on a time-out or someone kills it, and its caches,
+# settings, temporary files and ports are its own, so tests running side by side never meet.
+set -eu
+
+base=$(mktemp -d "${TMPDIR:-/tmp}/jextest.XXXXXX")
+# Searchable, so that a client a test runs as another user reaches sockets in it.
+chmod 755 "$base"
+mkdir -p "$base/cache" "$base/config" "$base/data" "$base/tmp" "$base/work"
+mkdir -m 700 "$base/runtime"
+export JEX_TEST_FOLDER="$base" XDG_CACHE_HOME="$base/cache" XDG_CONFIG_HOME="$base/config" \
+       XDG_DATA_HOME="$base/data" XDG_RUNTIME_DIR="$base/runtime" TMPDIR="$base/tmp"
+cd "$base/work"
+
+# Process 1 of the namespace: runs the test, passes a stop on to it, and once it has ended
+# stops everything else in the namespace before the folder goes.
+init='
+ip link set lo up 2>/dev/null || true
+"$@" &
+test_pid=$!
+trap "kill -TERM $test_pid 2>/dev/null || true" TERM INT HUP
+rc=0
+wait "$test_pid" || rc=$?
+while kill -0 "$test_pid" 2>/dev/null; do
+    rc=0
+    wait "$test_pid" || rc=$?
+done
+kill -KILL -1 2>/dev/null || true
+rm -rf "$JEX_TEST_FOLDER"
+exit "$rc"
+'
+
+if unshare --pid --mount --net --fork --kill-child --mount-proc true 2>/dev/null; then
+    exec unshare --pid --mount --net --fork --kill-child --mount-proc -- sh -c "$init" testguard "$@"
+fi
+
+# No namespaces here (not root): the folder is still the test's own.
+rc=0
+"$@" || rc=$?
+rm -rf "$base"
+exit "$rc"
