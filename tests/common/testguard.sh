@@ -14,6 +14,28 @@ export JEX_TEST_FOLDER="$base" XDG_CACHE_HOME="$base/cache" XDG_CONFIG_HOME="$ba
        XDG_DATA_HOME="$base/data" XDG_RUNTIME_DIR="$base/runtime" TMPDIR="$base/tmp"
 cd "$base/work"
 
+# A shard ("2/3") runs every n-th test case (a function, or one row of a table) of a QtTest
+# program, so that a long program runs as several tests side by side, each well inside its
+# time-out.
+if [ -n "${JEX_TEST_SHARD:-}" ]; then
+    index=${JEX_TEST_SHARD%/*}
+    count=${JEX_TEST_SHARD#*/}
+    cases=$("$1" -datatags 2>/dev/null |
+            awk -v i="$index" -v n="$count" '
+                { name = $2; tag = $0; sub(/^[^ ]+ [^ ]+ ?/, "", tag) }
+                (NR - 1) % n == i - 1 { print (tag == "" ? name : name ":" tag) }')
+    if [ -z "$cases" ]; then
+        echo "testguard: shard $JEX_TEST_SHARD of $1 has no test cases" >&2
+        rm -rf "$base"
+        exit 1
+    fi
+    while IFS= read -r case; do
+        set -- "$@" "$case"
+    done <<EOF
+$cases
+EOF
+fi
+
 # Process 1 of the namespace: runs the test, passes a stop on to it, and once it has ended
 # stops everything else in the namespace before the folder goes.
 init='

@@ -1,11 +1,9 @@
 # The cookbook on the real main screen of an in-process hub, driven by taps.
-jex_add_test(tst_cookbookscreens ${CMAKE_CURRENT_LIST_DIR}/tst_cookbookscreens.cpp
+jex_add_test(tst_cookbookscreens SHARDS 6 ${CMAKE_CURRENT_LIST_DIR}/tst_cookbookscreens.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../mainscreen/screenrig.h
     ${CMAKE_CURRENT_LIST_DIR}/../common/boardtree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../errorcontrol/privatemounts.cpp
     $<TARGET_OBJECTS:jexresources>)
-# A hub comes up for every case: some five minutes alone, more beside other tests.
-set_tests_properties(tst_cookbookscreens PROPERTIES TIMEOUT 1200)
 
 # The list pieces over the real catalogue's edit copies, in QtQuickTest.
 jex_add_test(tst_cookbooklists ${CMAKE_CURRENT_LIST_DIR}/tst_cookbooklists.cpp

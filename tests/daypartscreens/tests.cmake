@@ -1,9 +1,7 @@
 # The menu-import page, the import results and the day-part pages on the main screen of a
 # hub built in-process, with menu files made by the menu tests' generator.
-jex_add_test(tst_daypartscreens ${CMAKE_CURRENT_LIST_DIR}/tst_daypartscreens.cpp
+jex_add_test(tst_daypartscreens SHARDS 3 ${CMAKE_CURRENT_LIST_DIR}/tst_daypartscreens.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../mainscreen/screenrig.h
     ${CMAKE_CURRENT_LIST_DIR}/../common/boardtree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../menu/menufilegenerator.cpp
     $<TARGET_OBJECTS:jexresources>)
-# Some thirty hubs come up in turn.
-set_tests_properties(tst_daypartscreens PROPERTIES TIMEOUT 600)

@@ -1,16 +1,14 @@
 # The Preferences, Utilities and Language pages on the real main screen of an in-process
 # hub, driven by taps.
-jex_add_test(tst_prefsscreens ${CMAKE_CURRENT_LIST_DIR}/tst_prefsscreens.cpp
+jex_add_test(tst_prefsscreens SHARDS 4 ${CMAKE_CURRENT_LIST_DIR}/tst_prefsscreens.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pagerig.h
     ${CMAKE_CURRENT_LIST_DIR}/../common/boardtree.cpp
     $<TARGET_OBJECTS:jexresources>)
-# Each case builds a whole hub with its main screen: slow on a loaded machine.
-set_tests_properties(tst_prefsscreens PROPERTIES TIMEOUT 900)
 
 # The same pages accepted on a primary and on a secondary, with the real program as the
 # other controller over the datagram link (the rig of the link tests).
 find_program(JEX_PYTHON3 NAMES python3 HINTS /usr/bin)
-jex_add_test(tst_prefsscreenslink ${CMAKE_CURRENT_LIST_DIR}/tst_prefsscreenslink.cpp
+jex_add_test(tst_prefsscreenslink SHARDS 2 ${CMAKE_CURRENT_LIST_DIR}/tst_prefsscreenslink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pagerig.h
     ${CMAKE_CURRENT_LIST_DIR}/../common/boardtree.cpp
     $<TARGET_OBJECTS:jexresources>)
@@ -22,4 +20,3 @@ target_compile_definitions(tst_prefsscreenslink PRIVATE
     JEX_PYTHON_PATH="${JEX_PYTHON3}"
     PEER_HELPER_PATH="${CMAKE_CURRENT_LIST_DIR}/peerprogram.py")
 add_dependencies(tst_prefsscreenslink jex jexlinesim)
-set_tests_properties(tst_prefsscreenslink PROPERTIES TIMEOUT 900)

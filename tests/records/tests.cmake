@@ -1,4 +1,4 @@
-jex_add_test(tst_records ${CMAKE_CURRENT_LIST_DIR}/tst_records.cpp
+jex_add_test(tst_records SHARDS 3 ${CMAKE_CURRENT_LIST_DIR}/tst_records.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../common/boardtree.cpp
     $<TARGET_OBJECTS:jexresources>)
 
