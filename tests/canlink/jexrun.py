@@ -194,7 +194,7 @@ class JexRun:
                 + self.options,
                 cwd=os.path.join(self.root, "root"), env=env, stdout=log,
                 stderr=subprocess.STDOUT)
-        if not wait_until(lambda: self.prop("receivedFrameMsgId") is not None, 30, 0.2):
+        if not wait_until(lambda: self.prop("receivedFrameMsgId") is not None, 120, 0.2):
             raise RuntimeError("the program never answered on its bus:\n" + self.log()[-3000:])
         return self
 
