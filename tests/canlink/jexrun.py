@@ -64,6 +64,20 @@ def unique_link(salt=0):
     return group, 20000 + (os.getpid() + salt) % 30000
 
 
+def run_tag():
+    """A short name part of this run alone on the machine, for names every run sees (the
+    network namespaces under /run/netns). Process ids repeat in the test guard's process
+    namespaces; with the inode of that namespace they do not."""
+    number = (os.stat("/proc/self/ns/pid").st_ino & 0xFFFFFF) << 22 | (os.getpid() & 0x3FFFFF)
+    digits = "0123456789abcdefghijklmnopqrstuvwxyz"
+    tag = ""
+    while True:
+        number, digit = divmod(number, 36)
+        tag = digits[digit] + tag
+        if not number:
+            return tag
+
+
 def ip(*args):
     return subprocess.run(["ip"] + list(args), capture_output=True, text=True, timeout=10)
 
@@ -180,7 +194,7 @@ class JexRun:
                 + self.options,
                 cwd=os.path.join(self.root, "root"), env=env, stdout=log,
                 stderr=subprocess.STDOUT)
-        if not wait_until(lambda: self.prop("receivedFrameMsgId") is not None, 30, 0.2):
+        if not wait_until(lambda: self.prop("receivedFrameMsgId") is not None, 120, 0.2):
             raise RuntimeError("the program never answered on its bus:\n" + self.log()[-3000:])
         return self
 

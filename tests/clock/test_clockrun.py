@@ -12,7 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "canlink"))
 import jexrun  # noqa: E402
-from jexrun import JexRun, ip, wait_until  # noqa: E402
+from jexrun import JexRun, ip, run_tag, wait_until  # noqa: E402
 
 HWCLOCK = "/sbin/hwclock --utc --noadjfile --systohc"
 
@@ -62,7 +62,7 @@ class NtpRun(unittest.TestCase):
         missing = jexrun.missing_tools()
         if missing:
             self.skipTest("missing " + " ".join(missing))
-        self.netns = "jexclk-%d" % os.getpid()
+        self.netns = "jexclk-%s" % run_tag()
         done = ip("netns", "add", self.netns)
         self.assertEqual(done.returncode, 0, done.stderr)
         self.addCleanup(ip, "netns", "del", self.netns)

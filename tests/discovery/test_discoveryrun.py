@@ -15,7 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "canlink"))
 import jexrun  # noqa: E402
-from jexrun import JexRun, ip, spawn, wait_until  # noqa: E402
+from jexrun import JexRun, ip, run_tag, spawn, wait_until  # noqa: E402
 
 PORT = 25252
 SUBNET = "192.168.77."
@@ -89,14 +89,14 @@ class Bridge:
     """A namespace holding the bridge, and one namespace per board with wlan0 on it."""
 
     def __init__(self, boards):
-        pid = os.getpid()
-        self.hub = "jexdisc-h%d" % pid
+        tag = run_tag()
+        self.hub = "jexdisc-h%s" % tag
         self.boards = {}
         for n, (key, host) in enumerate(boards):
             self.boards[key] = {
-                "ns": "jexdisc-%s%d" % (key, pid), "address": SUBNET + str(host),
-                "mac": "02:00:00:77:00:%02X" % host, "near": "jd%s%d" % (key, pid),
-                "far": "jd%s%dp" % (key, pid)}
+                "ns": "jexdisc-%s%s" % (key, tag), "address": SUBNET + str(host),
+                "mac": "02:00:00:77:00:%02X" % host, "near": "jd%s%s" % (key, tag),
+                "far": "jd%s%sp" % (key, tag)}
 
     def create(self):
         steps = [("netns", "add", self.hub),

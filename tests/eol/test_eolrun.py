@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "canlink"))
 sys.path.insert(0, os.path.join(HERE, "..", "screenrun"))
 import jexrun  # noqa: E402
-from jexrun import JexRun, ip, wait_until  # noqa: E402
+from jexrun import JexRun, ip, run_tag, wait_until  # noqa: E402
 import xscreen  # noqa: E402
 from xscreen import WIFI, Display, dock_point, panel_to_window  # noqa: E402
 
@@ -54,9 +54,9 @@ class Lan:
     """The board's namespace with wlan0, its far end (lan0) in this test's namespace."""
 
     def __init__(self):
-        pid = os.getpid()
-        self.board = "jexeol-%d" % pid
-        self.near = "jxe%d" % pid
+        tag = run_tag()
+        self.board = "jexeol-%s" % tag
+        self.near = "jxe%s" % tag
 
     def create(self):
         steps = [

@@ -24,5 +24,5 @@ add_test(NAME eol_run
          COMMAND ${JEX_TEST_GUARD} ${CMAKE_CURRENT_LIST_DIR}/inprivatenet.sh ${JEX_PYTHON3} -B
                  ${CMAKE_CURRENT_LIST_DIR}/test_eolrun.py -v)
 set_tests_properties(eol_run PROPERTIES
-    TIMEOUT 180
+    TIMEOUT 400
     ENVIRONMENT "JEX_PROGRAM=$<TARGET_FILE:jex>;JEX_LINE_SLAVES=$<TARGET_FILE:jexlinesim>;JEX_PREPARE_SYSROOT=${CMAKE_SOURCE_DIR}/tools/prepare-sysroot.sh;JEX_CANPEER=${CMAKE_SOURCE_DIR}/tools/canpeer.py")

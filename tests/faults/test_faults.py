@@ -4,6 +4,7 @@ a cold-junction fault. Each is logged once in this week's error file and sent on
 a restored hold that runs out sounds the discard alarm, audible once the start-up mute
 has ended."""
 
+import datetime
 import os
 import re
 import struct
@@ -52,18 +53,30 @@ def bus_signals(text):
     return found
 
 
+def logged_at(log, text):
+    """The time of the first line of the program's log holding `text`, or None. Its lines
+    start with the time of day; the line was written a moment ago."""
+    match = re.search(r"^(\d\d):(\d\d):(\d\d)\.(\d{3}) .*" + re.escape(text), log, re.M)
+    if not match:
+        return None
+    now = time.time()
+    hours, minutes, seconds, ms = (int(g) for g in match.groups())
+    at = datetime.datetime.fromtimestamp(now).replace(
+        hour=hours, minute=minutes, second=seconds, microsecond=ms * 1000).timestamp()
+    return at - 86400 if at > now + 60 else at
+
+
 class BoardFaults(unittest.TestCase):
 
-    def test_faults_logged_and_sent_and_discard_heard_after_the_mute(self):
-        if jexrun.missing_tools():
-            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
-        # The hold runs out some seconds after the 3 s of start-up mute have ended.
-        expiry = int(time.time() * 1000) + 14000
-        run = JexRun(None, ui_id=32, simulation=False, line_options=BOARD_FAULTS,
-                     files={"/root/trayBarInfo.txt": record_file(expiry)})
+    def start_run(self, hold_for_s):
+        """The program with a bus monitor subscribed before it starts and a restored hold
+        that runs out `hold_for_s` seconds after the launch. Returns the run, the monitor's
+        log, the launch time and the time its start-up synchronisation was seen to end."""
+        run = JexRun(None, ui_id=32, simulation=False, line_options=BOARD_FAULTS)
         self.addCleanup(run.stop)
         monitor_log = os.path.join(run.dir.name, "monitor.log")
         monitors = []
+        launched = []
 
         def watch_bus(r):
             out = open(monitor_log, "w")
@@ -75,12 +88,34 @@ class BoardFaults(unittest.TestCase):
             # Signals sent before the monitor has subscribed would be missed.
             wait_until(lambda: os.path.getsize(monitor_log) > 0, 5)
             time.sleep(0.3)
+            launched.append(time.time())
+            with open(r.path("/root/trayBarInfo.txt"), "wb") as f:
+                f.write(record_file(int((launched[0] + hold_for_s) * 1000)))
 
         run.start(before_launch=watch_bus)
         for m in monitors:
             self.addCleanup(m.wait)
             self.addCleanup(m.kill)
-        started = time.time()
+        # Holds are let through at the end of the synchronisation; the alarms are muted
+        # until 3 s after it.
+        synced = wait_until(lambda: logged_at(run.log(), "slaveUIfound is:"), 120)
+        self.assertTrue(synced, run.log()[-3000:])
+        return run, monitor_log, launched[0], synced
+
+    def test_faults_logged_and_sent_and_discard_heard_after_the_mute(self):
+        if jexrun.missing_tools():
+            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
+        # The hold must run out after the start-up mute has ended. How long a start takes
+        # depends on the machine's load: a start too slow for the hold is not a test of the
+        # alarm, so the program starts again with a hold that lasts longer.
+        hold_for_s = 14
+        while True:
+            run, monitor_log, launched, synced = self.start_run(hold_for_s)
+            unmuted = synced + 3
+            if launched + hold_for_s > unmuted + 1 or hold_for_s > 100:
+                break
+            run.stop()
+            hold_for_s *= 2
 
         self.assertTrue(wait_until(
             lambda: len(bus_signals(open(monitor_log).read())) >= len(EXPECTED), 20),
@@ -101,7 +136,9 @@ class BoardFaults(unittest.TestCase):
                 sent = [s for s in signals if s[0] == code]
                 self.assertEqual(len(sent), 1, signals)
                 self.assertEqual(sent[0][1], text)
-                self.assertLessEqual(abs(int(sent[0][2]) - time.time()), 60)
+                # Stamped in whole seconds while this run went on.
+                self.assertGreaterEqual(int(sent[0][2]), int(launched))
+                self.assertLessEqual(int(sent[0][2]), time.time())
                 self.assertEqual(sent[0][3], " ")
 
         # The sounds the player plays are the project's own, copied to /root/resources.
@@ -122,7 +159,7 @@ class BoardFaults(unittest.TestCase):
         def discard_plays():
             return [l for l in player_lines() if l[-1].endswith("/discardAlarm2.wav")]
 
-        self.assertTrue(wait_until(lambda: len(discard_plays()) >= 3, 40),
+        self.assertTrue(wait_until(lambda: len(discard_plays()) >= 3, hold_for_s + 40),
                         (player_lines(), run.log()[-3000:]))
         time.sleep(2)
         plays = discard_plays()
@@ -130,10 +167,10 @@ class BoardFaults(unittest.TestCase):
         for line in plays:
             self.assertEqual(line[1:], ["/usr/bin/play", "-v 1",
                                         run.path("/root/resources/discardAlarm2.wav")])
-        # The hold ran out well after the mute had ended.
-        self.assertGreaterEqual(plays[0][0], started + 5)
-        # Anything an alarm played before that came while muted.
-        early = [l for l in player_lines() if l[0] < plays[0][0]]
+        # The hold ran out after the mute had ended.
+        self.assertGreaterEqual(plays[0][0], unmuted)
+        # Anything an alarm played before the mute ended came while muted.
+        early = [l for l in player_lines() if l[0] < unmuted]
         self.assertTrue(all(l[2] == "-v 0" for l in early if "keystroke" not in l[-1]), early)
 
 

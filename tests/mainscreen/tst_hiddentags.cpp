@@ -58,14 +58,18 @@ private:
         return QTest::qWaitFor([tray] { return isHoldState(tray->get_trayState()); }, 3000);
     }
 
-    // Tap the Wi-Fi icon, then hold the cabinets indicator that takes its place.
-    static void openFromDock(ScreenRig& rig)
+    // Tap the Wi-Fi icon, then hold the cabinets indicator that takes its place until the
+    // list shows: how long that takes on a busy machine is not known beforehand.
+    static bool openFromDock(ScreenRig& rig)
     {
         rig.tap(rig.dockButton(4));
-        QTest::qWait(100);
+        if (!QTest::qWaitFor([&rig] { return rig.visible("cabinetsIndicator"); }, 20000))
+            return false;
         rig.press(rig.dockButton(4));
-        QTest::qWait(1200);
+        QQuickItem* view = rig.item("tagsNotInCabinet");
+        const bool shown = QTest::qWaitFor([view] { return view->isVisible(); }, 20000);
         rig.release(rig.dockButton(4));
+        return shown;
     }
 
 private slots:
@@ -95,7 +99,7 @@ private slots:
         view->setProperty("refreshIntervalMs", 40);
         QSignalSpy rebuilt(registry, &NFCmanager::tagsNotFoundInBinsChanged);
 
-        openFromDock(rig);
+        QVERIFY(openFromDock(rig));
         QTRY_VERIFY(view->isVisible());
         QCOMPARE(registry->get_tagBinModel()->rowCount(), 1);
         const QModelIndex first = registry->get_tagBinModel()->index(0);
@@ -140,14 +144,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(rig.hub()));
         QTRY_VERIFY(!rig.visible("messageDialog"));
         QQuickItem* view = rig.item("tagsNotInCabinet");
-        openFromDock(rig);
+        QVERIFY(openFromDock(rig));
         QTRY_VERIFY(view->isVisible());
         // A tap anywhere on the shade leaves it open.
         rig.tap(QPointF(5, 700));
         QTest::qWait(100);
         QVERIFY(view->isVisible());
         rig.tap(rig.dockButton(4));
-        QTest::qWait(100);
+        QTRY_VERIFY(rig.visible("cabinetsIndicator"));
         rig.tap(rig.dockButton(4));
         QTRY_VERIFY(!view->isVisible());
     }

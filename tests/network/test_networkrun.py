@@ -12,7 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "canlink"))
 import jexrun  # noqa: E402
-from jexrun import JexRun, ip, wait_until  # noqa: E402
+from jexrun import JexRun, ip, run_tag, wait_until  # noqa: E402
 
 WLAN_ADDRESS = "192.168.10.23"
 GATEWAY = "192.168.10.1"
@@ -97,10 +97,10 @@ class Namespaces:
     after this process."""
 
     def __init__(self):
-        pid = os.getpid()
-        self.board = "jexnet-b%d" % pid
-        self.gateway = "jexnet-g%d" % pid
-        self.near, self.far = "jxw%d" % pid, "jxg%d" % pid
+        tag = run_tag()
+        self.board = "jexnet-b%s" % tag
+        self.gateway = "jexnet-g%s" % tag
+        self.near, self.far = "jxw%s" % tag, "jxg%s" % tag
 
     def create(self):
         steps = [
