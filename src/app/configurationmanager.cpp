@@ -11,6 +11,7 @@
 #include "secretkeys.h"
 #include "sysroot.h"
 #include "textlimit.h"
+#include "wifilinkparser.h"
 #include "z5machinebuilder.h"
 
 #include <QColor>
@@ -286,12 +287,18 @@ QAbstractItemModel* ConfigurationManager::timeZonesModel() const
     return m_timeZonesModel;
 }
 
-bool ConfigurationManager::storeAddress(QHostAddress& held, const QString& text)
+// The interfaces file takes these values as they are, and the system's network tools hand
+// its lines to a shell: an IPv6 text with a scope, or anything else that Qt would parse,
+// stays out.
+bool ConfigurationManager::storeAddress(const char* key, QHostAddress& held, const QString& text)
 {
     if (held.toString() == text)
         return false;
-    if (!held.setAddress(text))
+    if (text.isEmpty() || !WifiLinkParser::isIpv4Address(text) || !held.setAddress(text)) {
+        if (!text.isEmpty())
+            qWarning() << "Network setting" << key << "refused: not a dotted IPv4 address";
         held.clear();
+    }
     return true;
 }
 
