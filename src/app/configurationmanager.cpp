@@ -72,8 +72,11 @@ const char* const kConfigKeys[] = {
     "wpaEnabled", "storeNumber", "productsHashCode", "soundLevel", "powerSource",
     "cabinetIndex", "cabinetNameIndex", "menuBarColor", "productsHashCodeTs", "importedMenu",
     "performanceDataInterval", "firmwareVersion", "iotType", "panMessagesEnable",
-    "updateSourceUrl", "updateSigningKeyPath",
 };
+
+// Keys an older config.txt may still carry: the update source and its key moved to a
+// root-only file of their own, so these lines are passed over without a word.
+const char* const kRetiredConfigKeys[] = { "updateSourceUrl", "updateSigningKeyPath" };
 
 // Codes a config.txt line may set although the store never writes them back.
 const char* const kExtraAccessCodeKeys[] = {
@@ -106,6 +109,12 @@ QStringList keyList(const char* const (&keys)[N])
 const QStringList& configLineKeys()
 {
     static const QStringList keys = keyList(kConfigKeys) + keyList(kExtraAccessCodeKeys);
+    return keys;
+}
+
+const QStringList& retiredConfigKeys()
+{
+    static const QStringList keys = keyList(kRetiredConfigKeys);
     return keys;
 }
 
@@ -199,9 +208,6 @@ void ConfigurationManager::setDefaults()
     m_iotSdkVersion = unknownVersion;
     m_iotType = QStringLiteral("KWO_BRVAWS");
     m_importedMenu = QStringLiteral("defaults|1501787353");
-    m_updateSourceUrl =
-        QStringLiteral("https://updates.jex-cabinet.invalid/jex/jexupdate_0-28-0.tar.gz");
-    m_updateSigningKeyPath = QStringLiteral("/etc/jex/update-signing.pem");
 
     m_staticIPEnabled = true;
     m_networkMode = NETWORK_MODE_WIFI;
@@ -520,6 +526,8 @@ void ConfigurationManager::applySettingLine(const QByteArray& line, const QStrin
         return;
     const QString key = QString::fromLatin1(line.left(equals));
     const QString value = QString::fromUtf8(line.mid(equals + 1));
+    if (retiredConfigKeys().contains(key))
+        return;
     if (!allowedKeys.contains(key) || !setProperty(key.toLatin1().constData(), value))
         qWarning().noquote() << "Unable to set JEX config property: " + QLatin1Char('"') + key
                 + QLatin1Char('"');

@@ -111,11 +111,6 @@ class ConfigurationManager : public Z5StateMachine
     Z5_TEXT_PROPERTY(productsHashCodeTs, 32)
     Z5_TEXT_PROPERTY(importedMenu, 512)
 
-    // Update packages: where they come from and the public key they are checked with
-    // (a board path outside the download folder).
-    Z5_TEXT_PROPERTY(updateSourceUrl, 1024)
-    Z5_TEXT_PROPERTY(updateSigningKeyPath, 1024)
-
     // Network settings.
     Z5_PROPERTY(bool, staticIPEnabled)
     Z5_PROPERTY(int, networkMode)
