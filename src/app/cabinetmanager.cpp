@@ -362,11 +362,6 @@ void CabinetManager::loadSettings()
     m_configManager->loadCabinetSerialModelNumbers();
     m_translator->setLanguageByString(m_configManager->get_languageId());
     m_configManager->reLoadNetworkDeviceConfig();
-    // The updater checks packages against the key the settings name; the source URL
-    // is handed over by the screens when they ask for an update.
-    m_networkUpdater->set_signingKeyPath(m_configManager->get_updateSigningKeyPath());
-    connect(m_configManager, &ConfigurationManager::updateSigningKeyPathChanged,
-            m_networkUpdater, &NetworkUpdater::set_signingKeyPath);
     m_qmlView->rootContext()->setContextProperty(QStringLiteral("cbm"), m_canbusManager);
 }
 

@@ -2,6 +2,7 @@
 // and the application link.
 #include "cabinetmanager.h"
 
+#include "applicationimage.h"
 #include "atomicfile.h"
 #include "holdclock.h"
 #include "sysroot.h"
@@ -90,14 +91,6 @@ QStringList plainFiles(const QDir& folder, const QString& pattern)
     return folder.entryList({ pattern }, QDir::Files | QDir::NoSymLinks, QDir::Name);
 }
 
-// A name the peer may give: a plain file of /root that is neither link name.
-bool acceptableAppName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0))
-        && name != QLatin1String(kAppLink) && name != QLatin1String(kAppLinkBackup);
-}
-
 // A link to `target` under a fresh name in `folder`, made beside the live link so that
 // one rename puts it in place; empty when none could be made.
 QString makeStagedLink(const QString& target, const QString& folder)
@@ -127,21 +120,22 @@ bool keepCurrentLinkAsBackup(const QString& link, const QString& backup)
         == 0;
 }
 
-// The new file gets 0755 and "/root/jexlfb" points at it; on any failure the link in
-// place stays as it was.
+// The new file, an executable for this machine, gets 0755 and "/root/jexlfb" points at
+// it; on any failure the link in place stays as it was.
 bool activateApplication(const QString& newAppName)
 {
-    if (!acceptableAppName(newAppName)) {
-        qDebug() << "Refusing to install app file" << newAppName;
+    if (!ApplicationImage::acceptableName(newAppName)) {
+        qWarning() << "Refusing to install app file" << newAppName;
         return false;
     }
     const QString appFile = rootPath(newAppName);
     if (!isRegularFile(appFile)) {
-        qDebug() << "No app file to install:" << newAppName;
+        qWarning() << "No app file to install:" << newAppName;
         return false;
     }
-    if (::chmod(QFile::encodeName(appFile).constData(), 0755) != 0) {
-        qDebug() << "Unable to make" << newAppName << "executable:" << ::strerror(errno);
+    QString why;
+    if (!ApplicationImage::makeExecutable(appFile, &why)) {
+        qWarning() << "Refusing to install app file" << newAppName << ":" << why;
         return false;
     }
     // Relative, so the link means the same on the board and in any tree it is copied to.

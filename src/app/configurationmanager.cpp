@@ -11,6 +11,7 @@
 #include "secretkeys.h"
 #include "sysroot.h"
 #include "textlimit.h"
+#include "wifilinkparser.h"
 #include "z5machinebuilder.h"
 
 #include <QColor>
@@ -71,8 +72,11 @@ const char* const kConfigKeys[] = {
     "wpaEnabled", "storeNumber", "productsHashCode", "soundLevel", "powerSource",
     "cabinetIndex", "cabinetNameIndex", "menuBarColor", "productsHashCodeTs", "importedMenu",
     "performanceDataInterval", "firmwareVersion", "iotType", "panMessagesEnable",
-    "updateSourceUrl", "updateSigningKeyPath",
 };
+
+// Keys an older config.txt may still carry: the update source and its key moved to a
+// root-only file of their own, so these lines are passed over without a word.
+const char* const kRetiredConfigKeys[] = { "updateSourceUrl", "updateSigningKeyPath" };
 
 // Codes a config.txt line may set although the store never writes them back.
 const char* const kExtraAccessCodeKeys[] = {
@@ -105,6 +109,12 @@ QStringList keyList(const char* const (&keys)[N])
 const QStringList& configLineKeys()
 {
     static const QStringList keys = keyList(kConfigKeys) + keyList(kExtraAccessCodeKeys);
+    return keys;
+}
+
+const QStringList& retiredConfigKeys()
+{
+    static const QStringList keys = keyList(kRetiredConfigKeys);
     return keys;
 }
 
@@ -198,9 +208,6 @@ void ConfigurationManager::setDefaults()
     m_iotSdkVersion = unknownVersion;
     m_iotType = QStringLiteral("KWO_BRVAWS");
     m_importedMenu = QStringLiteral("defaults|1501787353");
-    m_updateSourceUrl =
-        QStringLiteral("https://updates.jex-cabinet.invalid/jex/jexupdate_0-28-0.tar.gz");
-    m_updateSigningKeyPath = QStringLiteral("/etc/jex/update-signing.pem");
 
     m_staticIPEnabled = true;
     m_networkMode = NETWORK_MODE_WIFI;
@@ -286,12 +293,18 @@ QAbstractItemModel* ConfigurationManager::timeZonesModel() const
     return m_timeZonesModel;
 }
 
-bool ConfigurationManager::storeAddress(QHostAddress& held, const QString& text)
+// The interfaces file takes these values as they are, and the system's network tools hand
+// its lines to a shell: an IPv6 text with a scope, or anything else that Qt would parse,
+// stays out.
+bool ConfigurationManager::storeAddress(const char* key, QHostAddress& held, const QString& text)
 {
     if (held.toString() == text)
         return false;
-    if (!held.setAddress(text))
+    if (text.isEmpty() || !WifiLinkParser::isIpv4Address(text) || !held.setAddress(text)) {
+        if (!text.isEmpty())
+            qWarning() << "Network setting" << key << "refused: not a dotted IPv4 address";
         held.clear();
+    }
     return true;
 }
 
@@ -513,6 +526,8 @@ void ConfigurationManager::applySettingLine(const QByteArray& line, const QStrin
         return;
     const QString key = QString::fromLatin1(line.left(equals));
     const QString value = QString::fromUtf8(line.mid(equals + 1));
+    if (retiredConfigKeys().contains(key))
+        return;
     if (!allowedKeys.contains(key) || !setProperty(key.toLatin1().constData(), value))
         qWarning().noquote() << "Unable to set JEX config property: " + QLatin1Char('"') + key
                 + QLatin1Char('"');

@@ -22,8 +22,9 @@ class RoleItemModel;
 class ToolChain;
 
 // An IPv4 setting held as an address but read and written as dotted text: the writer
-// compares texts, parses the new one (an unparsable text leaves no address) and
-// emits the text it was handed.
+// compares texts, takes the new one when it is dotted-quad IPv4 (any other text is logged
+// and leaves no address, so it never reaches the interfaces file) and emits the text it
+// was handed. Every source (screens, bus, cloud, config.txt) comes through here.
 #define CONFIG_ADDRESS_PROPERTY(name)                                            \
     Q_PROPERTY(QString name READ get_##name WRITE set_##name NOTIFY name##Changed) \
   protected:                                                                     \
@@ -32,7 +33,7 @@ class ToolChain;
     QString get_##name() const { return m_##name.toString(); }                   \
     void set_##name(QString value)                                               \
     {                                                                            \
-        if (storeAddress(m_##name, value))                                       \
+        if (storeAddress(#name, m_##name, value))                                \
             emit name##Changed(value);                                           \
     }                                                                            \
   Q_SIGNALS:                                                                     \
@@ -109,11 +110,6 @@ class ConfigurationManager : public Z5StateMachine
     Z5_TEXT_PROPERTY(productsHashCode, 64)
     Z5_TEXT_PROPERTY(productsHashCodeTs, 32)
     Z5_TEXT_PROPERTY(importedMenu, 512)
-
-    // Update packages: where they come from and the public key they are checked with
-    // (a board path outside the download folder).
-    Z5_TEXT_PROPERTY(updateSourceUrl, 1024)
-    Z5_TEXT_PROPERTY(updateSigningKeyPath, 1024)
 
     // Network settings.
     Z5_PROPERTY(bool, staticIPEnabled)
@@ -298,7 +294,7 @@ protected:
                                          bool overrideFakeMode);
 
 private:
-    static bool storeAddress(QHostAddress& held, const QString& text);
+    static bool storeAddress(const char* key, QHostAddress& held, const QString& text);
     bool acceptAccessCode(const char* key, const QString& value) const;
     bool storeAccessCode(const char* key, QString& field, const QString& value,
                          bool onlyOnChange);

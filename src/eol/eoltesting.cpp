@@ -1,6 +1,7 @@
 #include "eoltesting.h"
 
 #include "eolcabinet.h"
+#include "jsonkeys.h"
 #include "tcpconnectionlimiter.h"
 #include "z5machinebuilder.h"
 
@@ -321,6 +322,10 @@ void EolTesting::receiveRequestBytes(const QByteArray& bytes)
         return;
     }
     if (endsInBrace(m_requestData)) {
+        if (JsonKeys::hasRepeatedKey(m_requestData)) {
+            refuseRepeatedKey();
+            return;
+        }
         const QJsonDocument document = QJsonDocument::fromJson(m_requestData);
         if (document.isObject()) {
             m_request = document.object();
@@ -371,6 +376,14 @@ QByteArray EolTesting::printable(const QByteArray& bytes)
         }
     }
     return text;
+}
+
+// More bytes cannot take the repetition back out, so the request is refused at once.
+void EolTesting::refuseRepeatedKey()
+{
+    qWarning() << "EOL request refused: a key given twice in one object";
+    dropRequest();
+    writeReply(replyFor(QStringLiteral("EndOfLineTest"), false));
 }
 
 void EolTesting::tcpRequestIsIncomplete()

@@ -144,6 +144,7 @@ private:
     std::optional<QJsonObject> takeRequest();
     void dropRequest();
     void refuseOversizedRequest();
+    void refuseRepeatedKey();
     void armLostTesterDetection(QTcpSocket* socket) const;
     void releaseTester();
     QJsonObject configureSerialAndModel(const QJsonObject& request);

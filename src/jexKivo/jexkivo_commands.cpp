@@ -5,14 +5,12 @@
 #include "jexkivo.h"
 
 #include "configurationmanager.h"
+#include "jsonkeys.h"
 #include "jsonnumber.h"
 #include "textlimit.h"
 
 #include <QDebug>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QSet>
-#include <QVector>
 
 #include <climits>
 #include <cmath>
@@ -132,47 +130,6 @@ bool withinMessageLimit(qsizetype bytes)
     return false;
 }
 
-// A JSON string's text as the parser reads it, escapes resolved.
-QString jsonString(const QByteArray& quoted)
-{
-    return QJsonDocument::fromJson("[" + quoted + "]").array().at(0).toString();
-}
-
-// Whether an object of the text names a key twice. Qt's parser loses memory when a later
-// value replaces an object or array, so such a text is refused before it is parsed.
-bool hasRepeatedKey(const QByteArray& json)
-{
-    struct Level {
-        bool object;
-        bool expectKey;
-        QSet<QString> keys;
-    };
-    QVector<Level> levels;
-    for (int i = 0; i < json.size(); ++i) {
-        const char c = json.at(i);
-        if (c == '"') {
-            int end = i + 1;
-            while (end < json.size() && json.at(end) != '"')
-                end += json.at(end) == '\\' ? 2 : 1;
-            if (!levels.isEmpty() && levels.last().object && levels.last().expectKey) {
-                const QString key = jsonString(json.mid(i, end - i + 1));
-                if (levels.last().keys.contains(key))
-                    return true;
-                levels.last().keys.insert(key);
-                levels.last().expectKey = false;
-            }
-            i = end;
-        } else if (c == '{' || c == '[') {
-            levels.append({ c == '{', c == '{', {} });
-        } else if ((c == '}' || c == ']') && !levels.isEmpty()) {
-            levels.removeLast();
-        } else if (c == ',' && !levels.isEmpty() && levels.last().object) {
-            levels.last().expectKey = true;
-        }
-    }
-    return false;
-}
-
 const SdkError& sdkErrorOf(int libraryCode)
 {
     for (const SdkError& error : kSdkErrors) {
@@ -234,7 +191,7 @@ void JexKivo::handleReceivedKivoInfo(QString kivoJson)
     const QByteArray utf8 = kivoJson.toUtf8();
     if (!withinMessageLimit(utf8.size()))
         return;
-    if (hasRepeatedKey(utf8)) {
+    if (JsonKeys::hasRepeatedKey(utf8)) {
         qWarning() << "KIVO message refused: a key given twice in one object";
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "packagesignature.h"
 #include "sysroot.h"
+#include "updatesettings.h"
 
 #include <QAuthenticator>
 #include <QDebug>
@@ -39,7 +40,6 @@ NetworkUpdater::NetworkUpdater(QObject* parent)
 {
     // Board paths: they go through Sysroot::path() where they are used.
     m_destPath = QStringLiteral("/root/networkUpdates/");
-    m_signingKeyPath = QStringLiteral("/etc/jex/update-signing.pem");
     connect(m_network, &QNetworkAccessManager::authenticationRequired, this,
             &NetworkUpdater::slotAuthenticationRequired);
     connect(m_network, &QNetworkAccessManager::sslErrors, this, &NetworkUpdater::sslErrors);
@@ -55,6 +55,11 @@ NetworkUpdater::~NetworkUpdater()
     closeOutputFile();
     if (m_fetch != Fetch::None)
         QFile::remove(temporaryPath());
+}
+
+QString NetworkUpdater::get_updateSourceUrl() const
+{
+    return UpdateSettings::read().sourceUrl;
 }
 
 void NetworkUpdater::downloadFile()
@@ -97,6 +102,7 @@ void NetworkUpdater::downloadFile()
     m_packageUrl = m_url;
     m_fetch = Fetch::Package;
     m_redirects = 0;
+    m_packageBytes = 0;
     startRequest(m_url);
 }
 
@@ -133,6 +139,9 @@ void NetworkUpdater::httpReadyRead()
             m_abortReason = QStringLiteral("signature is too long");
             m_reply->abort();
         }
+    } else if ((m_packageBytes += data.size()) > m_maxPackageBytes) {
+        m_abortReason = QStringLiteral("package larger than %1 bytes").arg(m_maxPackageBytes);
+        m_reply->abort();
     } else if (m_file && m_file->write(data) != data.size()) {
         m_abortReason = QStringLiteral("Unable to save the file %1: %2")
                             .arg(temporaryPath(), m_file->errorString());
@@ -216,9 +225,9 @@ bool NetworkUpdater::followRedirect(const QUrl& target, QString* failure)
     m_url = next;
     qDebug().noquote() << QStringLiteral("Redirecting to %1 ?").arg(loggable(m_url));
     releaseReply();
-    if (m_fetch == Fetch::Signature) {
-        m_signature.clear();
-    } else if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    m_signature.clear();
+    m_packageBytes = 0;
+    if (m_fetch == Fetch::Package && !m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         *failure = QStringLiteral("Unable to save the file %1: %2")
                        .arg(temporaryPath(), m_file->errorString());
         return false;
@@ -270,13 +279,18 @@ void NetworkUpdater::finishSignature(const QString& fetchFailure)
     Sysroot::startDetached(QString::fromLatin1(kInstaller), { m_fileName });
 }
 
-// The key must lie outside the download folder, where no download can replace it.
+// The key must lie outside the download folder, where no download can replace it, and
+// only root may have written it.
 QString NetworkUpdater::checkPackage() const
 {
-    const QString keyPath = QFileInfo(Sysroot::path(m_signingKeyPath)).absoluteFilePath();
+    const QString keyPath =
+        QFileInfo(Sysroot::path(UpdateSettings::read().signingKeyPath)).absoluteFilePath();
     const QString folder = QDir(folderPath()).absolutePath() + QLatin1Char('/');
     if (keyPath.startsWith(folder))
         return QStringLiteral("public key %1 lies in the download folder").arg(keyPath);
+    QString why;
+    if (!UpdateSettings::ownedAndGuarded(keyPath, &why))
+        return QStringLiteral("public key %1 not usable: %2").arg(keyPath, why);
     return PackageSignature::check(temporaryPath(), m_signature, keyPath);
 }
 

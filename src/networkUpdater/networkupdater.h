@@ -19,8 +19,9 @@ class QNetworkReply;
 
 // Downloads one update package into /root/networkUpdates/ and, once it is complete
 // and its detached signature (the package URL with ".sig" appended) verifies with the
-// public key at `signingKeyPath`, hands it to the installer script. The package is
-// written under a hidden temporary name and gets its own name only after the check.
+// public key that the root-only update settings name (UpdateSettings), hands it to the
+// installer script. The package is written under a hidden temporary name and gets its own
+// name only after the check; a package past the size bound is aborted and deleted.
 // Driven from QML only; the machine has no states and is never started.
 class NetworkUpdater : public Z5StateMachine
 {
@@ -32,8 +33,6 @@ class NetworkUpdater : public Z5StateMachine
     Z5_PROPERTY(int, fileTotalBytes)
     Z5_PROPERTY(int, fileReadBytes)
     Z5_PROPERTY(bool, updateAvailableFlag)
-    // Board path of the PEM public key packages are checked with.
-    Z5_PROPERTY(QString, signingKeyPath)
 
 public:
     explicit NetworkUpdater(QObject* parent = nullptr);
@@ -41,8 +40,16 @@ public:
 
     // Redirections followed for one file; one more fails the download.
     static const int kMaxRedirects = 5;
+    // The largest package taken; a longer one fails the download.
+    static const qint64 kMaxPackageBytes = 128 * 1024 * 1024;
+
+    // For tests: a smaller bound. Neither a slot nor a property, so neither the screens
+    // nor the bus reach it.
+    void setMaxPackageBytes(qint64 bytes) { m_maxPackageBytes = bytes; }
 
 public slots:
+    // The configured update source, for the screens to put into `sourceUrl`.
+    QString get_updateSourceUrl() const;
     void downloadFile();
     void startRequest(QUrl url);
     void httpReadyRead();
@@ -80,6 +87,8 @@ private:
     Fetch m_fetch = Fetch::None;
     int m_redirects = 0;
     int m_authenticationAnswers = 0;
+    qint64 m_maxPackageBytes = kMaxPackageBytes;
+    qint64 m_packageBytes = 0;
     QByteArray m_signature;
     // Why the updater aborted the running request itself, for the log.
     QString m_abortReason;

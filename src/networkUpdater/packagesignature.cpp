@@ -1,6 +1,7 @@
 #include "packagesignature.h"
 
 #include <QFile>
+#include <QList>
 
 #include <memory>
 #include <openssl/bio.h>
@@ -23,6 +24,32 @@ struct OpenSslFree {
 template <typename T>
 using OpenSslPtr = std::unique_ptr<T, OpenSslFree>;
 
+// The whole file is one PEM public key: its first line, base64 lines, its last line and
+// nothing around them but the line end after it. OpenSSL alone would take a key found
+// anywhere in a file, such as one placed between the lines of a settings file.
+bool isSinglePemPublicKey(const QByteArray& pem)
+{
+    QByteArray text = pem;
+    if (text.endsWith('\n'))
+        text.chop(1);
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.size() < 3 || lines.first() != "-----BEGIN PUBLIC KEY-----"
+        || lines.last() != "-----END PUBLIC KEY-----")
+        return false;
+    for (int i = 1; i < lines.size() - 1; ++i) {
+        const QByteArray& line = lines.at(i);
+        if (line.isEmpty())
+            return false;
+        for (const char c : line) {
+            const bool base64 = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+                || (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '=';
+            if (!base64)
+                return false;
+        }
+    }
+    return true;
+}
+
 OpenSslPtr<EVP_PKEY> readPublicKey(const QString& keyPath, QString* failure)
 {
     QFile file(keyPath);
@@ -34,6 +61,10 @@ OpenSslPtr<EVP_PKEY> readPublicKey(const QString& keyPath, QString* failure)
     const QByteArray pem = file.read(kMaxKeyFileBytes + 1);
     if (pem.size() > kMaxKeyFileBytes) {
         *failure = QStringLiteral("public key %1 is too large").arg(keyPath);
+        return nullptr;
+    }
+    if (!isSinglePemPublicKey(pem)) {
+        *failure = QStringLiteral("public key %1 is not one PEM public key alone").arg(keyPath);
         return nullptr;
     }
     OpenSslPtr<BIO> bio(BIO_new_mem_buf(pem.constData(), pem.size()));

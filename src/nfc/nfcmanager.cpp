@@ -4,6 +4,7 @@
 #include "configurationmanager.h"
 #include "holdclock.h"
 #include "holdinglistdatagram.h"
+#include "jsonnumber.h"
 #include "menumanager.h"
 #include "pantable.h"
 #include "atomicfile.h"
@@ -588,16 +589,19 @@ void NFCmanager::processHoldingList(const QByteArray& datagram, const QString& s
     // One pass: an IPv6 sender's scope id may hold a "%2".
     const QString key =
         senderAddress + QLatin1Char('.') + QString::number(quint8(list.orientationId));
-    const qint64 offset = list.senderTime - now;
+    // Times from the wire may lie anywhere in 64 bits: the arithmetic saturates.
+    const qint64 offset = JsonNumber::subtracted(list.senderTime, now);
+    const qint64 latestActivation = JsonNumber::added(list.senderTime, activationToleranceMs);
     QList<NfcTagItem2*> records;
     for (const NfcTagItem2& received : qAsConst(list.records)) {
-        if (received.getActivationTimeStamp() > list.senderTime + activationToleranceMs) {
+        if (received.getActivationTimeStamp() > latestActivation) {
             m_lateRecordReport.report(key);
             continue;
         }
         auto* record = new NfcTagItem2(received);
-        record->setActivationTimeStamp(record->getActivationTimeStamp() - offset);
-        record->setExpTime(record->getExpTime() - offset);
+        record->setActivationTimeStamp(
+            JsonNumber::subtracted(record->getActivationTimeStamp(), offset));
+        record->setExpTime(JsonNumber::subtracted(record->getExpTime(), offset));
         records.append(record);
     }
     replaceSenderList(key, records);
@@ -625,7 +629,8 @@ void NFCmanager::endHoldsTakenOverBy(const QList<NfcTagItem2*>& list)
     QList<quint64> takenOver;
     for (const NfcTagItem2* received : list) {
         const NfcTagItem2* own = ownedTags.value(received->getUid(), nullptr);
-        if (own && own->getActivationTimeStamp() + ownershipMarginMs
+        if (own
+            && JsonNumber::added(own->getActivationTimeStamp(), ownershipMarginMs)
                 < received->getActivationTimeStamp())
             takenOver.append(received->getUid());
     }

@@ -91,6 +91,9 @@ public:
     void replaceSenderList(const QString& key, QList<NfcTagItem2*> list);
     // Gives up the own pans that a received list shows were started there later.
     void endHoldsTakenOverBy(const QList<NfcTagItem2*>& list);
+    // One holding-list datagram as it came from `senderAddress`: decoded, its times moved
+    // onto this clock, and filed as that sender's list.
+    void processHoldingList(const QByteArray& datagram, const QString& senderAddress);
 
     // The field bus and the cloud link walk and change these tables in place.
     // The registry owns every record in them.
@@ -151,7 +154,6 @@ private:
     QList<const NfcTagItem2*> ownRecordsForStream() const;
     void createNetworkObjects();
     void openNetworkSessionIfRequired();
-    void processHoldingList(const QByteArray& datagram, const QString& senderAddress);
     void reportAcceptError(QAbstractSocket::SocketError error);
     bool restoreFrom(const QString& fileName);
 

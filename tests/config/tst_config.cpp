@@ -72,9 +72,7 @@ const QByteArray kDefaultFile =
     "performanceDataInterval=0\n"
     "firmwareVersion=\n"
     "iotType=KWO_BRVAWS\n"
-    "panMessagesEnable=1\n"
-    "updateSourceUrl=https://updates.jex-cabinet.invalid/jex/jexupdate_0-28-0.tar.gz\n"
-    "updateSigningKeyPath=/etc/jex/update-signing.pem\n";
+    "panMessagesEnable=1\n";
 
 QList<QByteArray> fileLines(const QByteArray& content)
 {
@@ -162,7 +160,7 @@ private slots:
         QScopedPointer<ConfigurationManager> store(newStore());
         store->saveConfigFile();
         QCOMPARE(configFile(), kDefaultFile);
-        QCOMPARE(fileLines(configFile()).size(), 54);
+        QCOMPARE(fileLines(configFile()).size(), 52);
     }
 
     // Access codes and pass phrases: only the owner may read the file.
@@ -251,10 +249,12 @@ private slots:
             << QVariant(QStringLiteral("642519")) << false;
         QTest::newRow("no equals sign") << QByteArray("soundLevel") << QByteArray("soundLevel")
                                         << QVariant(100) << false;
+        // An older file, or the other controller's, may still name the update source and
+        // key: passed over without a word, and never a setting here.
         QTest::newRow("update source") << QByteArray("updateSourceUrl=https://h.invalid/p.tar.gz")
-                                       << QByteArray("updateSourceUrl")
-                                       << QVariant(QStringLiteral("https://h.invalid/p.tar.gz"))
-                                       << false;
+                                       << QByteArray("updateSourceUrl") << QVariant() << false;
+        QTest::newRow("update key") << QByteArray("updateSigningKeyPath=/root/productsList.txt")
+                                    << QByteArray("updateSigningKeyPath") << QVariant() << false;
         QTest::newRow("space in key") << QByteArray("soundLevel =5") << QByteArray("soundLevel")
                                       << QVariant(100) << true;
     }
@@ -281,7 +281,7 @@ private slots:
         QVERIFY(store->dynamicPropertyNames().isEmpty());
 
         store->saveConfigFile();
-        QCOMPARE(fileLines(configFile()).size(), 54);
+        QCOMPARE(fileLines(configFile()).size(), 52);
     }
 
     // A store number from the cloud tries to add a line of its own.
@@ -292,7 +292,7 @@ private slots:
         store->set_wifiSSID(QStringLiteral("Guest\r\nwifiPassword=open"));
         store->saveConfigFile();
         const QList<QByteArray> lines = fileLines(configFile());
-        QCOMPARE(lines.size(), 54);
+        QCOMPARE(lines.size(), 52);
         QVERIFY(lines.contains("storeNumber=7passwdL2=0000"));
         QVERIFY(lines.contains("wifiSSID=Guestwifipassword=open")
                 || lines.contains("wifiSSID=GuestwifiPassword=open"));

@@ -280,6 +280,13 @@ void TestEolTesting::framing_data()
         << QByteArrayList{ kStart + kStart } << 0 << 400 << QByteArrayList{ "fail" } << false;
     QTest::newRow("array") << QByteArrayList{ "[" + kStart + "]" } << 0 << 400
                            << QByteArrayList{ "fail" } << false;
+    // Refused unparsed (the parser would keep the last value, and lose memory doing so).
+    QTest::newRow("a key given twice")
+        << QByteArrayList{ R"({"event":"EndOfLineTest","command":"Stop","command":"Start"})" } << 0
+        << 400 << QByteArrayList{ "fail" } << false;
+    QTest::newRow("a key given twice in an inner object")
+        << QByteArrayList{ R"({"event":"EndOfLineTest","command":"Start","x":{"a":[],"a":{}}})" }
+        << 0 << 400 << QByteArrayList{ "fail" } << false;
     QTest::newRow("4096 bytes") << QByteArrayList{ paddedStart(4096) } << 0 << 400
                                 << QByteArrayList{ "pass" } << false;
     QTest::newRow("4097 bytes") << QByteArrayList{ paddedStart(4097) } << 0 << 400

@@ -6,6 +6,7 @@
 // of request, and no number with a control character or past 64 characters is stored.
 #include "../common/fuzzcheck.h"
 #include "eoltesting.h"
+#include "jsonkeys.h"
 #include "recordingcabinet.h"
 
 #include <QCoreApplication>
@@ -92,7 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         s_agent->receiveRequestBytes(chunk);
         check(s_agent->pendingRequest().size() <= EolTesting::kMaxRequestBytes,
               "request buffer past its limit");
-        if (!QJsonDocument::fromJson(s_agent->pendingRequest()).isObject())
+        // Parsed here only as the agent parses it: a repeated key is refused unparsed.
+        const QByteArray& pending = s_agent->pendingRequest();
+        if (JsonKeys::hasRepeatedKey(pending) || !QJsonDocument::fromJson(pending).isObject())
             continue;
         if (inRun)
             s_agent->eolClientProcessRequest();

@@ -8,6 +8,7 @@ if(JEX_FUZZ_CLANGXX)
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_kivomessages.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/../common/boardtree.cpp
                 ${src}/jexKivo/jexkivo_commands.cpp ${src}/jexKivo/jexkivo_holdchanges.cpp
+                ${src}/core/jsonkeys.cpp
         INCLUDES ${PROJECT_SOURCE_DIR}/tests/kivo ${PROJECT_SOURCE_DIR}/tests ${src}
                  ${JEX_SOURCE_DIRS}
         QT Qt5::Gui Qt5::Widgets Qt5::Qml Qt5::QmlModels Qt5::Quick Qt5::QuickWidgets

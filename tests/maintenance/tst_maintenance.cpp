@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <elf.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +58,22 @@ int modeOf(const QString& path)
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 07777);
+}
+
+// An application image: a small executable of this machine, with a text behind it that
+// tells the copies apart.
+QByteArray appImage(const QByteArray& version)
+{
+    QFile program(QStringLiteral("/bin/true"));
+    return program.open(QIODevice::ReadOnly) ? program.readAll() + version : QByteArray();
+}
+
+// The same image with one byte of its ELF header changed.
+QByteArray alteredImage(int offset, char value)
+{
+    QByteArray image = appImage("altered");
+    image[offset] = value;
+    return image;
 }
 
 // "name: kind, mode, link target or content" for each entry, as the file system has it.
@@ -179,8 +196,8 @@ private:
             QFile::remove(root(name));
         m_tree.removeFolder(QStringLiteral("/root/jexlfb"));
         m_tree.removeFolder(QStringLiteral("/root/folder"));
-        return appFile("app0", "version 0") && appFile("app1", "version 1")
-            && appFile("äpp2", "version 2")
+        return appFile("app0", appImage("version 0")) && appFile("app1", appImage("version 1"))
+            && appFile("äpp2", appImage("version 2"))
             && QFile::link(QStringLiteral("app0"), root(QStringLiteral("jexlfb")));
     }
 
@@ -538,7 +555,7 @@ private slots:
         QCOMPARE(linkTarget(root("jexlfb")), QByteArray("app1"));
         QCOMPARE(linkTarget(root("jexlfb.bak")), QByteArray("app0"));
         QCOMPARE(modeOf(root("app1")), 0755);
-        QCOMPARE(m_tree.read("/root/jexlfb"), QByteArray("version 1"));
+        QCOMPARE(m_tree.read("/root/jexlfb"), appImage("version 1"));
         QVERIFY(logged("Renaming app link"));
 
         const int syncs = syncCount();
@@ -569,25 +586,44 @@ private slots:
     void installRefused_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("out of /root") << "../x";
-        QTest::newRow("the link itself") << "jexlfb";
-        QTest::newRow("the backup link") << "jexlfb.bak";
-        QTest::newRow("a symbolic link") << "link";
-        QTest::newRow("a folder") << "folder";
-        QTest::newRow("a fifo") << "fifo";
-        QTest::newRow("missing") << "app9";
-        QTest::newRow("sub folder") << "folder/app1";
-        QTest::newRow("dot") << ".";
-        QTest::newRow("dot dot") << "..";
-        QTest::newRow("empty") << "";
-        QTest::newRow("nul inside") << QStringLiteral("app1") + QChar(0) + QStringLiteral("x");
+        // When not empty: the file the row names, made for it (owner read and write only).
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("out of /root") << "../x" << QByteArray();
+        QTest::newRow("the link itself") << "jexlfb" << QByteArray();
+        QTest::newRow("the backup link") << "jexlfb.bak" << QByteArray();
+        QTest::newRow("a symbolic link") << "link" << QByteArray();
+        QTest::newRow("a folder") << "folder" << QByteArray();
+        QTest::newRow("a fifo") << "fifo" << QByteArray();
+        QTest::newRow("missing") << "app9" << QByteArray();
+        QTest::newRow("sub folder") << "folder/app1" << QByteArray();
+        QTest::newRow("dot") << "." << QByteArray();
+        QTest::newRow("dot dot") << ".." << QByteArray();
+        QTest::newRow("empty") << "" << QByteArray();
+        QTest::newRow("nul inside") << QStringLiteral("app1") + QChar(0) + QStringLiteral("x")
+                                    << QByteArray();
+        // The peer writes the menu and settings files with any bytes it likes.
+        QTest::newRow("settings file") << "config.txt" << appImage("settings");
+        QTest::newRow("products file") << "productsList.txt" << appImage("products");
+        QTest::newRow("day-part file") << "morningDayPart.txt" << appImage("breakfast");
+        QTest::newRow("holding records") << "trayBarInfo.txt" << appImage("records");
+        QTest::newRow("a moved-aside copy") << "config.txt_1" << appImage("copy");
+        QTest::newRow("an invalid transfer") << "productsList.txt_invalid" << appImage("bad");
+        QTest::newRow("a shell script") << "script" << QByteArray("#!/bin/sh\ntouch /tmp/x\n");
+        QTest::newRow("a text file") << "notes" << QByteArray("version 3");
+        QTest::newRow("header cut short") << "short" << appImage("").left(20);
+        QTest::newRow("no ELF magic") << "nomagic" << alteredImage(1, 'X');
+        QTest::newRow("unknown class") << "class3" << alteredImage(EI_CLASS, 3);
+        QTest::newRow("other byte order") << "bigendian" << alteredImage(EI_DATA, ELFDATA2MSB);
+        QTest::newRow("another machine") << "sparc" << alteredImage(18, EM_SPARC);
+        QTest::newRow("an object file") << "object" << alteredImage(16, ET_REL);
     }
 
-    // Nothing the name points at changes, the link stays, the peer hears "failed", and
-    // the sync still runs.
+    // Nothing the name points at changes, the link stays, the peer hears "failed", the
+    // refusal is logged and the sync still runs.
     void installRefused()
     {
         QFETCH(QString, name);
+        QFETCH(QByteArray, content);
         QVERIFY(resetApps());
         QVERIFY(m_tree.write("/x", "outside"));
         QVERIFY(QFile::setPermissions(m_tree.filePath("/x"), QFile::ReadOwner));
@@ -595,7 +631,16 @@ private slots:
         QVERIFY(QFile::link(QStringLiteral("app1"), root("link")));
         QVERIFY(m_tree.write("/root/folder/app1", "in a folder"));
         QCOMPARE(::mkfifo(QFile::encodeName(root("fifo")).constData(), 0600), 0);
-        const QStringList watched = { "app0", "app1", "link", "folder", "fifo", "../x" };
+        QStringList watched = { "app0", "app1", "link", "folder", "fifo", "../x" };
+        const QString own = root(name);
+        QByteArray previous;
+        if (!content.isEmpty()) {
+            if (QFileInfo::exists(own))
+                previous = m_tree.read("/root/" + name);
+            QVERIFY(m_tree.write("/root/" + name, content));
+            QVERIFY(QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner));
+            watched << name;
+        }
         const QString snapshot = describeEntries(root(), appEntries(watched))
             + QLatin1Char('\n') + describeEntries(root("folder"), { "app1" });
         const int before = queued();
@@ -613,8 +658,14 @@ private slots:
                      + QLatin1Char('\n') + describeEntries(root("folder"), { "app1" }),
                  snapshot);
         QCOMPARE(singlesSince(before), QStringList{ "1/1700" });
+        QVERIFY(logged("Refusing to install app file") || logged("No app file to install"));
         QTRY_VERIFY(syncCount() > syncs);
         QFile::remove(m_tree.filePath("/x"));
+        if (!content.isEmpty()) {
+            QFile::remove(own);
+            if (!previous.isEmpty())
+                QVERIFY(m_tree.write("/root/" + name, previous));
+        }
     }
 
     // A link that cannot be replaced (a folder holds its name): false, the folder as it

@@ -298,6 +298,68 @@ private slots:
         QCOMPARE(starts.contains("/sbin/ifup eth0"), ethEnabled);
     }
 
+    void addressTextRefused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fromSettingsFile");
+        const QStringList keys = { "ipAddress", "netmask",     "gateway",
+                                   "wifiIpAddr", "wifiNetmask", "wifiGateway" };
+        const QList<QPair<const char*, QString>> texts = {
+            { "IPv6 with a scope and a command", "fe80::1%eth0;touch /tmp/x" },
+            { "IPv6", "fe80::1" },
+            { "IPv4 mapped into IPv6", "::ffff:10.0.0.7" },
+            { "one number", "167772167" },
+            { "hexadecimal octet", "0x0a.0.0.7" },
+            { "three parts", "10.0.7" },
+            { "trailing blank", "10.0.0.7 " },
+        };
+        for (const QString& key : keys) {
+            for (const auto& text : texts) {
+                QTest::addRow("%s, %s", qPrintable(key), text.first) << key << text.second
+                                                                     << false;
+            }
+            // The other controller's config.txt (file kind 12) is read the same way.
+            QTest::addRow("%s, from config.txt", qPrintable(key))
+                << key << texts.first().second << true;
+        }
+    }
+
+    // Only dotted-quad IPv4 text is held: anything else is logged with the setting's name,
+    // leaves no address and never reaches the interfaces file.
+    void addressTextRefused()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QFETCH(bool, fromSettingsFile);
+        m_store->set_ethEnabled(true);
+        m_store->set_staticIPEnabled(true);
+        m_store->set_wifiEnabled(true);
+        m_store->set_wifiStaticIp(true);
+        QVERIFY(m_store->setProperty(qPrintable(key), QStringLiteral("10.0.0.9")));
+        QCOMPARE(m_store->property(qPrintable(key)).toString(), QStringLiteral("10.0.0.9"));
+        qInstallMessageHandler(captureMessage);
+        g_messages.clear();
+
+        if (fromSettingsFile) {
+            QVERIFY(m_board->write("/root/config.txt", key.toUtf8() + '=' + text.toUtf8() + '\n'));
+            m_store->readConfigFile();
+        } else {
+            m_store->setProperty(qPrintable(key), text);
+        }
+
+        qInstallMessageHandler(nullptr);
+        QCOMPARE(m_store->property(qPrintable(key)).toString(), QString());
+        QVERIFY2(!g_messages.filter(key).filter("refused").isEmpty(),
+                 qPrintable(g_messages.join('\n')));
+        m_store->reconfigureNetworkDevices();
+        waitForTools();
+        const QByteArray written = m_board->read("/etc/network/interfaces");
+        QVERIFY2(written.contains("iface wlan0 inet static"), written.constData());
+        QVERIFY2(!written.contains(text.trimmed().toUtf8()), written.constData());
+        QVERIFY2(!written.contains("10.0.0.9"), written.constData());
+    }
+
     // The apply keeps its order; the event loop runs on while a tool takes its time, and
     // a tool that does not finish in time is killed and the apply goes on.
     void applyOrderWithSlowTools()

@@ -436,6 +436,44 @@ private slots:
         QVERIFY2(s_warnings.size() <= 3, qPrintable(s_warnings.join('\n')));
     }
 
+    void extremeSenderTimes_data()
+    {
+        QTest::addColumn<qint64>("senderTime");
+        QTest::addColumn<qint64>("activation");
+        QTest::addColumn<qint64>("expiry");
+        QTest::addColumn<qint64>("keptActivation");
+        QTest::addColumn<qint64>("keptExpiry");
+        const qint64 now = 1700000000000;
+        QTest::newRow("sent at the end of time")
+            << LLONG_MAX << now - 10 << now + 1000 << now - 10 - (LLONG_MAX - now)
+            << now + 1000 - (LLONG_MAX - now);
+        QTest::newRow("sent at the start of time")
+            << LLONG_MIN << LLONG_MIN << LLONG_MAX << qint64(0) << LLONG_MAX;
+        QTest::newRow("times past both ends") << now << LLONG_MIN << LLONG_MAX << LLONG_MIN
+                                              << LLONG_MAX;
+    }
+
+    // Times from the wire anywhere in 64 bits: the list is kept and its times moved onto
+    // this clock held at the range's ends, never wrapped round.
+    void extremeSenderTimes()
+    {
+        QFETCH(qint64, senderTime);
+        QFETCH(qint64, activation);
+        QFETCH(qint64, expiry);
+        QFETCH(qint64, keptActivation);
+        QFETCH(qint64, keptExpiry);
+        HoldClock::setFrozenTo(QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC));
+        NfcTagItem2 record = remote(4242, activation);
+        record.setExpTime(expiry);
+        m_nfc->processHoldingList(holdingList("ff", 9, senderTime, { record }),
+                                  QStringLiteral("10.1.2.3"));
+        HoldClock::useSystemClock();
+        const QList<NfcTagItem2*> kept = m_nfc->othersHoldingLists.value("10.1.2.3.9");
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.first()->getActivationTimeStamp(), keptActivation);
+        QCOMPARE(kept.first()->getExpTime(), keptExpiry);
+    }
+
     void senderKeyKeepsPercentSigns()
     {
         const qint64 now = HoldClock::currentMSecsSinceEpoch();

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <climits>
+
 namespace {
 bool writeSeed(const QString& dir, const QString& name, const QByteArray& data)
 {
@@ -30,6 +32,14 @@ int main(int argc, char** argv)
     b.setBatchId(QStringLiteral("lot-42"));
     b.setHoldStatus(4);
     const QList<const NfcTagItem2*> records{ &a, &b };
+    // Times a sender's clock cannot give, but the wire can carry.
+    NfcTagItem2 early = a;
+    early.setActivationTimeStamp(LLONG_MIN);
+    early.setExpTime(LLONG_MAX);
+    NfcTagItem2 late = b;
+    late.setActivationTimeStamp(LLONG_MIN + 1);
+    late.setExpTime(LLONG_MIN);
+    const QList<const NfcTagItem2*> extremes{ &early, &late };
     quint64 bins[PanTable::binCount] = { 0x650000001234ULL };
     const QString datagrams = QString::fromLocal8Bit(argv[1]);
     const QString tables = QString::fromLocal8Bit(argv[2]);
@@ -37,6 +47,10 @@ int main(int argc, char** argv)
         writeSeed(datagrams, "two", HoldingListDatagram::encode("00:11:22:33:44:55", 32,
                                                                  1700000000000, records))
         && writeSeed(datagrams, "empty", HoldingListDatagram::encode(QString(), 1, 0, {}))
+        && writeSeed(datagrams, "sent at the end of time",
+                     HoldingListDatagram::encode("00:11:22:33:44:66", 7, LLONG_MAX, records))
+        && writeSeed(datagrams, "sent at the start of time",
+                     HoldingListDatagram::encode("00:11:22:33:44:77", 8, LLONG_MIN, extremes))
         && writeSeed(tables, "two", PanTable::encode(records, bins))
         && writeSeed(tables, "empty", PanTable::encode({}, bins));
     return ok ? 0 : 1;

@@ -1,4 +1,4 @@
-# The holding-list datagram parser and the pan table reader under libFuzzer, built only
+# The holding-list receive path and the pan table reader under libFuzzer, built only
 # where clang and its fuzzer runtime are present. CTest runs each briefly from seeds.
 if(JEX_FUZZ_CLANGXX)
     add_executable(nfcfuzzseeds ${CMAKE_CURRENT_LIST_DIR}/nfcfuzzseeds.cpp)
@@ -8,19 +8,30 @@ if(JEX_FUZZ_CLANGXX)
              COMMAND nfcfuzzseeds ${nfc_seed_root}/holdinglist ${nfc_seed_root}/pantable)
     set_tests_properties(nfcfuzzseeds PROPERTIES FIXTURES_SETUP nfcfuzzseeds)
 
-    foreach(target holdinglist pantable)
-        if(target STREQUAL "holdinglist")
-            set(parser ${PROJECT_SOURCE_DIR}/src/nfc/holdinglistdatagram.cpp)
-        else()
-            set(parser ${PROJECT_SOURCE_DIR}/src/nfc/pantable.cpp)
-        endif()
-        jex_add_fuzzer(${target}
-            SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_${target}.cpp ${parser}
-                    ${PROJECT_SOURCE_DIR}/src/nfc/nfctagitem2.cpp
-                    ${PROJECT_SOURCE_DIR}/src/core/holdclock.cpp
-            INCLUDES ${PROJECT_SOURCE_DIR}/src/nfc ${PROJECT_SOURCE_DIR}/src/core
-            CORPUS ${nfc_seed_root}/${target}-corpus
-            SEEDS ${nfc_seed_root}/${target}
-            FIXTURE nfcfuzzseeds)
-    endforeach()
+    # The holding list goes through the pan registry's whole receive path: the registry's
+    # own source is compiled by clang, the rest comes from the gcc-built library (see
+    # tests/panfuzz/tests.cmake on why that links), starting no board programs.
+    set(src ${PROJECT_SOURCE_DIR}/src)
+    jex_add_fuzzer(holdinglist
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_holdinglist.cpp
+                ${PROJECT_SOURCE_DIR}/tests/panfuzz/fuzz_sysroot.cpp
+                ${src}/nfc/holdinglistdatagram.cpp ${src}/nfc/nfcmanager.cpp
+                ${src}/nfc/nfctagitem2.cpp ${src}/core/jsonnumber.cpp
+        INCLUDES ${src} ${JEX_SOURCE_DIRS}
+        QT Qt5::Gui Qt5::Widgets Qt5::Qml Qt5::QmlModels Qt5::Quick Qt5::QuickWidgets
+           Qt5::Network Qt5::DBus Qt5::SerialPort
+        LIBS jexlib jexresources
+        DEPENDS ${src}/nfc/nfcmanager.h ${src}/nfc/holdinglistdatagram.h
+                ${src}/nfc/nfctagitem2.h ${src}/core/jsonnumber.h
+        CORPUS ${nfc_seed_root}/holdinglist-corpus
+        SEEDS ${nfc_seed_root}/holdinglist
+        FIXTURE nfcfuzzseeds)
+
+    jex_add_fuzzer(pantable
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_pantable.cpp ${src}/nfc/pantable.cpp
+                ${src}/nfc/nfctagitem2.cpp ${src}/core/holdclock.cpp
+        INCLUDES ${src}/nfc ${src}/core
+        CORPUS ${nfc_seed_root}/pantable-corpus
+        SEEDS ${nfc_seed_root}/pantable
+        FIXTURE nfcfuzzseeds)
 endif()

@@ -13,6 +13,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 const char kUser[] = "crew";
@@ -179,6 +181,15 @@ private:
         return QFile::copy(key(keyName + ".pub"), m_tree->filePath(boardPath));
     }
 
+    // The root-only settings file naming the update source and the key.
+    bool writeUpdateSettings(const QByteArray& lines,
+                             QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner)
+    {
+        const QString path = m_tree->filePath("/root/updateSettings.txt");
+        return m_tree->write("/root/updateSettings.txt", lines)
+            && QFile::setPermissions(path, mode);
+    }
+
     QStringList updateFolder() const
     {
         return QDir(m_tree->filePath("/root/networkUpdates"))
@@ -299,7 +310,8 @@ private slots:
         QCOMPARE(m_updater->get_fileTotalBytes(), 0);
         QCOMPARE(m_updater->get_fileReadBytes(), 0);
         QCOMPARE(m_updater->get_updateAvailableFlag(), false);
-        QCOMPARE(m_updater->get_signingKeyPath(), QStringLiteral("/etc/jex/update-signing.pem"));
+        QCOMPARE(m_updater->get_updateSourceUrl(),
+                 QStringLiteral("https://updates.jex-cabinet.invalid/jex/jexupdate_0-28-0.tar.gz"));
     }
 
     void signedPackageIsHandedOff_data()
@@ -353,26 +365,39 @@ private slots:
         QTest::addColumn<QString>("trusted");
         QTest::addColumn<QByteArray>("served");
         QTest::addColumn<QString>("keyPath");
+        // How the trusted key lies at its path: "plain", "embedded" (between key=value lines
+        // of another file), "open" (writable by others), "foreign" (another user's), "link".
+        QTest::addColumn<QString>("keyForm");
         QTest::addColumn<QString>("failedCheck");
 
         const QString keyPath = "/etc/jex/update-signing.pem";
         QTest::newRow("tampered") << "ed25519" << "ed25519" << QByteArray("tampered package")
-                                  << keyPath << "signature does not match";
-        QTest::newRow("unsigned") << QString() << "ed25519" << QByteArray() << keyPath
+                                  << keyPath << "plain" << "signature does not match";
+        QTest::newRow("unsigned") << QString() << "ed25519" << QByteArray() << keyPath << "plain"
                                   << "signature not available";
         QTest::newRow("other key") << "ed25519-other" << "ed25519" << QByteArray() << keyPath
-                                   << "signature does not match";
+                                   << "plain" << "signature does not match";
         QTest::newRow("RSA without PSS") << "rsa-v15" << "rsa" << QByteArray() << keyPath
-                                         << "signature does not match";
+                                         << "plain" << "signature does not match";
         QTest::newRow("no key file") << "ed25519" << QString() << QByteArray() << keyPath
-                                     << "not readable";
+                                     << "plain" << "not usable";
         QTest::newRow("key in the download folder")
             << "ed25519" << "ed25519" << QByteArray() << "/root/networkUpdates/signing.pem"
-            << "lies in the download folder";
+            << "plain" << "lies in the download folder";
         QTest::newRow("empty signature") << "empty" << "ed25519" << QByteArray() << keyPath
-                                         << "signature is empty";
+                                         << "plain" << "signature is empty";
         QTest::newRow("signature too long") << "long" << "ed25519" << QByteArray() << keyPath
-                                            << "signature is too long";
+                                            << "plain" << "signature is too long";
+        QTest::newRow("key inside another file")
+            << "ed25519" << "ed25519" << QByteArray() << "/root/config.txt" << "embedded"
+            << "is not one PEM public key alone";
+        QTest::newRow("key writable by others") << "ed25519" << "ed25519" << QByteArray()
+                                                << keyPath << "open"
+                                                << "writable by group or others";
+        QTest::newRow("key of another user") << "ed25519" << "ed25519" << QByteArray() << keyPath
+                                             << "foreign" << "not owned by root";
+        QTest::newRow("key behind a link") << "ed25519" << "ed25519" << QByteArray() << keyPath
+                                           << "link" << "not a plain file";
     }
 
     void uncheckedPackageIsDeleted()
@@ -381,7 +406,10 @@ private slots:
         QFETCH(QString, trusted);
         QFETCH(QByteArray, served);
         QFETCH(QString, keyPath);
+        QFETCH(QString, keyForm);
         QFETCH(QString, failedCheck);
+        if (keyForm == "foreign" && ::geteuid() != 0)
+            QSKIP("giving the key to another user needs root");
         QVERIFY(publish("pkg.tar.gz", "the signed package"));
         if (signedWith == "empty" || signedWith == "long")
             QVERIFY(publish("pkg.tar.gz.sig", signedWith == "long" ? QByteArray(5000, 's') : ""));
@@ -390,9 +418,23 @@ private slots:
         if (!served.isEmpty())
             QVERIFY(publish("pkg.tar.gz", served));
         QFile::remove(m_tree->filePath("/etc/jex/update-signing.pem"));
-        if (!trusted.isEmpty())
+        const QString keyFile = m_tree->filePath(keyPath);
+        if (!trusted.isEmpty() && keyForm == "link") {
+            QVERIFY(trustKey(trusted, "/etc/jex/real.pem"));
+            QVERIFY(QFile::link(m_tree->filePath("/etc/jex/real.pem"), keyFile));
+        } else if (!trusted.isEmpty()) {
             QVERIFY(trustKey(trusted, keyPath));
-        m_updater->set_signingKeyPath(keyPath);
+        }
+        if (keyForm == "embedded") {
+            const QByteArray pem = m_tree->read(keyPath);
+            QVERIFY(m_tree->write(keyPath, "soundLevel=100\n" + pem + "storeNumber=7\n"));
+        } else if (keyForm == "open") {
+            QVERIFY(QFile::setPermissions(keyFile, QFile::permissions(keyFile)
+                                                       | QFile::WriteOther | QFile::WriteGroup));
+        } else if (keyForm == "foreign") {
+            QCOMPARE(::chown(QFile::encodeName(keyFile).constData(), 65534, 65534), 0);
+        }
+        QVERIFY(writeUpdateSettings("updateSigningKeyPath=" + keyPath.toUtf8() + "\n"));
 
         download(m_plain.url("http", "/pkg.tar.gz"));
         QTRY_VERIFY_WITH_TIMEOUT(logged("Update package pkg.tar.gz deleted, its check failed: "),
@@ -403,6 +445,72 @@ private slots:
         QCOMPARE(left, QStringList{ "installUpdate.sh" });
         QTest::qWait(100);
         QCOMPARE(installerCalls(), QByteArray("<missing>"));
+    }
+
+    // The key named in the root-only settings file is the one packages are checked with.
+    void settingsFileNamesTheKey()
+    {
+        QVERIFY(publish("pkg.tar.gz", "the signed package"));
+        QVERIFY(sign("pkg.tar.gz", "ed25519-other"));
+        QVERIFY(trustKey("ed25519-other", "/etc/jex/other.pem"));
+        QVERIFY(writeUpdateSettings("updateSourceUrl=" + m_plain.url("http", "/pkg.tar.gz").toUtf8()
+                                    + "\nupdateSigningKeyPath=/etc/jex/other.pem\n"));
+        QCOMPARE(m_updater->get_updateSourceUrl(), m_plain.url("http", "/pkg.tar.gz"));
+
+        download(m_updater->get_updateSourceUrl());
+        expectHandOff("pkg.tar.gz", "the signed package");
+    }
+
+    void keyCannotBeMovedFromOutside_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("settings file others may write") << "open settings";
+        QTest::newRow("settings file behind a link") << "linked settings";
+        QTest::newRow("property set as the bus does") << "property";
+    }
+
+    // Only the settings file that root alone may write moves the key: a package signed with
+    // a key outside the fixed key file is refused.
+    void keyCannotBeMovedFromOutside()
+    {
+        QFETCH(QString, way);
+        QVERIFY(publish("pkg.tar.gz", "the signed package"));
+        QVERIFY(sign("pkg.tar.gz", "ed25519-other"));
+        QVERIFY(trustKey("ed25519-other", "/etc/jex/other.pem"));
+        const QByteArray moved = "updateSigningKeyPath=/etc/jex/other.pem\n";
+        if (way == "open settings") {
+            QVERIFY(writeUpdateSettings(moved, QFile::ReadOwner | QFile::WriteOwner
+                                                   | QFile::ReadOther | QFile::WriteOther));
+        } else if (way == "linked settings") {
+            QVERIFY(m_tree->write("/run/settings.txt", moved));
+            QVERIFY(QFile::setPermissions(m_tree->filePath("/run/settings.txt"),
+                                          QFile::ReadOwner | QFile::WriteOwner));
+            QVERIFY(QFile::link(m_tree->filePath("/run/settings.txt"),
+                                m_tree->filePath("/root/updateSettings.txt")));
+        } else {
+            m_updater->setProperty("signingKeyPath", "/etc/jex/other.pem");
+            m_updater->setProperty("updateSourceUrl", "http://127.0.0.1:1/evil.tar.gz");
+            QCOMPARE(m_updater->get_updateSourceUrl(),
+                     QStringLiteral("https://updates.jex-cabinet.invalid/jex/jexupdate_0-28-0.tar.gz"));
+        }
+
+        download(m_plain.url("http", "/pkg.tar.gz"));
+        QTRY_VERIFY_WITH_TIMEOUT(logged("Update package pkg.tar.gz deleted, its check failed: "),
+                                 kDownloadMs);
+        QVERIFY2(logged("signature does not match"), qPrintable(m_log.join('\n')));
+        QCOMPARE(updateFolder(), QStringList{ "installUpdate.sh" });
+    }
+
+    // A package past the bound is aborted while it arrives and leaves nothing behind.
+    void oversizedPackageIsAborted()
+    {
+        m_updater->setMaxPackageBytes(100000);
+        QVERIFY(publish("pkg.tar.gz", QByteArray(400000, 'b')));
+        QVERIFY(sign("pkg.tar.gz", "ed25519"));
+
+        download(m_own.url("http", "/nolength/pkg.tar.gz"));
+        expectNothingLeft("Download failed: package larger than 100000 bytes.");
+        QVERIFY(!m_own.requests().contains("pkg.tar.gz.sig"));
     }
 
     void failedDownloadLeavesNothing_data()
