@@ -308,12 +308,15 @@ signals:
 private slots:
     // The agent's kivoCmd, carried out only for root and the program's own user.
     void receiveKivoCommand(QString kivoJsonString, const QDBusMessage& message);
+    // File work of a first start that the screen need not wait for; runs once.
+    void afterFirstFrame();
 
 private:
     void applyConfiguration(const QStringList& arguments);
     void setUpHubTimers();
     void createScreen();
     void createCanAndSound();
+    void deferUntilFirstFrame();
     void createProbeSupervisors(const QStringList& arguments);
     void createModbusLine();
     void openModbusSerialPort();
@@ -387,6 +390,8 @@ private:
     SoundManager* m_soundManager = nullptr;
     QList<TempProbeStateManager*> m_probes;
     QSerialPort* m_modbusSerialPort = nullptr;
+    QMetaObject::Connection m_firstFrameWatch;
+    bool m_firstFrameWorkDone = false;
     MasterIOSimuilator* m_masterIoSimulator = nullptr;
     NfcReaderSimulator* m_nfcSim1 = nullptr;
     NfcReaderSimulator* m_nfcSim2 = nullptr;
