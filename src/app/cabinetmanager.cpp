@@ -323,16 +323,7 @@ void CabinetManager::createModbusLine()
 void CabinetManager::openModbusSerialPort()
 {
     // On failure nothing is applied: the master's link watch reports the broken link.
-    if (!m_modbusSerialPort->open(QIODevice::ReadWrite))
-        return;
-    m_modbusSerialPort->setBaudRate(QSerialPort::Baud115200);
-    m_modbusSerialPort->setParity(QSerialPort::NoParity);
-    m_modbusSerialPort->setDataBits(QSerialPort::Data8);
-    m_modbusSerialPort->setStopBits(QSerialPort::OneStop);
-    m_modbusSerialPort->setFlowControl(QSerialPort::NoFlowControl);
-    m_modbusSerialPort->setRequestToSend(true);
-    m_modbusSerialPort->setDataTerminalReady(false);
-    m_modbusSerialPort->setTextModeEnabled(false);
+    m_modbusSerialPort->openLine();
 }
 
 void CabinetManager::createServices()
