@@ -667,6 +667,7 @@ private:
     void runNtpSchedule(const QTime& utcTime);
     void countPluggedInMinutes(const QTime& utcTime);
     void acceptNtpTime(quint32 utcSeconds);
+    void sendNtpRequestTo(const QHostAddress& server);
 
     bool ntpRequestPending = false;
     int ntpAttempts = 0;
