@@ -56,6 +56,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QSerialPort>
 #include <QStateMachine>
 #include <QUdpSocket>
@@ -244,6 +245,27 @@ void CabinetManager::createCanAndSound()
     m_soundManager->start();
     connect(m_vki, &VirtualKeyInput::aKeyWasPressed, m_soundManager,
             &SoundManager::playKeystroke, Qt::QueuedConnection);
+    deferUntilFirstFrame();
+}
+
+// After a power cut the crew waits for the screen; the sounds are first played long after
+// it (the alarms stay muted until the controllers have synchronised). A screen that never
+// draws holds them back no longer than firstFrameWaitMs.
+void CabinetManager::deferUntilFirstFrame()
+{
+    const int firstFrameWaitMs = 5000;
+    m_firstFrameWatch = connect(m_qmlView->quickWindow(), &QQuickWindow::afterRendering, this,
+                                &CabinetManager::afterFirstFrame, Qt::QueuedConnection);
+    QTimer::singleShot(firstFrameWaitMs, this, &CabinetManager::afterFirstFrame);
+}
+
+void CabinetManager::afterFirstFrame()
+{
+    if (m_firstFrameWorkDone)
+        return;
+    m_firstFrameWorkDone = true;
+    disconnect(m_firstFrameWatch);
+    m_soundManager->copySoundFilesFromRscToFs();
 }
 
 void CabinetManager::createProbeSupervisors(const QStringList& arguments)
@@ -301,16 +323,7 @@ void CabinetManager::createModbusLine()
 void CabinetManager::openModbusSerialPort()
 {
     // On failure nothing is applied: the master's link watch reports the broken link.
-    if (!m_modbusSerialPort->open(QIODevice::ReadWrite))
-        return;
-    m_modbusSerialPort->setBaudRate(QSerialPort::Baud115200);
-    m_modbusSerialPort->setParity(QSerialPort::NoParity);
-    m_modbusSerialPort->setDataBits(QSerialPort::Data8);
-    m_modbusSerialPort->setStopBits(QSerialPort::OneStop);
-    m_modbusSerialPort->setFlowControl(QSerialPort::NoFlowControl);
-    m_modbusSerialPort->setRequestToSend(true);
-    m_modbusSerialPort->setDataTerminalReady(false);
-    m_modbusSerialPort->setTextModeEnabled(false);
+    m_modbusSerialPort->openLine();
 }
 
 void CabinetManager::createServices()

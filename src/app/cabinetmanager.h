@@ -40,9 +40,9 @@ class NfcReaderSimulator;
 class PlatformInfo;
 class QModbusMaster;
 class QQuickWidget;
-class QSerialPort;
 class QUdpSocket;
 class RateLimitedReport;
+class Rs485SerialPort;
 class SoundManager;
 class StateTracer;
 class TempProbeStateManager;
@@ -308,12 +308,15 @@ signals:
 private slots:
     // The agent's kivoCmd, carried out only for root and the program's own user.
     void receiveKivoCommand(QString kivoJsonString, const QDBusMessage& message);
+    // File work of a first start that the screen need not wait for; runs once.
+    void afterFirstFrame();
 
 private:
     void applyConfiguration(const QStringList& arguments);
     void setUpHubTimers();
     void createScreen();
     void createCanAndSound();
+    void deferUntilFirstFrame();
     void createProbeSupervisors(const QStringList& arguments);
     void createModbusLine();
     void openModbusSerialPort();
@@ -386,7 +389,9 @@ private:
     CanbusManager* m_canbusManager = nullptr;
     SoundManager* m_soundManager = nullptr;
     QList<TempProbeStateManager*> m_probes;
-    QSerialPort* m_modbusSerialPort = nullptr;
+    Rs485SerialPort* m_modbusSerialPort = nullptr;
+    QMetaObject::Connection m_firstFrameWatch;
+    bool m_firstFrameWorkDone = false;
     MasterIOSimuilator* m_masterIoSimulator = nullptr;
     NfcReaderSimulator* m_nfcSim1 = nullptr;
     NfcReaderSimulator* m_nfcSim2 = nullptr;
@@ -662,6 +667,7 @@ private:
     void runNtpSchedule(const QTime& utcTime);
     void countPluggedInMinutes(const QTime& utcTime);
     void acceptNtpTime(quint32 utcSeconds);
+    void sendNtpRequestTo(const QHostAddress& server);
 
     bool ntpRequestPending = false;
     int ntpAttempts = 0;

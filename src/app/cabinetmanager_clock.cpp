@@ -12,6 +12,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QTextStream>
 #include <QTimeZone>
@@ -134,6 +135,13 @@ void CabinetManager::requestSysTimeUpdate(bool request)
 
 void CabinetManager::ntpServerTimeRequest()
 {
+    // A server given as an address needs no look-up: the reverse one it would get waits
+    // for a name server, seconds on a network without one.
+    const QHostAddress address(m_ntpServerName);
+    if (!address.isNull()) {
+        sendNtpRequestTo(address);
+        return;
+    }
     QHostInfo::lookupHost(m_ntpServerName, this, SLOT(lookedUpNtpHost(QHostInfo)));
 }
 
@@ -145,16 +153,23 @@ void CabinetManager::lookedUpNtpHost(QHostInfo info)
         qDebug() << "NTP server" << m_ntpServerName << "not found:" << info.errorString();
         return;
     }
+    // The address just looked up is used as it is: no second lookup of the name.
+    sendNtpRequestTo(info.addresses().constFirst());
+}
+
+void CabinetManager::sendNtpRequestTo(const QHostAddress& server)
+{
+    if (!m_ntpSocket)
+        return;
     if (!ntpSocketWired) {
         connect(m_ntpSocket, &QUdpSocket::readyRead, this,
                 &CabinetManager::ntpReadReceivedDatagrams);
         connect(m_ntpSocket, &QUdpSocket::connected, this, &CabinetManager::ntpConnectSuccess);
         ntpSocketWired = true;
     }
-    // Every attempt sends a request of its own, also after one that got no reply. The
-    // address just looked up is used as it is: no second lookup of the name.
+    // Every attempt sends a request of its own, also after one that got no reply.
     m_ntpSocket->abort();
-    m_ntpSocket->connectToHost(info.addresses().constFirst(), m_ntpPort, QIODevice::ReadWrite);
+    m_ntpSocket->connectToHost(server, m_ntpPort, QIODevice::ReadWrite);
 }
 
 void CabinetManager::ntpConnectSuccess()

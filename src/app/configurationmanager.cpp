@@ -97,6 +97,19 @@ QString identityFilePath()
     return Sysroot::path(QStringLiteral("/root/serialModelNums.txt"));
 }
 
+// The file holds exactly `content`, with no owner, group or other rights beyond
+// `permissions` (the "user" flags only repeat those of whoever asks).
+bool fileHolds(const QString& path, const QByteArray& content,
+               QFileDevice::Permissions permissions)
+{
+    const QFileDevice::Permissions ownerGroupOther(0x7077);
+    QFile file(path);
+    if (!file.exists() || (file.permissions() & ownerGroupOther & ~permissions))
+        return false;
+    return file.size() == content.size() && file.open(QIODevice::ReadOnly)
+        && file.readAll() == content;
+}
+
 template <size_t N>
 QStringList keyList(const char* const (&keys)[N])
 {
@@ -696,6 +709,9 @@ void ConfigurationManager::saveCabinetSerialModelNumbers()
     const QByteArray content = settingLine(QStringLiteral("serialNumber"), m_serialNumber)
         + settingLine(QStringLiteral("modelNumber"), m_modelNumber)
         + settingLine(QStringLiteral("uuidNumber"), m_uuidNumber);
+    // Rewriting the numbers the file already holds would only cost a write and a sync.
+    if (fileHolds(path, content, kOwnerOnly))
+        return;
     qDebug() << "Saving Serial and Model numbers file.";
     if (!AtomicFile::write(path, content, kOwnerOnly))
         qWarning().noquote() << "Unable to Open File for writing: " + path;

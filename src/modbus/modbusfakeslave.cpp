@@ -50,6 +50,7 @@ ModbusFakeSlave::ModbusFakeSlave(int slaveId, int numOfRegs, QObject* parent)
     m.transition("t_disable", idleState, disabledState)
         .on(this, &ModbusFakeSlave::disable, "this::disable()");
     m.transition("t_msgRcv", idleState, receivedState)
+        .guardedBy(this, "frameMayBeMine")
         .on(this, &ModbusFakeSlave::serialFrameReceived, "this::serialFrameReceived()");
     m.transition("t_respondTimer", receivedState, idleState)
         .on(m_scTimer, &QTimer::timeout, "scTimer::timeout()")
@@ -68,6 +69,12 @@ void ModbusFakeSlave::receiveSerialFrame(QByteArray serialMsg)
 }
 
 // ---- Frame check and answers ----
+
+bool ModbusFakeSlave::frameMayBeMine() const
+{
+    // A runt is logged by every slave, whoever it was meant for.
+    return m_receivedFrame.size() < minFrameLength || byteAt(m_receivedFrame, 0) == node();
+}
 
 void ModbusFakeSlave::processSerialFrame()
 {

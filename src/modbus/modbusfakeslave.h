@@ -39,6 +39,9 @@ public slots:
     void receiveSerialFrame(QByteArray serialMsg);
 
     void processSerialFrame();
+    // Guard of the reply delay: a whole frame for another node is dropped unseen, so that
+    // the slaves a request is not for do not each wait out a delay for nothing.
+    bool frameMayBeMine() const;
     void processReadHoldingRegisters(QByteArray message);
     void processWriteHoldingRegister(QByteArray message);
     void processMultiWriteHoldingRegisters(QByteArray message);

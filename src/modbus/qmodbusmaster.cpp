@@ -291,6 +291,9 @@ void QModbusMaster::pollRequestProcess_onEntry()
 
 void QModbusMaster::pollRequestProcess_onExit()
 {
+    // The exchange is over: a reply timer left running would only wake the loop for
+    // nothing once its time had passed.
+    m_replyTimer->stop();
 }
 
 void QModbusMaster::finalDelayState_onEntry()

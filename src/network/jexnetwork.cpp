@@ -39,12 +39,14 @@ void dropAction(const Z5MachineBuilder::Transition& transition)
 } // namespace
 
 quint16 JEXnetwork::s_port = JEXnetwork::defaultPort;
+JEXnetwork::WlanLookup JEXnetwork::s_wlanLookup;
 
 JEXnetwork::JEXnetwork(ConfigurationManager* settings, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_iAmMaster(parent && parent->property("iAmMaster").toBool())
     , m_port(s_port)
+    , m_wlanLookup(s_wlanLookup ? s_wlanLookup : &JEXnetwork::lookUpWlan)
     , m_cabinetCheck(this)
 {
     m_cabinetCheck.setObjectName(QStringLiteral("cabinetCheck"));
@@ -62,7 +64,11 @@ JEXnetwork::JEXnetwork(ConfigurationManager* settings, QObject* parent)
         QStringLiteral("cabinet table full (%1 cabinets), not listed").arg(maxTrackers), this);
     m_connectionFloodReport = new RateLimitedReport(
         QStringLiteral("too many probe connections, oldest closed"), this, QtDebugMsg);
-    set_wifiMacAddr(getWlan0MacAddress());
+    refreshInterfaces();
+    m_interfaceTimer.setInterval(m_intervals.interfaceRefreshMs);
+    connect(&m_interfaceTimer, &QTimer::timeout, this, &JEXnetwork::refreshInterfaces);
+    m_interfaceTimer.start();
+    set_wifiMacAddr(m_wlan.mac);
     m_addressKnown = !m_wifiMacAddr.isEmpty();
     m_connected = false;
     buildProbeMachine();
@@ -92,10 +98,16 @@ quint16 JEXnetwork::discoveryPort()
     return s_port;
 }
 
+void JEXnetwork::setWlanLookup(WlanLookup lookup)
+{
+    s_wlanLookup = std::move(lookup);
+}
+
 void JEXnetwork::setIntervals(const Intervals& intervals)
 {
     m_intervals = intervals;
     m_broadcastTimer.setInterval(intervals.broadcastMs);
+    m_interfaceTimer.setInterval(intervals.interfaceRefreshMs);
 }
 
 int JEXnetwork::acceptedConnectionCount() const
@@ -195,22 +207,24 @@ void JEXnetwork::discardIncomingData()
 
 void JEXnetwork::broadcastName()
 {
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& interface : interfaces) {
-        if (interface.humanReadableName() != QLatin1String(kWlan))
-            continue;
-        CabinetInfo info;
-        if (m_settings)
-            info.setName(m_settings->getCabinetName().toUtf8());
-        if (!m_addressKnown) {
-            set_wifiMacAddr(getWlan0MacAddress());
-            qDebug().noquote() << QStringLiteral("jexnetwork: wifiMacAddr = %1").arg(m_wifiMacAddr);
-            m_addressKnown = !m_wifiMacAddr.isEmpty();
-        }
-        info.setMac(m_wifiMacAddr.toLatin1());
-        QByteArray datagram = info.toDatagram();
-        broadcastMessage(datagram.data(), datagram.size());
+    if (!m_wlan.present)
+        return;
+    CabinetInfo info;
+    if (m_settings)
+        info.setName(m_settings->getCabinetName().toUtf8());
+    if (!m_addressKnown) {
+        set_wifiMacAddr(m_wlan.mac);
+        qDebug().noquote() << QStringLiteral("jexnetwork: wifiMacAddr = %1").arg(m_wifiMacAddr);
+        m_addressKnown = !m_wifiMacAddr.isEmpty();
     }
+    info.setMac(m_wifiMacAddr.toLatin1());
+    QByteArray datagram = info.toDatagram();
+    broadcastMessage(datagram.data(), datagram.size());
+}
+
+void JEXnetwork::refreshInterfaces()
+{
+    m_wlan = m_wlanLookup();
 }
 
 void JEXnetwork::broadcastMessage(char* data, qint64 length)
@@ -223,12 +237,21 @@ void JEXnetwork::broadcastMessage(char* data, qint64 length)
 
 QString JEXnetwork::getWlan0MacAddress()
 {
+    return m_wlanLookup().mac;
+}
+
+JEXnetwork::WlanInterface JEXnetwork::lookUpWlan()
+{
+    WlanInterface wlan;
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface& interface : interfaces) {
-        if (interface.humanReadableName() == QLatin1String(kWlan))
-            return interface.hardwareAddress();
+        if (interface.humanReadableName() == QLatin1String(kWlan)) {
+            wlan.present = true;
+            wlan.mac = interface.hardwareAddress();
+            break;
+        }
     }
-    return {};
+    return wlan;
 }
 
 // ---- receiving ----

@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include <functional>
+
 class ConfigurationManager;
 class QTcpServer;
 class QTcpSocket;
@@ -54,7 +56,18 @@ public:
         int broadcastMs = 500;
         int probeTimeoutMs = 1000;
         int probeStepMs = 2; // from a finished probe back to idle
+        // How often the interface list is read again: reading it takes two netlink
+        // dumps, too much for every broadcast, and "wlan0" seldom comes or goes.
+        int interfaceRefreshMs = 10000;
     };
+
+    // The "wlan0" interface as the platform lists it.
+    struct WlanInterface
+    {
+        bool present = false;
+        QString mac;
+    };
+    using WlanLookup = std::function<WlanInterface()>;
 
     // Reads the parent's "iAmMaster": only the primary opens sockets, runs timers and
     // keeps a table.
@@ -67,6 +80,9 @@ public:
     // Test seam: the UDP and TCP port of every JEXnetwork built afterwards.
     static void setDiscoveryPort(quint16 port);
     static quint16 discoveryPort();
+    // Test seam: how every JEXnetwork built afterwards finds "wlan0" (an empty function
+    // restores the platform's interface list).
+    static void setWlanLookup(WlanLookup lookup);
     void setIntervals(const Intervals& intervals);
 
     // Connections accepted from probing cabinets and still open.
@@ -115,6 +131,8 @@ private slots:
 private:
     void openSockets();
     void startBroadcastTimer();
+    void refreshInterfaces();
+    static WlanInterface lookUpWlan();
     void buildProbeMachine();
     void watchErrors(QAbstractSocket* socket);
     void keepAcceptedConnection(QTcpSocket* socket);
@@ -126,6 +144,7 @@ private:
     void applyWirelessLine(const QString& line);
 
     static quint16 s_port;
+    static WlanLookup s_wlanLookup;
 
     ConfigurationManager* m_settings;
     const bool m_iAmMaster;
@@ -139,6 +158,9 @@ private:
     QTcpSocket* m_tcpSocket = nullptr;
     QList<QPointer<QTcpSocket>> m_accepted; // oldest first
     QTimer m_broadcastTimer;
+    QTimer m_interfaceTimer;
+    WlanLookup m_wlanLookup;
+    WlanInterface m_wlan;
     QTimer cabinetCheckTimer;
 
     QHash<QByteArray, CabinetTracker*> m_trackers; // by MAC text

@@ -20,7 +20,6 @@ const char* const soundFiles[] = { "warning3.wav", "discardAlarm2.wav", "AlarmWr
 SoundManager::SoundManager(QObject* parent)
     : Z5StateMachine(parent)
 {
-    copySoundFilesFromRscToFs();
     createEffects();
     connectEffects();
     initTimers();
@@ -296,9 +295,12 @@ void SoundManager::copySoundFilesFromRscToFs()
     const QString folder = Sysroot::path(QLatin1String(soundFolder));
     if (!QDir().mkpath(folder))
         qWarning() << "Unable to create" << folder;
+    bool copied = false;
     for (const char* name : soundFiles)
-        copySoundFile(QLatin1String(name));
-    Sysroot::syncDetached();
+        copied |= copySoundFile(QLatin1String(name));
+    // Nothing new on storage, nothing to sync.
+    if (copied)
+        Sysroot::syncDetached();
 }
 
 // Copied whole through a temporary file, so a power cut leaves the file or nothing; a
@@ -308,7 +310,7 @@ bool SoundManager::copySoundFile(const QString& name)
     const QString target = Sysroot::path(QLatin1String(soundFolder) + QLatin1Char('/') + name);
     const QFileInfo info(target);
     if (info.exists() || info.isSymLink())
-        return true;
+        return false;
     const QString source = QStringLiteral(":/resources/") + name;
     if (!AtomicFile::copy(source, target, {}, AtomicFile::NoSync)) {
         qWarning() << "Unable to copy" << source << "to" << target;

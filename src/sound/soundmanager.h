@@ -55,6 +55,8 @@ public slots:
     void playWarningAlarm();
     void playProductChangeAlarm();
     void setAllAlarmsVolume(int vol);
+    // Copies the sounds that are not in the sound folder yet; the owner calls it once the
+    // screen is up, since a first start would otherwise wait for the copies and their sync.
     void copySoundFilesFromRscToFs();
 
     void incProdChgReqCount();
@@ -135,6 +137,7 @@ private:
     void buildAlarmTransitions();
     void buildProductChangeTransitions();
     void setAllMuted(bool muted);
+    // False when the file was there already or could not be copied.
     bool copySoundFile(const QString& name);
 
     Intervals m_intervals;

@@ -529,6 +529,33 @@ private slots:
         QVERIFY(!pending(hub.get()));
     }
 
+    // A server given as an address is asked at once: no look-up, whose reverse form would
+    // wait for a name server. A name is still looked up before it is asked.
+    void ntpServerAddressOrName_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("lookedUp");
+        QTest::newRow("IPv4 address") << "127.0.0.1" << false;
+        QTest::newRow("name") << "localhost" << true;
+    }
+
+    void ntpServerAddressOrName()
+    {
+        QFETCH(QString, server);
+        QFETCH(bool, lookedUp);
+        auto hub = makeHub(32);
+        Responder responder;
+        hub->setNtpPort(responder.port());
+        hub->set_ntpServerName(server);
+        hub->ntpServerTimeRequest();
+        // Without a look-up the request is on its way before the event loop runs again.
+        QCOMPARE(hub->m_ntpSocket->state() == QAbstractSocket::ConnectedState, !lookedUp);
+        QTRY_COMPARE(hub->m_ntpSocket->state(), QAbstractSocket::ConnectedState);
+        QVERIFY(hub->m_ntpSocket->peerAddress().isLoopback());
+        if (!lookedUp)
+            QTRY_COMPARE(responder.requests.size(), 1);
+    }
+
     void pluggedInMinutes_data()
     {
         QTest::addColumn<int>("uiId");

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const char kIdentityFile[] = "/root/serialModelNums.txt";
@@ -158,6 +160,43 @@ private slots:
         QCOMPARE(store->get_serialNumber(), QStringLiteral("NEW"));
         QCOMPARE(QFileInfo(m_tree->filePath(kIdentityFile)).permissions() & others,
                  QFileDevice::Permissions());
+    }
+
+    // Saving the numbers the file already holds leaves the file as it is: same inode, same
+    // time stamp, no write and no sync. Other numbers replace it.
+    void unchangedIdentityFileIsNotRewritten_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("same numbers") << "SN-1" << false;
+        QTest::newRow("another serial number") << "SN-2" << true;
+    }
+
+    void unchangedIdentityFileIsNotRewritten()
+    {
+        QFETCH(QString, serial);
+        QFETCH(bool, rewritten);
+        const QByteArray held("serialNumber=SN-1\nmodelNumber=JX-5\nuuidNumber=u-1\n");
+        const QString path = m_tree->filePath(kIdentityFile);
+        QVERIFY(m_tree->write(kIdentityFile, held));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const QDateTime stamp = QDateTime::currentDateTime().addSecs(-500);
+        QVERIFY(setModified(path, stamp));
+        struct stat before;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+
+        QScopedPointer<ConfigurationManager> store(newStore());
+        store->loadCabinetSerialModelNumbers();
+        store->set_serialNumber(serial);
+        store->saveCabinetSerialModelNumbers();
+
+        struct stat after;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_ino != before.st_ino, rewritten);
+        QCOMPARE(QFileInfo(path).lastModified() != stamp, rewritten);
+        QCOMPARE(identityFile(), rewritten ? QByteArray("serialNumber=" + serial.toLatin1()
+                                                         + "\nmodelNumber=JX-5\nuuidNumber=u-1\n")
+                                           : held);
     }
 
     void serialNumberIsCopiedToSettings()

@@ -9,11 +9,13 @@
 #include "ratelimitedreport.h"
 
 #include <QAbstractState>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSignalTransition>
 #include <QStateMachine>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -237,6 +239,46 @@ private slots:
         QTRY_VERIFY(rowOf("CC:CC:CC:CC:CC:CC") >= 0);
         QTest::qWait(20);
         QCOMPARE(rowOf("5E:00:00:00:00:01") >= 0, sent);
+    }
+
+    // The name goes out at every tick, but the interface list (two netlink dumps) is read
+    // on a slow timer of its own; "wlan0" coming up is noticed there.
+    void interfaceListReadOnItsOwnTimer()
+    {
+        int lookups = 0;
+        JEXnetwork::WlanInterface wlan;
+        JEXnetwork::setWlanLookup([&] {
+            ++lookups;
+            return wlan;
+        });
+        auto restore = qScopeGuard([] { JEXnetwork::setWlanLookup({}); });
+        makeNetwork();
+        QCOMPARE(lookups, 1);
+
+        QUdpSocket listener;
+        QVERIFY(listener.bind(QHostAddress(QHostAddress::AnyIPv4), m_port,
+                              QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+        int heard = 0;
+        QByteArray last;
+        connect(&listener, &QUdpSocket::readyRead, this, [&] {
+            while (listener.hasPendingDatagrams()) {
+                last = listener.receiveDatagram().data();
+                ++heard;
+            }
+        });
+        m_net->set_broadcastAddr(QStringLiteral("127.255.255.255"));
+        JEXnetwork::Intervals fast;
+        fast.probeTimeoutMs = 150;
+        fast.broadcastMs = 5;
+        fast.interfaceRefreshMs = 200;
+        m_net->setIntervals(fast);
+        wlan.present = true;
+        wlan.mac = QStringLiteral("02:00:00:00:00:AA");
+        QTRY_VERIFY(heard >= 60);
+        QCOMPARE(last.mid(34, 32), field("02:00:00:00:00:AA"));
+        QCOMPARE(m_net->get_wifiMacAddr(), QString("02:00:00:00:00:AA"));
+        QVERIFY2(lookups * 4 < heard, qPrintable(QStringLiteral("%1 lookups for %2 broadcasts")
+                                                     .arg(lookups).arg(heard)));
     }
 
     // ---- the tracker table ----

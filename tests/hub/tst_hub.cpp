@@ -14,11 +14,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QTest>
 
 class tst_Hub : public QObject
@@ -177,6 +179,32 @@ private slots:
         QCOMPARE(image.size(), QSize(800, 480));
         if (!qEnvironmentVariableIsEmpty("JEX_SCREENSHOT"))
             image.save(qEnvironmentVariable("JEX_SCREENSHOT"));
+    }
+
+    // A first start copies the sounds once the screen is up, not before: the crew waits
+    // for the screen after a power cut, the sounds are first played much later.
+    void soundsCopiedAfterTheFirstFrame()
+    {
+        QVERIFY(m_tree.removeFolder("/root/resources"));
+        const QString sound = m_tree.filePath("/root/resources/warning3.wav");
+        auto hub = makeHub(32);
+        QVERIFY(!QFileInfo::exists(sound));
+        int frames = 0;
+        bool copiedAtFirstFrame = false;
+        connect(hub->qmlView()->quickWindow(), &QQuickWindow::afterRendering, this, [&] {
+            if (frames++ == 0)
+                copiedAtFirstFrame = QFileInfo::exists(sound);
+        }, Qt::DirectConnection);
+        hub->setGeometry(0, 0, 800, 480);
+        hub->show();
+        QTRY_VERIFY(QFileInfo::exists(sound));
+        QVERIFY(frames > 0);
+        QVERIFY(!copiedAtFirstFrame);
+        QFile copy(sound);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QFile original(QStringLiteral(":/resources/warning3.wav"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), original.readAll());
     }
 
     void screensReadTheEnumerations()

@@ -16,6 +16,14 @@ PtyPair::~PtyPair()
     }
 }
 
+void PtyPair::stop()
+{
+    if (m_socat.state() == QProcess::NotRunning)
+        return;
+    m_socat.kill();
+    m_socat.waitForFinished(5000);
+}
+
 bool PtyPair::start()
 {
     if (!m_dir.isValid())

@@ -12,8 +12,11 @@ public:
     PtyPair();
     ~PtyPair();
 
-    // Starts socat and waits for both ends; false when socat is missing or fails.
+    // Starts socat and waits for both ends; false when socat is missing or fails. After
+    // stop() it starts again with ends of the same names.
     bool start();
+    // Kills socat: both ends hang up, as a line whose far end is gone.
+    void stop();
     QString masterEnd() const { return m_dir.filePath(QStringLiteral("A")); }
     QString slaveEnd() const { return m_dir.filePath(QStringLiteral("B")); }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -84,6 +85,8 @@ private slots:
     void badCrcBeforeWrongNode();
     void timeoutStillWrites();
     void replyDelayAndReplacedFrame();
+    void replyDelayOnlyForOwnFrames_data();
+    void replyDelayOnlyForOwnFrames();
     void windowInput_data();
     void windowInput();
     void windowButtons();
@@ -273,6 +276,42 @@ void TestModbusFakeSlave::replyDelayAndReplacedFrame()
     QCOMPARE(static_cast<quint8>(replies.first().at(0).toByteArray().at(4)), quint8(77));
     QTest::qWait(20);
     QCOMPARE(replies.count(), 1);
+}
+
+void TestModbusFakeSlave::replyDelayOnlyForOwnFrames_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<bool>("delayed");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("own node") << readRequest(2, 0, 1) << true << true;
+    QTest::newRow("other node") << readRequest(1, 0, 1) << false << false;
+    // A runt is looked at, and logged, by every slave whoever it was meant for.
+    QTest::newRow("other node, 4 bytes") << hex("01 03 00 00") << true << false;
+}
+
+// Every slave on the line gets every frame; only the one it is for waits out the reply
+// delay: the others stay idle, with no timer to wake the event loop.
+void TestModbusFakeSlave::replyDelayOnlyForOwnFrames()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(bool, delayed);
+    QFETCH(bool, answered);
+    ModbusFakeSlave slave(2, 70, nullptr);
+    auto* delay = slave.findChild<QTimer*>(QStringLiteral("scTimer"));
+    QVERIFY(delay);
+    QSignalSpy replies(&slave, &ModbusFakeSlave::pollResponse);
+    slave.start();
+    QTRY_VERIFY(slave.isRunning());
+    if (frame.size() < 5)
+        QTest::ignoreMessage(QtDebugMsg, "Message too short! Only 4 bytes.");
+    slave.receiveSerialFrame(frame);
+    QCOMPARE(delay->isActive(), delayed);
+    QTRY_VERIFY(!delay->isActive());
+    QCOMPARE(replies.count(), answered ? 1 : 0);
+    // Idle again, it answers the next frame of its own.
+    slave.receiveSerialFrame(readRequest(2, 1, 1));
+    QVERIFY(delay->isActive());
+    QTRY_COMPARE(replies.count(), answered ? 2 : 1);
 }
 
 void TestModbusFakeSlave::windowInput_data()

@@ -7,6 +7,7 @@
 #include <QAbstractTransition>
 #include <QSignalSpy>
 #include <QState>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -87,6 +88,8 @@ private slots:
     void timeoutClamp_data();
     void timeoutClamp();
     void machineNames();
+    void endedExchangeLeavesNoReplyTimer_data();
+    void endedExchangeLeavesNoReplyTimer();
 };
 
 void TestModbusMaster::requestFrames_data()
@@ -509,6 +512,37 @@ void TestModbusMaster::machineNames()
              QStringLiteral("this->pollRequestSend()\nthis->incBrokenPolls()\n"));
     QVERIFY(!retries->targetState());
     QVERIFY(master.findChild<QAbstractTransition*>("tPollNoHope"));
+}
+
+void TestModbusMaster::endedExchangeLeavesNoReplyTimer_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("state");
+    QTest::newRow("good reply") << readReply(1, { 5 }) << int(QMBS_GOOD_REPLY_FOUND);
+    QTest::newRow("exception") << withCrc(hex("01 83 02")) << int(QMBS_ERROR_RETURNED);
+    QTest::newRow("other node") << readReply(2, { 5 }) << int(QMBS_ERROR_RETURNED);
+}
+
+// Once the reply is in, only the gap before the next request is timed: a reply timer left
+// running would wake the event loop for nothing after every exchange.
+void TestModbusMaster::endedExchangeLeavesNoReplyTimer()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, state);
+    Bus bus;
+    auto* replyTimer = bus.master.findChild<QTimer*>(QStringLiteral("reply timer"));
+    auto* finalDelay = bus.master.findChild<QTimer*>(QStringLiteral("final delay timer"));
+    QVERIFY(replyTimer && finalDelay);
+    QModbusPollInfo info(1, nullptr);
+    QCOMPARE(bus.master.holdingRegistersRead(1, 13, 1, 0, &info), qint8(0));
+    QVERIFY(replyTimer->isActive());
+    bus.master.fakeResponseReceive(reply);
+    QCOMPARE(info.get_state(), state);
+    QVERIFY(finalDelay->isActive());
+    QVERIFY(!replyTimer->isActive());
+    QTRY_VERIFY(!finalDelay->isActive());
+    QVERIFY(!replyTimer->isActive());
+    QCOMPARE(bus.sent.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestModbusMaster)

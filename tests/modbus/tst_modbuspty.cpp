@@ -6,9 +6,11 @@
 #include "rs485serialport.h"
 #include "slavebridge.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -55,6 +57,7 @@ private slots:
     void strayBytesDiscardedBeforeSend();
     void fakeModeOverrideUsesThePort();
     void closedPortTimesOut();
+    void hungUpLineClosedAndReopened();
 };
 
 void TestModbusPty::rs485SwitchFailureKeepsPortOpen()
@@ -225,6 +228,71 @@ void TestModbusPty::closedPortTimesOut()
     info.set_timeoutMs(5);
     QCOMPARE(master.holdingRegistersRead(1, 0, 1, 1, &info), qint8(0));
     QTRY_COMPARE(info.get_state(), int(QMBS_REPLY_TIMEDOUT));
+}
+
+namespace {
+
+QStringList s_warnings;
+QtMessageHandler s_previousHandler = nullptr;
+
+void keepWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg)
+        s_warnings << text;
+    s_previousHandler(type, context, text);
+}
+
+bool lineFailure(const QList<QVariant>& error)
+{
+    const auto e = error.at(0).value<QSerialPort::SerialPortError>();
+    return e == QSerialPort::ReadError || e == QSerialPort::ResourceError
+        || e == QSerialPort::WriteError;
+}
+
+} // namespace
+
+// The far end hangs up: the line is closed (not polled on every turn of the event loop),
+// said once in the log, tried again slowly, and carries the bus again once it is back.
+void TestModbusPty::hungUpLineClosedAndReopened()
+{
+    qRegisterMetaType<QSerialPort::SerialPortError>();
+    Line line;
+    QVERIFY(line.open());
+    line.port->setReopenIntervalMs(20);
+    QModbusPollInfo read(2, nullptr);
+    QCOMPARE(line.master->holdingRegistersRead(1, 0, 2, 0, &read), qint8(0));
+    QTRY_COMPARE(read.get_state(), int(QMBS_GOOD_REPLY_FOUND));
+
+    QSignalSpy errors(line.port.get(), &QSerialPort::errorOccurred);
+    s_warnings.clear();
+    s_previousHandler = qInstallMessageHandler(keepWarnings);
+    auto restore = qScopeGuard([] { qInstallMessageHandler(s_previousHandler); });
+    line.bridge.reset();
+    line.pty.stop();
+    QTRY_VERIFY(!line.port->isOpen());
+    const int failuresAtClose = int(std::count_if(errors.cbegin(), errors.cend(), lineFailure));
+    QVERIFY(failuresAtClose >= 1);
+    // Three attempts to open it again, each failing while the far end is gone.
+    QTRY_VERIFY(std::count_if(errors.cbegin(), errors.cend(), [](const QList<QVariant>& e) {
+                    return e.at(0).value<QSerialPort::SerialPortError>()
+                        == QSerialPort::DeviceNotFoundError;
+                }) >= 3);
+    QCOMPARE(int(std::count_if(errors.cbegin(), errors.cend(), lineFailure)), failuresAtClose);
+    QVERIFY(!line.port->isOpen());
+
+    QVERIFY(line.pty.start());
+    QTRY_VERIFY(line.port->isOpen());
+    restore.dismiss();
+    qInstallMessageHandler(s_previousHandler);
+    QCOMPARE(s_warnings.filter(QStringLiteral("RS-485 line")).size(), 1);
+
+    line.bridge = std::make_unique<SlaveBridge>(line.pty.slaveEnd(), line.slave.get());
+    QVERIFY(line.bridge->isOpen());
+    line.slave->setHoldingRegister(1, 4242);
+    QCOMPARE(line.master->holdingRegistersRead(1, 0, 2, 0, &read), qint8(0));
+    QTRY_COMPARE(read.get_state(), int(QMBS_GOOD_REPLY_FOUND));
+    QCOMPARE(read.values.at(1), quint16(4242));
+    QCOMPARE(line.port->baudRate(), qint32(QSerialPort::Baud115200));
 }
 
 QTEST_GUILESS_MAIN(TestModbusPty)

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -91,6 +92,15 @@ private:
     rlimit m_saved{};
     void (*m_previousHandler)(int) = nullptr;
 };
+
+QStringList s_messages;
+QtMessageHandler s_previousHandler = nullptr;
+
+void keepMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    s_messages << text;
+    s_previousHandler(type, context, text);
+}
 
 } // namespace
 
@@ -400,11 +410,16 @@ private slots:
         const QByteArray kept("a sound put there before");
         for (const QString& name : present)
             QVERIFY(m_tree->write("/root/resources/" + name, kept));
+        m_manager.reset(new SoundManager(nullptr));
+        // Built, it copies nothing yet: its owner asks for the copy once the screen is up.
+        for (const QString& name : soundNames)
+            QCOMPARE(QFileInfo::exists(m_tree->filePath("/root/resources/" + name)),
+                     present.contains(name));
         {
             std::unique_ptr<FileSizeLimit> limit;
             if (fileSizeLimit > 0)
                 limit.reset(new FileSizeLimit(rlim_t(fileSizeLimit)));
-            m_manager.reset(new SoundManager(nullptr));
+            m_manager->copySoundFilesFromRscToFs();
         }
 
         QStringList expectedFolder;
@@ -433,6 +448,35 @@ private slots:
         for (const QString& name : soundNames)
             QCOMPARE(m_tree->read("/root/resources/" + name),
                      present.contains(name) ? kept : resource(name));
+    }
+
+    // The sync after the copies is started only when something was copied: a start that
+    // finds every sound in place writes nothing and syncs nothing. With no /bin/sync in
+    // the tree a start shows as its failure, at once.
+    void syncOnlyAfterACopy_data()
+    {
+        QTest::addColumn<QStringList>("missing");
+        QTest::newRow("every sound in place") << QStringList{};
+        QTest::newRow("one sound missing") << QStringList{ "nfcChime.wav" };
+    }
+
+    void syncOnlyAfterACopy()
+    {
+        QFETCH(QStringList, missing);
+        for (const QString& name : soundNames) {
+            if (!missing.contains(name))
+                QVERIFY(m_tree->write("/root/resources/" + name, resource(name)));
+        }
+        m_manager.reset(new SoundManager(nullptr));
+        QVERIFY(QFile::remove(m_tree->filePath("/bin/sync")));
+        s_messages.clear();
+        s_previousHandler = qInstallMessageHandler(keepMessages);
+        m_manager->copySoundFilesFromRscToFs();
+        qInstallMessageHandler(s_previousHandler);
+        QVERIFY(m_tree->addNoOpSync());
+        QCOMPARE(s_messages.filter(QStringLiteral("Unable to start")).size(), missing.size());
+        for (const QString& name : soundNames)
+            QCOMPARE(m_tree->read("/root/resources/" + name), resource(name));
     }
 };
 
