@@ -888,6 +888,56 @@ private slots:
         QVERIFY(!child(page, "refusedText")->isVisible());
     }
 
+    // Wi-Fi Networking page ----------------------------------------------------------
+
+    // Edits on the page reach the store and the system files only through its accept,
+    // in the order of an apply; its cancel shows the stored settings again.
+    void wifiPageAcceptsOrForgetsItsEdits()
+    {
+        QVERIFY(m_tree.makeFolders("/etc/network"));
+        QFile::remove(m_tree.filePath("/etc/wpa_supplicant.conf"));
+        QFile::remove(m_tree.filePath("/etc/network/interfaces"));
+        QVERIFY(m_tree.write("/root/config.txt", "wifiSSID=Kitchen\nwifiPassword=pass-word\n"
+                                                 "wifiEnabled=1\nwifiStaticIp=0\n"));
+        ScreenRig rig(kLandscapePrimary, 0);
+        ConfigurationManager* codes = store(rig);
+        openSettings(rig);
+        goToSlot(rig, 5);
+        QQuickItem* page = rig.item("networkingPage");
+        tapLock(rig, settingsPager(rig));
+        typeCode(rig, codes->get_passwdL2());
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+        QQuickItem* bar = child(page, "acceptCancel");
+        QVERIFY(bar && bar->isVisible());
+        QVERIFY(!bar->isEnabled());
+
+        // Cancel: the tick goes back to the stored value, nothing is written.
+        tap(rig, child(page, "dhcpBox"));
+        QTRY_VERIFY(page->property("itemModified").toBool());
+        QCOMPARE(child(page, "dhcpBox")->property("checked").toBool(), false);
+        QVERIFY(bar->isEnabled());
+        tap(rig, child(bar, "cancelButton"));
+        QTRY_VERIFY(!page->property("itemModified").toBool());
+        QCOMPARE(child(page, "dhcpBox")->property("checked").toBool(), true);
+        QCOMPARE(codes->get_wifiStaticIp(), false);
+        QVERIFY(!QFile::exists(m_tree.filePath("/etc/wpa_supplicant.conf")));
+        QVERIFY(!settingsPager(rig)->property("returnBlocked").toBool());
+
+        // Accept: stored, saved, and written to the system files.
+        tap(rig, child(page, "wifiEnabledBox"));
+        QTRY_VERIFY(page->property("itemModified").toBool());
+        tap(rig, child(bar, "acceptButton"));
+        QTRY_VERIFY(!page->property("itemModified").toBool());
+        QCOMPARE(codes->get_wifiEnabled(), false);
+        QVERIFY(m_tree.read("/root/config.txt").contains("wifiEnabled=0\n"));
+        QTRY_VERIFY(m_tree.read("/etc/wpa_supplicant.conf").contains("ssid=\"Kitchen\""));
+        QTRY_VERIFY(m_tree.read("/etc/network/interfaces").contains("#iface wlan0 inet dhcp"));
+        QVERIFY(!settingsPager(rig)->property("returnBlocked").toBool());
+        tap(rig, child(rig.item("serviceDock"), "returnButton"));
+        QTRY_VERIFY(!settingsPager(rig)->isVisible());
+        QTRY_VERIFY(!codes->networkToolsBusy());
+    }
+
     // Secrets -----------------------------------------------------------------------
 
     // Entries on both pagers, right and wrong, a relock and a reset: the codes reach
