@@ -888,6 +888,79 @@ private slots:
         QVERIFY(!child(page, "refusedText")->isVisible());
     }
 
+    // Accept and cancel under the page dots ----------------------------------------------
+
+    // The bar of accept and cancel stands 20 pixels above the bottom of a landscape page,
+    // centred: 300 wide, cancel the left 100, accept the right 100, 60 high. The dots'
+    // band (15 pixels around the 192-pixel row, 15 above the bottom) reaches over the
+    // inner parts of both keys; a tap there, down to the keys' bottom edge, is the key's
+    // and not the page chooser's.
+    void acceptCancelTakeTapsAtTheirBottomEdge_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("codeName");
+        QTest::addColumn<QString>("editItem");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<int>("xInBar");
+
+        QTest::newRow("Utilities accept, middle") << 10 << "passwdL2" << "demoModeBox"
+                                                   << "demoModeFlag" << true << 250;
+        QTest::newRow("Utilities cancel, right end") << 10 << "passwdL2" << "demoModeBox"
+                                                      << "demoModeFlag" << false << 95;
+        QTest::newRow("Date & Time accept, left end") << 2 << "passwdL1" << "dstBox"
+                                                       << "dstEnabled" << true << 202;
+        QTest::newRow("Date & Time cancel, right end") << 2 << "passwdL1" << "dstBox"
+                                                        << "dstEnabled" << false << 97;
+        QTest::newRow("Cabinet Names accept, middle") << 4 << "passwdL1" << "pointOfUseButton"
+                                                       << "cabinetNameIndex" << true << 250;
+        QTest::newRow("Cabinet Names cancel, middle") << 4 << "passwdL1" << "pointOfUseButton"
+                                                       << "cabinetNameIndex" << false << 50;
+        QTest::newRow("Wi-Fi Networking accept, left end")
+            << 5 << "passwdL2" << "dhcpBox" << "wifiStaticIp" << true << 205;
+        QTest::newRow("Wi-Fi Networking cancel, middle")
+            << 5 << "passwdL2" << "dhcpBox" << "wifiStaticIp" << false << 45;
+    }
+
+    void acceptCancelTakeTapsAtTheirBottomEdge()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, codeName);
+        QFETCH(QString, editItem);
+        QFETCH(QString, setting);
+        QFETCH(bool, accept);
+        QFETCH(int, xInBar);
+        QVERIFY(m_tree.makeFolders("/etc/network"));
+        ScreenRig rig(kLandscapePrimary, 0);
+        ConfigurationManager* codes = store(rig);
+        openSettings(rig);
+        goToSlot(rig, slot);
+        QQuickItem* page = pages(rig)->property("currentItem").value<QQuickItem*>();
+        tapLock(rig, settingsPager(rig));
+        typeCode(rig, codes->property(codeName.toLatin1().constData()).toString());
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+        QVERIFY(!page->property("itemLocked").toBool());
+
+        const QVariant before = codes->property(setting.toLatin1().constData());
+        tap(rig, child(page, editItem.toLatin1().constData()));
+        QTRY_VERIFY(page->property("itemModified").toBool());
+        QVERIFY(settingsPager(rig)->property("returnBlocked").toBool());
+
+        // Pages 90 to 800 across: the bar from 295 to 595, from 400 down to 460.
+        rig.tap(QPointF(295 + xInBar, 458));
+        QTRY_VERIFY(!page->property("itemModified").toBool());
+        QVERIFY(!child(settingsPager(rig), "pageChooser")->isVisible());
+        QVERIFY(!settingsPager(rig)->property("returnBlocked").toBool());
+        const QVariant after = codes->property(setting.toLatin1().constData());
+        if (accept)
+            QVERIFY2(after != before, qPrintable(after.toString()));
+        else
+            QCOMPARE(after, before);
+        // Nothing pending: the same band opens the chooser again beside the keys.
+        rig.tap(QPointF(445, 458));
+        QTRY_VERIFY(child(settingsPager(rig), "pageChooser")->isVisible());
+    }
+
     // Wi-Fi Networking page ----------------------------------------------------------
 
     // Edits on the page reach the store and the system files only through its accept,
