@@ -573,6 +573,8 @@ Rectangle {
         if (!visible) {
             withdrawQuestion()
             closePinPad()
+            // Whoever closes the cookbook, its keyboards must not stay over the grid.
+            closeKeyboards()
         }
     }
 

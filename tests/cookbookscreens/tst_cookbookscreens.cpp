@@ -997,6 +997,47 @@ private slots:
                               -CanbusManager::JEXMSGSINGLE_ZQ_UPDATE_PROCESS }));
     }
 
+    // When the main screen closes the cookbook while a product field is being typed into,
+    // its keypad or keyboard goes with it and leaves the grid free.
+    void closingTheCookbookClosesItsKeyboards_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("keyboard");
+        QTest::addColumn<QString>("how");
+        for (const char* how : { "inactivity", "test start" }) {
+            QTest::newRow(qPrintable(QString("keypad, ") + how))
+                << "holdTempField" << "numericKeypad" << how;
+            QTest::newRow(qPrintable(QString("keyboard, ") + how))
+                << "nameField" << "alphakb" << how;
+        }
+    }
+
+    void closingTheCookbookClosesItsKeyboards()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, keyboard);
+        QFETCH(QString, how);
+        ScreenRig rig(kLandscapeWithFans, 0);
+        useCodes(rig);
+        openCookbook(rig);
+        unlock(rig, 0, kServiceCode);
+        selectRow(rig, 0);
+        pressButton(rig, "editButton");
+        QQuickItem* editor = productEditor(rig);
+        QVERIFY(editor->isVisible());
+        tap(rig, child(child(editor, qPrintable(field)), "fieldInput"));
+        QTRY_VERIFY(rig.visible(qPrintable(keyboard)));
+
+        if (how == QLatin1String("inactivity"))
+            emit rig.hub()->noUserInteraction();
+        else
+            emit rig.hub()->nfcTestStart();
+        QTRY_VERIFY(!cookbook(rig)->isVisible());
+        QVERIFY(!rig.visible("numericKeypad"));
+        QVERIFY(!rig.visible("alphakb"));
+        QVERIFY(rig.visible("pgMainGrid"));
+    }
+
     // Holding starts while the cookbook is open.
     void holdStartLocksAndDropsChanges_data()
     {
