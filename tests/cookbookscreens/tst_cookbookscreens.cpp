@@ -1038,6 +1038,51 @@ private slots:
         QVERIFY(rig.visible("pgMainGrid"));
     }
 
+    // A keyboard another screen opened is that screen's: holding that starts meanwhile
+    // leaves it; the cookbook's own closes with the cookbook.
+    void holdStartLeavesOtherScreensKeyboard_data()
+    {
+        QTest::addColumn<bool>("inCookbook");
+        QTest::newRow("serial number dialog") << false;
+        QTest::newRow("cookbook") << true;
+    }
+
+    void holdStartLeavesOtherScreensKeyboard()
+    {
+        QFETCH(bool, inCookbook);
+        ScreenRig rig(kLandscapeWithFans, 0);
+        useCodes(rig);
+        if (inCookbook) {
+            openCookbook(rig);
+            unlock(rig, 0, kServiceCode);
+            selectRow(rig, 0);
+            pressButton(rig, "editButton");
+            tap(rig, child(child(productEditor(rig), "nameField"), "fieldInput"));
+        } else {
+            // Up, with no start-up message over the dialog.
+            QVERIFY(QTest::qWaitForWindowExposed(rig.hub()));
+            QVERIFY(QTest::qWaitFor([&] { return rig.hub()->get_holdRestoreReady(); }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return !rig.visible("messageDialog"); }, 5000));
+            QQuickItem* dialog = rig.item("serialModelNumbersDialog");
+            emit store(rig)->showSerialModelNumbersDialog();
+            QTRY_VERIFY(dialog->isVisible());
+            tap(rig, child(dialog, "serialField"));
+        }
+        QTRY_VERIFY(rig.visible("alphakb"));
+
+        rig.hub()->set_activelyHolding(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.visible("alphakb"), !inCookbook);
+        if (!inCookbook) {
+            QTest::keyClicks(rig.view(), QStringLiteral("SN-77"));
+            QTest::keyClick(rig.view(), Qt::Key_Return);
+            QTRY_VERIFY(!rig.visible("alphakb"));
+            tap(rig, child(rig.item("serialModelNumbersDialog"), "acceptButton"));
+            QTRY_COMPARE(store(rig)->get_serialNumber(), QStringLiteral("SN-77"));
+        }
+        rig.hub()->set_activelyHolding(false);
+    }
+
     // Holding starts while the cookbook is open.
     void holdStartLocksAndDropsChanges_data()
     {
