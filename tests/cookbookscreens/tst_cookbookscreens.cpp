@@ -997,6 +997,46 @@ private slots:
                               -CanbusManager::JEXMSGSINGLE_ZQ_UPDATE_PROCESS }));
     }
 
+    // A group with members opens its editor on its own fan speed: a product alike in all
+    // but the fan speed cannot be chosen, nor added by a tap on the add key; one alike in
+    // that too can.
+    void groupEditorOffersOnlyTheGroupsFanSpeed()
+    {
+        // Rings and Strips are like Fries and Hash but for their fan speed; "Crispy" holds
+        // Rings.
+        QByteArray menuWithFans(kMenu);
+        menuWithFans.insert(menuWithFans.indexOf("g,"),
+                            "p,6,Rings,600,60,150,140,Solid,Normal,1,30\n"
+                            "p,7,Strips,600,60,150,140,Solid,Normal,1,30\n");
+        menuWithFans += "g,1073741828,Crispy,150,1,Solid,0,6\n";
+        QVERIFY(m_tree.write("/root/productsList.txt", menuWithFans));
+        ScreenRig rig(kLandscapeWithFans, 0);
+        QVERIFY(rig.hub()->get_hasFan());
+        useCodes(rig);
+        openCookbook(rig);
+        unlock(rig, 1, kManagerCode);
+        selectRow(rig, 3);
+        pressButton(rig, "editButton");
+        QQuickItem* editor = groupEditor(rig);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->property("members").toStringList(), QStringList({ "6" }));
+        QCOMPARE(editor->property("fanFilter").toInt(), 30);
+        QQuickItem* list = child(editor, "groupProductsList");
+        QCOMPARE(child(list, "productRow0")->property("selectable").toBool(), false);
+        QCOMPARE(child(list, "productRow6")->property("selectable").toBool(), true);
+
+        tap(rig, child(list, "productRow0"));
+        QVERIFY(list->property("currentIndex").toInt() != 0);
+        tap(rig, child(editor, "addMemberButton"));
+        QCOMPARE(editor->property("members").toStringList(), QStringList({ "6" }));
+
+        tap(rig, child(list, "productRow6"));
+        QCOMPARE(list->property("currentIndex").toInt(), 6);
+        tap(rig, child(editor, "addMemberButton"));
+        QCOMPARE(editor->property("members").toStringList(), QStringList({ "6", "7" }));
+        QCOMPARE(menu(rig)->getGroupEditGroupPList(3).toStringList(), QStringList({ "6", "7" }));
+    }
+
     // When the main screen closes the cookbook while a product field is being typed into,
     // its keypad or keyboard goes with it and leaves the grid free.
     void closingTheCookbookClosesItsKeyboards_data()
