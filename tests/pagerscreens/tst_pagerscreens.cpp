@@ -901,25 +901,18 @@ private slots:
         QTest::addColumn<QString>("codeName");
         QTest::addColumn<QString>("editItem");
         QTest::addColumn<QString>("setting");
-        QTest::addColumn<bool>("accept");
-        QTest::addColumn<int>("xInBar");
+        // Where in the bar the bottom edge is tapped: cancel first, then accept.
+        QTest::addColumn<int>("cancelX");
+        QTest::addColumn<int>("acceptX");
 
-        QTest::newRow("Utilities accept, middle") << 10 << "passwdL2" << "demoModeBox"
-                                                   << "demoModeFlag" << true << 250;
-        QTest::newRow("Utilities cancel, right end") << 10 << "passwdL2" << "demoModeBox"
-                                                      << "demoModeFlag" << false << 95;
-        QTest::newRow("Date & Time accept, left end") << 2 << "passwdL1" << "dstBox"
-                                                       << "dstEnabled" << true << 202;
-        QTest::newRow("Date & Time cancel, right end") << 2 << "passwdL1" << "dstBox"
-                                                        << "dstEnabled" << false << 97;
-        QTest::newRow("Cabinet Names accept, middle") << 4 << "passwdL1" << "pointOfUseButton"
-                                                       << "cabinetNameIndex" << true << 250;
-        QTest::newRow("Cabinet Names cancel, middle") << 4 << "passwdL1" << "pointOfUseButton"
-                                                       << "cabinetNameIndex" << false << 50;
-        QTest::newRow("Wi-Fi Networking accept, left end")
-            << 5 << "passwdL2" << "dhcpBox" << "wifiStaticIp" << true << 205;
-        QTest::newRow("Wi-Fi Networking cancel, middle")
-            << 5 << "passwdL2" << "dhcpBox" << "wifiStaticIp" << false << 45;
+        QTest::newRow("Utilities") << 10 << "passwdL2" << "demoModeBox" << "demoModeFlag"
+                                   << 95 << 250;
+        QTest::newRow("Date & Time") << 2 << "passwdL1" << "dstBox" << "dstEnabled" << 50
+                                     << 202;
+        QTest::newRow("Cabinet Names") << 4 << "passwdL1" << "pointOfUseButton"
+                                       << "cabinetNameIndex" << 41 << 259;
+        QTest::newRow("Wi-Fi Networking") << 5 << "passwdL2" << "dhcpBox" << "wifiStaticIp"
+                                          << 70 << 230;
     }
 
     void acceptCancelTakeTapsAtTheirBottomEdge()
@@ -928,8 +921,8 @@ private slots:
         QFETCH(QString, codeName);
         QFETCH(QString, editItem);
         QFETCH(QString, setting);
-        QFETCH(bool, accept);
-        QFETCH(int, xInBar);
+        QFETCH(int, cancelX);
+        QFETCH(int, acceptX);
         QVERIFY(m_tree.makeFolders("/etc/network"));
         ScreenRig rig(kLandscapePrimary, 0);
         ConfigurationManager* codes = store(rig);
@@ -940,25 +933,26 @@ private slots:
         typeCode(rig, codes->property(codeName.toLatin1().constData()).toString());
         QTRY_VERIFY(!rig.visible("numericInputPanel"));
         QVERIFY(!page->property("itemLocked").toBool());
-
-        const QVariant before = codes->property(setting.toLatin1().constData());
-        tap(rig, child(page, editItem.toLatin1().constData()));
-        QTRY_VERIFY(page->property("itemModified").toBool());
-        QVERIFY(settingsPager(rig)->property("returnBlocked").toBool());
+        const QByteArray name = setting.toLatin1();
+        const QVariant before = codes->property(name.constData());
 
         // Pages 90 to 800 across: the bar from 295 to 595, from 400 down to 460.
-        rig.tap(QPointF(295 + xInBar, 458));
-        QTRY_VERIFY(!page->property("itemModified").toBool());
-        QVERIFY(!child(settingsPager(rig), "pageChooser")->isVisible());
-        QVERIFY(!settingsPager(rig)->property("returnBlocked").toBool());
-        const QVariant after = codes->property(setting.toLatin1().constData());
-        if (accept)
-            QVERIFY2(after != before, qPrintable(after.toString()));
-        else
-            QCOMPARE(after, before);
-        // Nothing pending: the same band opens the chooser again beside the keys.
+        for (const int x : { cancelX, acceptX }) {
+            tap(rig, child(page, editItem.toLatin1().constData()));
+            QTRY_VERIFY(page->property("itemModified").toBool());
+            QVERIFY(settingsPager(rig)->property("returnBlocked").toBool());
+            rig.tap(QPointF(295 + x, 458));
+            QTRY_VERIFY(!page->property("itemModified").toBool());
+            QVERIFY(!child(settingsPager(rig), "pageChooser")->isVisible());
+            QVERIFY(!settingsPager(rig)->property("returnBlocked").toBool());
+            if (x == cancelX)
+                QCOMPARE(codes->property(name.constData()), before);
+        }
+        QVERIFY(codes->property(name.constData()) != before);
+        // Nothing pending: the same band opens the chooser between the keys.
         rig.tap(QPointF(445, 458));
         QTRY_VERIFY(child(settingsPager(rig), "pageChooser")->isVisible());
+        QTRY_VERIFY(!codes->networkToolsBusy());
     }
 
     // Wi-Fi Networking page ----------------------------------------------------------
