@@ -85,6 +85,7 @@ Item {
         screenColorTestPanel.visible = false
         productsListPanel.visible = false
         alphakb.visible = false
+        numericKeypad.visible = false
         cancelNumericInput()
         uiSkinPanel.visible = false
         wifiNetworkConfig.visible = false

@@ -41,11 +41,12 @@ Rectangle {
         lidFilter = EditValues.text(lidType)
         panFilter = EditValues.number(panSize)
         shownPanSize = panFilter
-        // The fan-speed filter comes with the first member added, not with the group: the
-        // one a group edited before left behind must not hide products here.
-        fanFilter = 0
         productList.clearSelection()
         refreshMembers()
+        // A group with members offers only products of its own fan speed; an empty one
+        // takes it from its first member.
+        fanFilter = members.length > 0
+                    ? EditValues.number(menuManager.getGroupEditFanSpeed(groupRow())) : 0
         memberList.currentIndex = -1
     }
 

@@ -136,10 +136,14 @@ Rectangle {
         numericKeypad.visible = false
     }
 
-    function closeEditors() {
+    function hideEditors() {
         productEditor.visible = false
         groupEditor.visible = false
         assignItem.visible = false
+    }
+
+    function closeEditors() {
+        hideEditors()
         closeKeyboards()
     }
 
@@ -352,7 +356,11 @@ Rectangle {
         // Nothing is edited while trays hold: an open editor or chooser is cancelled like
         // unsaved changes (the group editor has already changed the copy).
         var editing = productEditor.visible || groupEditor.visible || assignItem.visible
-        closeEditors()
+        // A keyboard open while the cookbook is closed belongs to another screen.
+        if (visible)
+            closeEditors()
+        else
+            hideEditors()
         if (visible && (saveBeforeExit || editing)) {
             withdrawQuestion()
             saveBeforeExit = false
@@ -573,6 +581,8 @@ Rectangle {
         if (!visible) {
             withdrawQuestion()
             closePinPad()
+            // Whoever closes the cookbook, its keyboards must not stay over the grid.
+            closeKeyboards()
         }
     }
 

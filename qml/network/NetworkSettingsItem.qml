@@ -1,7 +1,9 @@
 import QtQuick 2.15
+import "../widgets"
 
 // "Wi-Fi Networking": the Wi-Fi settings of the cabinet. The page edits local copies;
-// accept stores them, saves and applies them, and reads the addresses back.
+// accept stores them, saves and applies them, and reads the addresses back; cancel
+// shows the stored settings again.
 Item {
     id: page
 
@@ -30,6 +32,17 @@ Item {
         ipAddress = configManager.wifiIpAddr
         netmask = configManager.wifiNetmask
         gateway = configManager.wifiGateway
+        showCopies()
+    }
+
+    // A tap on a box or a typed field leaves its own value behind: the copies are shown
+    // again whenever they are taken.
+    function showCopies() {
+        enabledBox.checked = wifiEnabled
+        dhcpBox.checked = dhcp
+        ipFields.show(ipAddress)
+        maskFields.show(netmask)
+        gatewayFields.show(gateway)
     }
 
     function reload() {
@@ -58,6 +71,7 @@ Item {
 
     function cancel() {
         changed = false
+        copySettings()
         reload()
     }
 
@@ -90,6 +104,7 @@ Item {
         spacing: 14
 
         NetworkCheckBox {
+            id: enabledBox
             objectName: "wifiEnabledBox"
             text: qsTr("Enabled")
             checked: page.wifiEnabled
@@ -137,6 +152,7 @@ Item {
         }
 
         NetworkCheckBox {
+            id: dhcpBox
             objectName: "dhcpBox"
             text: qsTr("DHCP")
             checked: page.dhcp
@@ -164,6 +180,14 @@ Item {
             editable: !page.dhcp
             onEdited: page.changed = true
         }
+    }
+
+    AcceptCancelItem {
+        objectName: "acceptCancel"
+        anchors { bottom: parent.bottom; bottomMargin: 20; horizontalCenter: parent.horizontalCenter }
+        enabled: page.changed
+        onUserAccepted: page.accept()
+        onUserCancelled: page.cancel()
     }
 
     WifiSettingsDialog {

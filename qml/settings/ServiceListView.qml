@@ -64,6 +64,39 @@ Rectangle {
             chooserOpen = true
     }
 
+    // Whether a touch area of the current page that is smaller than the page (a key, a
+    // box, a row: not a catch-all) lies under a point of the pager. Clipped content
+    // counts only inside its clip.
+    function pageControlAt(x, y) {
+        var page = pages.currentItem
+        if (page === null)
+            return false
+        var point = page.mapFromItem(pager, x, y)
+        return controlUnder(page, page, point)
+    }
+
+    function controlUnder(item, page, point) {
+        var children = item.children
+        for (var i = 0; i < children.length; ++i) {
+            var child = children[i]
+            if (!child.visible)
+                continue
+            var local = child.mapFromItem(page, point.x, point.y)
+            if (child.clip && !child.contains(local))
+                continue
+            if (isControl(child, page) && child.contains(local))
+                return true
+            if (controlUnder(child, page, point))
+                return true
+        }
+        return false
+    }
+
+    function isControl(item, page) {
+        return item.pressedButtons !== undefined && item.acceptedButtons !== undefined
+               && item.height < page.height / 2
+    }
+
     function chooseSlot(slot) {
         chooserOpen = false
         jumpTo(slot)
@@ -300,9 +333,15 @@ Rectangle {
         current: (pager.currentSlot + 9) % 10
     }
 
+    // The band reaches over the bottom of the pages: a key or box of the page under the
+    // finger takes the tap itself.
     MouseArea2 {
         objectName: "pageDotsArea"
         anchors { fill: dots; margins: -15 }
+        onPressed: {
+            var point = mapToItem(pager, mouse.x, mouse.y)
+            mouse.accepted = !pager.pageControlAt(point.x, point.y)
+        }
         onClicked: pager.openChooser()
     }
 

@@ -351,6 +351,7 @@ private:
                            const QString& gateway) const;
     void replaceSystemFile(const QString& boardPath, const QByteArray& content,
                            QFileDevice::Permissions permissions);
+    void writeSupplicantFile();
     void writeInterfacesFile();
     QProcess* startNetworkTool(const QString& program, const QStringList& arguments,
                                const QString& name,

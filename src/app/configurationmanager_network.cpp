@@ -191,10 +191,15 @@ void ConfigurationManager::replaceSystemFile(const QString& boardPath,
 
 void ConfigurationManager::wpaSupplicantUpdate()
 {
+    writeSupplicantFile();
+    wpaSupplicantReconfigure();
+}
+
+void ConfigurationManager::writeSupplicantFile()
+{
     if (supplicantValuesSafe())
         replaceSystemFile(QLatin1String(kSupplicantFile), supplicantText().toLocal8Bit(),
                           kOwnerOnly);
-    wpaSupplicantReconfigure();
 }
 
 void ConfigurationManager::writeInterfacesFile()
@@ -280,12 +285,14 @@ void ConfigurationManager::processWrapUp(int, QProcess::ExitStatus)
 }
 
 // The tools run one after the other beside the event loop; the files are written when
-// their turn comes, so they hold the settings as they are then.
+// their turn comes, so they hold the settings as they are then. The supplicant reloads
+// its own file while the previous interfaces file still stands.
 void ConfigurationManager::reconfigureNetworkDevices()
 {
     ifdownEth0();
     ifdownWifi();
-    m_networkTools->then([this] { wpaSupplicantUpdate(); });
+    m_networkTools->then([this] { writeSupplicantFile(); });
+    wpaSupplicantReconfigure();
     m_networkTools->then([this] {
         writeInterfacesFile();
         if (m_wifiEnabled)

@@ -823,6 +823,14 @@ void MenuManager::groupEditAddProduct(int gid, int productRow)
             return;
     }
     const bool wasEmpty = members.isEmpty();
+    // Members are alike in fan speed; the list of the group editor hides the others, this
+    // keeps them out whatever row is handed in.
+    if (!wasEmpty
+        && product->data(RoleTargetFanSpeed).toInt() != group->data(RoleTargetFanSpeed).toInt()) {
+        qWarning() << "groupEditAddProduct() refused: product" << pid << "has another fan speed"
+                   << "than group" << gid;
+        return;
+    }
     members.append(pid);
     group->setData(members, RoleProductList);
     if (!wasEmpty)

@@ -305,12 +305,20 @@ void JEXnetwork::processNameMessages(CabinetInfo* info, QHostAddress sender)
 }
 
 // A full table lists no further cabinet: made-up MAC texts must not grow it without end.
+// This cabinet's own entry is the exception, since the link shown on the screens follows
+// it: the foreign cabinet heard longest ago makes room for it.
 CabinetTracker* JEXnetwork::addTracker(const CabinetInfo& info, quint32 address)
 {
     if (m_trackers.size() >= maxTrackers) {
-        if (m_tableFullReport)
-            m_tableFullReport->report(QHostAddress(address).toString());
-        return nullptr;
+        CabinetTracker* oldest = info.macBytes() == m_wifiMacAddr.toLatin1()
+                                     ? oldestForeignTracker()
+                                     : nullptr;
+        if (!oldest) {
+            if (m_tableFullReport)
+                m_tableFullReport->report(QHostAddress(address).toString());
+            return nullptr;
+        }
+        dropTracker(oldest);
     }
     auto* tracker = new CabinetTracker;
     tracker->info = info;
@@ -318,6 +326,16 @@ CabinetTracker* JEXnetwork::addTracker(const CabinetInfo& info, quint32 address)
     m_trackers.insert(tracker->key(), tracker);
     emit numCabinetsOnNetworkChanged(uchar(m_trackers.size()));
     return tracker;
+}
+
+CabinetTracker* JEXnetwork::oldestForeignTracker() const
+{
+    CabinetTracker* oldest = nullptr;
+    for (CabinetTracker* tracker : m_trackers) {
+        if (!isOwnCabinet(tracker) && (!oldest || tracker->lastHeard < oldest->lastHeard))
+            oldest = tracker;
+    }
+    return oldest;
 }
 
 // ---- aging (every 500 ms, after the broadcast) ----
@@ -351,10 +369,15 @@ void JEXnetwork::forgetTracker(CabinetTracker* tracker)
         m_connected = false;
         emit networkConnectionChanged(false);
     }
+    dropTracker(tracker);
+    emit numCabinetsOnNetworkChanged(uchar(m_trackers.size()));
+}
+
+void JEXnetwork::dropTracker(CabinetTracker* tracker)
+{
     m_trackers.remove(tracker->key());
     m_missingQueue.removeAll(tracker);
     delete tracker;
-    emit numCabinetsOnNetworkChanged(uchar(m_trackers.size()));
 }
 
 bool JEXnetwork::isOwnCabinet(const CabinetTracker* tracker) const

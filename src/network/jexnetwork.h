@@ -138,7 +138,9 @@ private:
     void keepAcceptedConnection(QTcpSocket* socket);
     bool isOwnCabinet(const CabinetTracker* tracker) const;
     CabinetTracker* addTracker(const CabinetInfo& info, quint32 address);
+    CabinetTracker* oldestForeignTracker() const;
     void forgetTracker(CabinetTracker* tracker);
+    void dropTracker(CabinetTracker* tracker);
     void logProbe(const char* what) const;
     static qint64 nowMs();
     void applyWirelessLine(const QString& line);

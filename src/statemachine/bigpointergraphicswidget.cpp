@@ -8,9 +8,10 @@ const int visibleMs = 1800;
 const QColor pointerGreen(0, 128, 0);
 } // namespace
 
-BigPointerGraphicsWidget::BigPointerGraphicsWidget()
+BigPointerGraphicsWidget::BigPointerGraphicsWidget(QGraphicsView* view)
     : m_shaft(QPointF(-4, 2), QPointF(-60, 2))
     , m_head(QVector<QPointF>{ QPointF(0, 2), QPointF(-25, -23), QPointF(-25, 27) })
+    , m_view(view)
 {
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(visibleMs);

@@ -7,6 +7,8 @@
 #include <QPolygonF>
 #include <QTimer>
 
+class QGraphicsView;
+
 // A large green arrow pointing at its own origin, flashed at a transition's target box
 // for a moment.
 class BigPointerGraphicsWidget : public QGraphicsWidget
@@ -14,7 +16,10 @@ class BigPointerGraphicsWidget : public QGraphicsWidget
     Q_OBJECT
 
 public:
-    BigPointerGraphicsWidget();
+    // `view` is the chart the pointer is shown in.
+    explicit BigPointerGraphicsWidget(QGraphicsView* view);
+
+    QGraphicsView* view() const { return m_view; }
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -31,6 +36,7 @@ private:
     QPolygonF m_head;
     QPainterPath m_shape;
     QRectF m_bounds;
+    QGraphicsView* m_view;
 };
 
 #endif // BIGPOINTERGRAPHICSWIDGET_H

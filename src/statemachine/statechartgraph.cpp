@@ -30,7 +30,7 @@ StateChartGraph::StateChartGraph()
     setTransformationAnchor(AnchorUnderMouse);
     setResizeAnchor(AnchorViewCenter);
     setDragMode(RubberBandDrag);
-    m_pointer = new BigPointerGraphicsWidget;
+    m_pointer = new BigPointerGraphicsWidget(this);
     m_pointer->hide();
     m_pointer->setZValue(1000);
     m_scene->addItem(m_pointer);
@@ -41,12 +41,20 @@ StateChartGraph::~StateChartGraph()
     delete m_scene;
 }
 
+void StateChartGraph::drawGraph()
+{
+}
+
+void StateChartGraph::printGraph()
+{
+}
+
 void StateChartGraph::viewGraph(QObject* object, QGraphicsItem* parentItem)
 {
     auto* state = qobject_cast<QState*>(object);
     if (!state)
         return;
-    auto* box = new StateNodeGraphicsItem;
+    auto* box = new StateNodeGraphicsItem(this);
     box->setName(state->objectName());
     m_nodes.append(box);
     connect(state, &QState::entered, box, &StateNodeGraphicsItem::activate);
@@ -79,7 +87,7 @@ void StateChartGraph::viewGraph(QObject* object, QGraphicsItem* parentItem)
 
 TransitionGraphicsWidget* StateChartGraph::makeArrow(QAbstractTransition* transition)
 {
-    auto* arrow = new TransitionGraphicsWidget;
+    auto* arrow = new TransitionGraphicsWidget(this);
     arrow->set_tname(transition->objectName());
     const QString action = transition->property("action").toString();
     if (!action.isEmpty())
@@ -151,6 +159,7 @@ void StateChartGraph::placeArrow(TransitionGraphicsWidget* arrow)
         const QRectF inner = source->childrenBoundingRect();
         const int base = inner.height() < 10 ? 35 : int(inner.bottom() + arrowRow);
         const int n = source->get_sourceCount();
+        arrow->prepareGeometry();
         arrow->setStartPoint(source->mapToScene(QPointF(0, base + arrowRow * n)));
         source->set_sourceCount(n + 1);
         arrow->set_sourceOrder(n + 1);

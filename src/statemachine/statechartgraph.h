@@ -28,6 +28,9 @@ public:
     void relayoutTransitions();
     // Zooms by `factor` unless the resulting scale leaves 0.07 .. 100.
     void scaleView(double factor);
+    // Kept for callers of the tracer; the chart draws itself from the scene.
+    void drawGraph();
+    void printGraph();
 
     const QList<TransitionGraphicsWidget*>& transitions() const { return m_transitions; }
     const QList<StateNodeGraphicsItem*>& nodes() const { return m_nodes; }

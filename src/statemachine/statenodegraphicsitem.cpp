@@ -11,7 +11,8 @@ const int rowHeight = 15;
 const qreal cornerRadius = 8;
 } // namespace
 
-StateNodeGraphicsItem::StateNodeGraphicsItem()
+StateNodeGraphicsItem::StateNodeGraphicsItem(QGraphicsView* view)
+    : m_view(view)
 {
     setFlag(ItemIsSelectable);
 }
@@ -132,4 +133,10 @@ void StateNodeGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     update();
     QGraphicsObject::mousePressEvent(event);
+}
+
+// The standard handling settles the selection the press began.
+void StateNodeGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsObject::mouseReleaseEvent(event);
 }

@@ -5,6 +5,8 @@
 
 #include <QGraphicsObject>
 
+class QGraphicsView;
+
 // The box of one state in the tracer's chart. Child states are child boxes stacked
 // inside it; one 15-unit row per own transition is left free below them.
 class StateNodeGraphicsItem : public QGraphicsObject
@@ -16,7 +18,10 @@ class StateNodeGraphicsItem : public QGraphicsObject
     Z5_PROPERTY_EMIT_ALWAYS(int, tranNum)
 
 public:
-    StateNodeGraphicsItem();
+    // `view` is the chart that shows the box.
+    explicit StateNodeGraphicsItem(QGraphicsView* view);
+
+    QGraphicsView* view() const { return m_view; }
 
     void setName(const QString& name);
     QString getName() const;
@@ -44,6 +49,7 @@ signals:
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
     void paintInitialMarker(QPainter* painter) const;
@@ -51,6 +57,7 @@ private:
     int m_width = 200;
     int m_height = 80;
     StateNodeGraphicsItem* m_initialChild = nullptr;
+    QGraphicsView* m_view;
 };
 
 #endif // STATENODEGRAPHICSITEM_H

@@ -25,14 +25,20 @@ QRectF corner(qreal x, qreal y)
 } // namespace
 
 // An order of -1 means the arrow is not (yet) placed at a box.
-TransitionGraphicsWidget::TransitionGraphicsWidget()
+TransitionGraphicsWidget::TransitionGraphicsWidget(QGraphicsView* view)
     : m_sourceOrder(-1)
     , m_targetOrder(-1)
+    , m_view(view)
 {
     setFlag(ItemIsSelectable);
     m_highlightTimer.setSingleShot(true);
     m_highlightTimer.setInterval(highlightMs);
     connect(&m_highlightTimer, &QTimer::timeout, this, &TransitionGraphicsWidget::dehighlight);
+}
+
+void TransitionGraphicsWidget::prepareGeometry()
+{
+    prepareGeometryChange();
 }
 
 bool TransitionGraphicsWidget::endsWithoutTarget() const

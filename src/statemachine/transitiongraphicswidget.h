@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QTimer>
 
+class QGraphicsView;
 class StateNodeGraphicsItem;
 
 // The arrow of one transition in the tracer's chart, routed from the left edge of its
@@ -27,7 +28,10 @@ class TransitionGraphicsWidget : public QGraphicsWidget
     Z5_PROPERTY_EMIT_ALWAYS(bool, outlined)
 
 public:
-    TransitionGraphicsWidget();
+    // `view` is the chart that shows the arrow.
+    explicit TransitionGraphicsWidget(QGraphicsView* view);
+
+    QGraphicsView* view() const { return m_view; }
 
     QPointF startPoint() const { return m_start; }
     void setStartPoint(const QPointF& point) { m_start = point; }
@@ -41,6 +45,8 @@ public:
 
     // Builds the arrow and outline paths from the points and texts.
     void determineShape();
+    // Tells the scene that the arrow's geometry is about to change.
+    void prepareGeometry();
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -70,6 +76,7 @@ private:
     QPointF m_end;
     StateNodeGraphicsItem* m_targetBox = nullptr;
     QTimer m_highlightTimer;
+    QGraphicsView* m_view;
     QPainterPath m_outlinePath;
     QPainterPath m_arrowPath;
 };

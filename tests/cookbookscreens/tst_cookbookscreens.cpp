@@ -997,6 +997,132 @@ private slots:
                               -CanbusManager::JEXMSGSINGLE_ZQ_UPDATE_PROCESS }));
     }
 
+    // A group with members opens its editor on its own fan speed: a product alike in all
+    // but the fan speed cannot be chosen, nor added by a tap on the add key; one alike in
+    // that too can.
+    void groupEditorOffersOnlyTheGroupsFanSpeed()
+    {
+        // Rings and Strips are like Fries and Hash but for their fan speed; "Crispy" holds
+        // Rings.
+        QByteArray menuWithFans(kMenu);
+        menuWithFans.insert(menuWithFans.indexOf("g,"),
+                            "p,6,Rings,600,60,150,140,Solid,Normal,1,30\n"
+                            "p,7,Strips,600,60,150,140,Solid,Normal,1,30\n");
+        menuWithFans += "g,1073741828,Crispy,150,1,Solid,0,6\n";
+        QVERIFY(m_tree.write("/root/productsList.txt", menuWithFans));
+        ScreenRig rig(kLandscapeWithFans, 0);
+        QVERIFY(rig.hub()->get_hasFan());
+        useCodes(rig);
+        openCookbook(rig);
+        unlock(rig, 1, kManagerCode);
+        selectRow(rig, 3);
+        pressButton(rig, "editButton");
+        QQuickItem* editor = groupEditor(rig);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->property("members").toStringList(), QStringList({ "6" }));
+        QCOMPARE(editor->property("fanFilter").toInt(), 30);
+        QQuickItem* list = child(editor, "groupProductsList");
+        QCOMPARE(child(list, "productRow0")->property("selectable").toBool(), false);
+        QCOMPARE(child(list, "productRow6")->property("selectable").toBool(), true);
+
+        tap(rig, child(list, "productRow0"));
+        QVERIFY(list->property("currentIndex").toInt() != 0);
+        tap(rig, child(editor, "addMemberButton"));
+        QCOMPARE(editor->property("members").toStringList(), QStringList({ "6" }));
+
+        tap(rig, child(list, "productRow6"));
+        QCOMPARE(list->property("currentIndex").toInt(), 6);
+        tap(rig, child(editor, "addMemberButton"));
+        QCOMPARE(editor->property("members").toStringList(), QStringList({ "6", "7" }));
+        QCOMPARE(menu(rig)->getGroupEditGroupPList(3).toStringList(), QStringList({ "6", "7" }));
+    }
+
+    // When the main screen closes the cookbook while a product field is being typed into,
+    // its keypad or keyboard goes with it and leaves the grid free.
+    void closingTheCookbookClosesItsKeyboards_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("keyboard");
+        QTest::addColumn<QString>("how");
+        for (const char* how : { "inactivity", "test start" }) {
+            QTest::newRow(qPrintable(QString("keypad, ") + how))
+                << "holdTempField" << "numericKeypad" << how;
+            QTest::newRow(qPrintable(QString("keyboard, ") + how))
+                << "nameField" << "alphakb" << how;
+        }
+    }
+
+    void closingTheCookbookClosesItsKeyboards()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, keyboard);
+        QFETCH(QString, how);
+        ScreenRig rig(kLandscapeWithFans, 0);
+        useCodes(rig);
+        openCookbook(rig);
+        unlock(rig, 0, kServiceCode);
+        selectRow(rig, 0);
+        pressButton(rig, "editButton");
+        QQuickItem* editor = productEditor(rig);
+        QVERIFY(editor->isVisible());
+        tap(rig, child(child(editor, qPrintable(field)), "fieldInput"));
+        QTRY_VERIFY(rig.visible(qPrintable(keyboard)));
+
+        if (how == QLatin1String("inactivity"))
+            emit rig.hub()->noUserInteraction();
+        else
+            emit rig.hub()->nfcTestStart();
+        QTRY_VERIFY(!cookbook(rig)->isVisible());
+        QVERIFY(!rig.visible("numericKeypad"));
+        QVERIFY(!rig.visible("alphakb"));
+        QVERIFY(rig.visible("pgMainGrid"));
+    }
+
+    // A keyboard another screen opened is that screen's: holding that starts meanwhile
+    // leaves it; the cookbook's own closes with the cookbook.
+    void holdStartLeavesOtherScreensKeyboard_data()
+    {
+        QTest::addColumn<bool>("inCookbook");
+        QTest::newRow("serial number dialog") << false;
+        QTest::newRow("cookbook") << true;
+    }
+
+    void holdStartLeavesOtherScreensKeyboard()
+    {
+        QFETCH(bool, inCookbook);
+        ScreenRig rig(kLandscapeWithFans, 0);
+        useCodes(rig);
+        if (inCookbook) {
+            openCookbook(rig);
+            unlock(rig, 0, kServiceCode);
+            selectRow(rig, 0);
+            pressButton(rig, "editButton");
+            tap(rig, child(child(productEditor(rig), "nameField"), "fieldInput"));
+        } else {
+            // Up, with no start-up message over the dialog.
+            QVERIFY(QTest::qWaitForWindowExposed(rig.hub()));
+            QVERIFY(QTest::qWaitFor([&] { return rig.hub()->get_holdRestoreReady(); }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return !rig.visible("messageDialog"); }, 5000));
+            QQuickItem* dialog = rig.item("serialModelNumbersDialog");
+            emit store(rig)->showSerialModelNumbersDialog();
+            QTRY_VERIFY(dialog->isVisible());
+            tap(rig, child(dialog, "serialField"));
+        }
+        QTRY_VERIFY(rig.visible("alphakb"));
+
+        rig.hub()->set_activelyHolding(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.visible("alphakb"), !inCookbook);
+        if (!inCookbook) {
+            QTest::keyClicks(rig.view(), QStringLiteral("SN-77"));
+            QTest::keyClick(rig.view(), Qt::Key_Return);
+            QTRY_VERIFY(!rig.visible("alphakb"));
+            tap(rig, child(rig.item("serialModelNumbersDialog"), "acceptButton"));
+            QTRY_COMPARE(store(rig)->get_serialNumber(), QStringLiteral("SN-77"));
+        }
+        rig.hub()->set_activelyHolding(false);
+    }
+
     // Holding starts while the cookbook is open.
     void holdStartLocksAndDropsChanges_data()
     {

@@ -700,6 +700,50 @@ private slots:
         hear("Room again", "FE:00:00:00:00:69");
         QCOMPARE(m_net->getNumCabsConnected(), 1);
     }
+
+    // A table filled by made-up senders still takes this cabinet's own datagram: the
+    // longest-silent foreign cabinet goes for it, so the own entry ages out again and the
+    // link shows down when the own broadcast stops coming back.
+    void ownCabinetTrackedInFullTable()
+    {
+        const QByteArray own = m_net->get_wifiMacAddr().toLatin1();
+        QTest::ignoreMessage(QtWarningMsg,
+                             "cabinet table full (64 cabinets), not listed: 127.0.0.1");
+        for (int i = 0; i < JEXnetwork::maxTrackers; ++i) {
+            hear("Made up", QByteArray("FE:00:00:00:00:") + QByteArray::number(i));
+            HoldClock::advance(10);
+        }
+        hear("Made up", "FE:00:00:00:00:99");
+        QCOMPARE(rowOf("FE:00:00:00:00:99"), -1);
+        hear("Made up", "FE:00:00:00:00:0"); // heard again: no longer the oldest
+
+        QSignalSpy link(m_net.get(), &JEXnetwork::networkConnectionChanged);
+        QSignalSpy count(m_net.get(), &JEXnetwork::numCabinetsOnNetworkChanged);
+        hear("Reserve Cabinet #1", own);
+        QCOMPARE(link.count(), 1);
+        QCOMPARE(link.last().at(0).toBool(), true);
+        QVERIFY(rowOf(QString::fromLatin1(own)) >= 0);
+        QCOMPARE(rowOf("FE:00:00:00:00:1"), -1);
+        QVERIFY(rowOf("FE:00:00:00:00:0") >= 0);
+        QVERIFY(rowOf("FE:00:00:00:00:2") >= 0);
+        QCOMPARE(m_net->getNumCabsConnected(), JEXnetwork::maxTrackers);
+        QCOMPARE(model()->rowCount(), JEXnetwork::maxTrackers);
+        QCOMPARE(count.count(), 1);
+        QCOMPARE(count.last().at(0).value<uchar>(), uchar(JEXnetwork::maxTrackers));
+
+        // Heard again: still one entry, nothing else goes.
+        hear("Reserve Cabinet #1", own);
+        QVERIFY(rowOf("FE:00:00:00:00:2") >= 0);
+        QCOMPARE(count.count(), 1);
+
+        HoldClock::advance(6001);
+        for (int i = 2; i < JEXnetwork::maxTrackers; ++i)
+            hear("Made up", QByteArray("FE:00:00:00:00:") + QByteArray::number(i));
+        m_net->processUnheardCabinets();
+        QCOMPARE(link.count(), 2);
+        QCOMPARE(link.last().at(0).toBool(), false);
+        QCOMPARE(rowOf(QString::fromLatin1(own)), -1);
+    }
 };
 
 QTEST_MAIN(tst_Discovery)

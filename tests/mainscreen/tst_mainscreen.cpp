@@ -589,8 +589,8 @@ private slots:
         QTest::addColumn<bool>("ignore");
         QTest::addColumn<bool>("closed");
         for (const char* panel : { "homeScreen", "screenColorTestPanel", "productsListPanel",
-                                   "alphakb", "numericInputPanel", "uiSkinPanel",
-                                   "wifiNetworkConfig" }) {
+                                   "alphakb", "numericKeypad", "numericInputPanel",
+                                   "uiSkinPanel", "wifiNetworkConfig" }) {
             QTest::newRow(panel) << panel << false << true;
             QTest::newRow(qPrintable(QString(panel) + " held open")) << panel << true << false;
         }

@@ -6,6 +6,7 @@
 #include "common/boardtree.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -492,6 +493,24 @@ private slots:
         QCOMPARE(menu.getGroupEditPanSize(1), QVariant("2"));
         QCOMPARE(menu.getGroupEditFanSpeed(1), QVariant("50"));
         QCOMPARE(menu.getGroupEditGroupsDefault(1), QVariant(0));
+    }
+
+    // Members share the group's fan speed: one of another is not added, whatever row it
+    // comes from; one alike still is.
+    void memberOfAnotherFanSpeedRefused()
+    {
+        MenuManager menu;
+        editFixture(menu);
+        menu.saveProductEdit(0, "Three", 60, 20, 150, 140, "Solid", "Normal", "1", 80, false);
+        menu.saveProductEdit(0, "Five", 60, 20, 150, 140, "Solid", "Normal", "1", 50, false);
+        QCOMPARE(menu.getProductEditId(3), QVariant(3));
+        QCOMPARE(menu.getGroupEditFanSpeed(0).toInt(), 50);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("fan speed"));
+        menu.groupEditAddProduct(0x40000006, 3);
+        QCOMPARE(menu.getGroupEditGroupPList(0).toStringList(), (QStringList{ "1", "2" }));
+        menu.groupEditAddProduct(0x40000006, 4);
+        QCOMPARE(menu.getGroupEditGroupPList(0).toStringList(), (QStringList{ "1", "2", "5" }));
+        QCOMPARE(menu.getGroupEditFanSpeed(0).toInt(), 50);
     }
 
     void removingAMemberKeepsTheDefault_data()

@@ -398,6 +398,27 @@ private slots:
         QVERIFY(supplicant().contains("Kitchen"));
     }
 
+    // The supplicant is reloaded on the new supplicant file while the old interfaces file
+    // still stands; the interfaces file is replaced only after it, before the ifup.
+    void supplicantReloadsBeforeInterfacesChange()
+    {
+        const QByteArray seen = m_board->filePath("/run/interfaces-at-wpa_cli").toUtf8();
+        QVERIFY(m_board->replaceTool(
+            "/usr/sbin/wpa_cli",
+            "cat '" + m_board->filePath("/etc/network/interfaces").toUtf8() + "' > '" + seen
+                + "'\ngrep -c Kitchen '" + m_board->filePath("/etc/wpa_supplicant.conf").toUtf8()
+                + "' >> '" + seen + "'\nexit 0"));
+        QVERIFY(m_board->write("/etc/network/interfaces", "previous\n"));
+        m_store->set_wifiEnabled(true);
+        setWifi("Kitchen", "pass-word", "", false);
+
+        m_store->reconfigureNetworkDevices();
+        waitForTools();
+        QCOMPARE(m_board->read("/run/interfaces-at-wpa_cli"), QByteArray("previous\n1\n"));
+        QVERIFY(m_board->read("/etc/network/interfaces").contains("iface wlan0 inet dhcp"));
+        QTRY_VERIFY(m_board->toolStarts().contains("/sbin/ifup wlan0"));
+    }
+
     void applyLogsNoPassPhrase()
     {
         qInstallMessageHandler(captureMessage);

@@ -8,6 +8,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlPropertyMap>
 #include <QQmlError>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -18,6 +19,11 @@ namespace {
 class FakeHub : public QObject
 {
     Q_OBJECT
+    // Read by every touch area of the screens.
+    Q_PROPERTY(bool uiDebug READ uiDebug CONSTANT)
+
+public:
+    bool uiDebug() const { return false; }
 
 signals:
     void noUserInteraction();
@@ -43,6 +49,7 @@ class TestNetworkScreens : public QObject
     QScopedPointer<ConfigurationManager> m_store;
     QScopedPointer<JEXnetwork> m_network;
     QScopedPointer<FakeHub> m_hub;
+    QQmlPropertyMap m_skin;
     QScopedPointer<QQmlEngine> m_engine;
     QStringList m_warnings;
     QQuickItem* m_page = nullptr;
@@ -64,6 +71,9 @@ class TestNetworkScreens : public QObject
 private slots:
     void initTestCase()
     {
+        // The colours of the page's accept and cancel keys.
+        m_skin.insert(QStringLiteral("keyboardButtonColor"), QStringLiteral("#d2d2d2"));
+        m_skin.insert(QStringLiteral("keyboardButtonTextColor"), QStringLiteral("black"));
         QVERIFY(m_settingsHome.isValid());
         qputenv("XDG_CONFIG_HOME", m_settingsHome.path().toUtf8());
     }
@@ -92,6 +102,7 @@ private slots:
         context->setContextProperty(QStringLiteral("configManager"), m_store.data());
         context->setContextProperty(QStringLiteral("jexnm"), m_network.data());
         context->setContextProperty(QStringLiteral("cabinetManager"), m_hub.data());
+        context->setContextProperty(QStringLiteral("uiSkin"), &m_skin);
         QQmlComponent component(m_engine.data(),
                                 QUrl(QStringLiteral("qrc:/qml/network/NetworkSettingsItem.qml")));
         m_page = qobject_cast<QQuickItem*>(component.create());

@@ -888,6 +888,123 @@ private slots:
         QVERIFY(!child(page, "refusedText")->isVisible());
     }
 
+    // Accept and cancel under the page dots ----------------------------------------------
+
+    // The bar of accept and cancel stands 20 pixels above the bottom of a landscape page,
+    // centred: 300 wide, cancel the left 100, accept the right 100, 60 high. The dots'
+    // band (15 pixels around the 192-pixel row, 15 above the bottom) reaches over the
+    // inner parts of both keys; a tap there, down to the keys' bottom edge, is the key's
+    // and not the page chooser's.
+    void acceptCancelTakeTapsAtTheirBottomEdge_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("codeName");
+        QTest::addColumn<QString>("editItem");
+        QTest::addColumn<QString>("setting");
+        // Where in the bar the bottom edge is tapped: cancel first, then accept.
+        QTest::addColumn<int>("cancelX");
+        QTest::addColumn<int>("acceptX");
+
+        QTest::newRow("Utilities") << 10 << "passwdL2" << "demoModeBox" << "demoModeFlag"
+                                   << 95 << 250;
+        QTest::newRow("Date & Time") << 2 << "passwdL1" << "dstBox" << "dstEnabled" << 50
+                                     << 202;
+        QTest::newRow("Cabinet Names") << 4 << "passwdL1" << "pointOfUseButton"
+                                       << "cabinetNameIndex" << 41 << 259;
+        QTest::newRow("Wi-Fi Networking") << 5 << "passwdL2" << "dhcpBox" << "wifiStaticIp"
+                                          << 70 << 230;
+    }
+
+    void acceptCancelTakeTapsAtTheirBottomEdge()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, codeName);
+        QFETCH(QString, editItem);
+        QFETCH(QString, setting);
+        QFETCH(int, cancelX);
+        QFETCH(int, acceptX);
+        QVERIFY(m_tree.makeFolders("/etc/network"));
+        ScreenRig rig(kLandscapePrimary, 0);
+        ConfigurationManager* codes = store(rig);
+        openSettings(rig);
+        goToSlot(rig, slot);
+        QQuickItem* page = pages(rig)->property("currentItem").value<QQuickItem*>();
+        tapLock(rig, settingsPager(rig));
+        typeCode(rig, codes->property(codeName.toLatin1().constData()).toString());
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+        QVERIFY(!page->property("itemLocked").toBool());
+        const QByteArray name = setting.toLatin1();
+        const QVariant before = codes->property(name.constData());
+
+        // Pages 90 to 800 across: the bar from 295 to 595, from 400 down to 460.
+        for (const int x : { cancelX, acceptX }) {
+            tap(rig, child(page, editItem.toLatin1().constData()));
+            QTRY_VERIFY(page->property("itemModified").toBool());
+            QVERIFY(settingsPager(rig)->property("returnBlocked").toBool());
+            rig.tap(QPointF(295 + x, 458));
+            QTRY_VERIFY(!page->property("itemModified").toBool());
+            QVERIFY(!child(settingsPager(rig), "pageChooser")->isVisible());
+            QVERIFY(!settingsPager(rig)->property("returnBlocked").toBool());
+            if (x == cancelX)
+                QCOMPARE(codes->property(name.constData()), before);
+        }
+        QVERIFY(codes->property(name.constData()) != before);
+        // Nothing pending: the same band opens the chooser between the keys.
+        rig.tap(QPointF(445, 458));
+        QTRY_VERIFY(child(settingsPager(rig), "pageChooser")->isVisible());
+        QTRY_VERIFY(!codes->networkToolsBusy());
+    }
+
+    // Wi-Fi Networking page ----------------------------------------------------------
+
+    // Edits on the page reach the store and the system files only through its accept,
+    // in the order of an apply; its cancel shows the stored settings again.
+    void wifiPageAcceptsOrForgetsItsEdits()
+    {
+        QVERIFY(m_tree.makeFolders("/etc/network"));
+        QFile::remove(m_tree.filePath("/etc/wpa_supplicant.conf"));
+        QFile::remove(m_tree.filePath("/etc/network/interfaces"));
+        QVERIFY(m_tree.write("/root/config.txt", "wifiSSID=Kitchen\nwifiPassword=pass-word\n"
+                                                 "wifiEnabled=1\nwifiStaticIp=0\n"));
+        ScreenRig rig(kLandscapePrimary, 0);
+        ConfigurationManager* codes = store(rig);
+        openSettings(rig);
+        goToSlot(rig, 5);
+        QQuickItem* page = rig.item("networkingPage");
+        tapLock(rig, settingsPager(rig));
+        typeCode(rig, codes->get_passwdL2());
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+        QQuickItem* bar = child(page, "acceptCancel");
+        QVERIFY(bar && bar->isVisible());
+        QVERIFY(!bar->isEnabled());
+
+        // Cancel: the tick goes back to the stored value, nothing is written.
+        tap(rig, child(page, "dhcpBox"));
+        QTRY_VERIFY(page->property("itemModified").toBool());
+        QCOMPARE(child(page, "dhcpBox")->property("checked").toBool(), false);
+        QVERIFY(bar->isEnabled());
+        tap(rig, child(bar, "cancelButton"));
+        QTRY_VERIFY(!page->property("itemModified").toBool());
+        QCOMPARE(child(page, "dhcpBox")->property("checked").toBool(), true);
+        QCOMPARE(codes->get_wifiStaticIp(), false);
+        QVERIFY(!QFile::exists(m_tree.filePath("/etc/wpa_supplicant.conf")));
+        QVERIFY(!settingsPager(rig)->property("returnBlocked").toBool());
+
+        // Accept: stored, saved, and written to the system files.
+        tap(rig, child(page, "wifiEnabledBox"));
+        QTRY_VERIFY(page->property("itemModified").toBool());
+        tap(rig, child(bar, "acceptButton"));
+        QTRY_VERIFY(!page->property("itemModified").toBool());
+        QCOMPARE(codes->get_wifiEnabled(), false);
+        QVERIFY(m_tree.read("/root/config.txt").contains("wifiEnabled=0\n"));
+        QTRY_VERIFY(m_tree.read("/etc/wpa_supplicant.conf").contains("ssid=\"Kitchen\""));
+        QTRY_VERIFY(m_tree.read("/etc/network/interfaces").contains("#iface wlan0 inet dhcp"));
+        QVERIFY(!settingsPager(rig)->property("returnBlocked").toBool());
+        tap(rig, child(rig.item("serviceDock"), "returnButton"));
+        QTRY_VERIFY(!settingsPager(rig)->isVisible());
+        QTRY_VERIFY(!codes->networkToolsBusy());
+    }
+
     // Secrets -----------------------------------------------------------------------
 
     // Entries on both pagers, right and wrong, a relock and a reset: the codes reach

@@ -309,8 +309,8 @@ private slots:
         QFETCH(bool, targetBox);
         QFETCH(QList<QPointF>, present);
         QFETCH(QList<QPointF>, absent);
-        StateNodeGraphicsItem target;
-        TransitionGraphicsWidget arrow;
+        StateNodeGraphicsItem target(nullptr);
+        TransitionGraphicsWidget arrow(nullptr);
         arrow.set_tname("t_x");
         arrow.set_targetNode("target");
         if (targetBox)
@@ -464,6 +464,47 @@ private slots:
         QVERIFY(!pointer->isVisible());
     }
 
+    // Every box, arrow and the pointer know the chart that made them; drawing and printing
+    // the whole chart are left empty and change nothing.
+    void piecesKnowTheirView()
+    {
+        Rig rig;
+        QVERIFY(!rig.chart.nodes().isEmpty());
+        QVERIFY(!rig.chart.transitions().isEmpty());
+        for (StateNodeGraphicsItem* node : rig.chart.nodes())
+            QCOMPARE(node->view(), static_cast<QGraphicsView*>(&rig.chart));
+        for (TransitionGraphicsWidget* arrow : rig.chart.transitions())
+            QCOMPARE(arrow->view(), static_cast<QGraphicsView*>(&rig.chart));
+        QCOMPARE(rig.chart.pointer()->view(), static_cast<QGraphicsView*>(&rig.chart));
+
+        const int items = rig.chart.scene()->items().size();
+        const QTransform transform = rig.chart.transform();
+        rig.chart.drawGraph();
+        rig.chart.printGraph();
+        QCOMPARE(rig.chart.scene()->items().size(), items);
+        QCOMPARE(rig.chart.transform(), transform);
+    }
+
+    // An arrow moved after announcing it is found at its new place, not its old one.
+    void announcedArrowMoveIsIndexed()
+    {
+        QGraphicsView view;
+        QGraphicsScene scene;
+        view.setScene(&scene);
+        auto* arrow = new TransitionGraphicsWidget(&view);
+        scene.addItem(arrow);
+        arrow->setStartPoint(QPointF(0, 0));
+        arrow->setEndPoint(QPointF(100, 0));
+        arrow->determineShape();
+        QVERIFY(scene.items(QPointF(50, 0)).contains(arrow));
+        arrow->prepareGeometry();
+        arrow->setStartPoint(QPointF(0, 300));
+        arrow->setEndPoint(QPointF(100, 300));
+        arrow->determineShape();
+        QVERIFY(scene.items(QPointF(50, 300)).contains(arrow));
+        QVERIFY(!scene.items(QPointF(50, 0)).contains(arrow));
+    }
+
     void firingHighlightsTheArrowForAMoment()
     {
         Rig rig;
@@ -480,7 +521,7 @@ private slots:
 
     void activeBoxAsksToBeFollowed()
     {
-        StateNodeGraphicsItem box;
+        StateNodeGraphicsItem box(nullptr);
         QSignalSpy follow(&box, &StateNodeGraphicsItem::followMe);
         QSignalSpy active(&box, &StateNodeGraphicsItem::activeChanged);
         box.activate();
