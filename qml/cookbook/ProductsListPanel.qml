@@ -599,60 +599,6 @@ Rectangle {
 
     // ---- look -------------------------------------------------------------------------
 
-    // A 90 x 90 button of the strip.
-    component StripButton: Item {
-        id: stripButton
-        property alias image: stripIcon.source
-        property bool current: false
-        signal clicked()
-
-        width: 90
-        height: 90
-
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: 4
-            radius: 6
-            color: "white"
-            opacity: stripArea.pressed ? 0.35 : (stripButton.current ? 0.2 : 0)
-        }
-        Image {
-            id: stripIcon
-            anchors.centerIn: parent
-        }
-        MouseArea2 {
-            id: stripArea
-            anchors.fill: parent
-            onClicked: {
-                vki.aKeyWasPressed()
-                stripButton.clicked()
-            }
-        }
-    }
-
-    // A 70 x 70 button of the info box, drawn at half opacity while disabled.
-    component EditButton: Item {
-        id: editButton
-        property alias image: editIcon.source
-        signal clicked()
-
-        width: 70
-        height: 70
-        opacity: enabled ? 1.0 : 0.5
-
-        Image {
-            id: editIcon
-            anchors.centerIn: parent
-        }
-        MouseArea2 {
-            anchors.fill: parent
-            onClicked: {
-                vki.aKeyWasPressed()
-                editButton.clicked()
-            }
-        }
-    }
-
     // Stray touches stop here.
     MouseArea2 {
         anchors.fill: parent
@@ -670,25 +616,25 @@ Rectangle {
         Grid {
             columns: cookbook.portrait ? 4 : 1
 
-            StripButton {
+            CookbookStripButton {
                 objectName: "productsTabButton"
                 image: "../images/menuEditItemIcon.png"
                 current: cookbook.currentTab === 0
                 onClicked: cookbook.showProductsTab()
             }
-            StripButton {
+            CookbookStripButton {
                 objectName: "groupsTabButton"
                 image: "../images/menuEditGroupIcon.png"
                 current: cookbook.currentTab === 1
                 onClicked: cookbook.showGroupsTab()
             }
-            StripButton {
+            CookbookStripButton {
                 objectName: "dayPartsTabButton"
                 image: "../images/menuEditDayPartIcon.png"
                 current: cookbook.currentTab === 2
                 onClicked: cookbook.showDayPartsTab()
             }
-            StripButton {
+            CookbookStripButton {
                 objectName: "returnButton"
                 image: "../images/return-button-white.png"
                 onClicked: cookbook.leave()
@@ -879,19 +825,19 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: !cookbook.productsLocked
 
-                    EditButton {
+                    CookbookEditButton {
                         objectName: "deleteButton"
                         image: "../images/deleteProductIcon.png"
                         enabled: !cookbook.productsLocked && cookbook.currentCount() > 0
                         onClicked: cookbook.deletePressed()
                     }
-                    EditButton {
+                    CookbookEditButton {
                         objectName: "editButton"
                         image: "../images/editProductIcon.png"
                         enabled: !cookbook.productsLocked && cookbook.currentCount() > 0
                         onClicked: cookbook.editPressed()
                     }
-                    EditButton {
+                    CookbookEditButton {
                         objectName: "addButton"
                         image: "../images/addProductIcon.png"
                         enabled: cookbook.addEnabled()

@@ -18,13 +18,6 @@ Item {
 
     signal closed()
 
-    component FileButton: NumericKeyboardButton {
-        width: 216
-        height: 60
-        keycode: ""
-        labelSize: 16
-    }
-
     function open() {
         visible = true
     }
@@ -112,49 +105,49 @@ Item {
             columns: panel.portrait ? 2 : 3
             spacing: 14
 
-            FileButton {
+            FileCopyButton {
                 objectName: "exportMenuFilesButton"
                 label: qsTr("Export Menu Files") + tro.emptyStr
                 enabled: panel.stickPresent
                 onClicked: panel.exportMenuFiles()
             }
-            FileButton {
+            FileCopyButton {
                 objectName: "importMenuFilesButton"
                 label: qsTr("Import Menu Files") + tro.emptyStr
                 enabled: panel.stickPresent
                 onClicked: panel.importMenuFiles()
             }
-            FileButton {
+            FileCopyButton {
                 objectName: "exportScreenShotsButton"
                 label: qsTr("Export Screen-shots") + tro.emptyStr
                 enabled: panel.stickPresent
                 onClicked: panel.runBusy(function() { cabinetManager.exportScreenShots() })
             }
-            FileButton {
+            FileCopyButton {
                 objectName: "exportWifiLogsButton"
                 label: qsTr("Export Wifi Logs") + tro.emptyStr
                 enabled: panel.stickPresent
                 onClicked: panel.runBusy(function() { wifiMon.exportWifiLogs() })
             }
-            FileButton {
+            FileCopyButton {
                 objectName: "exportKernelLogButton"
                 label: qsTr("Export Kernel Log") + tro.emptyStr
                 enabled: panel.stickPresent
                 onClicked: panel.runBusy(function() { cabinetManager.exportKernelLog() })
             }
-            FileButton {
+            FileCopyButton {
                 objectName: "exportErrorLogButton"
                 label: qsTr("Export Error Log") + tro.emptyStr
                 enabled: panel.stickPresent
                 onClicked: panel.runBusy(function() { jexErrorController.exportErrorLog() })
             }
-            FileButton {
+            FileCopyButton {
                 objectName: "exportIotLogButton"
                 label: qsTr("Export IoT Log") + tro.emptyStr
                 enabled: panel.stickPresent
                 onClicked: panel.runBusy(function() { cabinetManager.exportIotLog() })
             }
-            FileButton {
+            FileCopyButton {
                 objectName: "checkFlashDriveButton"
                 label: qsTr("Check Flash Drive") + tro.emptyStr
                 onClicked: panel.checkFlashDrive()

@@ -11,19 +11,6 @@ DialogFrame {
     signal accepted()
     signal cancelled()
 
-    component WideButton: NumericKeyboardButton {
-        width: parent.width - 75
-        height: 60
-        keycode: ""
-        labelSize: 22
-
-        Rectangle {
-            anchors.fill: parent
-            color: "transparent"
-            border { width: 2; color: "#646464" }
-        }
-    }
-
     Text {
         objectName: "titleText"
         anchors { top: parent.top; topMargin: 20; left: parent.left; right: parent.right
@@ -36,7 +23,7 @@ DialogFrame {
         text: dialog.theTitle
     }
 
-    WideButton {
+    RestoreWideButton {
         id: acceptButton
         objectName: "acceptButton"
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.verticalCenter }
@@ -47,7 +34,7 @@ DialogFrame {
         }
     }
 
-    WideButton {
+    RestoreWideButton {
         objectName: "cancelButton"
         anchors { horizontalCenter: parent.horizontalCenter; top: acceptButton.bottom
                   topMargin: 40 }
