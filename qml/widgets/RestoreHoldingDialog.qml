@@ -11,37 +11,44 @@ DialogFrame {
     signal accepted()
     signal cancelled()
 
-    Text {
-        objectName: "titleText"
-        anchors { top: parent.top; topMargin: 20; left: parent.left; right: parent.right
-                  leftMargin: 20; rightMargin: 20 }
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        font.pixelSize: 24
-        font.bold: true
-        color: "#646464"
-        text: dialog.theTitle
-    }
+    // The box's content is made at its first showing.
+    LazyLoader {
+        anchors.fill: parent
 
-    RestoreWideButton {
-        id: acceptButton
-        objectName: "acceptButton"
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.verticalCenter }
-        label: dialog.theAcceptText
-        onClicked: {
-            dialog.visible = false
-            dialog.accepted()
-        }
-    }
+        sourceComponent: Item {
+            Text {
+                objectName: "titleText"
+                anchors { top: parent.top; topMargin: 20; left: parent.left; right: parent.right
+                          leftMargin: 20; rightMargin: 20 }
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                font.pixelSize: 24
+                font.bold: true
+                color: "#646464"
+                text: dialog.theTitle
+            }
 
-    RestoreWideButton {
-        objectName: "cancelButton"
-        anchors { horizontalCenter: parent.horizontalCenter; top: acceptButton.bottom
-                  topMargin: 40 }
-        label: dialog.theCancelText
-        onClicked: {
-            dialog.visible = false
-            dialog.cancelled()
+            RestoreWideButton {
+                id: acceptButton
+                objectName: "acceptButton"
+                anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.verticalCenter }
+                label: dialog.theAcceptText
+                onClicked: {
+                    dialog.visible = false
+                    dialog.accepted()
+                }
+            }
+
+            RestoreWideButton {
+                objectName: "cancelButton"
+                anchors { horizontalCenter: parent.horizontalCenter; top: acceptButton.bottom
+                          topMargin: 40 }
+                label: dialog.theCancelText
+                onClicked: {
+                    dialog.visible = false
+                    dialog.cancelled()
+                }
+            }
         }
     }
 }
