@@ -1,22 +1,26 @@
 // The main screen against a minimal Qt Quick window of the same size (an 800 x 480
-// QQuickWidget with one Rectangle and a Text), each measured in a fresh process: this
-// program runs itself again with a hidden first argument.
+// QQuickWidget with four texts and a 1 s timer), each measured in a fresh process: this
+// program runs itself again with a hidden first argument. The two alternate run by run,
+// so that a busy machine weighs on both alike.
 //
 // Start-up: from the child's start (taken by the parent just before it starts the
-// child) to the first frame the view renders, and from the creation of the child's
-// QApplication to that frame. The main screen's child builds the hub as the program
-// does ("-simulation", "-singledisplay", UI id 1 unless given: a primary without a peer,
-// with its ten bins; UI id 36 has all twenty on one controller) in a board tree of its
-// own, so the figure includes every manager. Each run gets a fresh tree, but all runs
-// share one QML disk cache: the first run, reported on its own, compiles the screens
-// and the others read them, as the board does after its first start.
+// child) to the first frame the view renders, from the creation of the child's
+// QApplication to that frame, and the CPU time the child used until then. The main
+// screen's child builds the hub as the program does ("-simulation", "-singledisplay",
+// UI id 1 unless given: a primary without a peer, with its ten bins; UI id 36 has all
+// twenty on one controller) in a board tree of its own, so the figures include every
+// manager. Each run gets a fresh tree. Cold runs each get an empty QML disk cache, as the
+// first start after an update does; the files the run left in it are the screens it had
+// to compile. Warm runs share one cache, filled by a run of their own first.
 //
 // Steady state: the main screen with all its bins counting down, started through the
 // hub's bin timer once start-up synchronisation is done, against the minimal window with
-// a text that changes once a second. After two seconds to settle: CPU time of the whole
-// process (user + system) over the measured window, the frames the view rendered in it,
-// and the resident memory at its end (VmRSS) and at its peak (VmHWM). With "-simulation"
-// the main screen's process also runs the simulated IO board, as the program does.
+// a text that changes once a second. After two seconds to settle, over the measured
+// window: CPU time of the whole process (user + system), the frames the view rendered,
+// how often the main thread woke up (its voluntary context switches: each is a sleep that
+// something ended) and the same for all threads of the process, and the resident memory
+// at its end (VmRSS) and at its peak (VmHWM). With "-simulation" the main screen's process
+// also runs the simulated IO board, as the program does.
 //
 //     bench_mainscreen [runs] [seconds] [ui-id]     (defaults: 10 runs, a 10 s window, 1)
 //
@@ -31,6 +35,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -45,6 +50,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,11 +62,16 @@ const char* const minimalQml = "import QtQuick 2.15\n"
                                "    width: 800\n"
                                "    height: 480\n"
                                "    color: \"#202428\"\n"
-                               "    Text {\n"
+                               "    Column {\n"
                                "        anchors.centerIn: parent\n"
-                               "        color: \"white\"\n"
-                               "        font.pixelSize: 28\n"
-                               "        text: \"Ticks: \" + parent.ticks\n"
+                               "        Text { color: \"white\"; font.pixelSize: 28\n"
+                               "               text: \"Ticks: \" + ticks }\n"
+                               "        Text { color: \"white\"; font.pixelSize: 20\n"
+                               "               text: \"Zone 1\" }\n"
+                               "        Text { color: \"white\"; font.pixelSize: 20\n"
+                               "               text: \"Zone 2\" }\n"
+                               "        Text { color: \"white\"; font.pixelSize: 20\n"
+                               "               text: \"Zone 3\" }\n"
                                "    }\n"
                                "    Timer {\n"
                                "        interval: 1000\n"
@@ -85,10 +96,10 @@ double cpuMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// A "VmRSS:" or "VmHWM:" line of /proc/self/status, in KiB.
-long statusKiB(const QByteArray& key)
+// The number after `key` in a status file of /proc ("VmRSS:" in KiB, ...); -1 if none.
+long statusValue(const QString& path, const QByteArray& key)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(path);
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
@@ -96,6 +107,30 @@ long statusKiB(const QByteArray& key)
             return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+long statusKiB(const QByteArray& key)
+{
+    return statusValue(QStringLiteral("/proc/self/status"), key);
+}
+
+// The times a thread went to sleep and was woken again.
+long mainThreadWakeUps()
+{
+    return statusValue(QStringLiteral("/proc/self/task/%1/status").arg(getpid()),
+                       "voluntary_ctxt_switches:");
+}
+
+long allThreadsWakeUps()
+{
+    long sum = 0;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task"))
+                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& task : tasks)
+        sum += std::max(0L, statusValue(QStringLiteral("/proc/self/task/") + task
+                                            + QStringLiteral("/status"),
+                                        "voluntary_ctxt_switches:"));
+    return sum;
 }
 
 // The frames a view has rendered; a QQuickWidget renders through its offscreen window,
@@ -106,17 +141,21 @@ public:
     explicit FrameCounter(QQuickWindow* window)
     {
         QObject::connect(window, &QQuickWindow::afterRendering, window, [this] {
-            if (m_frames++ == 0)
+            if (m_frames++ == 0) {
                 m_firstNs = monotonicNs();
+                m_firstCpuMs = cpuMs();
+            }
         }, Qt::DirectConnection);
     }
 
     long frames() const { return m_frames; }
     qint64 firstNs() const { return m_firstNs; }
+    double firstCpuMs() const { return m_firstCpuMs; }
 
 private:
     long m_frames = 0;
     qint64 m_firstNs = 0;
+    double m_firstCpuMs = 0;
 };
 
 // ---- the child ----------------------------------------------------------------------
@@ -134,14 +173,18 @@ int measureSteady(const FrameCounter& frames, int seconds, int holding, int bins
 {
     holdingscene::pause(2000);
     const long framesBefore = frames.frames();
+    const long mainBefore = mainThreadWakeUps();
+    const long allBefore = allThreadsWakeUps();
     const double cpuBefore = cpuMs();
     QElapsedTimer window;
     window.start();
     holdingscene::pause(seconds * 1000);
     const double cpu = cpuMs() - cpuBefore;
-    printf("result steady %.1f %lld %ld %ld %ld %d %d\n", cpu, window.elapsed(),
+    const long mainWakeUps = mainThreadWakeUps() - mainBefore;
+    const long allWakeUps = allThreadsWakeUps() - allBefore;
+    printf("result steady %.1f %lld %ld %ld %ld %d %d %ld %ld\n", cpu, window.elapsed(),
            frames.frames() - framesBefore, statusKiB("VmRSS:"), statusKiB("VmHWM:"), holding,
-           bins);
+           bins, mainWakeUps, allWakeUps);
     return 0;
 }
 
@@ -151,8 +194,8 @@ int reportFirstFrame(const FrameCounter& frames, const ChildOptions& options, qi
         fprintf(stderr, "no frame rendered\n");
         return 1;
     }
-    printf("result start %lld %lld\n", frames.firstNs() - options.spawnNs,
-           frames.firstNs() - appNs);
+    printf("result start %lld %lld %.1f %ld\n", frames.firstNs() - options.spawnNs,
+           frames.firstNs() - appNs, frames.firstCpuMs(), statusKiB("VmRSS:"));
     return 0;
 }
 
@@ -225,6 +268,9 @@ int runChild(int argc, char** argv)
 struct StartFigures {
     double spawnMs = 0;
     double appMs = 0;
+    double cpuMs = 0;
+    double rssMiB = 0;
+    double compiled = 0;
 };
 
 struct SteadyFigures {
@@ -235,6 +281,8 @@ struct SteadyFigures {
     long hwmKiB = 0;
     int holding = 0;
     int bins = 0;
+    long mainWakeUps = 0;
+    long allWakeUps = 0;
 };
 
 class Parent
@@ -250,18 +298,26 @@ public:
     {
         m_qmlPath = m_shared.filePath(QStringLiteral("minimal.qml"));
         QFile qml(m_qmlPath);
-        return m_shared.isValid() && QDir().mkpath(m_shared.filePath(QStringLiteral("cache")))
-            && QDir().mkpath(m_shared.filePath(QStringLiteral("xdg")))
+        return m_shared.isValid() && QDir().mkpath(m_shared.filePath(QStringLiteral("xdg")))
             && qml.open(QIODevice::WriteOnly) && qml.write(minimalQml) > 0;
     }
 
-    // One child; its "result" line split into numbers, empty on failure.
-    QList<double> run(bool mainScreen, bool steady)
+    // A QML disk cache folder: the shared warm one, or a new empty one.
+    QString cacheFolder(bool warm)
+    {
+        const QString name = warm ? QStringLiteral("cache-warm")
+                                  : QStringLiteral("cache-cold-%1").arg(++m_coldCaches);
+        const QString path = m_shared.filePath(name);
+        return QDir().mkpath(path) ? path : QString();
+    }
+
+    // One child with `cache` as its QML disk cache; its "result" line split into
+    // numbers, empty on failure.
+    QList<double> run(bool mainScreen, bool steady, const QString& cache)
     {
         BoardTree tree;
-        if (!holdingscene::prepare(tree)
-            || !QFile::link(m_shared.filePath(QStringLiteral("cache")),
-                            tree.filePath(QStringLiteral("/root/.cache"))))
+        if (cache.isEmpty() || !holdingscene::prepare(tree)
+            || !QFile::link(cache, tree.filePath(QStringLiteral("/root/.cache"))))
             return {};
         QProcess child;
         child.setProcessEnvironment(environment(tree));
@@ -290,29 +346,41 @@ public:
         return words.value(0) == "result" ? numbers : QList<double>();
     }
 
-    bool start(bool mainScreen, int runs, StartFigures* cold, std::vector<StartFigures>* warm)
+    // One start-up; with `warm` false in an empty cache, whose compiled files are counted.
+    bool start(bool mainScreen, bool warm, std::vector<StartFigures>* runs)
     {
-        for (int i = 0; i <= runs; ++i) {
-            const QList<double> n = run(mainScreen, false);
-            if (n.size() < 2)
-                return false;
-            const StartFigures figures{ n.at(0) / 1e6, n.at(1) / 1e6 };
-            if (i == 0)
-                *cold = figures;
-            else
-                warm->push_back(figures);
-        }
+        const QString cache = cacheFolder(warm);
+        const QList<double> n = run(mainScreen, false, cache);
+        if (n.size() < 4)
+            return false;
+        StartFigures figures{ n.at(0) / 1e6, n.at(1) / 1e6, n.at(2), n.at(3) / 1024, 0 };
+        if (!warm)
+            figures.compiled = countCompiled(cache);
+        runs->push_back(figures);
         return true;
     }
 
     bool steady(bool mainScreen, SteadyFigures* figures)
     {
-        const QList<double> n = run(mainScreen, true);
-        if (n.size() < 7)
+        const QList<double> n = run(mainScreen, true, cacheFolder(true));
+        if (n.size() < 9)
             return false;
-        *figures = { n.at(0),           n.at(1),          long(n.at(2)), long(n.at(3)),
-                     long(n.at(4)),     int(n.at(5)),     int(n.at(6)) };
+        *figures = { n.at(0),       n.at(1),       long(n.at(2)), long(n.at(3)), long(n.at(4)),
+                     int(n.at(5)),  int(n.at(6)),  long(n.at(7)), long(n.at(8)) };
         return true;
+    }
+
+    // The .qmlc and .jsc files a start wrote into its cache: the screens it compiled.
+    static int countCompiled(const QString& cache)
+    {
+        int count = 0;
+        QDirIterator it(cache, { QStringLiteral("*.qmlc"), QStringLiteral("*.jsc") },
+                        QDir::Files, QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+        while (it.hasNext()) {
+            it.next();
+            ++count;
+        }
+        return count;
     }
 
 private:
@@ -338,6 +406,7 @@ private:
     int m_uiId;
     QTemporaryDir m_shared;
     QString m_qmlPath;
+    int m_coldCaches = 0;
 };
 
 double median(std::vector<double> values)
@@ -378,29 +447,29 @@ void printStartRows(const char* label, const std::vector<StartFigures>& minimal,
            range(b).constData(), "ms");
 }
 
-int runParent(int runs, int seconds, int uiId)
+// Cold and warm starts of both, alternating; the warm cache is filled first by a run of
+// each that is not counted.
+bool startRuns(Parent& parent, int runs, std::vector<StartFigures> cold[2],
+               std::vector<StartFigures> warm[2])
 {
-    Parent parent(seconds, uiId);
-    if (!parent.prepare()) {
-        fprintf(stderr, "cannot prepare the shared folder\n");
-        return 1;
+    std::vector<StartFigures> filling;
+    for (int main = 0; main < 2; ++main) {
+        if (!parent.start(main, true, &filling))
+            return false;
     }
-    StartFigures coldMinimal;
-    StartFigures coldMain;
-    std::vector<StartFigures> minimal;
-    std::vector<StartFigures> main;
-    if (!parent.start(false, runs, &coldMinimal, &minimal)
-        || !parent.start(true, runs, &coldMain, &main)) {
-        fprintf(stderr, "a start-up run failed (JEX_BENCH_LOG=FILE keeps the log)\n");
-        return 1;
+    for (int i = 0; i < runs; ++i) {
+        for (int main = 0; main < 2; ++main) {
+            if (!parent.start(main, false, &cold[main]) || !parent.start(main, true, &warm[main]))
+                return false;
+        }
     }
-    SteadyFigures steadyMinimal;
-    SteadyFigures steadyMain;
-    if (!parent.steady(false, &steadyMinimal) || !parent.steady(true, &steadyMain)) {
-        fprintf(stderr, "a steady-state run failed (JEX_BENCH_LOG=FILE keeps the log)\n");
-        return 1;
-    }
+    return true;
+}
 
+void printReport(int runs, int uiId, const std::vector<StartFigures> cold[2],
+                 const std::vector<StartFigures> warm[2], const SteadyFigures& steadyMinimal,
+                 const SteadyFigures& steadyMain)
+{
     const QByteArray platform = qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
         ? qgetenv("QT_QPA_PLATFORM") : QByteArray("offscreen");
     const QByteArray backend = qEnvironmentVariableIsSet("QT_QUICK_BACKEND")
@@ -410,20 +479,56 @@ int runParent(int runs, int seconds, int uiId)
            "Qt Quick window\nplatform %s, scene graph %s\n\n", uiId, platform.constData(),
            backend.constData());
     printf("%-32s %14s %15s %7s\n", "", "minimal", "main screen", "ratio");
-    printf("start-up over %d runs (median)\n", runs);
-    printStartRows("  child start to first frame", minimal, main, &StartFigures::spawnMs);
-    printStartRows("  QApplication to first frame", minimal, main, &StartFigures::appMs);
-    printRow("  first run, QML cache empty", coldMinimal.spawnMs, coldMain.spawnMs, "ms");
+    printf("start-up, QML cache empty, over %d runs (median)\n", runs);
+    printStartRows("  child start to first frame", cold[0], cold[1], &StartFigures::spawnMs);
+    printStartRows("  QApplication to first frame", cold[0], cold[1], &StartFigures::appMs);
+    printStartRows("  CPU time to first frame", cold[0], cold[1], &StartFigures::cpuMs);
+    printRow("  screens compiled at start", median(column(cold[0], &StartFigures::compiled)),
+             median(column(cold[1], &StartFigures::compiled)), "");
+    printf("start-up, QML cache filled, over %d runs (median)\n", runs);
+    printStartRows("  child start to first frame", warm[0], warm[1], &StartFigures::spawnMs);
+    printStartRows("  QApplication to first frame", warm[0], warm[1], &StartFigures::appMs);
+    printStartRows("  CPU time to first frame", warm[0], warm[1], &StartFigures::cpuMs);
+    printRow("  resident memory at first frame", median(column(warm[0], &StartFigures::rssMiB)),
+             median(column(warm[1], &StartFigures::rssMiB)), "MiB");
+    const double window = steadyMain.windowMs / 1000;
+    const double windowMinimal = steadyMinimal.windowMs / 1000;
     printf("steady state over %.1f s (main screen: %d of its %d bins counting down)\n",
-           steadyMain.windowMs / 1000, steadyMain.holding, steadyMain.bins);
+           window, steadyMain.holding, steadyMain.bins);
     printRow("  CPU time, user + system", steadyMinimal.cpuMs, steadyMain.cpuMs, "ms");
     printRow("  CPU load", 100 * steadyMinimal.cpuMs / steadyMinimal.windowMs,
-                   100 * steadyMain.cpuMs / steadyMain.windowMs, "%");
+             100 * steadyMain.cpuMs / steadyMain.windowMs, "%");
+    printRow("  main-thread wake-ups per second", steadyMinimal.mainWakeUps / windowMinimal,
+             steadyMain.mainWakeUps / window, "");
+    printRow("  all threads' wake-ups per second", steadyMinimal.allWakeUps / windowMinimal,
+             steadyMain.allWakeUps / window, "");
     printRow("  frames rendered", steadyMinimal.frames, steadyMain.frames, "");
     printRow("  resident memory at the end", steadyMinimal.rssKiB / 1024.0,
-                   steadyMain.rssKiB / 1024.0, "MiB");
+             steadyMain.rssKiB / 1024.0, "MiB");
     printRow("  peak resident memory", steadyMinimal.hwmKiB / 1024.0,
-                   steadyMain.hwmKiB / 1024.0, "MiB");
+             steadyMain.hwmKiB / 1024.0, "MiB");
+}
+
+int runParent(int runs, int seconds, int uiId)
+{
+    Parent parent(seconds, uiId);
+    if (!parent.prepare()) {
+        fprintf(stderr, "cannot prepare the shared folder\n");
+        return 1;
+    }
+    std::vector<StartFigures> cold[2];
+    std::vector<StartFigures> warm[2];
+    if (!startRuns(parent, runs, cold, warm)) {
+        fprintf(stderr, "a start-up run failed (JEX_BENCH_LOG=FILE keeps the log)\n");
+        return 1;
+    }
+    SteadyFigures steadyMinimal;
+    SteadyFigures steadyMain;
+    if (!parent.steady(false, &steadyMinimal) || !parent.steady(true, &steadyMain)) {
+        fprintf(stderr, "a steady-state run failed (JEX_BENCH_LOG=FILE keeps the log)\n");
+        return 1;
+    }
+    printReport(runs, uiId, cold, warm, steadyMinimal, steadyMain);
     return 0;
 }
 

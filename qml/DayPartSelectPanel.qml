@@ -14,38 +14,9 @@ Item {
     width: 430
     height: buttons.y + buttons.height + 40
 
-    // The area with its stem: the stem points at the dock button that opened the panel,
-    // to the left at the top in landscape, downwards in portrait.
-    component PanelShape: Item {
-        property color fill
-        anchors.fill: parent
-
-        Rectangle {
-            x: 30
-            width: parent.width - 30
-            height: parent.height
-            radius: 8
-            color: parent.fill
-        }
-
-        Rectangle {
-            visible: !dayPartPanel.portrait
-            width: 31
-            height: 90
-            color: parent.fill
-        }
-
-        Rectangle {
-            visible: dayPartPanel.portrait
-            x: 30 + 64
-            y: parent.height - 1
-            width: 90
-            height: dayPartPanel.stemHeight + 1
-            color: parent.fill
-        }
-    }
-
-    PanelShape {
+    DayPartPanelShape {
+        portrait: dayPartPanel.portrait
+        stemHeight: dayPartPanel.stemHeight
         anchors.leftMargin: 8
         anchors.topMargin: 8
         anchors.rightMargin: -8
@@ -53,7 +24,9 @@ Item {
         fill: "#80000000"
     }
 
-    PanelShape {
+    DayPartPanelShape {
+        portrait: dayPartPanel.portrait
+        stemHeight: dayPartPanel.stemHeight
         objectName: "panelArea"
         fill: uiSkin.dockAreaBackgroundColor
     }

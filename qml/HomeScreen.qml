@@ -43,22 +43,6 @@ Rectangle {
         function onSystemInfoTestStart() { home.showServicePage(9) }
     }
 
-    // One of the four touch fields, a quarter of the panel with its picture centred.
-    component HomeField: MouseArea2 {
-        property alias image: picture.source
-        property int column: 0
-        property int row: 0
-        x: column * width
-        y: row * height
-        width: parent.width / 2
-        height: parent.height / 2
-
-        Image {
-            id: picture
-            anchors.centerIn: parent
-        }
-    }
-
     LazyLoader {
         id: content
         anchors.fill: parent

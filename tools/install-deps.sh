@@ -5,7 +5,8 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
     build-essential cmake ccache pkg-config \
-    qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtquickcontrols2-5-dev \
+    qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtdeclarative5-dev-tools \
+    qtquickcontrols2-5-dev \
     qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls2 \
     qml-module-qtquick-templates2 qml-module-qtquick-layouts qml-module-qtqml-models2 \
     qml-module-qttest libqt5serialport5-dev qttools5-dev qttools5-dev-tools \

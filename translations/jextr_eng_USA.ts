@@ -82,6 +82,53 @@
     </message>
 </context>
 <context>
+    <name>CookbookProductsTab</name>
+    <message>
+        <source>id:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold Temp:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fan Speed:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product Temp:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lid type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bottom type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zone splits:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Items:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DateTimeItem</name>
     <message>
         <source>Adjustments not allowed
@@ -1258,50 +1305,6 @@ Call service.</source>
     </message>
     <message>
         <source>Save changes?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>id:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Name:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Hold time:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Warning time:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Hold Temp:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Fan Speed:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Product Temp:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Lid type:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Bottom type:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Zone splits:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Items:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

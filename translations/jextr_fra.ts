@@ -82,6 +82,53 @@
     </message>
 </context>
 <context>
+    <name>CookbookProductsTab</name>
+    <message>
+        <source>id:</source>
+        <translation>id :</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nom :</translation>
+    </message>
+    <message>
+        <source>Hold time:</source>
+        <translation>Durée de maintien :</translation>
+    </message>
+    <message>
+        <source>Warning time:</source>
+        <translation>Délai d&apos;alerte :</translation>
+    </message>
+    <message>
+        <source>Hold Temp:</source>
+        <translation>Temp. de maintien :</translation>
+    </message>
+    <message>
+        <source>Fan Speed:</source>
+        <translation>Vitesse du ventilateur :</translation>
+    </message>
+    <message>
+        <source>Product Temp:</source>
+        <translation>Temp. du produit :</translation>
+    </message>
+    <message>
+        <source>Lid type:</source>
+        <translation>Type de couvercle :</translation>
+    </message>
+    <message>
+        <source>Bottom type:</source>
+        <translation>Type de fond :</translation>
+    </message>
+    <message>
+        <source>Zone splits:</source>
+        <translation>Divisions de zone :</translation>
+    </message>
+    <message>
+        <source>Items:</source>
+        <translation>Articles :</translation>
+    </message>
+</context>
+<context>
     <name>DateTimeItem</name>
     <message>
         <source>Adjustments not allowed
@@ -1266,50 +1313,6 @@ Appelez le service.</translation>
     <message>
         <source>Save changes?</source>
         <translation>Enregistrer les modifications ?</translation>
-    </message>
-    <message>
-        <source>id:</source>
-        <translation>id :</translation>
-    </message>
-    <message>
-        <source>Name:</source>
-        <translation>Nom :</translation>
-    </message>
-    <message>
-        <source>Hold time:</source>
-        <translation>Durée de maintien :</translation>
-    </message>
-    <message>
-        <source>Warning time:</source>
-        <translation>Délai d&apos;alerte :</translation>
-    </message>
-    <message>
-        <source>Hold Temp:</source>
-        <translation>Temp. de maintien :</translation>
-    </message>
-    <message>
-        <source>Fan Speed:</source>
-        <translation>Vitesse du ventilateur :</translation>
-    </message>
-    <message>
-        <source>Product Temp:</source>
-        <translation>Temp. du produit :</translation>
-    </message>
-    <message>
-        <source>Lid type:</source>
-        <translation>Type de couvercle :</translation>
-    </message>
-    <message>
-        <source>Bottom type:</source>
-        <translation>Type de fond :</translation>
-    </message>
-    <message>
-        <source>Zone splits:</source>
-        <translation>Divisions de zone :</translation>
-    </message>
-    <message>
-        <source>Items:</source>
-        <translation>Articles :</translation>
     </message>
     <message>
         <source>Changes could not be saved!&lt;br&gt;Try again or call service.</source>

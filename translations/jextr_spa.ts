@@ -82,6 +82,53 @@
     </message>
 </context>
 <context>
+    <name>CookbookProductsTab</name>
+    <message>
+        <source>id:</source>
+        <translation>id:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nombre:</translation>
+    </message>
+    <message>
+        <source>Hold time:</source>
+        <translation>Tiempo de espera:</translation>
+    </message>
+    <message>
+        <source>Warning time:</source>
+        <translation>Tiempo de aviso:</translation>
+    </message>
+    <message>
+        <source>Hold Temp:</source>
+        <translation>Temp. de espera:</translation>
+    </message>
+    <message>
+        <source>Fan Speed:</source>
+        <translation>Velocidad del ventilador:</translation>
+    </message>
+    <message>
+        <source>Product Temp:</source>
+        <translation>Temp. del producto:</translation>
+    </message>
+    <message>
+        <source>Lid type:</source>
+        <translation>Tipo de tapa:</translation>
+    </message>
+    <message>
+        <source>Bottom type:</source>
+        <translation>Tipo de fondo:</translation>
+    </message>
+    <message>
+        <source>Zone splits:</source>
+        <translation>Divisiones de zona:</translation>
+    </message>
+    <message>
+        <source>Items:</source>
+        <translation>Artículos:</translation>
+    </message>
+</context>
+<context>
     <name>DateTimeItem</name>
     <message>
         <source>Adjustments not allowed
@@ -1266,50 +1313,6 @@ Llame al servicio técnico.</translation>
     <message>
         <source>Save changes?</source>
         <translation>¿Guardar los cambios?</translation>
-    </message>
-    <message>
-        <source>id:</source>
-        <translation>id:</translation>
-    </message>
-    <message>
-        <source>Name:</source>
-        <translation>Nombre:</translation>
-    </message>
-    <message>
-        <source>Hold time:</source>
-        <translation>Tiempo de espera:</translation>
-    </message>
-    <message>
-        <source>Warning time:</source>
-        <translation>Tiempo de aviso:</translation>
-    </message>
-    <message>
-        <source>Hold Temp:</source>
-        <translation>Temp. de espera:</translation>
-    </message>
-    <message>
-        <source>Fan Speed:</source>
-        <translation>Velocidad del ventilador:</translation>
-    </message>
-    <message>
-        <source>Product Temp:</source>
-        <translation>Temp. del producto:</translation>
-    </message>
-    <message>
-        <source>Lid type:</source>
-        <translation>Tipo de tapa:</translation>
-    </message>
-    <message>
-        <source>Bottom type:</source>
-        <translation>Tipo de fondo:</translation>
-    </message>
-    <message>
-        <source>Zone splits:</source>
-        <translation>Divisiones de zona:</translation>
-    </message>
-    <message>
-        <source>Items:</source>
-        <translation>Artículos:</translation>
     </message>
     <message>
         <source>Changes could not be saved!&lt;br&gt;Try again or call service.</source>

@@ -117,80 +117,6 @@ Rectangle {
         numericKeypad.visible = false
     }
 
-    // One value out of a few, stepped with the arrows at its sides.
-    component Chooser: Row {
-        id: chooser
-
-        property string label: ""
-        property var options: []
-        property int index: 0
-
-        spacing: 10
-
-        Text {
-            width: editor.labelWidth
-            anchors.verticalCenter: parent.verticalCenter
-            horizontalAlignment: Text.AlignRight
-            font.pixelSize: 20
-            font.bold: true
-            color: uiSkin.generalFontColor
-            text: chooser.label
-        }
-        Rectangle {
-            width: editor.fieldWidth
-            height: editor.fieldHeight
-            color: "#c0c0c0"
-
-            Text {
-                objectName: "chooserValue"
-                anchors.centerIn: parent
-                font.pixelSize: 20
-                color: uiSkin.generalFontColor
-                text: chooser.options.length > chooser.index ? chooser.options[chooser.index] : ""
-            }
-            Text {
-                anchors.left: parent.left
-                anchors.leftMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-                font.pixelSize: 26
-                font.bold: true
-                color: chooser.index > 0 ? uiSkin.generalFontColor : "#909090"
-                text: "\u2039"
-            }
-            Text {
-                anchors.right: parent.right
-                anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-                font.pixelSize: 26
-                font.bold: true
-                color: chooser.index < chooser.options.length - 1 ? uiSkin.generalFontColor
-                                                                  : "#909090"
-                text: "\u203a"
-            }
-            MouseArea2 {
-                objectName: "chooserLeft"
-                width: parent.width / 2
-                height: parent.height
-                onClicked: {
-                    vki.aKeyWasPressed()
-                    if (chooser.index > 0)
-                        chooser.index--
-                }
-            }
-            MouseArea2 {
-                objectName: "chooserRight"
-                x: parent.width / 2
-                width: parent.width / 2
-                height: parent.height
-                onClicked: {
-                    vki.aKeyWasPressed()
-                    if (chooser.index < chooser.options.length - 1)
-                        chooser.index++
-                }
-            }
-        }
-    }
-
     // Touches beside the fields stay here.
     MouseArea2 {
         anchors.fill: parent
@@ -336,7 +262,10 @@ Rectangle {
             onCallKeyboard: editor.showKeypad()
             onHideKeyboard: numericKeypad.visible = false
         }
-        Chooser {
+        ProductValueChooser {
+            labelWidth: editor.labelWidth
+            fieldWidth: editor.fieldWidth
+            fieldHeight: editor.fieldHeight
             id: panChooser
             objectName: "panChooser"
             label: qsTr("Zone splits:") + tro.emptyStr
@@ -347,14 +276,20 @@ Rectangle {
                 return list
             }
         }
-        Chooser {
+        ProductValueChooser {
+            labelWidth: editor.labelWidth
+            fieldWidth: editor.fieldWidth
+            fieldHeight: editor.fieldHeight
             id: lidChooser
             objectName: "lidChooser"
             label: qsTr("Lid type:") + tro.emptyStr
             options: [qsTr("None") + tro.emptyStr, qsTr("Solid") + tro.emptyStr,
                       qsTr("Vented") + tro.emptyStr]
         }
-        Chooser {
+        ProductValueChooser {
+            labelWidth: editor.labelWidth
+            fieldWidth: editor.fieldWidth
+            fieldHeight: editor.fieldHeight
             id: bottomChooser
             objectName: "bottomChooser"
             label: qsTr("Bottom type:") + tro.emptyStr

@@ -64,15 +64,15 @@ Rectangle {
         saveBeforeExit = false
         showingGroups = false
         currentTab = 0
-        productList.model = productsEditModel
+        productsArea.list.model = productsEditModel
         refreshCounts()
         selectRow(productsCount > 0 ? 0 : -1)
         productsArea.visible = true
         dayPartsArea.visible = false
         productsLocked = userUnlockLevel !== 2
         closeEditors()
-        carousel.showPage(1)
-        dragBar.y = 350
+        dayPartsArea.carousel.showPage(1)
+        productsArea.dragBar.y = 350
         menuManager.initializeDayPartEditModel()
         reloadDayPartPages()
     }
@@ -208,13 +208,13 @@ Rectangle {
         var count = currentCount()
         if (row >= count)
             row = count - 1
-        productList.selectRow(row)
+        productsArea.list.selectRow(row)
         showRow(row)
     }
 
     function showCopy(groups) {
         showingGroups = groups
-        productList.model = groups ? groupsEditModel : productsEditModel
+        productsArea.list.model = groups ? groupsEditModel : productsEditModel
         refreshCounts()
         selectRow(currentCount() > 0 ? 0 : -1)
     }
@@ -241,7 +241,7 @@ Rectangle {
             showCopy(false)
             productsLocked = userUnlockLevel !== 2
         }
-        dragBar.y = 350
+        productsArea.dragBar.y = 350
     }
 
     function showGroupsTab() {
@@ -252,7 +252,7 @@ Rectangle {
             showCopy(true)
             productsLocked = userUnlockLevel < 1
         }
-        dragBar.y = 250
+        productsArea.dragBar.y = 250
     }
 
     function showDayPartsTab() {
@@ -393,7 +393,7 @@ Rectangle {
     }
 
     function editPressed() {
-        var row = productList.currentIndex
+        var row = productsArea.list.currentIndex
         if (row < 0 || row >= currentCount())
             return
         if (!showingGroups) {
@@ -411,7 +411,7 @@ Rectangle {
     }
 
     function deletePressed() {
-        var row = productList.currentIndex
+        var row = productsArea.list.currentIndex
         if (row < 0 || row >= currentCount())
             return
         var question = showingGroups ? qsTr("Delete group") + tro.emptyStr
@@ -461,7 +461,7 @@ Rectangle {
     function validateInDayParts(id, holdTemp, panSize, fanSpeed) {
         var removed = false
         for (var i = 0; i < 2; ++i) {
-            var page = dayPartPages.itemAt(i)
+            var page = dayPartsArea.pages.itemAt(i)
             if (page && page.validateProductInDayParts(id, holdTemp, panSize, fanSpeed))
                 removed = true
         }
@@ -472,14 +472,14 @@ Rectangle {
         saveBeforeExit = true
         if (newProduct) {
             refreshCounts()
-            productList.currentIndex = productsCount - 1
+            productsArea.list.currentIndex = productsCount - 1
         }
     }
 
     function productEditorAccepted() {
-        var row = productList.currentIndex
+        var row = productsArea.list.currentIndex
         showRow(row)
-        productList.scrollToRow(row)
+        productsArea.list.scrollToRow(row)
         productEditor.visible = false
         closeKeyboards()
         if (deleteEmptyGroups())
@@ -499,10 +499,10 @@ Rectangle {
     }
 
     function groupEditorClosed() {
-        var row = productList.currentIndex
+        var row = productsArea.list.currentIndex
         shownMembers = []
         showRow(row)
-        productList.scrollToRow(row)
+        productsArea.list.scrollToRow(row)
         groupEditor.visible = false
         menuManager.initializeDayPartEditModel()
         if (validateInDayParts(productInfo.gid, EditValues.number(productInfo.holdTemp),
@@ -515,8 +515,8 @@ Rectangle {
     // ---- day parts --------------------------------------------------------------------
 
     function reloadDayPartPages() {
-        for (var i = 0; i < dayPartPages.count; ++i) {
-            var page = dayPartPages.itemAt(i)
+        for (var i = 0; i < dayPartsArea.pages.count; ++i) {
+            var page = dayPartsArea.pages.itemAt(i)
             if (page)
                 page.loadDayPartData()
         }
@@ -609,434 +609,31 @@ Rectangle {
 
     // ---- look -------------------------------------------------------------------------
 
-    // A 90 x 90 button of the strip.
-    component StripButton: Item {
-        id: stripButton
-        property alias image: stripIcon.source
-        property bool current: false
-        signal clicked()
-
-        width: 90
-        height: 90
-
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: 4
-            radius: 6
-            color: "white"
-            opacity: stripArea.pressed ? 0.35 : (stripButton.current ? 0.2 : 0)
-        }
-        Image {
-            id: stripIcon
-            anchors.centerIn: parent
-        }
-        MouseArea2 {
-            id: stripArea
-            anchors.fill: parent
-            onClicked: {
-                vki.aKeyWasPressed()
-                stripButton.clicked()
-            }
-        }
-    }
-
-    // A 70 x 70 button of the info box, drawn at half opacity while disabled.
-    component EditButton: Item {
-        id: editButton
-        property alias image: editIcon.source
-        signal clicked()
-
-        width: 70
-        height: 70
-        opacity: enabled ? 1.0 : 0.5
-
-        Image {
-            id: editIcon
-            anchors.centerIn: parent
-        }
-        MouseArea2 {
-            anchors.fill: parent
-            onClicked: {
-                vki.aKeyWasPressed()
-                editButton.clicked()
-            }
-        }
-    }
-
     // Stray touches stop here.
     MouseArea2 {
         anchors.fill: parent
     }
 
-    Rectangle {
+    CookbookStrip {
         id: strip
         objectName: "cookbookStrip"
-        x: 0
-        y: cookbook.portrait ? cookbook.height - 90 : 0
-        width: cookbook.portrait ? cookbook.width : 90
-        height: cookbook.portrait ? 90 : cookbook.height
-        color: uiSkin.dockAreaBackgroundColor
-
-        Grid {
-            columns: cookbook.portrait ? 4 : 1
-
-            StripButton {
-                objectName: "productsTabButton"
-                image: "../images/menuEditItemIcon.png"
-                current: cookbook.currentTab === 0
-                onClicked: cookbook.showProductsTab()
-            }
-            StripButton {
-                objectName: "groupsTabButton"
-                image: "../images/menuEditGroupIcon.png"
-                current: cookbook.currentTab === 1
-                onClicked: cookbook.showGroupsTab()
-            }
-            StripButton {
-                objectName: "dayPartsTabButton"
-                image: "../images/menuEditDayPartIcon.png"
-                current: cookbook.currentTab === 2
-                onClicked: cookbook.showDayPartsTab()
-            }
-            StripButton {
-                objectName: "returnButton"
-                image: "../images/return-button-white.png"
-                onClicked: cookbook.leave()
-            }
-        }
-
-        Image {
-            objectName: "cookbookLogo"
-            width: 90
-            height: 60
-            x: cookbook.portrait ? parent.width - 90 : 0
-            y: cookbook.portrait ? 15 : parent.height - 60
-            source: "../images/swiftPadLogo.png"
-
-            MouseArea2 {
-                anchors.fill: parent
-                onDoubleClicked: {
-                    if (typeof jexDisplay !== "undefined" && jexDisplay.screenshotsEnabled)
-                        cabinetManager.screenShot()
-                }
-            }
-        }
     }
 
     // ---- products and groups area --------------------------------------------------------
 
-    Item {
+    CookbookProductsTab {
         id: productsArea
         objectName: "productsArea"
-        x: cookbook.portrait ? 0 : 90
-        width: cookbook.portrait ? cookbook.width : 710
-        height: cookbook.portrait ? 710 : cookbook.height
-
-        ProductsListView {
-            id: productList
-            objectName: "cookbookProductsList"
-            x: 0
-            y: 0
-            width: cookbook.portrait ? parent.width : 380
-            height: cookbook.portrait ? dragBar.y : parent.height
-            model: productsEditModel
-            onSelectionChanged: cookbook.showRow(row)
-        }
-
-        // Portrait: the bar between the list and the info box.
-        ListDragBar {
-            id: dragBar
-            objectName: "cookbookDragBar"
-            list: productList
-            width: parent.width
-            y: 350
-        }
-
-        Rectangle {
-            id: infoBox
-            objectName: "productInfoBox"
-            x: cookbook.portrait ? 0 : 380
-            y: cookbook.portrait ? dragBar.y + dragBar.height : 0
-            width: cookbook.portrait ? parent.width : parent.width - 380
-            height: parent.height - y
-            color: uiSkin.generalPanelBackgroundColor
-            clip: true
-
-            readonly property int labelWidth: cookbook.portrait ? 240 : 180
-
-            Column {
-                x: 4
-                y: 10
-                spacing: 4
-
-                ProductInfoRow {
-                    objectName: "infoId"
-                    labelWidth: infoBox.labelWidth
-                    label: qsTr("id:") + tro.emptyStr
-                    value: String(cookbook.productInfo.pid)
-                }
-                ProductInfoRow {
-                    objectName: "infoName"
-                    labelWidth: infoBox.labelWidth
-                    label: qsTr("Name:") + tro.emptyStr
-                    value: cookbook.productInfo.name
-                }
-                ProductInfoRow {
-                    visible: !cookbook.showingGroups
-                    labelWidth: infoBox.labelWidth
-                    label: qsTr("Hold time:") + tro.emptyStr
-                    value: EditValues.timeText(cookbook.productInfo.holdTime)
-                }
-                ProductInfoRow {
-                    visible: !cookbook.showingGroups
-                    labelWidth: infoBox.labelWidth
-                    label: qsTr("Warning time:") + tro.emptyStr
-                    value: EditValues.timeText(cookbook.productInfo.warningTime)
-                }
-                ProductInfoRow {
-                    objectName: "infoHoldTemp"
-                    labelWidth: infoBox.labelWidth
-                    label: qsTr("Hold Temp:") + tro.emptyStr
-                    value: cookbook.productInfo.holdTemp
-                }
-                ProductInfoRow {
-                    visible: cabinetManager.hasFan
-                    labelWidth: infoBox.labelWidth
-                    label: qsTr("Fan Speed:") + tro.emptyStr
-                    value: String(cookbook.productInfo.fanSpeed)
-                }
-                ProductInfoRow {
-                    labelWidth: infoBox.labelWidth
-                    label: qsTr("Product Temp:") + tro.emptyStr
-                    value: cookbook.productInfo.prodTemp
-                }
-                ProductInfoRow {
-                    labelWidth: infoBox.labelWidth
-                    label: qsTr("Lid type:") + tro.emptyStr
-                    value: cookbook.productInfo.pid === 0 && cookbook.productInfo.lidType === ""
-                           ? "" : cookbook.lidText(cookbook.productInfo.lidType)
-                }
-                ProductInfoRow {
-                    visible: !cookbook.showingGroups
-                    labelWidth: infoBox.labelWidth
-                    label: qsTr("Bottom type:") + tro.emptyStr
-                    value: cookbook.productInfo.pid === 0 && cookbook.productInfo.bottomType === ""
-                           ? "" : cookbook.bottomText(cookbook.productInfo.bottomType)
-                }
-                ProductInfoRow {
-                    labelWidth: infoBox.labelWidth
-                    label: qsTr("Zone splits:") + tro.emptyStr
-                    value: EditValues.panSizeText(cookbook.productInfo.panSize)
-                }
-                Row {
-                    visible: cookbook.showingGroups
-                    spacing: 15
-
-                    Text {
-                        width: infoBox.labelWidth
-                        horizontalAlignment: Text.AlignRight
-                        font.pixelSize: 18
-                        font.bold: true
-                        color: uiSkin.generalFontColor
-                        text: qsTr("Items:") + tro.emptyStr
-                    }
-                    ProductsGroupListView {
-                        objectName: "infoMembers"
-                        width: cookbook.portrait ? 200 : 180
-                        height: cookbook.portrait ? 140 : 180
-                        members: cookbook.shownMembers
-                        defaultIndex: cookbook.shownDefault
-                    }
-                }
-            }
-
-            // Lock and the edit buttons along the bottom.
-            Item {
-                id: buttonsRow
-                readonly property bool usable: cookbook.showingGroups
-                                               || configManager.productsEditEnabled
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                height: 90
-                visible: usable
-
-                Item {
-                    objectName: "productsLockArea"
-                    anchors.left: parent.left
-                    anchors.bottom: parent.bottom
-                    height: 90
-                    width: cookbook.productsLocked ? parent.width : 70
-
-                    Image {
-                        anchors.left: parent.left
-                        anchors.verticalCenter: parent.verticalCenter
-                        source: cookbook.productsLocked ? "../images/lockSmallClosed.png"
-                                                        : "../images/lockSmallOpen.png"
-                    }
-                    MouseArea2 {
-                        anchors.fill: parent
-                        onClicked: {
-                            vki.aKeyWasPressed()
-                            cookbook.productsLockTapped()
-                        }
-                    }
-                }
-
-                Row {
-                    anchors.right: parent.right
-                    anchors.rightMargin: 4
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: !cookbook.productsLocked
-
-                    EditButton {
-                        objectName: "deleteButton"
-                        image: "../images/deleteProductIcon.png"
-                        enabled: !cookbook.productsLocked && cookbook.currentCount() > 0
-                        onClicked: cookbook.deletePressed()
-                    }
-                    EditButton {
-                        objectName: "editButton"
-                        image: "../images/editProductIcon.png"
-                        enabled: !cookbook.productsLocked && cookbook.currentCount() > 0
-                        onClicked: cookbook.editPressed()
-                    }
-                    EditButton {
-                        objectName: "addButton"
-                        image: "../images/addProductIcon.png"
-                        enabled: cookbook.addEnabled()
-                        onClicked: cookbook.addPressed()
-                    }
-                }
-            }
-        }
     }
 
     // ---- day parts area ---------------------------------------------------------------
 
-    Item {
+    CookbookDayPartsTab {
         id: dayPartsArea
         objectName: "dayPartsArea"
         x: productsArea.x
         width: productsArea.width
         height: productsArea.height
-        visible: false
-
-        Flickable {
-            id: carousel
-            objectName: "dayPartCarousel"
-            anchors.fill: parent
-            clip: true
-            contentWidth: pagesRow.width
-            contentHeight: height
-            flickableDirection: Flickable.HorizontalFlick
-            boundsBehavior: Flickable.StopAtBounds
-
-            readonly property int page: Math.round(contentX / Math.max(1, width))
-            // Where the finger started: a movement ends at most one page away from it.
-            property int startPage: 1
-            readonly property bool settling: snap.running
-
-            function showPage(p) {
-                snap.stop()
-                contentX = p * width
-            }
-
-            // One page at a time. The end pages show the same day parts as the middle
-            // ones, so a movement that ends on an end page carries on, unseen, from the
-            // middle page that looks the same: the two day parts alternate endlessly.
-            function settle() {
-                var last = dayPartPages.count - 1
-                var p = Math.round(contentX / Math.max(1, width))
-                p = Math.max(startPage - 1, Math.min(startPage + 1, p))
-                p = Math.max(0, Math.min(last, p))
-                if (p === last) {
-                    contentX -= (last - 1) * width
-                    p = 1
-                } else if (p === 0) {
-                    contentX += (last - 1) * width
-                    p = last - 1
-                }
-                snap.to = p * width
-                if (snap.to !== contentX)
-                    snap.restart()
-            }
-
-            onMovementStarted: startPage = page
-            onMovementEnded: settle()
-            onWidthChanged: showPage(1)
-
-            NumberAnimation {
-                id: snap
-                target: carousel
-                property: "contentX"
-                duration: 150
-            }
-
-            Row {
-                id: pagesRow
-
-                Repeater {
-                    id: dayPartPages
-                    model: cookbook.carouselDayParts
-
-                    DayPartEditPanel {
-                        objectName: "dayPartPage" + index
-                        width: carousel.width
-                        height: carousel.height
-                        dayPartIndex: modelData
-                        host: cookbook
-                        itemLocked: cookbook.dayPartsLocked
-                        onAskForPinPad: cookbook.dayPartPageAsksForPin()
-                    }
-                }
-            }
-        }
-
-        Row {
-            objectName: "dayPartDots"
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 10
-            spacing: 12
-
-            Repeater {
-                model: 2
-                Rectangle {
-                    width: 12
-                    height: 12
-                    radius: 6
-                    readonly property bool current: (carousel.page + 1) % 2 === index
-                    color: current ? uiSkin.pageDotsFill : "#303030"
-                    border.width: current ? 1 : 0
-                    border.color: uiSkin.pageDotsBorder
-                }
-            }
-        }
-
-        Item {
-            objectName: "dayPartLockButton"
-            anchors.left: parent.left
-            anchors.bottom: parent.bottom
-            width: 64
-            height: 62
-
-            Image {
-                anchors.centerIn: parent
-                width: 54
-                height: 62
-                fillMode: Image.PreserveAspectFit
-                source: cookbook.dayPartsLocked ? "../images/lockSmallClosed.png"
-                                                : "../images/lockSmallOpen.png"
-            }
-            MouseArea2 {
-                anchors.fill: parent
-                onClicked: {
-                    vki.aKeyWasPressed()
-                    cookbook.dayPartLockTapped()
-                }
-            }
-        }
     }
 
     // ---- editors ------------------------------------------------------------------------
@@ -1082,7 +679,6 @@ Rectangle {
         width: cookbook.portrait ? 480 : 710
         height: cookbook.portrait ? 710 : 480
         visible: false
-        host: cookbook
         onAccepted: cookbook.binAssigned(productId)
         onCancelled: assignItem.visible = false
     }

@@ -22,19 +22,6 @@ GenericSettingsItem {
     itemLocked: true
     allowInteraction: true
 
-    component SummaryText: Text {
-        font.pixelSize: 16
-        color: uiSkin.generalFontColor
-        textFormat: Text.PlainText
-    }
-
-    component PageButton: NumericKeyboardButton {
-        width: 150
-        height: 50
-        keycode: ""
-        labelSize: 18
-    }
-
     function recordTime(record) {
         return record ? record.dateText + " " + record.timeText : ""
     }
@@ -146,16 +133,16 @@ GenericSettingsItem {
             anchors { left: parent.left; top: parent.top }
             spacing: 2
 
-            SummaryText {
+            ErrorLogSummaryText {
                 objectName: "recordCountText"
                 text: qsTr("Number of records: ") + tro.emptyStr + page.recordCount
             }
-            SummaryText {
+            ErrorLogSummaryText {
                 objectName: "firstRecordText"
                 text: qsTr("First record: ") + tro.emptyStr
                       + page.recordTime(page.records.length > 0 ? page.records[page.records.length - 1] : null)
             }
-            SummaryText {
+            ErrorLogSummaryText {
                 objectName: "lastRecordText"
                 text: qsTr("Last record: ") + tro.emptyStr
                       + page.recordTime(page.records.length > 0 ? page.records[0] : null)
@@ -167,13 +154,13 @@ GenericSettingsItem {
             anchors { right: parent.right; bottom: parent.bottom }
             spacing: 14
 
-            PageButton {
+            ErrorLogPageButton {
                 objectName: "clearAllButton"
                 label: qsTr("Clear All") + tro.emptyStr
                 enabled: page.recordCount > 0 && !page.itemLocked
                 onClicked: page.askToClearAll()
             }
-            PageButton {
+            ErrorLogPageButton {
                 objectName: "refreshButton"
                 label: qsTr("Refresh") + tro.emptyStr
                 enabled: !page.itemLocked

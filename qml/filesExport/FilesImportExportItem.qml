@@ -18,13 +18,6 @@ Item {
 
     signal closed()
 
-    component FileButton: NumericKeyboardButton {
-        width: 216
-        height: 60
-        keycode: ""
-        labelSize: 16
-    }
-
     function open() {
         visible = true
     }
@@ -82,94 +75,101 @@ Item {
         }
     }
 
-    Rectangle {
+    // The panel's content is made when it first shows.
+    LazyLoader {
         anchors.fill: parent
-        color: "#80000000"
 
-        MouseArea2 {
-            anchors.fill: parent
-        }
-    }
+        sourceComponent: Item {
+            Rectangle {
+                anchors.fill: parent
+                color: "#80000000"
 
-    Rectangle {
-        id: box
-        anchors.centerIn: parent
-        width: panel.portrait ? 460 : 700
-        height: panel.portrait ? 600 : 440
-        color: uiSkin.dialogBackgroundColor
+                MouseArea2 {
+                    anchors.fill: parent
+                }
+            }
 
-        Text {
-            id: title
-            anchors { top: parent.top; topMargin: 14; horizontalCenter: parent.horizontalCenter }
-            font.pixelSize: uiSkin.servicePageTitleFontSize
-            font.bold: true
-            color: uiSkin.servicePageTitleFontColor
-            text: qsTr("Files Import/Export") + tro.emptyStr
-        }
+            Rectangle {
+                id: box
+                anchors.centerIn: parent
+                width: panel.portrait ? 460 : 700
+                height: panel.portrait ? 600 : 440
+                color: uiSkin.dialogBackgroundColor
 
-        Grid {
-            anchors { top: title.bottom; topMargin: 20; horizontalCenter: parent.horizontalCenter }
-            columns: panel.portrait ? 2 : 3
-            spacing: 14
+                Text {
+                    id: title
+                    anchors { top: parent.top; topMargin: 14; horizontalCenter: parent.horizontalCenter }
+                    font.pixelSize: uiSkin.servicePageTitleFontSize
+                    font.bold: true
+                    color: uiSkin.servicePageTitleFontColor
+                    text: qsTr("Files Import/Export") + tro.emptyStr
+                }
 
-            FileButton {
-                objectName: "exportMenuFilesButton"
-                label: qsTr("Export Menu Files") + tro.emptyStr
-                enabled: panel.stickPresent
-                onClicked: panel.exportMenuFiles()
-            }
-            FileButton {
-                objectName: "importMenuFilesButton"
-                label: qsTr("Import Menu Files") + tro.emptyStr
-                enabled: panel.stickPresent
-                onClicked: panel.importMenuFiles()
-            }
-            FileButton {
-                objectName: "exportScreenShotsButton"
-                label: qsTr("Export Screen-shots") + tro.emptyStr
-                enabled: panel.stickPresent
-                onClicked: panel.runBusy(function() { cabinetManager.exportScreenShots() })
-            }
-            FileButton {
-                objectName: "exportWifiLogsButton"
-                label: qsTr("Export Wifi Logs") + tro.emptyStr
-                enabled: panel.stickPresent
-                onClicked: panel.runBusy(function() { wifiMon.exportWifiLogs() })
-            }
-            FileButton {
-                objectName: "exportKernelLogButton"
-                label: qsTr("Export Kernel Log") + tro.emptyStr
-                enabled: panel.stickPresent
-                onClicked: panel.runBusy(function() { cabinetManager.exportKernelLog() })
-            }
-            FileButton {
-                objectName: "exportErrorLogButton"
-                label: qsTr("Export Error Log") + tro.emptyStr
-                enabled: panel.stickPresent
-                onClicked: panel.runBusy(function() { jexErrorController.exportErrorLog() })
-            }
-            FileButton {
-                objectName: "exportIotLogButton"
-                label: qsTr("Export IoT Log") + tro.emptyStr
-                enabled: panel.stickPresent
-                onClicked: panel.runBusy(function() { cabinetManager.exportIotLog() })
-            }
-            FileButton {
-                objectName: "checkFlashDriveButton"
-                label: qsTr("Check Flash Drive") + tro.emptyStr
-                onClicked: panel.checkFlashDrive()
-            }
-        }
+                Grid {
+                    anchors { top: title.bottom; topMargin: 20; horizontalCenter: parent.horizontalCenter }
+                    columns: panel.portrait ? 2 : 3
+                    spacing: 14
 
-        NumericKeyboardButton {
-            objectName: "closeButton"
-            anchors { bottom: parent.bottom; bottomMargin: 20; horizontalCenter: parent.horizontalCenter }
-            width: 160
-            height: 56
-            keycode: ""
-            labelSize: 18
-            label: qsTr("Close") + tro.emptyStr
-            onClicked: panel.close()
+                    FileCopyButton {
+                        objectName: "exportMenuFilesButton"
+                        label: qsTr("Export Menu Files") + tro.emptyStr
+                        enabled: panel.stickPresent
+                        onClicked: panel.exportMenuFiles()
+                    }
+                    FileCopyButton {
+                        objectName: "importMenuFilesButton"
+                        label: qsTr("Import Menu Files") + tro.emptyStr
+                        enabled: panel.stickPresent
+                        onClicked: panel.importMenuFiles()
+                    }
+                    FileCopyButton {
+                        objectName: "exportScreenShotsButton"
+                        label: qsTr("Export Screen-shots") + tro.emptyStr
+                        enabled: panel.stickPresent
+                        onClicked: panel.runBusy(function() { cabinetManager.exportScreenShots() })
+                    }
+                    FileCopyButton {
+                        objectName: "exportWifiLogsButton"
+                        label: qsTr("Export Wifi Logs") + tro.emptyStr
+                        enabled: panel.stickPresent
+                        onClicked: panel.runBusy(function() { wifiMon.exportWifiLogs() })
+                    }
+                    FileCopyButton {
+                        objectName: "exportKernelLogButton"
+                        label: qsTr("Export Kernel Log") + tro.emptyStr
+                        enabled: panel.stickPresent
+                        onClicked: panel.runBusy(function() { cabinetManager.exportKernelLog() })
+                    }
+                    FileCopyButton {
+                        objectName: "exportErrorLogButton"
+                        label: qsTr("Export Error Log") + tro.emptyStr
+                        enabled: panel.stickPresent
+                        onClicked: panel.runBusy(function() { jexErrorController.exportErrorLog() })
+                    }
+                    FileCopyButton {
+                        objectName: "exportIotLogButton"
+                        label: qsTr("Export IoT Log") + tro.emptyStr
+                        enabled: panel.stickPresent
+                        onClicked: panel.runBusy(function() { cabinetManager.exportIotLog() })
+                    }
+                    FileCopyButton {
+                        objectName: "checkFlashDriveButton"
+                        label: qsTr("Check Flash Drive") + tro.emptyStr
+                        onClicked: panel.checkFlashDrive()
+                    }
+                }
+
+                NumericKeyboardButton {
+                    objectName: "closeButton"
+                    anchors { bottom: parent.bottom; bottomMargin: 20; horizontalCenter: parent.horizontalCenter }
+                    width: 160
+                    height: 56
+                    keycode: ""
+                    labelSize: 18
+                    label: qsTr("Close") + tro.emptyStr
+                    onClicked: panel.close()
+                }
+            }
         }
     }
 

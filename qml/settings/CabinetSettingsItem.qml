@@ -27,17 +27,6 @@ GenericSettingsItem {
     itemName: "Preferences"
     lockLevel: 0
 
-    // A check box that shows one of the page's flags; a tick sets the flag and marks the
-    // page changed.
-    component FlagBox: CheckBox {
-        property string flag
-        label_font_size: 24
-        label_color: uiSkin.generalFontColor
-        is_checked: page[flag]
-        onChecked: { page[flag] = true; page.itemModified = true }
-        onUnchecked: { page[flag] = false; page.itemModified = true }
-    }
-
     function reload() {
         loading = true
         useFirst = configManager.useFirstEnabled
@@ -135,27 +124,31 @@ GenericSettingsItem {
             columnSpacing: 20
             rowSpacing: 10
 
-            FlagBox {
+            PageFlagBox {
+                host: page
                 objectName: "useFirstBox"
                 flag: "useFirst"
                 label: qsTr("Use-First") + tro.emptyStr
             }
 
-            FlagBox {
+            PageFlagBox {
+                host: page
                 objectName: "groupDotsBox"
                 flag: "groupDots"
                 visible: false
                 label: qsTr("Group-Dots") + tro.emptyStr
             }
 
-            FlagBox {
+            PageFlagBox {
+                host: page
                 objectName: "splitViewBox"
                 flag: "splitView"
                 visible: false
                 label: qsTr("Split View") + tro.emptyStr
             }
 
-            FlagBox {
+            PageFlagBox {
+                host: page
                 objectName: "individualDpBox"
                 flag: "individualDP"
                 enabled: cabinetManager.isIndividualDpSelectable

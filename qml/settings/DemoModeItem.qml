@@ -39,25 +39,6 @@ GenericSettingsItem {
         itemModified = false
     }
 
-    // A check box that shows one of the page's flags; a tick sets the flag and marks the
-    // page changed.
-    component FlagBox: CheckBox {
-        property string flag
-        label_font_size: 24
-        label_color: uiSkin.generalFontColor
-        is_checked: page[flag]
-        onChecked: { page[flag] = true; page.itemModified = true }
-        onUnchecked: { page[flag] = false; page.itemModified = true }
-    }
-
-    // The buttons of the page's tools.
-    component ToolButton: NumericKeyboardButton {
-        width: 220
-        height: 50
-        labelSize: 18
-        keycode: ""
-    }
-
     function showPowerSource() {
         power208.is_selected = powerSource === 208
         power240.is_selected = powerSource !== 208
@@ -213,28 +194,32 @@ GenericSettingsItem {
             columnSpacing: 30
             rowSpacing: 8
 
-            FlagBox {
+            PageFlagBox {
+                host: page
                 objectName: "demoModeBox"
                 flag: "demoMode"
                 visible: page.serviceLevel
                 label: qsTr("Demo mode enabled") + tro.emptyStr
             }
 
-            FlagBox {
+            PageFlagBox {
+                host: page
                 objectName: "screenshotsBox"
                 flag: "screenshots"
                 visible: page.serviceLevel
                 label: qsTr("Enable screen shots") + tro.emptyStr
             }
 
-            FlagBox {
+            PageFlagBox {
+                host: page
                 objectName: "productsEditingBox"
                 flag: "productsEditing"
                 visible: page.primary && page.unlocked && page.unlockedLevel === 5
                 label: qsTr("Products Editing") + tro.emptyStr
             }
 
-            FlagBox {
+            PageFlagBox {
+                host: page
                 objectName: "kivoBox"
                 flag: "kivo"
                 visible: page.primary && page.unlocked && page.unlockedLevel === 6
@@ -281,54 +266,54 @@ GenericSettingsItem {
             columns: page.portrait ? 2 : 3
             spacing: 10
 
-            ToolButton {
+            ServiceToolButton {
                 objectName: "soundTestButton"
                 label: qsTr("Sound test") + tro.emptyStr
                 onClicked: soundManager.playWarningAlarm()
             }
 
-            ToolButton {
+            ServiceToolButton {
                 objectName: "screenTestButton"
                 label: qsTr("Screen test") + tro.emptyStr
                 onClicked: page.openScreenTest()
             }
 
-            ToolButton {
+            ServiceToolButton {
                 objectName: "cancelAllHoldingButton"
                 visible: page.serviceLevel
                 label: qsTr("Cancel All Holding") + tro.emptyStr
                 onClicked: page.cancelAllHolding()
             }
 
-            ToolButton {
+            ServiceToolButton {
                 objectName: "platformInfoButton"
                 visible: page.serviceLevel
                 label: qsTr("Platform Info") + tro.emptyStr
                 onClicked: page.openPlatformInfo()
             }
 
-            ToolButton {
+            ServiceToolButton {
                 objectName: "skinEditorButton"
                 visible: page.unlocked && page.unlockedLevel === 4
                 label: qsTr("UI customization") + tro.emptyStr
                 onClicked: page.openSkinEditor()
             }
 
-            ToolButton {
+            ServiceToolButton {
                 objectName: "wifiMonitorButton"
                 visible: page.serviceLevel
                 label: qsTr("Wifi Monitor") + tro.emptyStr
                 onClicked: page.openWifiMonitor()
             }
 
-            ToolButton {
+            ServiceToolButton {
                 objectName: "filesButton"
                 visible: page.serviceLevel
                 label: qsTr("Files Import/Export") + tro.emptyStr
                 onClicked: page.openFilesImportExport()
             }
 
-            ToolButton {
+            ServiceToolButton {
                 objectName: "nfcAccsTestButton"
                 visible: page.serviceLevel && cabinetManager.nfcEnabled
                 label: qsTr("RFID ACCS. TESTING") + tro.emptyStr

@@ -42,79 +42,6 @@ GenericSettingsItem {
             cabinetManager.sendFwInfoRequest()
     }
 
-    component InfoText: Text {
-        font.pixelSize: 16
-        color: uiSkin.generalFontColor
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-    }
-
-    // One line of a block: the name on the left, the value on the right.
-    component InfoRow: Item {
-        id: row
-        property string label: ""
-        property string value: ""
-        property bool bold: false
-        property color valueBackground: "transparent"
-        property bool labelTappable: false
-        property bool valueTappable: false
-        signal labelTapped()
-        signal valueTapped()
-        width: parent ? parent.width : 0
-        height: visible ? 24 : 0
-
-        InfoText {
-            id: labelText
-            objectName: "label"
-            width: parent.width * 0.5 - 4
-            anchors.verticalCenter: parent.verticalCenter
-            font.bold: row.bold
-            text: row.label
-
-            MouseArea2 {
-                objectName: "labelArea"
-                anchors.fill: parent
-                enabled: row.labelTappable
-                onClicked: row.labelTapped()
-            }
-        }
-
-        Rectangle {
-            objectName: "valueBox"
-            x: parent.width * 0.5
-            width: parent.width * 0.5
-            height: parent.height
-            color: row.valueBackground
-
-            InfoText {
-                objectName: "value"
-                anchors { fill: parent; leftMargin: 4; rightMargin: 4 }
-                verticalAlignment: Text.AlignVCenter
-                font.bold: row.bold
-                text: row.value
-            }
-
-            MouseArea2 {
-                objectName: "valueArea"
-                anchors.fill: parent
-                enabled: row.valueTappable
-                onClicked: row.valueTapped()
-            }
-        }
-    }
-
-    component Separator: Rectangle {
-        width: parent ? parent.width : 0
-        height: 1
-        color: "#a0a0a0"
-    }
-
-    component BlockTitle: Text {
-        font.pixelSize: 20
-        font.bold: true
-        color: uiSkin.generalFontColor
-    }
-
     Text {
         id: title
         anchors { top: parent.top; topMargin: 8; horizontalCenter: parent.horizontalCenter }
@@ -135,70 +62,70 @@ GenericSettingsItem {
             width: page.portrait ? 420 : 320
             spacing: 4
 
-            BlockTitle { text: qsTr("Firmware Versions") + tro.emptyStr }
-            Separator {}
-            InfoRow {
+            FwBlockTitle { text: qsTr("Firmware Versions") + tro.emptyStr }
+            FwSeparator {}
+            FwInfoRow {
                 bold: true
                 label: qsTr("Board") + tro.emptyStr
                 value: qsTr("Version") + tro.emptyStr
             }
-            InfoRow {
+            FwInfoRow {
                 objectName: "uiRow"
                 label: qsTr("UI") + tro.emptyStr
                 value: page.uiVersion
             }
-            InfoRow {
+            FwInfoRow {
                 objectName: "iotRow"
                 label: qsTr("IoT") + tro.emptyStr
                 value: configManager.iotSoftwareVersion
             }
-            InfoRow {
+            FwInfoRow {
                 objectName: "sdkRow"
                 label: qsTr("KIvO SDK") + tro.emptyStr
                 value: configManager.iotSdkVersion
             }
-            InfoRow {
+            FwInfoRow {
                 objectName: "masterIoRow"
                 label: qsTr("Master I/O board") + tro.emptyStr
                 value: configManager.ioBoardFirmwareVersion0
             }
-            InfoRow {
+            FwInfoRow {
                 objectName: "slaveIoRow1"
                 visible: page.ioBoardCount > 1
                 label: qsTr("Slave I/O board #1") + tro.emptyStr
                 value: configManager.ioBoardFirmwareVersion1
             }
-            InfoRow {
+            FwInfoRow {
                 objectName: "slaveIoRow2"
                 visible: page.ioBoardCount > 2
                 label: qsTr("Slave I/O board #2") + tro.emptyStr
                 value: configManager.ioBoardFirmwareVersion2
             }
-            InfoRow {
+            FwInfoRow {
                 objectName: "slaveIoRow3"
                 visible: page.ioBoardCount > 3
                 label: qsTr("Slave I/O board #3") + tro.emptyStr
                 value: configManager.ioBoardFirmwareVersion3
             }
-            InfoRow {
+            FwInfoRow {
                 objectName: "slaveIoRow4"
                 visible: page.ioBoardCount > 4
                 label: qsTr("Slave I/O board #4") + tro.emptyStr
                 value: configManager.ioBoardFirmwareVersion4
             }
-            InfoRow {
+            FwInfoRow {
                 objectName: "readerRow1"
                 visible: page.nfcCabinet
                 label: qsTr("Reader board #1") + tro.emptyStr
                 value: configManager.readerFirmwareVersion1
             }
-            InfoRow {
+            FwInfoRow {
                 objectName: "readerRow2"
                 visible: page.nfcCabinet && page.zones > 5
                 label: qsTr("Reader board #2") + tro.emptyStr
                 value: configManager.readerFirmwareVersion2
             }
-            Separator {}
+            FwSeparator {}
         }
 
         Column {
@@ -206,14 +133,14 @@ GenericSettingsItem {
             width: page.portrait ? 420 : 320
             spacing: 4
 
-            BlockTitle { text: qsTr("Cabinet Information") + tro.emptyStr }
-            Separator {}
-            InfoRow {
+            FwBlockTitle { text: qsTr("Cabinet Information") + tro.emptyStr }
+            FwSeparator {}
+            FwInfoRow {
                 bold: true
                 label: qsTr("Item") + tro.emptyStr
                 value: qsTr("Value") + tro.emptyStr
             }
-            InfoRow {
+            FwInfoRow {
                 objectName: "serialRow"
                 label: qsTr("Serial #:") + tro.emptyStr
                 value: configManager.serialNumber
@@ -223,7 +150,7 @@ GenericSettingsItem {
                 valueTappable: page.serialEditable
                 onValueTapped: page.openSerialDialog(true)
             }
-            InfoRow {
+            FwInfoRow {
                 objectName: "modelRow"
                 label: qsTr("Model #:") + tro.emptyStr
                 value: configManager.modelNumber
@@ -233,7 +160,7 @@ GenericSettingsItem {
                 valueTappable: page.serialEditable
                 onValueTapped: page.openSerialDialog(true)
             }
-            InfoRow {
+            FwInfoRow {
                 objectName: "storeRow"
                 label: qsTr("Store #:") + tro.emptyStr
                 value: configManager.storeNumber
@@ -241,16 +168,16 @@ GenericSettingsItem {
                 valueTappable: page.storeEditable
                 onValueTapped: page.openSerialDialog(false)
             }
-            InfoText {
+            FwInfoText {
                 text: qsTr("Menu MD5") + tro.emptyStr
             }
-            InfoText {
+            FwInfoText {
                 objectName: "menuHash"
                 width: parent.width
                 font.pixelSize: 12
                 text: configManager.productsHashCode
             }
-            Separator {}
+            FwSeparator {}
         }
     }
 }

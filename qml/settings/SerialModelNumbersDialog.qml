@@ -91,48 +91,6 @@ DialogFrame {
         }
     }
 
-    component FieldLabel: Text {
-        width: 340
-        font.pixelSize: 20
-        color: uiSkin.generalFontColor
-    }
-
-    component NumberField: Rectangle {
-        id: frame
-        property alias input: input
-        property alias text: input.text
-        property bool editable: true
-        width: 340
-        height: 35
-        color: dialog.fieldColor
-        border.width: 2
-        border.color: editable ? "black" : "#606060"
-
-        TextInput {
-            id: input
-            objectName: "input"
-            anchors { fill: parent; leftMargin: 8; rightMargin: 8 }
-            verticalAlignment: TextInput.AlignVCenter
-            clip: true
-            font.pixelSize: 20
-            font.italic: !frame.editable
-            color: frame.editable ? uiSkin.generalFontColor : "#808080"
-            readOnly: !frame.editable
-            activeFocusOnPress: false
-            maximumLength: dialog.maxLength
-            cursorVisible: false
-            Keys.onReturnPressed: dialog.hideKeyboard()
-            Keys.onEnterPressed: dialog.hideKeyboard()
-        }
-
-        MouseArea2 {
-            objectName: "fieldArea"
-            anchors.fill: parent
-            enabled: frame.editable
-            onClicked: dialog.editField(input)
-        }
-    }
-
     // Touches on it stop at the cover under the box.
     Item {
         objectName: "panel"
@@ -142,22 +100,34 @@ DialogFrame {
             anchors { top: parent.top; topMargin: 24; horizontalCenter: parent.horizontalCenter }
             spacing: 8
 
-            FieldLabel { text: qsTr("Serial #:") + tro.emptyStr }
-            NumberField {
+            SerialFieldLabel { text: qsTr("Serial #:") + tro.emptyStr }
+            SerialNumberField {
+                fieldColor: dialog.fieldColor
+                maxLength: dialog.maxLength
+                onFinished: dialog.hideKeyboard()
+                onEditRequested: dialog.editField(field)
                 id: serialFrame
                 objectName: "serialField"
                 editable: dialog.allowSerialModelEditing
             }
             Item { width: 1; height: 8 }
-            FieldLabel { text: qsTr("Model #:") + tro.emptyStr }
-            NumberField {
+            SerialFieldLabel { text: qsTr("Model #:") + tro.emptyStr }
+            SerialNumberField {
+                fieldColor: dialog.fieldColor
+                maxLength: dialog.maxLength
+                onFinished: dialog.hideKeyboard()
+                onEditRequested: dialog.editField(field)
                 id: modelFrame
                 objectName: "modelField"
                 editable: dialog.allowSerialModelEditing
             }
             Item { width: 1; height: 8 }
-            FieldLabel { text: qsTr("Store #:") + tro.emptyStr }
-            NumberField {
+            SerialFieldLabel { text: qsTr("Store #:") + tro.emptyStr }
+            SerialNumberField {
+                fieldColor: dialog.fieldColor
+                maxLength: dialog.maxLength
+                onFinished: dialog.hideKeyboard()
+                onEditRequested: dialog.editField(field)
                 id: storeFrame
                 objectName: "storeField"
             }

@@ -170,85 +170,92 @@ DialogFrame {
             colorDialog.close()
     }
 
-    // Touches on it stop at the cover under the box.
-    Item {
-        objectName: "panel"
+    // The box's content is made when the editor first shows.
+    LazyLoader {
         anchors.fill: parent
 
-        Text {
-            id: title
-            anchors { top: parent.top; topMargin: 12; horizontalCenter: parent.horizontalCenter }
-            font.pixelSize: 24
-            font.bold: true
-            color: uiSkin.generalFontColor
-            text: qsTr("UI customization") + tro.emptyStr
-        }
-
-        ListView {
-            id: list
-            objectName: "elementsList"
-            anchors { top: title.bottom; topMargin: 16; bottom: buttons.top; bottomMargin: 16
-                      left: parent.left; right: parent.right; leftMargin: 20; rightMargin: 20 }
-            clip: true
-            spacing: 15
-            boundsBehavior: Flickable.StopAtBounds
-            model: editor.elements.length
-
-            delegate: Item {
-                objectName: "element" + index
-                width: list.width - 10
-                height: 32
+        sourceComponent: Item {
+            // Touches on it stop at the cover under the box.
+            Item {
+                objectName: "panel"
+                anchors.fill: parent
 
                 Text {
-                    objectName: "label"
-                    anchors { left: parent.left; right: valueBox.left; rightMargin: 10
-                              verticalCenter: parent.verticalCenter }
-                    elide: Text.ElideRight
-                    font.pixelSize: 18
+                    id: title
+                    anchors { top: parent.top; topMargin: 12; horizontalCenter: parent.horizontalCenter }
+                    font.pixelSize: 24
+                    font.bold: true
                     color: uiSkin.generalFontColor
-                    text: editor.labelOf(index) + tro.emptyStr
+                    text: qsTr("UI customization") + tro.emptyStr
                 }
 
-                Rectangle {
-                    id: valueBox
-                    objectName: "valueBox"
-                    readonly property bool isColor: editor.elements[index][1] === "color"
-                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                    width: 80
-                    height: 32
-                    border.width: isColor ? 1 : 2
-                    border.color: "#606060"
-                    color: isColor ? editor.values[index] : "transparent"
+                ListView {
+                    id: list
+                    objectName: "elementsList"
+                    anchors { top: title.bottom; topMargin: 16; bottom: buttons.top; bottomMargin: 16
+                              left: parent.left; right: parent.right; leftMargin: 20; rightMargin: 20 }
+                    clip: true
+                    spacing: 15
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: editor.elements.length
 
-                    Text {
-                        objectName: "sizeText"
-                        anchors.centerIn: parent
-                        visible: !valueBox.isColor
-                        font.pixelSize: 20
-                        color: uiSkin.generalFontColor
-                        text: valueBox.isColor ? "" : editor.values[index]
+                    delegate: Item {
+                        objectName: "element" + index
+                        width: list.width - 10
+                        height: 32
+
+                        Text {
+                            objectName: "label"
+                            anchors { left: parent.left; right: valueBox.left; rightMargin: 10
+                                      verticalCenter: parent.verticalCenter }
+                            elide: Text.ElideRight
+                            font.pixelSize: 18
+                            color: uiSkin.generalFontColor
+                            text: editor.labelOf(index) + tro.emptyStr
+                        }
+
+                        Rectangle {
+                            id: valueBox
+                            objectName: "valueBox"
+                            readonly property bool isColor: editor.elements[index][1] === "color"
+                            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                            width: 80
+                            height: 32
+                            border.width: isColor ? 1 : 2
+                            border.color: "#606060"
+                            color: isColor ? editor.values[index] : "transparent"
+
+                            Text {
+                                objectName: "sizeText"
+                                anchors.centerIn: parent
+                                visible: !valueBox.isColor
+                                font.pixelSize: 20
+                                color: uiSkin.generalFontColor
+                                text: valueBox.isColor ? "" : editor.values[index]
+                            }
+
+                            MouseArea2 {
+                                objectName: "valueArea"
+                                anchors.fill: parent
+                                onClicked: valueBox.isColor ? editor.editColor(index)
+                                                            : editor.editSize(index)
+                            }
+                        }
                     }
 
-                    MouseArea2 {
-                        objectName: "valueArea"
-                        anchors.fill: parent
-                        onClicked: valueBox.isColor ? editor.editColor(index)
-                                                    : editor.editSize(index)
+                    ThinScrollBar {
+                        flickable: list
                     }
                 }
-            }
 
-            ThinScrollBar {
-                flickable: list
+                AcceptCancelItem {
+                    id: buttons
+                    objectName: "acceptCancel"
+                    anchors { bottom: parent.bottom; bottomMargin: 16; horizontalCenter: parent.horizontalCenter }
+                    onUserAccepted: editor.accept()
+                    onUserCancelled: editor.cancel()
+                }
             }
-        }
-
-        AcceptCancelItem {
-            id: buttons
-            objectName: "acceptCancel"
-            anchors { bottom: parent.bottom; bottomMargin: 16; horizontalCenter: parent.horizontalCenter }
-            onUserAccepted: editor.accept()
-            onUserCancelled: editor.cancel()
         }
     }
 

@@ -17,32 +17,6 @@ Rectangle {
     height: 480
     color: "#f4f4f4"
 
-    component PanelButton: Rectangle {
-        id: button
-        property alias text: label.text
-        signal clicked()
-        width: 150
-        height: 56
-        radius: 6
-        color: area.pressed ? "#2c3e50" : "#34495e"
-        Text {
-            id: label
-            anchors.centerIn: parent
-            color: "white"
-            font.pixelSize: 20
-        }
-        MouseArea {
-            id: area
-            anchors.fill: parent
-            onClicked: button.clicked()
-        }
-    }
-
-    component Figure: Text {
-        font.pixelSize: 16
-        textFormat: Text.PlainText
-    }
-
     function close() {
         visible = false
         wifiMon.wpaCheckPeriodSecs = 10
@@ -103,12 +77,12 @@ Rectangle {
         Grid {
             columns: 3
             columnSpacing: 14
-            Figure { text: "Wifi quality: " }
-            Figure { text: "signal level: " }
-            Figure { text: "noise: " }
-            Figure { objectName: "linkQualityText"; text: wifiMon.linkQuality }
-            Figure { objectName: "signalLevelText"; text: wifiMon.signalLevel }
-            Figure { text: "---" }
+            MonitorFigure { text: "Wifi quality: " }
+            MonitorFigure { text: "signal level: " }
+            MonitorFigure { text: "noise: " }
+            MonitorFigure { objectName: "linkQualityText"; text: wifiMon.linkQuality }
+            MonitorFigure { objectName: "signalLevelText"; text: wifiMon.signalLevel }
+            MonitorFigure { text: "---" }
         }
 
         Flow {
@@ -117,12 +91,12 @@ Rectangle {
             visible: false
             width: panel.width - 340
             spacing: 0
-            Figure { id: sampleConnected }
-            Figure { id: sampleSsid; objectName: "sampleSsid" }
-            Figure { id: sampleMac }
-            Figure { id: sampleQuality }
-            Figure { id: sampleSignal }
-            Figure { id: sampleTime }
+            MonitorFigure { id: sampleConnected }
+            MonitorFigure { id: sampleSsid; objectName: "sampleSsid" }
+            MonitorFigure { id: sampleMac }
+            MonitorFigure { id: sampleQuality }
+            MonitorFigure { id: sampleSignal }
+            MonitorFigure { id: sampleTime }
         }
     }
 
@@ -200,12 +174,12 @@ Rectangle {
     Row {
         anchors { bottom: parent.bottom; horizontalCenter: parent.horizontalCenter; margins: 10 }
         spacing: 20
-        PanelButton {
+        MonitorButton {
             objectName: "saveButton"
             text: "Save"
             onClicked: { panel.showBusy(1500); wifiMon.saveWifiStats() }
         }
-        PanelButton {
+        MonitorButton {
             objectName: "autoSaveButton"
             text: panel.autoSaving ? "Auto save" : "No save"
             onClicked: {
@@ -217,7 +191,7 @@ Rectangle {
                     panel.logTimer.start()
             }
         }
-        PanelButton {
+        MonitorButton {
             objectName: "closeButton"
             text: "Close"
             onClicked: panel.close()

@@ -90,37 +90,6 @@ Item {
         }
     }
 
-    component KeyButton: NumericKeyboardButton {
-        width: keyboard.keyWidth
-        height: keyboard.keyHeight
-        labelSize: keyboard.keyLabelSize
-        marginExtension: 2
-        label: ""
-        keycode: ""
-    }
-
-    component CharacterRow: Row {
-        id: characterRow
-        property int row: 0
-        spacing: keyboard.keySpacing
-
-        Repeater {
-            model: keyboard.letterKeys[characterRow.row][0].length
-            KeyButton {
-                objectName: "charKey" + characterRow.row + "_" + index
-                label: keyboard.labelOf(keyboard.keyAt(characterRow.row, index))
-                keycode: keyboard.textOf(keyboard.keyAt(characterRow.row, index))
-            }
-        }
-    }
-
-    component KeyImage: Image {
-        property string normalSource
-        property string pressedSource
-        anchors.centerIn: parent
-        source: parent.pressed ? pressedSource : normalSource
-    }
-
     // Takes the taps between the keys.
     MouseArea2 {
         anchors.fill: parent
@@ -134,15 +103,16 @@ Item {
             id: keys
             spacing: keyboard.keySpacing
 
-            CharacterRow { row: 0 }
+            AlphaCharacterRow { row: 0; board: keyboard }
 
             Row {
                 spacing: keyboard.keySpacing
-                CharacterRow { row: 1 }
-                KeyButton {
+                AlphaCharacterRow { row: 1; board: keyboard }
+                AlphaKeyButton {
+                    board: keyboard
                     objectName: "backspaceKey"
                     keycode: "_back"
-                    KeyImage {
+                    AlphaKeyImage {
                         normalSource: "images/keyboard/backspace_symbol.png"
                         pressedSource: "images/keyboard/backspace_symbol_pressed.png"
                     }
@@ -155,12 +125,13 @@ Item {
                 Column {
                     spacing: keyboard.keySpacing
 
-                    CharacterRow { row: 2 }
+                    AlphaCharacterRow { row: 2; board: keyboard }
 
                     Row {
                         spacing: keyboard.keySpacing
 
-                        KeyButton {
+                        AlphaKeyButton {
+                            board: keyboard
                             id: shiftKey
                             objectName: "shiftKey"
                             reportVki: false
@@ -173,28 +144,32 @@ Item {
                                       : "images/keyboard/shiftKey_symbol_capslock.png"
                             }
                         }
-                        KeyButton {
+                        AlphaKeyButton {
+                            board: keyboard
                             objectName: "modeKey"
                             label: "1#"
                             onClicked: keyboard.keyboard_mode = keyboard.keyboard_mode === 0 ? 1 : 0
                         }
-                        KeyButton {
+                        AlphaKeyButton {
+                            board: keyboard
                             objectName: "spaceKey"
                             width: keyboard.unitsWide(5)
                             keycode: "_space"
                         }
-                        KeyButton {
+                        AlphaKeyButton {
+                            board: keyboard
                             objectName: "leftKey"
                             keycode: "_leftArrow"
-                            KeyImage {
+                            AlphaKeyImage {
                                 normalSource: "images/keyboard/leftKey_symbol.png"
                                 pressedSource: "images/keyboard/leftKey_symbol_pressed.png"
                             }
                         }
-                        KeyButton {
+                        AlphaKeyButton {
+                            board: keyboard
                             objectName: "rightKey"
                             keycode: "_rightArrow"
-                            KeyImage {
+                            AlphaKeyImage {
                                 normalSource: "images/keyboard/rightKey_symbol.png"
                                 pressedSource: "images/keyboard/rightKey_symbol_pressed.png"
                             }
@@ -202,11 +177,12 @@ Item {
                     }
                 }
 
-                KeyButton {
+                AlphaKeyButton {
+                    board: keyboard
                     objectName: "returnKey"
                     height: 2 * keyboard.keyHeight + keyboard.keySpacing
                     keycode: "_return"
-                    KeyImage {
+                    AlphaKeyImage {
                         normalSource: "images/keyboard/returnKey_symbol.png"
                         pressedSource: "images/keyboard/returnKey_symbol_pressed.png"
                     }

@@ -14,47 +14,54 @@ DialogFrame {
     box.width: width - 100
     box.height: height - 100
 
-    Text {
-        objectName: "progressText"
-        anchors { left: parent.left; right: parent.right; leftMargin: 20; rightMargin: 20
-                  bottom: progressBar.top; bottomMargin: 20 }
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        font.pixelSize: 18
-        color: "#646464"
-        text: dialog.theText
-    }
+    // The box's content is made at its first showing.
+    LazyLoader {
+        anchors.fill: parent
 
-    Rectangle {
-        id: progressBar
-        objectName: "progressBar"
-        width: 460
-        height: 36
-        anchors { horizontalCenter: parent.horizontalCenter; top: parent.verticalCenter }
-        radius: height / 2
-        color: "transparent"
-        border { width: 4; color: "#646464" }
+        sourceComponent: Item {
+            Text {
+                objectName: "progressText"
+                anchors { left: parent.left; right: parent.right; leftMargin: 20; rightMargin: 20
+                          bottom: progressBar.top; bottomMargin: 20 }
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                font.pixelSize: 18
+                color: "#646464"
+                text: dialog.theText
+            }
 
-        readonly property real innerWidth: width - 2 * border.width
+            Rectangle {
+                id: progressBar
+                objectName: "progressBar"
+                width: 460
+                height: 36
+                anchors { horizontalCenter: parent.horizontalCenter; top: parent.verticalCenter }
+                radius: height / 2
+                color: "transparent"
+                border { width: 4; color: "#646464" }
 
-        Rectangle {
-            objectName: "progressFill"
-            x: progressBar.border.width
-            y: progressBar.border.width
-            height: progressBar.height - 2 * progressBar.border.width
-            width: progressBar.height
-                   + (progressBar.innerWidth - progressBar.height) * dialog.shownPercent / 100
-            radius: height / 2
-            color: "grey"
-        }
+                readonly property real innerWidth: width - 2 * border.width
 
-        Text {
-            objectName: "percentText"
-            anchors.centerIn: parent
-            font.pixelSize: 18
-            font.bold: true
-            color: uiSkin.pageDotsBorder
-            text: Math.round(dialog.shownPercent) + "%"
+                Rectangle {
+                    objectName: "progressFill"
+                    x: progressBar.border.width
+                    y: progressBar.border.width
+                    height: progressBar.height - 2 * progressBar.border.width
+                    width: progressBar.height
+                           + (progressBar.innerWidth - progressBar.height) * dialog.shownPercent / 100
+                    radius: height / 2
+                    color: "grey"
+                }
+
+                Text {
+                    objectName: "percentText"
+                    anchors.centerIn: parent
+                    font.pixelSize: 18
+                    font.bold: true
+                    color: uiSkin.pageDotsBorder
+                    text: Math.round(dialog.shownPercent) + "%"
+                }
+            }
         }
     }
 }
