@@ -612,12 +612,16 @@ Item {
                     anchors.fill: parent
                 }
 
+                // A reason longer than a narrow bar wraps, and shrinks only if it must.
                 Text {
                     objectName: "mismatchText"
-                    anchors.fill: parent
+                    anchors { fill: parent; margins: 4 }
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     textFormat: Text.StyledText
+                    wrapMode: Text.WordWrap
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: 10
                     color: "black"
                     font.bold: true
                     font.pixelSize: configManager.labelFontSize

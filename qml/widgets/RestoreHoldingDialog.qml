@@ -16,6 +16,7 @@ DialogFrame {
         height: 60
         keycode: ""
         labelSize: 22
+        wrapLabel: true
 
         Rectangle {
             anchors.fill: parent
