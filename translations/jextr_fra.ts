@@ -71,6 +71,21 @@
     </message>
 </context>
 <context>
+    <name>CanbusManager</name>
+    <message>
+        <source>Missing packets error!</source>
+        <translation>Paquets manquants&#xa0;!</translation>
+    </message>
+    <message>
+        <source>File CRC error!</source>
+        <translation>Erreur de CRC du fichier&#xa0;!</translation>
+    </message>
+    <message>
+        <source>File transfer failed:&lt;br&gt;%1&lt;br&gt;%2</source>
+        <translation>Échec du transfert de fichier&#xa0;:&lt;br&gt;%1&lt;br&gt;%2</translation>
+    </message>
+</context>
+<context>
     <name>ConfigurationManager</name>
     <message>
         <source>Reserve Cabinet #%1</source>

@@ -71,6 +71,21 @@
     </message>
 </context>
 <context>
+    <name>CanbusManager</name>
+    <message>
+        <source>Missing packets error!</source>
+        <translation>¡Faltan paquetes!</translation>
+    </message>
+    <message>
+        <source>File CRC error!</source>
+        <translation>¡Error de CRC del archivo!</translation>
+    </message>
+    <message>
+        <source>File transfer failed:&lt;br&gt;%1&lt;br&gt;%2</source>
+        <translation>Fallo en la transferencia del archivo:&lt;br&gt;%1&lt;br&gt;%2</translation>
+    </message>
+</context>
+<context>
     <name>ConfigurationManager</name>
     <message>
         <source>Reserve Cabinet #%1</source>
