@@ -17,6 +17,10 @@ Item {
     property bool rowPressed: false
 
     readonly property bool registryPresent: typeof nfcm !== "undefined" && nfcm !== null
+    // The columns are as wide as their headings need, at least as wide as given.
+    readonly property int tagColumnWidth: Math.max(150, tagHeading.implicitWidth + 10)
+    readonly property int binColumnWidth: Math.max(60, binHeading.implicitWidth + 10)
+    readonly property int productColumnWidth: Math.max(200, productHeading.implicitWidth + 10)
 
     function toggleRow(row, tagnum) {
         if (row === currentIndex) {
@@ -76,42 +80,56 @@ Item {
             source: visible ? "images/closeX.png" : ""
 
             MouseArea2 {
+                id: closeTouch
                 objectName: "hiddenTagsClose"
                 anchors { fill: parent; margins: -15 }
                 onClicked: hiddenTags.visible = false
             }
         }
 
+        // Between the close cross's touch area and as far from the right edge, wrapped
+        // where a language needs more room.
         Text {
             id: title
+            readonly property real sideRoom: closeImage.x + closeImage.width - closeTouch.anchors.margins + 4
             anchors { top: parent.top; topMargin: 10; horizontalCenter: parent.horizontalCenter }
-            height: 24
+            width: parent.width - 2 * sideRoom
+            height: Math.max(24, implicitHeight)
+            horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.WordWrap
             font.pixelSize: 20
             font.bold: true
             color: uiSkin.servicePageTitleFontColor
             text: qsTr("Tags Not Found In Bins") + tro.emptyStr
         }
 
+        // Below the title, and below the close cross's touch area.
         Row {
             id: headerRow
-            anchors { top: title.bottom; topMargin: 30; horizontalCenter: parent.horizontalCenter }
+            anchors { top: title.bottom; horizontalCenter: parent.horizontalCenter
+                      topMargin: Math.max(30, closeImage.y + closeImage.height
+                                              - closeTouch.anchors.margins + 4
+                                              - title.y - title.height) }
             height: 24
 
             Text {
-                width: 150
+                id: tagHeading
+                width: hiddenTags.tagColumnWidth
                 font.pixelSize: 18
                 color: uiSkin.generalFontColor
                 text: qsTr("Tag #") + tro.emptyStr
             }
             Text {
-                width: 60
+                id: binHeading
+                width: hiddenTags.binColumnWidth
                 font.pixelSize: 18
                 color: uiSkin.generalFontColor
                 text: qsTr("Bin #") + tro.emptyStr
             }
             Text {
-                width: 200
+                id: productHeading
+                width: hiddenTags.productColumnWidth
                 font.pixelSize: 18
                 color: uiSkin.generalFontColor
                 text: qsTr("Product") + tro.emptyStr
@@ -149,21 +167,21 @@ Item {
                     anchors { left: parent.left; leftMargin: 4; verticalCenter: parent.verticalCenter }
 
                     Text {
-                        width: 150
+                        width: hiddenTags.tagColumnWidth
                         font.pixelSize: 18
                         color: textColor
                         textFormat: Text.PlainText
                         text: tagnum
                     }
                     Text {
-                        width: 60
+                        width: hiddenTags.binColumnWidth
                         font.pixelSize: 18
                         color: textColor
                         textFormat: Text.PlainText
                         text: binNum
                     }
                     Text {
-                        width: 200
+                        width: hiddenTags.productColumnWidth
                         font.pixelSize: 18
                         color: textColor
                         textFormat: Text.PlainText

@@ -30,13 +30,16 @@ Rectangle {
 
         sourceComponent: Item {
             Image {
+                id: padlock
                 anchors.centerIn: parent
                 source: "images/bigLock.png"
             }
 
+            // White digits on the white padlock could not be read: the count stands on the
+            // dark layer just under the padlock.
             Text {
                 objectName: "countText"
-                anchors { centerIn: parent; verticalCenterOffset: 20 }
+                anchors { top: padlock.bottom; horizontalCenter: parent.horizontalCenter }
                 font.pixelSize: 64
                 font.bold: true
                 color: "white"

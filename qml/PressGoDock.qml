@@ -63,13 +63,19 @@ Rectangle {
                 Text { font.pixelSize: 14; color: "white"; text: cbm.sendQWaterMark }
             }
 
+            // The logo takes what the buttons leave at the far end, never a button's place:
+            // a full dock of network icons leaves the left dock a strip for a smaller logo,
+            // and a portrait bottom dock too little for one.
             Image {
                 id: logo
                 objectName: "logo"
+                readonly property real room: dock.vertical ? dock.height - buttons.height
+                                                           : dock.width - buttons.width
                 x: dock.vertical ? 0 : dock.width - width
                 y: dock.vertical ? dock.height - height : (dock.height - height) / 2
-                width: 90
-                height: 60
+                width: dock.vertical ? 90 : Math.min(90, room)
+                height: dock.vertical ? Math.min(60, room) : 60
+                visible: width >= 40 && height >= 24
                 fillMode: Image.PreserveAspectFit
                 source: "images/swiftPadLogo.png"
 

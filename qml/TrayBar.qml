@@ -525,21 +525,29 @@ Item {
         LazyLoader {
             anchors.fill: parent
 
+            // The check and the cross take the sides the question leaves them, squares as
+            // high as the bar where the bar is wide enough: on a narrow bar they would cover
+            // the question, and a tap on it would hit the cross.
             sourceComponent: Item {
+                id: cancelContent
+                readonly property real side: Math.max(0, Math.min(height,
+                                                    (width - resetText.implicitWidth - 16) / 2))
+                readonly property real iconScale: Math.min(trayBar.portrait ? 0.8 : 1.0, side / 48)
+
                 MouseArea2 {
                     anchors.fill: parent
                 }
 
                 Item {
                     objectName: "cancelCheck"
-                    anchors.left: parent.left
-                    width: parent.height
+                    anchors { left: parent.left; verticalCenter: parent.verticalCenter }
+                    width: cancelContent.side
                     height: parent.height
 
                     Image {
                         anchors.centerIn: parent
                         source: "images/checkmarkGreen.png"
-                        scale: trayBar.portrait ? 0.8 : 1.0
+                        scale: cancelContent.iconScale
                     }
 
                     MouseArea2 {
@@ -552,6 +560,7 @@ Item {
                 }
 
                 Text {
+                    id: resetText
                     anchors.centerIn: parent
                     text: qsTr("Reset?") + tro.emptyStr
                     color: "white"
@@ -560,14 +569,14 @@ Item {
 
                 Item {
                     objectName: "cancelCross"
-                    anchors.right: parent.right
-                    width: parent.height
+                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                    width: cancelContent.side
                     height: parent.height
 
                     Image {
                         anchors.centerIn: parent
                         source: "images/xRed.png"
-                        scale: trayBar.portrait ? 0.8 : 1.0
+                        scale: cancelContent.iconScale
                     }
 
                     MouseArea2 {
@@ -603,12 +612,16 @@ Item {
                     anchors.fill: parent
                 }
 
+                // A reason longer than a narrow bar wraps, and shrinks only if it must.
                 Text {
                     objectName: "mismatchText"
-                    anchors.fill: parent
+                    anchors { fill: parent; margins: 4 }
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     textFormat: Text.StyledText
+                    wrapMode: Text.WordWrap
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: 10
                     color: "black"
                     font.bold: true
                     font.pixelSize: configManager.labelFontSize

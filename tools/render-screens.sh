@@ -37,3 +37,10 @@ render home-fra $landscape --language fra --screen home
 render prompt-fra $landscape --language fra --screen prompt
 render daypart-fra $landscape --language fra --screen daypart
 render grid-landscape-spa $landscape --language spa --screen grid
+
+# Sheets for a reviewer: every screen and dialog the crew and a manager open, in each
+# language, on a landscape and a portrait cabinet.
+for language in eng_USA spa fra; do
+    render "sheet-landscape-$language" $landscape --language "$language" --screen sheet
+    render "sheet-portrait-$language" --ui-id 32 --language "$language" --screen sheet
+done

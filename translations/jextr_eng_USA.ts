@@ -71,6 +71,21 @@
     </message>
 </context>
 <context>
+    <name>CanbusManager</name>
+    <message>
+        <source>Missing packets error!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File CRC error!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File transfer failed:&lt;br&gt;%1&lt;br&gt;%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ConfigurationManager</name>
     <message>
         <source>Reserve Cabinet #%1</source>

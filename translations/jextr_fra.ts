@@ -71,6 +71,21 @@
     </message>
 </context>
 <context>
+    <name>CanbusManager</name>
+    <message>
+        <source>Missing packets error!</source>
+        <translation>Paquets manquants&#xa0;!</translation>
+    </message>
+    <message>
+        <source>File CRC error!</source>
+        <translation>Erreur de CRC du fichier&#xa0;!</translation>
+    </message>
+    <message>
+        <source>File transfer failed:&lt;br&gt;%1&lt;br&gt;%2</source>
+        <translation>Échec du transfert de fichier&#xa0;:&lt;br&gt;%1&lt;br&gt;%2</translation>
+    </message>
+</context>
+<context>
     <name>ConfigurationManager</name>
     <message>
         <source>Reserve Cabinet #%1</source>
@@ -563,7 +578,7 @@ pendant un maintien en cours.</translation>
     <message>
         <source>Invalid fan speed!
 The fan speed must lie from 0 to 100.</source>
-        <translation>Vitesse de ventilateur invalide&#xa0;!
+        <translation>Vitesse de ventilateur non valide&#xa0;!
 La vitesse doit être comprise entre 0 et 100.</translation>
     </message>
     <message>
@@ -580,7 +595,7 @@ le test</translation>
         <source>Service
 Test</source>
         <translation>Test de
-service</translation>
+maintenance</translation>
     </message>
 </context>
 <context>
@@ -617,15 +632,15 @@ service</translation>
     <name>JexErrorController</name>
     <message>
         <source>Master I/O communication loss.</source>
-        <translation>Perte de communication avec la carte I/O maître.</translation>
+        <translation>Perte de communication avec la carte E/S maître.</translation>
     </message>
     <message>
         <source>Master I/O sys config timeout.</source>
-        <translation>Délai dépassé pour la config. système de la carte I/O maître.</translation>
+        <translation>Délai dépassé pour la config. système de la carte E/S maître.</translation>
     </message>
     <message>
         <source>Master I/O sys config error.</source>
-        <translation>Erreur de config. système de la carte I/O maître.</translation>
+        <translation>Erreur de config. système de la carte E/S maître.</translation>
     </message>
     <message>
         <source>Thermocouple \3 shorted.</source>
@@ -673,7 +688,7 @@ service</translation>
     </message>
     <message>
         <source>I/O board \3 communication loss.</source>
-        <translation>Perte de communication avec la carte I/O \3.</translation>
+        <translation>Perte de communication avec la carte E/S \3.</translation>
     </message>
     <message>
         <source>NFC board \2 communication loss.</source>
@@ -923,11 +938,11 @@ service</translation>
     <name>MasterIoManager</name>
     <message>
         <source>I/O Configuration set timed out</source>
-        <translation>Application de la configuration I/O&#xa0;: délai dépassé</translation>
+        <translation>Application de la configuration E/S&#xa0;: délai dépassé</translation>
     </message>
     <message>
         <source>I/O Configuration set error</source>
-        <translation>Erreur d&apos;application de la configuration I/O</translation>
+        <translation>Erreur d&apos;application de la configuration E/S</translation>
     </message>
     <message>
         <source>&lt;b&gt;NFC ERROR!&lt;/b&gt;&lt;br&gt;Auto tray detection disabled!</source>
@@ -1115,7 +1130,7 @@ Appelez le service technique.</translation>
     </message>
     <message>
         <source>PIN #</source>
-        <translation>NIP #</translation>
+        <translation>NIP</translation>
     </message>
     <message>
         <source>Changes pending. Please accept or cancel before re-locking.</source>
@@ -1264,7 +1279,7 @@ Appelez le service technique.</translation>
         <source>Too many failed attempts.
 Call service.</source>
         <translation>Trop de tentatives échouées.
-Appelez le service.</translation>
+Appelez le service technique.</translation>
     </message>
     <message>
         <source>PIN #</source>
@@ -1316,7 +1331,7 @@ Appelez le service.</translation>
     </message>
     <message>
         <source>Changes could not be saved!&lt;br&gt;Try again or call service.</source>
-        <translation>Les modifications n&apos;ont pas pu être enregistrées !&lt;br&gt;Réessayez ou appelez le service.</translation>
+        <translation>Les modifications n&apos;ont pas pu être enregistrées !&lt;br&gt;Réessayez ou appelez le service technique.</translation>
     </message>
 </context>
 <context>
@@ -1338,11 +1353,11 @@ Appelez le service.</translation>
     <name>ServiceListView</name>
     <message>
         <source>Heater test unavailable&lt;br&gt;while timers are active!</source>
-        <translation>Test des résistances indisponible&lt;br&gt;pendant que des minuteries sont actives !</translation>
+        <translation>Test des résistances indisponible&lt;br&gt;avec des minuteries actives&#xa0;!</translation>
     </message>
     <message>
         <source>All service panels unlocked!</source>
-        <translation>Tous les panneaux de service sont déverrouillés !</translation>
+        <translation>Tous les panneaux de maintenance sont déverrouillés !</translation>
     </message>
     <message>
         <source>Preferences</source>
@@ -1420,7 +1435,7 @@ Appelez le service.</translation>
     </message>
     <message>
         <source>Invalid&lt;br&gt;product definition</source>
-        <translation>Définition&lt;br&gt;produit invalide</translation>
+        <translation>Définition&lt;br&gt;produit non valide</translation>
     </message>
     <message>
         <source>Waiting</source>
@@ -1447,11 +1462,11 @@ Appelez le service.</translation>
     </message>
     <message>
         <source>Service Title font color</source>
-        <translation>Couleur du titre des pages de service</translation>
+        <translation>Couleur du titre des pages de maintenance</translation>
     </message>
     <message>
         <source>Service Title font size</source>
-        <translation>Taille du titre des pages de service</translation>
+        <translation>Taille du titre des pages de maintenance</translation>
     </message>
     <message>
         <source>General Panel background color</source>
@@ -1570,11 +1585,11 @@ Appelez le service.</translation>
     </message>
     <message>
         <source>I/O board comm loss.</source>
-        <translation>Perte comm. carte I/O.</translation>
+        <translation>Perte comm. carte E/S.</translation>
     </message>
     <message>
         <source>Primary I/O board comm lost.</source>
-        <translation>Comm. carte I/O principale perdue.</translation>
+        <translation>Comm. carte E/S principale perdue.</translation>
     </message>
     <message>
         <source>Primary UI communication loss.</source>
@@ -1643,7 +1658,7 @@ Appelez le service.</translation>
     </message>
     <message>
         <source>Invalid ID connector!</source>
-        <translation>Connecteur d&apos;ID invalide&#xa0;!</translation>
+        <translation>Connecteur d&apos;ID non valide&#xa0;!</translation>
     </message>
 </context>
 </TS>

@@ -39,7 +39,7 @@
     <name>CabinetSettingsItem</name>
     <message>
         <source>Cabinet Settings</source>
-        <translation>Ajustes del gabinete</translation>
+        <translation>Ajustes del armario</translation>
     </message>
     <message>
         <source>Use-First</source>
@@ -71,6 +71,21 @@
     </message>
 </context>
 <context>
+    <name>CanbusManager</name>
+    <message>
+        <source>Missing packets error!</source>
+        <translation>¡Faltan paquetes!</translation>
+    </message>
+    <message>
+        <source>File CRC error!</source>
+        <translation>¡Error de CRC del archivo!</translation>
+    </message>
+    <message>
+        <source>File transfer failed:&lt;br&gt;%1&lt;br&gt;%2</source>
+        <translation>Fallo en la transferencia del archivo:&lt;br&gt;%1&lt;br&gt;%2</translation>
+    </message>
+</context>
+<context>
     <name>ConfigurationManager</name>
     <message>
         <source>Reserve Cabinet #%1</source>
@@ -93,7 +108,7 @@
     </message>
     <message>
         <source>Hold time:</source>
-        <translation>Tiempo de espera:</translation>
+        <translation>Tiempo de conservación:</translation>
     </message>
     <message>
         <source>Warning time:</source>
@@ -101,7 +116,7 @@
     </message>
     <message>
         <source>Hold Temp:</source>
-        <translation>Temp. de espera:</translation>
+        <translation>Temp. de conservación:</translation>
     </message>
     <message>
         <source>Fan Speed:</source>
@@ -193,7 +208,7 @@ durante la conservación activa.</translation>
     </message>
     <message>
         <source>Hold time:</source>
-        <translation>Tiempo de espera:</translation>
+        <translation>Tiempo de conservación:</translation>
     </message>
     <message>
         <source>Warning time:</source>
@@ -201,7 +216,7 @@ durante la conservación activa.</translation>
     </message>
     <message>
         <source>Hold Temp:</source>
-        <translation>Temp. de espera:</translation>
+        <translation>Temp. de conservación:</translation>
     </message>
     <message>
         <source>Fan Speed:</source>
@@ -423,7 +438,7 @@ durante la conservación activa.</translation>
     </message>
     <message>
         <source>Board</source>
-        <translation>Tarjeta</translation>
+        <translation>Placa</translation>
     </message>
     <message>
         <source>Version</source>
@@ -443,35 +458,35 @@ durante la conservación activa.</translation>
     </message>
     <message>
         <source>Master I/O board</source>
-        <translation>Tarjeta E/S maestra</translation>
+        <translation>Placa E/S maestra</translation>
     </message>
     <message>
         <source>Slave I/O board #1</source>
-        <translation>Tarjeta E/S esclava n.º 1</translation>
+        <translation>Placa E/S esclava n.º 1</translation>
     </message>
     <message>
         <source>Slave I/O board #2</source>
-        <translation>Tarjeta E/S esclava n.º 2</translation>
+        <translation>Placa E/S esclava n.º 2</translation>
     </message>
     <message>
         <source>Slave I/O board #3</source>
-        <translation>Tarjeta E/S esclava n.º 3</translation>
+        <translation>Placa E/S esclava n.º 3</translation>
     </message>
     <message>
         <source>Slave I/O board #4</source>
-        <translation>Tarjeta E/S esclava n.º 4</translation>
+        <translation>Placa E/S esclava n.º 4</translation>
     </message>
     <message>
         <source>Reader board #1</source>
-        <translation>Tarjeta lectora n.º 1</translation>
+        <translation>Placa lectora n.º 1</translation>
     </message>
     <message>
         <source>Reader board #2</source>
-        <translation>Tarjeta lectora n.º 2</translation>
+        <translation>Placa lectora n.º 2</translation>
     </message>
     <message>
         <source>Cabinet Information</source>
-        <translation>Información del gabinete</translation>
+        <translation>Información del armario</translation>
     </message>
     <message>
         <source>Item</source>
@@ -526,7 +541,7 @@ durante la conservación activa.</translation>
     </message>
     <message>
         <source>Hold Temp: </source>
-        <translation>Temp. de espera: </translation>
+        <translation>Temp. de conservación: </translation>
     </message>
     <message>
         <source>Lid Type: </source>
@@ -591,7 +606,7 @@ servicio</translation>
     </message>
     <message>
         <source>Tag #</source>
-        <translation>Etiqueta n.º</translation>
+        <translation>Etiqueta</translation>
     </message>
     <message>
         <source>Bin #</source>
@@ -617,15 +632,15 @@ servicio</translation>
     <name>JexErrorController</name>
     <message>
         <source>Master I/O communication loss.</source>
-        <translation>Pérdida de comunicación con la placa I/O maestra.</translation>
+        <translation>Pérdida de comunicación con la placa E/S maestra.</translation>
     </message>
     <message>
         <source>Master I/O sys config timeout.</source>
-        <translation>Tiempo agotado en la config. de sistema de la placa I/O maestra.</translation>
+        <translation>Tiempo agotado en la config. de sistema de la placa E/S maestra.</translation>
     </message>
     <message>
         <source>Master I/O sys config error.</source>
-        <translation>Error de config. de sistema de la placa I/O maestra.</translation>
+        <translation>Error de config. de sistema de la placa E/S maestra.</translation>
     </message>
     <message>
         <source>Thermocouple \3 shorted.</source>
@@ -673,7 +688,7 @@ servicio</translation>
     </message>
     <message>
         <source>I/O board \3 communication loss.</source>
-        <translation>Pérdida de comunicación con la placa I/O \3.</translation>
+        <translation>Pérdida de comunicación con la placa E/S \3.</translation>
     </message>
     <message>
         <source>NFC board \2 communication loss.</source>
@@ -701,7 +716,7 @@ servicio</translation>
     </message>
     <message>
         <source>Socket timeout error.</source>
-        <translation>Error: tiempo de espera del socket agotado.</translation>
+        <translation>Error: tiempo agotado en el socket.</translation>
     </message>
     <message>
         <source>Datagram too large error. \3</source>
@@ -923,11 +938,11 @@ servicio</translation>
     <name>MasterIoManager</name>
     <message>
         <source>I/O Configuration set timed out</source>
-        <translation>Aplicación de la configuración I/O: tiempo agotado</translation>
+        <translation>Aplicación de la configuración E/S: tiempo agotado</translation>
     </message>
     <message>
         <source>I/O Configuration set error</source>
-        <translation>Error al aplicar la configuración I/O</translation>
+        <translation>Error al aplicar la configuración E/S</translation>
     </message>
     <message>
         <source>&lt;b&gt;NFC ERROR!&lt;/b&gt;&lt;br&gt;Auto tray detection disabled!</source>
@@ -1115,7 +1130,7 @@ Llame al servicio técnico.</translation>
     </message>
     <message>
         <source>PIN #</source>
-        <translation>PIN #</translation>
+        <translation>PIN</translation>
     </message>
     <message>
         <source>Changes pending. Please accept or cancel before re-locking.</source>
@@ -1163,7 +1178,7 @@ Llame al servicio técnico.</translation>
     </message>
     <message>
         <source>Invalid hold time value!</source>
-        <translation>¡Tiempo de espera no válido!</translation>
+        <translation>¡Tiempo de conservación no válido!</translation>
     </message>
     <message>
         <source>Invalid warn time value!</source>
@@ -1179,7 +1194,7 @@ Llame al servicio técnico.</translation>
     </message>
     <message>
         <source>Hold Temp</source>
-        <translation>Temp. de espera</translation>
+        <translation>Temp. de conservación</translation>
     </message>
     <message>
         <source>Product temp</source>
@@ -1187,7 +1202,7 @@ Llame al servicio técnico.</translation>
     </message>
     <message>
         <source>Hold time</source>
-        <translation>Tiempo de espera</translation>
+        <translation>Tiempo de conservación</translation>
     </message>
     <message>
         <source>Warning time</source>
@@ -1338,7 +1353,7 @@ Llame al servicio técnico.</translation>
     <name>ServiceListView</name>
     <message>
         <source>Heater test unavailable&lt;br&gt;while timers are active!</source>
-        <translation>¡Prueba de calentadores no disponible&lt;br&gt;con temporizadores activos!</translation>
+        <translation>¡Prueba de resistencias no disponible&lt;br&gt;con temporizadores activos!</translation>
     </message>
     <message>
         <source>All service panels unlocked!</source>
@@ -1358,7 +1373,7 @@ Llame al servicio técnico.</translation>
     </message>
     <message>
         <source>Cabinet Names</source>
-        <translation>Nombres de gabinetes</translation>
+        <translation>Nombres de armarios</translation>
     </message>
     <message>
         <source>Wi-Fi Networking</source>
@@ -1570,11 +1585,11 @@ Llame al servicio técnico.</translation>
     </message>
     <message>
         <source>I/O board comm loss.</source>
-        <translation>Pérdida com. placa I/O.</translation>
+        <translation>Pérdida com. placa E/S.</translation>
     </message>
     <message>
         <source>Primary I/O board comm lost.</source>
-        <translation>Com. placa I/O principal perdida.</translation>
+        <translation>Com. placa E/S principal perdida.</translation>
     </message>
     <message>
         <source>Primary UI communication loss.</source>

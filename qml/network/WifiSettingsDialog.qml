@@ -41,8 +41,11 @@ Rectangle {
         configManager.scanWifi()
     }
 
-    width: 640
-    height: 400
+    // A portrait screen is 480 wide: there each label stands above its field.
+    readonly property bool narrow: cabinetManager.orientationPortrait === true
+
+    width: narrow ? 460 : 640
+    height: narrow ? 500 : 400
     color: "white"
     border.color: "#003673"
     border.width: 2
@@ -58,7 +61,8 @@ Rectangle {
         y: 16
         spacing: 12
 
-        Row {
+        Flow {
+            width: dialog.width - 40
             spacing: 12
             Text { width: 150; text: qsTr("SSID"); font.pixelSize: 22 }
             Rectangle {
@@ -80,7 +84,8 @@ Rectangle {
             }
         }
 
-        Row {
+        Flow {
+            width: dialog.width - 40
             spacing: 12
             Text { width: 150; text: qsTr("Password"); font.pixelSize: 22 }
             Rectangle {
@@ -103,7 +108,8 @@ Rectangle {
             text: qsTr("WPA Enabled")
         }
 
-        Row {
+        Flow {
+            width: dialog.width - 40
             spacing: 12
             visible: wpaBox.checked
             Text { width: 150; text: qsTr("Identity"); font.pixelSize: 22 }

@@ -64,7 +64,8 @@ Rectangle {
     Text {
         id: number
         anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
-        width: 36
+        // Two-digit zone numbers are wider than one-digit ones.
+        width: Math.max(36, implicitWidth)
         horizontalAlignment: Text.AlignHCenter
         font.pixelSize: 30
         font.bold: true

@@ -12,6 +12,10 @@ Item {
     property bool modified: false
     // The main screen's numeric entry panel; the host hands it over.
     property var inputPanel: null
+    // Where the control temperature may stand on the bottom row, beside the test button.
+    property real controlTempLeft: 6
+    property real controlTempWidth: width - 150
+    property real controlTempBottom: 14
 
     readonly property var layout: layoutFor(cabinetManager.orientationId)
     readonly property var bins: masterIOmanager.binInfoList
@@ -172,8 +176,12 @@ Item {
     }
 
     Text {
-        anchors { left: parent.left; bottom: parent.bottom; leftMargin: 6; bottomMargin: 14 }
+        objectName: "controlTemp"
+        anchors { left: parent.left; bottom: parent.bottom; leftMargin: diag.controlTempLeft
+                  bottomMargin: diag.controlTempBottom }
+        width: diag.controlTempWidth
         font.pixelSize: 20
+        wrapMode: Text.WordWrap
         textFormat: Text.StyledText
         text: qsTr("<b>Control Temp:</b>") + tro.emptyStr + " "
               + masterIOmanager.ambientTemperature + "\u00B0F"

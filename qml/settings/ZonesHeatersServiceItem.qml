@@ -61,10 +61,17 @@ Rectangle {
         text: qsTr("Zone Diagnostics") + tro.emptyStr
     }
 
+    // The pager keeps an 80-pixel strip at the bottom for its lock and page dots: a portrait
+    // page has the height to leave it free; a landscape page sets its control temperature
+    // right of the lock and above the dots.
     HeatersDiagnosticsItem {
         id: diagnostics
         anchors { top: title.bottom; topMargin: 10; left: parent.left; right: parent.right
-                  bottom: parent.bottom; margins: 10 }
+                  bottom: parent.bottom; margins: 10
+                  bottomMargin: cabinetManager.orientationPortrait ? 80 : 10 }
+        controlTempLeft: cabinetManager.orientationPortrait ? 6 : 64
+        controlTempWidth: width - 150 - controlTempLeft
+        controlTempBottom: cabinetManager.orientationPortrait ? 14 : 34
         locked: page.itemLocked
     }
 

@@ -18,6 +18,8 @@ Item {
     property bool autoWidth: false
     property bool autoHeight: false
     property int margins: 10
+    // A label longer than the key wraps inside it, and shrinks only if it must.
+    property bool wrapLabel: false
 
     signal clicked()
     signal pressAndHold()
@@ -37,6 +39,13 @@ Item {
     Text {
         id: caption
         anchors.centerIn: parent
+        width: key.wrapLabel ? key.width - 2 * key.margins : implicitWidth
+        height: key.wrapLabel ? key.height - 4 : implicitHeight
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: key.wrapLabel ? Text.WordWrap : Text.NoWrap
+        fontSizeMode: key.wrapLabel ? Text.Fit : Text.FixedSize
+        minimumPixelSize: 12
         text: key.label
         font.pixelSize: key.labelSize
         color: key.pressed ? "white" : key.textColor

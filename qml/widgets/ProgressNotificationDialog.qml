@@ -33,7 +33,9 @@ DialogFrame {
             Rectangle {
                 id: progressBar
                 objectName: "progressBar"
-                width: 460
+                // Its full width where the box has room for it, as in landscape; inside the box
+                // in portrait.
+                width: Math.min(460, parent.width - 40)
                 height: 36
                 anchors { horizontalCenter: parent.horizontalCenter; top: parent.verticalCenter }
                 radius: height / 2

@@ -6,6 +6,7 @@ NumericKeyboardButton {
     height: 60
     keycode: ""
     labelSize: 22
+    wrapLabel: true
 
     Rectangle {
         anchors.fill: parent

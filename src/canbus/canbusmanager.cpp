@@ -468,7 +468,7 @@ void CanbusManager::processEnd(bool fileEnd)
                                  .arg(kind)
                                  .arg(missing));
         set_totalMissedPackets(m_totalMissedPackets + uint(missing));
-        reportTransferFailure(QStringLiteral("Missing packets error!"));
+        reportTransferFailure(tr("Missing packets error!"));
         if (fileEnd)
             emit receivedFileFailedMpm(kind);
         return;
@@ -497,15 +497,15 @@ void CanbusManager::reportCrcError(int kind, bool fileEnd)
 {
     qDebug() << "CBM - MPM:" << kind << "CRC-32 mismatch, message dropped";
     set_totalCrcErrors(m_totalCrcErrors + 1);
-    reportTransferFailure(QStringLiteral("File CRC error!"));
+    reportTransferFailure(tr("File CRC error!"));
     if (fileEnd && isFileKind(kind))
         emit receivedFileFailedMpm(kind);
 }
 
 void CanbusManager::reportTransferFailure(const QString& reason)
 {
-    emit fileTxFailed(QStringLiteral("File transfer failed:<br>") + m_fileTxfrName
-                      + QStringLiteral("<br>") + reason);
+    // The crew reads it in the screen's language; the name is the sender's, as it stands.
+    emit fileTxFailed(tr("File transfer failed:<br>%1<br>%2").arg(m_fileTxfrName, reason));
 }
 
 void CanbusManager::processRecordStart()

@@ -15,6 +15,7 @@
 #include <QState>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QUdpSocket>
 #include <QtEndian>
 
@@ -1055,6 +1056,38 @@ private slots:
         r.feed(endFrame(12, referenceCrc32(payload)));
         QCOMPARE(r.failTexts.last(),
                  "File transfer failed:<br>" + name + "<br>Missing packets error!");
+    }
+
+    // The crew reads the failure in the screen's language: both texts go through the
+    // translator, the file name as it stands.
+    void transferFailureTextsAreTranslated()
+    {
+        struct MarkingTranslator : QTranslator
+        {
+            QString translate(const char* context, const char* source, const char* = nullptr,
+                              int = -1) const override
+            {
+                return QLatin1String(context) == QLatin1String("CanbusManager")
+                    ? "[" + QString::fromUtf8(source) + "]" : QString();
+            }
+            bool isEmpty() const override { return false; }
+        } translator;
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        Receiver r;
+        const QByteArray payload = QByteArray("/root/a.txt") + '\0' + pattern(88, 8);
+        r.feed(startFrame(12, 100));
+        r.feed(packets(payload));
+        r.feed(endFrame(12, referenceCrc32(payload) ^ 1));
+        r.feed(startFrame(12, 100));
+        r.feed(packets(payload, packets(payload).size() - 1));
+        r.feed(endFrame(12, referenceCrc32(payload)));
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(r.failTexts,
+                 QStringList({ QString("[File transfer failed:<br>%1<br>%2]")
+                                   .replace("%1", "/root/a.txt").replace("%2", "[File CRC error!]"),
+                               QString("[File transfer failed:<br>%1<br>%2]")
+                                   .replace("%1", "/root/a.txt")
+                                   .replace("%2", "[Missing packets error!]") }));
     }
 
     void extendedFrameOnlyResetsSilence()

@@ -162,6 +162,68 @@ private slots:
         QVERIFY2(markers.isEmpty(), qPrintable("place markers differ:\n" + markers.join('\n')));
     }
 
+    // The same idea in the same words: translations/glossary.txt names the rendering of
+    // each word and the renderings not to use for it.
+    void glossaryTermsAreKept_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("French") << "fra";
+        QTest::newRow("Spanish") << "spa";
+    }
+
+    void glossaryTermsAreKept()
+    {
+        QFETCH(QString, language);
+        QFile file(QStringLiteral(JEX_SOURCE_DIR "/translations/glossary.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        struct Rule
+        {
+            QString word;
+            QRegularExpression english;
+            QString rendering;
+            QStringList avoided;
+        };
+        QList<Rule> rules;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+            const QStringList cells = line.split('|');
+            if (line.startsWith('#') || cells.size() != 4 || cells.at(0).trimmed() != language)
+                continue;
+            Rule rule;
+            rule.word = cells.at(1).trimmed();
+            // The English word at the start of a word, in any form ("hold", "Holding").
+            rule.english = QRegularExpression("(?<![\\w/])" + QRegularExpression::escape(rule.word),
+                                              QRegularExpression::CaseInsensitiveOption);
+            rule.rendering = cells.at(2).trimmed();
+            for (const QString& avoided : cells.at(3).split(',', Qt::SkipEmptyParts))
+                rule.avoided << avoided.trimmed();
+            rules << rule;
+        }
+        QVERIFY(rules.size() > 5);
+        const Catalogue written =
+            readTs(QStringLiteral(JEX_SOURCE_DIR "/translations/jextr_") + language + ".ts");
+        QStringList mixed;
+        for (const Message& text : written) {
+            QList<const Rule*> matched;
+            for (const Rule& rule : rules) {
+                if (text.source.contains(rule.english))
+                    matched << &rule;
+            }
+            for (const Rule* rule : matched) {
+                for (const QString& word : rule->avoided) {
+                    // A text that names two ideas may use the other one's word.
+                    const bool another = std::any_of(matched.begin(), matched.end(), [&](const Rule* r) {
+                        return r->rendering.contains(word, Qt::CaseInsensitive); });
+                    for (const QString& form : text.translations) {
+                        if (!another && form.contains(word, Qt::CaseInsensitive))
+                            mixed << text.context + ": " + text.source + " -> " + form + "  ("
+                                    + rule->word + " is " + rule->rendering + ", not " + word + ")";
+                    }
+                }
+            }
+        }
+        QVERIFY2(mixed.isEmpty(), qPrintable("renderings against the glossary:\n" + mixed.join('\n')));
+    }
+
     // The compiled catalogues in the bundle answer with the written renderings.
     void bundleCarriesTheRenderings_data()
     {

@@ -14,11 +14,15 @@
 //   home     the home screen
 //   prompt   the power-interruption prompt, over the grid
 //   daypart  the day-part chooser open, over the grid
+//   sheet    every screen and dialog the crew and a manager open, each as a thumbnail
+//            with its name, on one page for a reviewer
 //
 // Offscreen with the software scene graph unless QT_QPA_PLATFORM says otherwise.
 #include "applicationsetup.h"
 #include "cabinetmanager.h"
 #include "commandlineoptions.h"
+#include "canbusmanager.h"
+#include "masteriomanager.h"
 #include "translator.h"
 #include "common/boardtree.h"
 #include "common/holdingscene.h"
@@ -30,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QQmlContext>
 #include <QQmlError>
 #include <QQuickItem>
@@ -37,10 +42,11 @@
 #include <QQuickWindow>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-const QStringList screens{ "grid", "home", "prompt", "daypart" };
+const QStringList screens{ "grid", "home", "prompt", "daypart", "sheet" };
 const QStringList languages{ "eng_USA", "spa", "fra" };
 
 // Seconds left on each bin's hold, by bin number: -1 leaves the bin ready (or still
@@ -72,7 +78,7 @@ bool parse(const QStringList& arguments, Options* options)
                                       QStringLiteral("eng_USA (default), spa or fra."),
                                       QStringLiteral("ID"), QStringLiteral("eng_USA"));
     const QCommandLineOption screen(QStringLiteral("screen"),
-                                    QStringLiteral("grid, home, prompt or daypart."),
+                                    QStringLiteral("grid, home, prompt, daypart or sheet."),
                                     QStringLiteral("NAME"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("PNG file to write."),
                                  QStringLiteral("FILE"));
@@ -130,6 +136,160 @@ bool setScene(CabinetManager* hub, const QString& screen)
     return true;
 }
 
+// One scene of the sheet: what it is called, how it is opened and how it is closed again.
+struct SheetScene {
+    QString name;
+    std::function<void()> open;
+    std::function<void()> close;
+};
+
+QQuickItem* named(QQuickItem* root, const char* name)
+{
+    return root->findChild<QQuickItem*>(QString::fromLatin1(name));
+}
+
+void setShown(QQuickItem* root, const char* name, bool shown)
+{
+    if (QQuickItem* item = named(root, name))
+        item->setVisible(shown);
+}
+
+// The tray bars of the grid that hold a product.
+QList<QQuickItem*> holdingBars(QQuickItem* root)
+{
+    // Through the visual tree: the grid's repeaters make the bars.
+    QList<QQuickItem*> bars;
+    for (QQuickItem* item : root->childItems()) {
+        const int state = item->property("thestate").toInt();
+        if (item->property("cancelPanelOpen").isValid()
+            && (state == TrayBarSc::TRAY_STATE_STANDARD || state == TrayBarSc::TRAY_STATE_WARNING))
+            bars << item;
+        else
+            bars << holdingBars(item);
+    }
+    return bars;
+}
+
+QList<SheetScene> sheetScenes(CabinetManager* hub)
+{
+    QQuickItem* root = hub->qmlView()->rootObject();
+    QQmlContext* context = hub->qmlView()->rootContext();
+    auto* cbm = context->contextProperty("cbm").value<CanbusManager*>();
+    auto* io = context->contextProperty("masterIOmanager").value<MasterIoManager*>();
+    const auto overlay = [root](const char* name) {
+        return SheetScene{ QString(), [root, name] { setShown(root, name, true); },
+                           [root, name] { setShown(root, name, false); } };
+    };
+    const auto titled = [](const QString& title, SheetScene scene) {
+        scene.name = title;
+        return scene;
+    };
+    QList<SheetScene> list{
+        { "grid", [] {}, [] {} },
+        { "reset asked",
+          [root] { for (QQuickItem* bar : holdingBars(root)) bar->setProperty("cancelPanelOpen", true); },
+          [root] { for (QQuickItem* bar : holdingBars(root)) bar->setProperty("cancelPanelOpen", false); } },
+        { "mismatches",
+          [hub] { for (int bin = 0; bin < 3; ++bin) hub->showProductMismatch(quint8(bin), true, bin + 1); },
+          [hub] { for (int bin = 0; bin < 3; ++bin) hub->showProductMismatch(quint8(bin), false, bin + 1); } },
+        { "day-part chooser", [root] { root->setProperty("dayPartSelectorOpen", true); },
+          [root] { root->setProperty("dayPartSelectorOpen", false); } },
+        titled("pans not in bins", overlay("tagsNotInCabinet")),
+        titled("home", overlay("homeScreen")),
+        titled("lock", overlay("lockScreen")),
+        { "power-interruption prompt", [hub] { hub->set_restoreHoldingFlag(true); },
+          [root, hub] { setShown(root, "restorHoldingDialog", false); hub->set_restoreHoldingFlag(false); } },
+        titled("waiting for restoration", overlay("holdRestorationDialog")),
+        { "over-temperature alarm", [io] { if (io) emit io->ambientTemperatureAlarm(); },
+          [root] { setShown(root, "ambientTempAlarmDialog", false); } },
+        { "file transfer",
+          [cbm] {
+              cbm->set_fileTxfrName(QStringLiteral("jexlfb.tar"));
+              cbm->set_fileTxfrSize(1000);
+              cbm->set_fileTxfrRcvd(500);
+              cbm->set_fileTxfrActive(true);
+          },
+          [cbm] { cbm->set_fileTxfrActive(false); } },
+        { "file transfer failed",
+          [cbm] {
+              emit cbm->fileTxFailed(QCoreApplication::translate("CanbusManager", "File transfer failed:<br>%1<br>%2")
+                                         .arg("menu.txt", QCoreApplication::translate("CanbusManager", "File CRC error!")));
+          },
+          [root] {
+              // Each failure has a box of its own.
+              for (QQuickItem* item : root->findChildren<QQuickItem*>()) {
+                  if (item->z() == 999)
+                      item->setVisible(false);
+              }
+          } },
+        titled("invalid id", overlay("orientationIdDialog")),
+        titled("serial and model numbers", overlay("serialModelNumbersDialog")),
+        titled("Wi-Fi settings", overlay("wifiNetworkConfig")),
+        titled("keyboard", overlay("alphakb")),
+        titled("keypad", overlay("numericKeypad")),
+        titled("numeric entry", overlay("numericInputPanel")),
+        { "cookbook",
+          [root] {
+              QQuickItem* cookbook = named(root, "productsListPanel");
+              QMetaObject::invokeMethod(cookbook, "initializeProductEditView");
+              cookbook->setVisible(true);
+          },
+          [root] { setShown(root, "productsListPanel", false); } },
+    };
+    const QStringList pages{ "preferences", "date and time", "language", "cabinet names",
+                             "networking", "zone diagnostics", "errors log", "password",
+                             "system information", "utilities" };
+    for (int slot = 1; slot <= pages.size(); ++slot) {
+        list << SheetScene{ "settings: " + pages.at(slot - 1),
+                            [root, slot] {
+                                QMetaObject::invokeMethod(named(root, "homeScreen"), "showServicePage",
+                                                          Q_ARG(QVariant, slot));
+                            },
+                            [root] {
+                                if (QQuickItem* pager = named(root, "serviceListView"))
+                                    pager->setVisible(false);
+                                setShown(root, "homeScreen", false);
+                            } };
+    }
+    return list;
+}
+
+// Every scene at half size in rows of four, each with its name under it.
+QImage renderSheet(CabinetManager* hub)
+{
+    QQuickWidget* view = hub->qmlView();
+    const QList<SheetScene> scenes = sheetScenes(hub);
+    const int columns = 4;
+    const QSize thumb(400, 240);
+    const int caption = 28;
+    const int rows = (scenes.size() + columns - 1) / columns;
+    QImage sheet(columns * (thumb.width() + 10) + 10, rows * (thumb.height() + caption + 10) + 10,
+                 QImage::Format_RGB32);
+    sheet.fill(QColor("#e0e0e0"));
+    QPainter painter(&sheet);
+    QFont font = painter.font();
+    font.setPixelSize(16);
+    painter.setFont(font);
+    for (int i = 0; i < scenes.size(); ++i) {
+        scenes.at(i).open();
+        holdingscene::pause(400);
+        // A page that reads its data behind the busy indicator shows once it is done.
+        if (QQuickItem* busy = named(hub->qmlView()->rootObject(), "bwi"))
+            holdingscene::waitFor([busy] { return !busy->isVisible(); }, 5000);
+        const QImage shot = view->grabFramebuffer().scaled(thumb, Qt::KeepAspectRatio,
+                                                           Qt::SmoothTransformation);
+        scenes.at(i).close();
+        holdingscene::pause(100);
+        const QPoint at(10 + (i % columns) * (thumb.width() + 10),
+                        10 + (i / columns) * (thumb.height() + caption + 10));
+        painter.drawImage(at, shot);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(at.x(), at.y() + thumb.height(), thumb.width(), caption),
+                         Qt::AlignCenter, scenes.at(i).name);
+    }
+    return sheet;
+}
+
 int render(const Options& options)
 {
     QStringList arguments{ "jex", "-simulation" };
@@ -169,7 +329,8 @@ int render(const Options& options)
         view->update();
     holdingscene::pause(100);
 
-    const QImage image = view->grabFramebuffer();
+    const QImage image = options.screen == QLatin1String("sheet") ? renderSheet(&hub)
+                                                                   : view->grabFramebuffer();
     if (image.isNull() || !image.save(options.out, "PNG")) {
         fprintf(stderr, "cannot write %s\n", qPrintable(options.out));
         return 1;
