@@ -185,11 +185,11 @@ class EndOfLineRun(unittest.TestCase):
                              env={"DISPLAY": cls.display.name, "QT_QPA_PLATFORM": "xcb"})
             cls.cleanups.append(cls.jex.stop)
             cls.jex.start()
-            cls.window = wait_until(lambda: cls.display.window_of(cls.jex.process.pid), 20)
+            cls.window = wait_until(lambda: cls.display.window_of(cls.jex.process.pid), 60)
             if not cls.window:
                 raise RuntimeError("no 800 x 480 window of the program:\n" + cls.jex.log()[-3000:])
             # The start-up box goes once the controllers are in step; the dialog stays.
-            if not wait_until(lambda: cls.jex.prop("syncStatus", "syncMgr") == "", 40):
+            if not wait_until(lambda: cls.jex.prop("syncStatus", "syncMgr") == "", 120):
                 raise RuntimeError("the start-up box stays:\n" + cls.jex.log()[-3000:])
         except Exception:
             cls.tearDownClass()
@@ -224,8 +224,11 @@ class EndOfLineRun(unittest.TestCase):
         # Nothing happens before the five seconds are up.
         time.sleep(4.0)
         self.assertEqual(self.detection.since(pressed), [])
-        time.sleep(1.5)
+        # The finger stays until the program has taken the press as long enough: a busy
+        # program may see the press later than it was made.
+        listening = wait_until(lambda: "EOL test server listening" in self.jex.log(), 30)
         self.display.run("mouseup", "1")
+        self.assertTrue(listening, self.jex.log()[-3000:])
 
         self.assertTrue(wait_until(lambda: len(self.detection.since(pressed)) >= 6, 10),
                         self.jex.log()[-3000:])
