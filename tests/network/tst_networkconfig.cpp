@@ -292,6 +292,11 @@ private slots:
         waitForTools();
         QCOMPARE(m_board->read("/etc/network/interfaces"), expected);
         QCOMPARE(m_board->read("/etc/network/interfaces.bak"), QByteArray("previous\n"));
+        // The ifup are not waited for: each is seen once it has started.
+        if (wifiEnabled)
+            QTRY_VERIFY(m_board->toolStarts().contains("/sbin/ifup wlan0"));
+        if (ethEnabled)
+            QTRY_VERIFY(m_board->toolStarts().contains("/sbin/ifup eth0"));
         QTest::qWait(200);
         const QStringList starts = m_board->toolStarts();
         QCOMPARE(starts.contains("/sbin/ifup wlan0"), wifiEnabled);
