@@ -37,9 +37,6 @@ const QDateTime kStart(QDate(2024, 6, 1), QTime(8, 0, 5), Qt::UTC);
 const quint32 kJan2024 = 0xE93C7F00;
 // The tree's server: this machine, never one outside.
 const QByteArray kLoopbackServer("ntpServerName=127.0.0.1\n");
-// How long a clock setting may take to show in the tool log: on a busy machine a hub just
-// built still has its start-up work ahead of the two tool runs in its event loop.
-const int kToolRunMs = 30000;
 
 QDateTime utc(int y, int mo, int d, int h, int mi, int s)
 {
@@ -178,7 +175,7 @@ private:
         return QTest::qWaitFor([this] {
             return clockStarts().contains(QStringLiteral("/bin/date 070809102030.11"))
                 && clockStarts().endsWith(kHwclock);
-        }, kToolRunMs);
+        }, 5000);
     }
 
     void waitForNtpReplyHandled(CabinetManager* hub, Responder& responder, int requests)
@@ -382,8 +379,7 @@ private slots:
             QCOMPARE(clockStarts(), QStringList({ "/bin/date 070809102030.11", kHwclock }));
             return;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(clockStarts(), QStringList({ "/bin/date " + argument, kHwclock }),
-                                  kToolRunMs);
+        QTRY_COMPARE(clockStarts(), QStringList({ "/bin/date " + argument, kHwclock }));
         const QDateTime moment = QDateTime::fromString(argument, "MMddhhmmyyyy.ss");
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).toLongLong(),
@@ -407,7 +403,7 @@ private slots:
         hub->setSystemDateTime(utc(2024, 1, 1, 0, 0, 0));
         const bool waited = m_tree.toolStarts().contains("date-ended");
 
-        QTRY_VERIFY_WITH_TIMEOUT(clockStarts().contains(kHwclock), kToolRunMs);
+        QTRY_VERIFY(clockStarts().contains(kHwclock));
         QVERIFY(m_tree.write("/bin/date", standIn));
         QVERIFY(!waited);
         double dateEnded = 0;
@@ -453,8 +449,7 @@ private slots:
         QVERIFY(QFile::rename(hwclock, hwclock + ".off"));
         QVERIFY(Sysroot::findProgram("hwclock").isEmpty());
         hub->setSystemDateTime(utc(2024, 1, 2, 0, 0, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(clockStarts(), QStringList({ "/bin/date 010200002024.00" }),
-                                  kToolRunMs);
+        QTRY_COMPARE(clockStarts(), QStringList({ "/bin/date 010200002024.00" }));
         QVERIFY(QFile::rename(hwclock + ".off", hwclock));
         QCOMPARE(changed.count(), 1);
 
@@ -629,8 +624,7 @@ private slots:
             QCOMPARE(tickTo(hub.get(), kStart.addSecs(15)).size(), 1);
             waitForNtpReplyHandled(hub.get(), responder, 2);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(clockStarts(), QStringList({ "/bin/date 010100002024.00", kHwclock }),
-                                  kToolRunMs);
+        QTRY_COMPARE(clockStarts(), QStringList({ "/bin/date 010100002024.00", kHwclock }));
         QVERIFY(!pending(hub.get()));
         QCOMPARE(updated.count(), 1);
         QCOMPARE(changed.count(), 1);
@@ -714,8 +708,7 @@ private slots:
         QSignalSpy format(hub.get(), &CabinetManager::timeFormatAMPM);
         QSignalSpy dst(hub.get(), &CabinetManager::dstEnabled);
         hub->processSinglePacket(new QByteArray(frame({ 15, 0x07, 0xE8, 2, 29, 0x80 | 13, 30, 0 })));
-        QTRY_COMPARE_WITH_TIMEOUT(clockStarts(), QStringList({ "/bin/date 022913302024.00", kHwclock }),
-                                  kToolRunMs);
+        QTRY_COMPARE(clockStarts(), QStringList({ "/bin/date 022913302024.00", kHwclock }));
         QCOMPARE(updated.count(), 1);
         QCOMPARE(format.count(), 1);
         QCOMPARE(format.at(0).at(0).toBool(), true);
