@@ -92,6 +92,9 @@ void ConfigurationManager::buildNetworkTools()
     connect(&m_networkInfoRefreshTimer, &QTimer::timeout, this,
             &ConfigurationManager::networkInfoRefresh);
     m_networkInfoRefreshTimer.start();
+    // Named, as a child, so that a pending restart can be seen from outside.
+    m_wifiRestartTimer.setParent(this);
+    m_wifiRestartTimer.setObjectName(QStringLiteral("wifiRestartTimer"));
     m_wifiRestartTimer.setSingleShot(true);
 }
 

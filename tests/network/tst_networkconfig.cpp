@@ -58,6 +58,19 @@ class TestNetworkConfig : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(!m_store->networkToolsBusy(), 10000);
     }
 
+    // Every tool the store started has ended, also those it does not wait for (ifup,
+    // the restart chain, the scan), and no restart of Wi-Fi is still to come: nothing
+    // more can start on its own.
+    void waitForStartedTools()
+    {
+        waitForTools();
+        const QTimer* restart = m_store->findChild<QTimer*>(QStringLiteral("wifiRestartTimer"));
+        QVERIFY(restart);
+        QTRY_VERIFY_WITH_TIMEOUT(m_store->findChildren<QProcess*>().isEmpty()
+                                     && !restart->isActive() && !m_store->networkToolsBusy(),
+                                 10000);
+    }
+
     void setWifi(const QString& ssid, const QString& password, const QString& identity,
                  bool wpa)
     {
@@ -292,12 +305,7 @@ private slots:
         waitForTools();
         QCOMPARE(m_board->read("/etc/network/interfaces"), expected);
         QCOMPARE(m_board->read("/etc/network/interfaces.bak"), QByteArray("previous\n"));
-        // The ifup are not waited for: each is seen once it has started.
-        if (wifiEnabled)
-            QTRY_VERIFY(m_board->toolStarts().contains("/sbin/ifup wlan0"));
-        if (ethEnabled)
-            QTRY_VERIFY(m_board->toolStarts().contains("/sbin/ifup eth0"));
-        QTest::qWait(200);
+        waitForStartedTools();
         const QStringList starts = m_board->toolStarts();
         QCOMPARE(starts.contains("/sbin/ifup wlan0"), wifiEnabled);
         QCOMPARE(starts.contains("/sbin/ifup eth0"), ethEnabled);
@@ -386,8 +394,9 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         m_store->reconfigureNetworkDevices();
-        QVERIFY(clock.elapsed() < 500);
+        // Back at once: the slow first tool is still running, nothing after it has started.
         QVERIFY(m_store->networkToolsBusy());
+        QVERIFY(!m_board->toolStarts().contains("/sbin/ifconfig eth0 0.0.0.0"));
         waitForTools();
         QVERIFY2(clock.elapsed() >= 2400, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(ticks > 40, qPrintable(QString::number(ticks)));
@@ -464,7 +473,7 @@ private slots:
             m_store->reLoadNetworkDeviceConfig();
             waitForTools();
         }
-        QTest::qWait(100);
+        waitForStartedTools();
         QVERIFY(m_board->toolStarts().filter("wlan0").isEmpty());
         QVERIFY(m_board->toolStarts().filter("wpa_cli").isEmpty());
         for (int reload = 11; reload <= 12; ++reload) {
@@ -477,7 +486,7 @@ private slots:
                 starts.removeAll("/sbin/route -n");
                 QCOMPARE(starts, restart);
             } else {
-                QTest::qWait(100);
+                waitForStartedTools();
                 QVERIFY(m_board->toolStarts().filter("wlan0").isEmpty());
             }
         }
@@ -489,8 +498,7 @@ private slots:
         m_board->clearToolLog();
         for (int reload = 1; reload <= 10; ++reload)
             m_store->reLoadNetworkDeviceConfig();
-        waitForTools();
-        QTest::qWait(100);
+        waitForStartedTools();
         QVERIFY(m_board->toolStarts().filter("wlan0").isEmpty());
     }
 
@@ -505,7 +513,7 @@ private slots:
         QCOMPARE(m_board->toolStarts(),
                  (QStringList{ "/sbin/ifdown wlan0", "/usr/sbin/wpa_cli -i wlan0 reconfigure",
                                "/sbin/ifup wlan0" }));
-        QTest::qWait(500);
+        waitForStartedTools();
         QCOMPARE(m_board->toolStarts().size(), 3);
         QVERIFY(m_store->findChildren<QProcess*>().isEmpty());
     }
@@ -517,7 +525,8 @@ private slots:
         m_store->resetartWifiNetwork();
         m_store->resetartWifiNetwork();
         QTRY_VERIFY(m_board->toolStarts().contains("/sbin/ifup wlan0"));
-        QTest::qWait(600);
+        waitForStartedTools();
+        QCOMPARE(m_board->toolStarts().filter("wpa_cli").size(), 2);
         QCOMPARE(m_board->toolStarts().filter("ifup").size(), 1);
     }
 
@@ -530,8 +539,7 @@ private slots:
         QVERIFY(text.contains("\"ssid\": \"Kitchen\""));
         QVERIFY(text.contains("\"ssid\": \"Office\""));
         m_store->scanWifi();
-        QTest::qWait(300);
-        QTRY_VERIFY(m_store->findChildren<QProcess*>().isEmpty());
+        waitForStartedTools();
         QCOMPARE(changed.count(), 1);
 
         QVERIFY(m_board->replaceTool("/usr/sbin/iwlist", "echo 'wlan0     No scan results'"));
