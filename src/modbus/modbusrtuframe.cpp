@@ -101,6 +101,23 @@ ModbusRtuFrame::Check ModbusRtuFrame::check(const Request& req, const QList<quin
     return Complete;
 }
 
+int ModbusRtuFrame::lateReplyLength(const Request& req, const char* buf, int count)
+{
+    if (count < 2 || byteAt(buf, 0) != req.node || (byteAt(buf, 1) & 0x7F) == req.functionCode)
+        return 0;
+    if (count < 3)
+        return -1;
+    const int length = expectedLength(buf, count);
+    if (length < 0)
+        return 0;
+    if (count < length)
+        return -1;
+    const int crc = qrxCrc(buf, length - 2);
+    const bool sound = byteAt(buf, length - 2) == (crc & 0xFF)
+        && byteAt(buf, length - 1) == ((crc >> 8) & 0xFF);
+    return sound ? length : 0;
+}
+
 bool ModbusRtuFrame::echoMatches(const Request& req, const QList<quint16>& values,
                                  const char* buf)
 {

@@ -47,6 +47,11 @@ public:
     static Check check(const Request& req, const QList<quint16>& values, const char* buf,
                        int count, quint16* computedCrc = nullptr);
 
+    // A whole frame with a sound checksum from the request's node but for another function:
+    // a reply that came too late for an earlier request. Returns its length; 0 when the
+    // bytes are no such frame, -1 while they may still become one.
+    static int lateReplyLength(const Request& req, const char* buf, int count);
+
     static bool isException(const char* buf) { return (static_cast<quint8>(buf[1]) & 0x80) != 0; }
 
     // Stores the registers of a complete read reply into `values`, at most as many as

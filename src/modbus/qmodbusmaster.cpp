@@ -418,6 +418,8 @@ void QModbusMaster::pollResponseCompleteness()
         readPortIntoBuffer();
 
     const ModbusRtuFrame::Request req = frameRequest();
+    if (!dropLateReplies(req))
+        return;
     const char* buf = m_rxBuffer.constData();
     if (m_rxCount > 3 && static_cast<quint8>(buf[0]) == req.node
         && (static_cast<quint8>(buf[1]) & 0x7F) == req.functionCode
@@ -443,6 +445,27 @@ void QModbusMaster::pollResponseCompleteness()
     }
     rejectReply(check, crc);
     emit sigResponseNoHope();
+}
+
+// A reply that missed its own request's time-out can arrive while the next request waits;
+// it is dropped, and the wait for the awaited reply goes on. False while such a frame is
+// still arriving.
+bool QModbusMaster::dropLateReplies(const ModbusRtuFrame::Request& req)
+{
+    for (;;) {
+        const int late = ModbusRtuFrame::lateReplyLength(req, m_rxBuffer.constData(), m_rxCount);
+        if (late < 0)
+            return false;
+        if (late == 0)
+            return true;
+        const QString dropped = hexBytes(m_rxBuffer.constData(), late, QStringLiteral(" "));
+        qInfo() << "Modbus: late reply dropped while waiting for function" << req.functionCode
+                << "of node" << req.node << ":" << dropped;
+        if (m_logEnabled)
+            emit logData(QStringLiteral("LATE ") + timeStamp() + QStringLiteral(" < ") + dropped);
+        m_rxCount -= late;
+        memmove(m_rxBuffer.data(), m_rxBuffer.constData() + late, size_t(m_rxCount));
+    }
 }
 
 void QModbusMaster::rejectReply(ModbusRtuFrame::Check check, quint16 computedCrc)

@@ -127,6 +127,7 @@ private:
     bool routedToFake() const;
     void writeToPort(int len);
     void readPortIntoBuffer();
+    bool dropLateReplies(const ModbusRtuFrame::Request& req);
     void rejectReply(ModbusRtuFrame::Check check, quint16 computedCrc);
     void logReply(bool good);
     QString sendLine(int len) const;

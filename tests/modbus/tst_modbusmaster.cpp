@@ -74,6 +74,8 @@ private slots:
     void readCompletesAtExactLength();
     void rejectedReplies_data();
     void rejectedReplies();
+    void lateReplyIsDroppedAndTheWaitGoesOn_data();
+    void lateReplyIsDroppedAndTheWaitGoesOn();
     void lateReadReplyNeverReportsWriteAsGood();
     void exceptionReplyKeepsLinkAlive();
     void retriesThenTimeout();
@@ -204,8 +206,8 @@ void TestModbusMaster::rejectedReplies_data()
     QTest::newRow("other node") << readReply(2, { 1, 2, 3 }) << QStringLiteral("IC: 2");
     QTest::newRow("bad crc") << badCrc
                              << QStringLiteral("Bad CRC: 1, 3, 13,") + QString::number(crc, 16);
-    QTest::newRow("write echo for a read") << withCrc(hex("01 06 00 0D 00 01"))
-                                           << QStringLiteral("Bad function: 1, 3, 13,6");
+    QTest::newRow("write echo for a read, its checksum broken")
+        << hex("01 06 00 0D 00 01 00 00") << QStringLiteral("Bad function: 1, 3, 13,6");
     QTest::newRow("fewer registers than asked") << readReply(1, { 1, 2 })
                                                 << QStringLiteral("Bad byte count: 1, 3, 13,4");
     QTest::newRow("more registers than asked") << readReply(1, { 1, 2, 3, 4 })
@@ -232,6 +234,35 @@ void TestModbusMaster::rejectedReplies()
     QCOMPARE(bus.sent.count(), 1);
 }
 
+// A write that timed out is answered late, while a read waits: the late echo is dropped and
+// the read still gets its own reply (else the requester of the read, the start-up
+// configuration among them, would hear of an error that was none).
+void TestModbusMaster::lateReplyIsDroppedAndTheWaitGoesOn_data()
+{
+    QTest::addColumn<QByteArray>("late");
+    QTest::newRow("write echo") << withCrc(hex("01 06 00 01 00 05"));
+    QTest::newRow("multiple write echo") << withCrc(hex("01 10 00 04 00 02"));
+    QTest::newRow("exception to a write") << withCrc(hex("01 86 02"));
+}
+
+void TestModbusMaster::lateReplyIsDroppedAndTheWaitGoesOn()
+{
+    QFETCH(QByteArray, late);
+    Bus bus;
+    QModbusPollInfo info(1, nullptr);
+    QSignalSpy good(&info, &QModbusPollInfo::pollReplyGood);
+    QSignalSpy error(&info, &QModbusPollInfo::pollReplyError);
+    QCOMPARE(bus.master.holdingRegistersRead(1, 0, 1, 0, &info), qint8(0));
+    // In pieces, as a line delivers it, then the awaited reply in the same chunk as its end.
+    bus.master.fakeResponseReceive(late.left(2));
+    QCOMPARE(info.get_state(), int(QMBS_REQUEST_ISSUED));
+    bus.master.fakeResponseReceive(late + readReply(1, { 42 }));
+    QCOMPARE(error.count(), 0);
+    QCOMPARE(good.count(), 1);
+    QCOMPARE(info.values, QList<quint16>({ 42 }));
+    QCOMPARE(bus.master.get_errorsCount(), 0);
+}
+
 void TestModbusMaster::lateReadReplyNeverReportsWriteAsGood()
 {
     Bus bus;
@@ -249,8 +280,10 @@ void TestModbusMaster::lateReadReplyNeverReportsWriteAsGood()
     single.values = { 3 };
     QCOMPARE(bus.master.holdingRegistersWrite(1, 12, 1, 0, &single), qint8(0));
     QTRY_COMPARE(single.get_state(), int(QMBS_REQUEST_ISSUED));
+    // A read reply is no echo of this write: dropped as late, and the write times out.
     bus.master.fakeResponseReceive(readReply(1, { 3 }));
-    QCOMPARE(single.get_state(), int(QMBS_ERROR_RETURNED));
+    QCOMPARE(single.get_state(), int(QMBS_REQUEST_ISSUED));
+    QTRY_COMPARE(single.get_state(), int(QMBS_REPLY_TIMEDOUT));
 
     QModbusPollInfo again(1, nullptr);
     again.values = { 3 };

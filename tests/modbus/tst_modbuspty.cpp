@@ -155,9 +155,10 @@ void TestModbusPty::lateReplyNeverPassesForTheNextRequest()
     line.master->holdingRegistersRead(1, 5, 1, 0, &read);
     line.master->holdingRegistersWrite(1, 6, 1, 0, &write);
     QTRY_COMPARE(read.get_state(), int(QMBS_REPLY_TIMEDOUT));
-    // The read's reply comes while the write waits: it must not count as the echo.
-    QTRY_COMPARE(write.get_state(), int(QMBS_ERROR_RETURNED));
-    QVERIFY(line.master->get_lastErrorInfo().startsWith("Bad function: 1, 6, 6,3"));
+    // The read's reply comes while the write waits: it must not count as the echo, nor
+    // spoil the write, whose own echo follows.
+    QTRY_COMPARE(write.get_state(), int(QMBS_GOOD_REPLY_FOUND));
+    QCOMPARE(line.master->get_errorsCount(), 0);
 }
 
 void TestModbusPty::wrongNodeAndException()
