@@ -539,7 +539,7 @@ private slots:
         unlock(rig, 0, kServiceCode);
         pressButton(rig, "addButton");
         QQuickItem* editor = productEditor(rig);
-        QVERIFY(editor->isVisible());
+        QTRY_VERIFY(editor->isVisible());
         QCOMPARE(text(child(editor, "nameField"), "value"), QString());
         QCOMPARE(text(child(editor, "holdTimeField"), "value"), QString("00:30:00"));
         QCOMPARE(text(child(editor, "warningTimeField"), "value"), QString("00:05:00"));
@@ -664,7 +664,7 @@ private slots:
         // The next group starts without the fan speed Nuggets brought into this one: every
         // product may join it.
         pressButton(rig, "addButton");
-        QVERIFY(editor->isVisible());
+        QTRY_VERIFY(editor->isVisible());
         QCOMPARE(editor->property("fanFilter").toInt(), 0);
         QCOMPARE(child(list, "productRow0")->property("selectable").toBool(), true);
         QCOMPARE(child(list, "productRow1")->property("selectable").toBool(), true);

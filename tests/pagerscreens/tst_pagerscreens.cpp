@@ -104,7 +104,7 @@ class tst_PagerScreens : public QObject
         const QByteArray button = "chooserButton" + QByteArray::number(slot - 1);
         tap(rig, child(settingsPager(rig), button.constData()));
         QTRY_COMPARE(currentSlot(rig), slot);
-        QVERIFY(!child(settingsPager(rig), "pageChooser")->isVisible());
+        QTRY_VERIFY(!child(settingsPager(rig), "pageChooser")->isVisible());
         // The Errors Log page reads the log behind the busy indicator.
         QTRY_VERIFY(!rig.visible("bwi"));
     }

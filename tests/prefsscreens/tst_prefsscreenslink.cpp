@@ -166,6 +166,9 @@ class tst_PrefsScreensLink : public QObject
             return nullptr;
         qputenv("JEX_CAN", m_can.toLatin1());
         std::unique_ptr<PageRig> rig(new PageRig(uiId));
+        // A secondary's start ends with the primary's refresh: settings, files, then the
+        // reload, which must not land after a test has read config.txt.
+        QSignalSpy reloaded(rig->hub.get(), &CabinetManager::zqUpdateReloadFiles);
         quickStartUp(rig->hub.get(), 20000, 200);
         auto* sync = rig->hub->findChild<MasterSync*>(QStringLiteral("syncMgr"));
         const bool found = QTest::qWaitFor([&] {
@@ -173,7 +176,12 @@ class tst_PrefsScreensLink : public QObject
         }, 30000);
         if (!found)
             return nullptr;
-        QTest::qWait(2000);
+        if (uiId == 1)
+            QTest::qWait(2000);
+        else if (!QTest::qWaitFor([&] { return !reloaded.isEmpty(); }, 30000))
+            return nullptr;
+        // What the reload queued (the menu's fingerprint) is handled before going on.
+        QCoreApplication::processEvents();
         listener.clear();
         if (!rig->mount(page))
             return nullptr;
