@@ -292,9 +292,12 @@ class EndOfLineRun(unittest.TestCase):
                                           "zone": zone, "heaterIndex": heater},
                                          "HeaterTestResponse")
                 self.assertEqual(reply, dict(expected, event="HeaterTestResponse"))
-        # The two heaters that passed are at 300; the others keep theirs (off in a run).
+        # The two heaters that passed are at 300; the others keep theirs (off in a run). The
+        # board hears it with the next set-point write, which a busy program sends later.
+        wanted = [0] * 8 + [300] * 2
+        wait_until(lambda: sorted(self.set_point_frames()[-1]) == wanted, 60)
         frames = self.set_point_frames()
-        self.assertEqual(sorted(frames[-1]), [0] * 8 + [300] * 2, frames[-1])
+        self.assertEqual(sorted(frames[-1]), wanted, frames[-1])
 
     def test_6_all_zones_on_then_disconnect_restores(self):
         reply = self.station.ask({"event": "TurnOnAllZones", "command": "Start"},
