@@ -54,7 +54,8 @@ rm -rf "$JEX_TEST_FOLDER"
 exit "$rc"
 '
 
-if unshare --pid --mount --net --fork --kill-child --mount-proc true 2>/dev/null; then
+# Only where a namespace of our own can also bring its loopback up.
+if unshare --pid --mount --net --fork --kill-child --mount-proc ip link set lo up 2>/dev/null; then
     exec unshare --pid --mount --net --fork --kill-child --mount-proc -- sh -c "$init" testguard "$@"
 fi
 
