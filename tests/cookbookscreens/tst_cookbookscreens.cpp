@@ -5,6 +5,7 @@
 // yes/no dialog. What counts is what reaches the edit copies, the files and the queue of
 // messages to the other controller.
 #include "mainscreen/screentest.h"
+#include "common/showframe.h"
 #include "common/logcapture.h"
 #include "configurationmanager.h"
 #include "daypartmanager.h"
@@ -877,6 +878,7 @@ private slots:
         unlock(rig, 2, kManagerCode);
         QQuickItem* tray = child(part(rig, "dayPartPage1"), "tray1_0");
         QVERIFY(tray);
+        rig.showFrame();
         const QPoint centre =
             tray->mapToScene(QPointF(tray->width() / 2, tray->height() / 2)).toPoint();
         for (bool accept : { false, true }) {

@@ -4,6 +4,7 @@
 // automatic import at start-up reported the same way; the day-part pages' tray rules and
 // the chooser's choice reaching the day parts' edit table.
 #include "daypartmanager.h"
+#include "common/showframe.h"
 #include "menumanager.h"
 #include "mainscreen/screentest.h"
 #include "menu/menufilegenerator.h"
@@ -199,6 +200,7 @@ class tst_DayPartScreens : public QObject
     template <typename Done>
     static bool holdAt(ScreenRig& rig, const QQuickItem* item, QPointF at, Done done)
     {
+        rig.showFrame();
         const QPoint point = item->mapToScene(at).toPoint();
         QTest::mousePress(rig.view(), Qt::LeftButton, Qt::NoModifier, point);
         const bool seen = QTest::qWaitFor(done, 5000);
@@ -214,6 +216,7 @@ class tst_DayPartScreens : public QObject
 
     static void tapAt(ScreenRig& rig, const QQuickItem* item, QPointF at)
     {
+        rig.showFrame();
         const QPoint point = item->mapToScene(at).toPoint();
         QTest::mouseClick(rig.view(), Qt::LeftButton, Qt::NoModifier, point);
         QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "cabinetmanager.h"
+#include "common/showframe.h"
 #include "common/boardtree.h"
 #include "common/qmlwarnings.h"
 #include "common/quickstartup.h"
@@ -80,6 +81,7 @@ class tst_ErrorLogPage : public QObject
     void tap(QQuickItem* target)
     {
         QVERIFY(target);
+        showFrame(m_view.get());
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }

@@ -3,6 +3,7 @@
 // and the real IO-board manager behind them: they load without a QML warning, and a
 // tap does what the page promises.
 #include "bininfo.h"
+#include "common/showframe.h"
 #include "cabinetconfiguration.h"
 #include "masteriomanager.h"
 #include "qmodbuspollinfo.h"
@@ -204,6 +205,7 @@ struct Screen {
     void tap(QQuickItem* item)
     {
         QVERIFY(item);
+        showFrame(&widget);
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(&widget, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         QCoreApplication::processEvents();

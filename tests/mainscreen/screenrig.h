@@ -13,6 +13,7 @@
 #include "common/canqueue.h"
 #include "common/itembelow.h"
 #include "common/quickstartup.h"
+#include "common/showframe.h"
 #include "common/testmenu.h"
 #include "common/warningcollector.h"
 
@@ -72,6 +73,7 @@ public:
     // A tap on the middle of an item.
     void tapItem(const QQuickItem* item) const
     {
+        showFrame();
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         QCoreApplication::processEvents();
@@ -145,13 +147,17 @@ public:
         return trayRect(binOnThisController / perZone, binOnThisController % perZone);
     }
 
+    void showFrame() const { ::showFrame(view()); }
+
     void tap(const QPointF& panelPoint) const
     {
+        showFrame();
         QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, toScreen(panelPoint));
     }
 
     void press(const QPointF& panelPoint) const
     {
+        showFrame();
         QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, toScreen(panelPoint));
     }
 

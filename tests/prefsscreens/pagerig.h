@@ -4,6 +4,7 @@
 #include "cabinetmanager.h"
 #include "common/itembelow.h"
 #include "common/quickstartup.h"
+#include "common/showframe.h"
 #include "common/warningcollector.h"
 
 #include <QCoreApplication>
@@ -128,8 +129,7 @@ public:
     {
         if (!target || !target->isVisible())
             return false;
-        // Positioners place what just became visible when the next frame is made.
-        hub->qmlView()->grabFramebuffer();
+        showFrame(hub->qmlView());
         const QPointF centre =
             target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(hub->qmlView(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());

@@ -7,6 +7,7 @@
 // points. What the program did is read from outside: its files, and its cloud events on
 // its private system bus.
 #include "../cloudrun/programrun.h"
+#include "common/showframe.h"
 #include "cabinetmanager.h"
 #include "common/boardtree.h"
 #include "menu/menufilegenerator.h"
@@ -175,6 +176,7 @@ bool tst_SettingsRun::tap(const QString& path)
         qWarning() << path << "is not on the screen";
         return false;
     }
+    showFrame(m_twin->qmlView());
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     const QPoint point = centre.toPoint();
     QTest::mouseClick(m_twin->qmlView(), Qt::LeftButton, {}, point);
