@@ -168,14 +168,15 @@ private:
     }
 
     // A clock setting that must run: once its pair is in the log, every earlier request
-    // that was going to run has run too.
+    // that was going to run has run too. Two stand-in scripts start on the way, which on a
+    // loaded machine can take seconds.
     bool fence(CabinetManager* hub)
     {
         hub->setSystemDateTime(utc(2030, 7, 8, 9, 10, 11));
         return QTest::qWaitFor([this] {
             return clockStarts().contains(QStringLiteral("/bin/date 070809102030.11"))
                 && clockStarts().endsWith(kHwclock);
-        }, 5000);
+        }, 30000);
     }
 
     void waitForNtpReplyHandled(CabinetManager* hub, Responder& responder, int requests)

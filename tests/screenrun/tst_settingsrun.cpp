@@ -7,15 +7,16 @@
 // points. What the program did is read from outside: its files, and its cloud events on
 // its private system bus.
 #include "../cloudrun/programrun.h"
-#include "common/showframe.h"
 #include "cabinetmanager.h"
 #include "common/boardtree.h"
+#include "common/showframe.h"
 #include "menu/menufilegenerator.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonObject>
 #include <QProcess>
 #include <QQuickItem>
@@ -116,6 +117,8 @@ private:
     QQuickItem* item(const QString& path) const;
     // A touch on the middle of an item, for the program and its twin.
     bool tap(const QString& path);
+    QImage programImage();
+    bool programShows(const QRect& area);
     bool typeCode(const QString& code);
     // Letters typed on the on-screen keyboard, then its return key.
     bool typeText(const QString& text);
@@ -141,6 +144,25 @@ QString tst_SettingsRun::findWindow()
             return window;
     }
     return QString();
+}
+
+// The share of pixels of two images of one size that differ by more than a shade.
+static double differingShare(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int d = qAbs(qRed(lineA[x]) - qRed(lineB[x]))
+                + qAbs(qGreen(lineA[x]) - qGreen(lineB[x]))
+                + qAbs(qBlue(lineA[x]) - qBlue(lineB[x]));
+            if (d > 48)
+                ++differing;
+        }
+    }
+    const int all = a.width() * a.height();
+    return all > 0 ? double(differing) / all : 0.0;
 }
 
 // The first visible item of that name under `scope`, in the visual tree (items made by a
@@ -177,13 +199,47 @@ bool tst_SettingsRun::tap(const QString& path)
         return false;
     }
     showFrame(m_twin->qmlView());
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    const QPoint point = centre.toPoint();
+    const QRect area = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()))
+                           .toAlignedRect()
+                           .intersected(QRect(0, 0, 800, 480));
+    if (!programShows(area)) {
+        qWarning() << path << "is not on the program's screen";
+        return false;
+    }
+    const QPoint point = area.center();
     QTest::mouseClick(m_twin->qmlView(), Qt::LeftButton, {}, point);
     m_display.xdotool({ "mousemove", "--window", m_window, QString::number(point.x()),
                         QString::number(point.y()), "click", "1" });
-    QTest::qWait(300);
+    // A call answered by the program's event loop: the click is handled by then.
+    m_run.property(QStringLiteral("configManager"), QStringLiteral("productsEditEnabled"));
     return true;
+}
+
+// The program's window as the X server has it.
+QImage tst_SettingsRun::programImage()
+{
+    QProcess capture;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display.name);
+    capture.setProcessEnvironment(env);
+    capture.start(QStringLiteral("sh"), { "-c", "xwd -silent -id \"$1\" | xwdtopnm 2>/dev/null",
+                                         "sh", m_window });
+    if (!capture.waitForFinished(30000))
+        return QImage();
+    return QImage::fromData(capture.readAllStandardOutput(), "PPM");
+}
+
+// Whether the program draws `area` as its twin does: a finger on the program's glass
+// touches what it sees, so a touch waits until the program shows the item it is for.
+// Text may be drawn a shade apart by the two window systems.
+bool tst_SettingsRun::programShows(const QRect& area)
+{
+    const QImage twin =
+        m_twin->qmlView()->grabFramebuffer().copy(area).convertToFormat(QImage::Format_RGB32);
+    return QTest::qWaitFor([&] {
+        const QImage shown = programImage().copy(area).convertToFormat(QImage::Format_RGB32);
+        return shown.size() == twin.size() && differingShare(shown, twin) <= 0.02;
+    }, 30000);
 }
 
 bool tst_SettingsRun::typeCode(const QString& code)
