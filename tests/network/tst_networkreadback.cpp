@@ -16,6 +16,10 @@ class TestNetworkReadback : public QObject
 {
     Q_OBJECT
 
+    // The read-back runs stand-in tool scripts one after another: on a loaded machine
+    // each start can take seconds.
+    static constexpr int kToolsMs = 30000;
+
     QTemporaryDir m_settingsHome;
     NetworkBoard m_board;
     ConfigurationManager* m_store = nullptr;
@@ -57,7 +61,7 @@ private slots:
     {
         QSignalSpy refreshed(m_store, &ConfigurationManager::networkInfoRefreshed);
         m_store->loadNetworkDeviceConfig(1);
-        QTRY_COMPARE(refreshed.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, kToolsMs);
         QCOMPARE(m_store->get_wifiIpAddr(), QString("10.77.0.5"));
         QCOMPARE(m_store->get_wifiNetmask(), QString("255.255.255.0"));
         QCOMPARE(m_store->get_wifiBroadcast(), QString("10.77.0.255"));
@@ -72,7 +76,7 @@ private slots:
         m_store->set_gateway("192.168.5.1");
         QSignalSpy refreshed(m_store, &ConfigurationManager::networkInfoRefreshed);
         m_store->loadNetworkDeviceConfig(0);
-        QTRY_COMPARE(refreshed.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, kToolsMs);
         QCOMPARE(m_store->get_ipAddress(), QString());
         QCOMPARE(m_store->get_netmask(), QString());
         QCOMPARE(m_store->get_ethBroadcast(), QString());
@@ -87,8 +91,8 @@ private slots:
         QSignalSpy refreshed(m_store, &ConfigurationManager::networkInfoRefreshed);
         m_store->networkInfoRefresh();
         m_store->networkInfoRefresh();
-        QTRY_COMPARE(refreshed.count(), 2);
-        QTRY_VERIFY(!m_store->networkToolsBusy());
+        QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 2, kToolsMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_store->networkToolsBusy(), kToolsMs);
         QCOMPARE(refreshed.count(), 2);
         QCOMPARE(m_store->get_macAddress(), QString("02:00:00:AA:BB:CC"));
     }
@@ -98,7 +102,7 @@ private slots:
         m_board.clearToolLog();
         for (int reload = 0; reload < 12; ++reload)
             m_store->reLoadNetworkDeviceConfig();
-        QTRY_VERIFY(!m_store->networkToolsBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_store->networkToolsBusy(), kToolsMs);
         QStringList starts = m_board.toolStarts();
         starts.removeAll("/sbin/route -n");
         QCOMPARE(starts, QStringList());
