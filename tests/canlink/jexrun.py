@@ -82,8 +82,13 @@ def ip(*args):
     return subprocess.run(["ip"] + list(args), capture_output=True, text=True, timeout=10)
 
 
+# The suite runs on loaded two-core machines beside another suite: every wait for an event
+# is given at least this long. It ends as soon as the event is there.
+MIN_WAIT = 20
+
+
 def wait_until(predicate, timeout, step=0.05):
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + max(timeout, MIN_WAIT)
     while True:
         value = predicate()
         if value or time.monotonic() > deadline:

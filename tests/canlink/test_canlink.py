@@ -245,7 +245,7 @@ class Primary(unittest.TestCase):
             with self.subTest(name):
                 missed0, crc0 = self.prop("totalMissedPackets"), self.prop("totalCrcErrors")
                 result = peer_cli(self.group, self.port, "file", "--sender", 2, "--kind", 19,
-                                  "--ack-timeout", "1", *options, "@" + path)
+                                  "--ack-timeout", "5", *options, "@" + path)
                 lines = result.stdout.splitlines()
                 self.assertEqual([int(l.split()[1].rstrip(":")) for l in lines if "acked" in l],
                                  acked, result.stdout + result.stderr)
@@ -474,7 +474,7 @@ class Pair(unittest.TestCase):
                 with open(data, "wb") as f:
                     f.write(payload(path, b"p,1,Evil,1,1,1,1,None,Normal,1,0\n"))
                 result = peer_cli(self.group, self.port, "file", "--sender", 1, "--kind", kind,
-                                  "--ack-timeout", "1", *options, "@" + data)
+                                  "--ack-timeout", "5", *options, "@" + data)
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
                 self.assertTrue(wait_until(lambda: logged in mirror.log(), 5),
                                 mirror.log()[-2000:])

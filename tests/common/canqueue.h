@@ -11,10 +11,10 @@
 inline bool holdCanQueue(CabinetManager* hub)
 {
     auto* cbm = hub->findChild<CanbusManager*>(QStringLiteral("cbm"));
-    if (!cbm || !QTest::qWaitFor([cbm] { return cbm->isRunning(); }, 5000))
+    if (!cbm || !QTest::qWaitFor([cbm] { return cbm->isRunning(); }, 20000))
         return false;
     cbm->stop();
-    return QTest::qWaitFor([cbm] { return !cbm->isRunning(); }, 5000);
+    return QTest::qWaitFor([cbm] { return !cbm->isRunning(); }, 20000);
 }
 
 // What the hub's builders have queued and the held send machine has not taken.

@@ -1103,8 +1103,8 @@ private slots:
         } else {
             // Up, with no start-up message over the dialog.
             QVERIFY(QTest::qWaitForWindowExposed(rig.hub()));
-            QVERIFY(QTest::qWaitFor([&] { return rig.hub()->get_holdRestoreReady(); }, 5000));
-            QVERIFY(QTest::qWaitFor([&] { return !rig.visible("messageDialog"); }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return rig.hub()->get_holdRestoreReady(); }, 20000));
+            QVERIFY(QTest::qWaitFor([&] { return !rig.visible("messageDialog"); }, 20000));
             QQuickItem* dialog = rig.item("serialModelNumbersDialog");
             emit store(rig)->showSerialModelNumbersDialog();
             QTRY_VERIFY(dialog->isVisible());

@@ -42,12 +42,12 @@ private:
     static bool holdHiddenPan(ScreenRig& rig, NFCmanager* registry)
     {
         TrayBarSc* tray = rig.hub()->trays().at(kBin);
-        if (!QTest::qWaitFor([tray] { return !tray->get_productName().isEmpty(); }, 5000))
+        if (!QTest::qWaitFor([tray] { return !tray->get_productName().isEmpty(); }, 20000))
             return false;
         if (tray->get_trayState() == TrayBarSc::TRAY_STATE_PREHEATING)
             emit tray->userClicked();
         if (!QTest::qWaitFor(
-                [tray] { return tray->get_trayState() == TrayBarSc::TRAY_STATE_READY2HOLD; }, 3000))
+                [tray] { return tray->get_trayState() == TrayBarSc::TRAY_STATE_READY2HOLD; }, 20000))
             return false;
         auto* pan = new NfcTagItem2;
         pan->setUid(kHiddenPan);
@@ -55,7 +55,7 @@ private:
         pan->setProductId(2);
         registry->registerTag2(pan);
         rig.hub()->startBinTimer(quint8(kBin), 900, kHiddenPan);
-        return QTest::qWaitFor([tray] { return isHoldState(tray->get_trayState()); }, 3000);
+        return QTest::qWaitFor([tray] { return isHoldState(tray->get_trayState()); }, 20000);
     }
 
     // Tap the Wi-Fi icon, then hold the cabinets indicator that takes its place until the
@@ -90,7 +90,7 @@ private slots:
         ScreenRig rig(32, 270);
         QVERIFY(rig.root());
         QVERIFY(QTest::qWaitForWindowExposed(rig.hub()));
-        QTRY_VERIFY_WITH_TIMEOUT(rig.hub()->get_holdRestoreReady(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.hub()->get_holdRestoreReady(), 20000);
         QTRY_VERIFY(!rig.visible("messageDialog"));
         auto* registry = rig.hub()->findChild<NFCmanager*>("nfcManager");
         QVERIFY(registry);

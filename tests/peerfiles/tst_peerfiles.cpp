@@ -525,7 +525,7 @@ private slots:
                 QVERIFY(QTest::qWaitFor([&] {
                     answerRollCalls();
                     return reloads(hub) == round;
-                }, 5000));
+                }, 20000));
             }
         }, uiId, peerAnswers ? 5000 : 200);
 

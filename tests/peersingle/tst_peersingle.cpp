@@ -15,6 +15,7 @@
 #include "common/canqueue.h"
 #include "common/quickstartup.h"
 
+#include <QAbstractState>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -133,7 +134,10 @@ private:
     std::unique_ptr<CabinetManager> m_boundsHub;
     std::unique_ptr<CabinetManager> m_dateHub;
 
-    static std::unique_ptr<CabinetManager> makeHub(int uiId, int syncFailedMs = 200)
+    // `watch` sees the synchronisation before the event loop first runs, so that its spies
+    // miss nothing however long the start takes.
+    static std::unique_ptr<CabinetManager> makeHub(
+        int uiId, int syncFailedMs = 200, const std::function<void(MasterSync*)>& watch = {})
     {
         std::unique_ptr<CabinetManager> hub(new CabinetManager(7, uiId, QStringList{ "jex" }));
         quickStartUp(hub.get());
@@ -147,16 +151,24 @@ private:
         fast.slavePostSyncUpdateMs = 50;
         fast.periodicRollCallMs = 100;
         sync->setIntervalsMs(fast);
+        if (watch)
+            watch(sync);
         if (!holdCanQueue(hub.get()))
             qWarning() << "CAN send machine did not stop";
         return hub;
     }
 
-    // A hub whose start-up has settled, so that only the test's messages follow.
+    // A hub whose start-up has settled, so that only the test's messages follow: its
+    // synchronisation has finished, or waits for the primary.
     static std::unique_ptr<CabinetManager> settledHub(int uiId)
     {
         auto hub = makeHub(uiId);
-        QTest::qWait(300);
+        auto* sync = hub->findChild<MasterSync*>(QStringLiteral("syncMgr"));
+        auto* finished = sync->findChild<QAbstractState*>(QStringLiteral("syncFinished"));
+        auto* waiting = sync->findChild<QAbstractState*>(QStringLiteral("waitForMaster"));
+        if (!finished || !waiting
+            || !QTest::qWaitFor([&] { return finished->active() || waiting->active(); }, 20000))
+            qWarning() << "the start-up did not settle";
         return hub;
     }
 
@@ -430,7 +442,7 @@ private slots:
                 return Verify([=] {
                     const bool ok = QTest::qWaitFor([=] {
                         return config(h)->get_timeFormatAMPM() && config(h)->get_dstEnabled();
-                    }, 2000);
+                    }, 20000);
                     return check(ok && updated->count() == 1, "flags not applied");
                 });
             });
@@ -440,7 +452,7 @@ private slots:
                 return Verify([=] {
                     const bool ok = QTest::qWaitFor([=] {
                         return config(h)->get_ntpOn() && config(h)->get_timeZoneIndex() == 9;
-                    }, 2000);
+                    }, 20000);
                     return check(ok, "NTP or zone not applied");
                 });
             });
@@ -839,7 +851,7 @@ private slots:
             carry(primary.get(), secondary.get(), fromPrimary);
             carry(secondary.get(), primary.get(), fromSecondary);
             return primarySync->get_slaveUIfound() && masterFound.count() > 0;
-        }, 4000);
+        }, 20000);
         QVERIFY(found);
         QVERIFY(primary->get_slaveUiFound());
         QVERIFY(secondary->get_slaveReadyForMaster());
@@ -850,18 +862,19 @@ private slots:
     // A roll call answered by the wrong controller type is never accepted.
     void rollCallWrongPeerNotFound()
     {
-        // Long enough that the spies are in place before the give-up, also on a busy machine.
-        auto primary = makeHub(1, 1500);
-        auto* sync = primary->findChild<MasterSync*>("syncMgr");
-        QSignalSpy found(sync, &MasterSync::slaveUIFound);
-        QSignalSpy error(sync, &MasterSync::syncErrorInfo);
+        std::unique_ptr<QSignalSpy> found;
+        std::unique_ptr<QSignalSpy> error;
+        auto primary = makeHub(1, 1500, [&](MasterSync* sync) {
+            found.reset(new QSignalSpy(sync, &MasterSync::slaveUIFound));
+            error.reset(new QSignalSpy(sync, &MasterSync::syncErrorInfo));
+        });
         const bool answered = QTest::qWaitFor([&] {
             feed(primary.get(), frame({ 19, 34 }));
-            return !error.isEmpty();
-        }, 8000);
+            return !error->isEmpty();
+        }, 20000);
         QVERIFY(answered);
-        QVERIFY(found.isEmpty());
-        QCOMPARE(error.at(0).at(0).toInt(), 4);
+        QVERIFY(found->isEmpty());
+        QCOMPARE(error->at(0).at(0).toInt(), 4);
     }
 };
 

@@ -366,12 +366,12 @@ void tst_SettingsRun::lockedPageOpensWithTheManagerCodeOnly()
 
     QVERIFY(tap("pageLock"));
     QVERIFY(typeCode(kWrongCode));
-    QTRY_COMPARE_WITH_TIMEOUT(passcodeEntries("DateTimePanel").size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(passcodeEntries("DateTimePanel").size(), 1, 20000);
     QCOMPARE(passcodeEntries("DateTimePanel").first().value("authenticated").toBool(), false);
     QVERIFY(item("dateTimePage")->property("itemLocked").toBool());
 
     QVERIFY(typeCode(kManagerCode));
-    QTRY_COMPARE_WITH_TIMEOUT(passcodeEntries("DateTimePanel").size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(passcodeEntries("DateTimePanel").size(), 2, 20000);
     const QJsonObject accepted = passcodeEntries("DateTimePanel").last();
     QCOMPARE(accepted.value("authenticated").toBool(), true);
     QCOMPARE(accepted.value("userType").toInt(), 1);
@@ -403,7 +403,7 @@ void tst_SettingsRun::menuFileOnTheStickImports()
     QVERIFY(item("zqUsbUpdateItem"));
     QVERIFY(tap("pageLock"));
     QVERIFY(typeCode(kManagerCode));
-    QTRY_COMPARE_WITH_TIMEOUT(passcodeEntries("BrisoltUpdatePanel").size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(passcodeEntries("BrisoltUpdatePanel").size(), 1, 20000);
     QCOMPARE(passcodeEntries("BrisoltUpdatePanel").first().value("authenticated").toBool(), true);
 
     QVERIFY(tap("zqRefreshButton"));
@@ -431,7 +431,7 @@ void tst_SettingsRun::cookbookAddsAProductToBreakfast()
     QVERIFY(typeCode(kCustomerCode));
     QVERIFY(tap("utilitiesPage/productsEditingBox"));
     QVERIFY(tap("utilitiesPage/acceptCancel/acceptButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_run.property("configManager", "productsEditEnabled").toBool(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_run.property("configManager", "productsEditEnabled").toBool(), 20000);
     QVERIFY(tap("serviceDock/returnButton"));
 
     QVERIFY(tap("cookbookField"));
@@ -457,7 +457,7 @@ void tst_SettingsRun::cookbookAddsAProductToBreakfast()
     QVERIFY(tap("acceptCancelDialog/acceptButton"));
     QTRY_VERIFY_WITH_TIMEOUT(
         m_run.readBoardFile("/root/productsList.txt").toLower().contains("\np,3,wings,"), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_run.readBoardFile("/root/morningDayPart.txt").startsWith("3,"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_run.readBoardFile("/root/morningDayPart.txt").startsWith("3,"), 20000);
 }
 
 int main(int argc, char** argv)
