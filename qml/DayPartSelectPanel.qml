@@ -12,72 +12,80 @@ Item {
     signal dayPartSelectedSignal(int aValue)
 
     width: 430
-    height: buttons.y + buttons.height + 40
+    // The two buttons, 50 high and 20 apart, 35 below the top and 40 above the bottom.
+    height: 35 + 50 + 20 + 50 + 40
 
-    DayPartPanelShape {
-        portrait: dayPartPanel.portrait
-        stemHeight: dayPartPanel.stemHeight
-        anchors.leftMargin: 8
-        anchors.topMargin: 8
-        anchors.rightMargin: -8
-        anchors.bottomMargin: -8
-        fill: "#80000000"
-    }
-
-    DayPartPanelShape {
-        portrait: dayPartPanel.portrait
-        stemHeight: dayPartPanel.stemHeight
-        objectName: "panelArea"
-        fill: uiSkin.dockAreaBackgroundColor
-    }
-
-    // Stray touches on the panel go nowhere.
-    MouseArea2 {
+    // The panel is made when it first opens.
+    LazyLoader {
         anchors.fill: parent
-    }
 
-    Column {
-        id: buttons
-        x: 60
-        y: 35
-        width: parent.width - 60 - 40
-        spacing: 20
+        sourceComponent: Item {
+            DayPartPanelShape {
+                portrait: dayPartPanel.portrait
+                stemHeight: dayPartPanel.stemHeight
+                anchors.leftMargin: 8
+                anchors.topMargin: 8
+                anchors.rightMargin: -8
+                anchors.bottomMargin: -8
+                fill: "#80000000"
+            }
 
-        Repeater {
-            model: 2
+            DayPartPanelShape {
+                portrait: dayPartPanel.portrait
+                stemHeight: dayPartPanel.stemHeight
+                objectName: "panelArea"
+                fill: uiSkin.dockAreaBackgroundColor
+            }
 
-            Rectangle {
-                id: button
-                readonly property int dayPart: index
-                objectName: index === 0 ? "breakfastButton" : "lunchDinnerButton"
-                width: buttons.width
-                height: 50
-                radius: 10
-                color: touch.pressed ? "#808080" : "white"
+            // Stray touches on the panel go nowhere.
+            MouseArea2 {
+                anchors.fill: parent
+            }
 
-                Text {
-                    id: label
-                    anchors.centerIn: parent
-                    text: button.dayPart === 0 ? qsTr("Breakfast") + tro.emptyStr
-                                               : qsTr("Lunch/Dinner") + tro.emptyStr
-                    font.pixelSize: 28
-                    color: "black"
-                }
+            Column {
+                id: buttons
+                x: 60
+                y: 35
+                width: parent.width - 60 - 40
+                spacing: 20
 
-                Rectangle {
-                    objectName: "underline"
-                    anchors.top: label.bottom
-                    anchors.horizontalCenter: label.horizontalCenter
-                    width: label.paintedWidth
-                    height: 2
-                    color: "black"
-                    visible: daypartManager.nextDayPart === button.dayPart
-                }
+                Repeater {
+                    model: 2
 
-                MouseArea2 {
-                    id: touch
-                    anchors.fill: parent
-                    onClicked: dayPartPanel.dayPartSelectedSignal(button.dayPart)
+                    Rectangle {
+                        id: button
+                        readonly property int dayPart: index
+                        objectName: index === 0 ? "breakfastButton" : "lunchDinnerButton"
+                        width: buttons.width
+                        height: 50
+                        radius: 10
+                        color: touch.pressed ? "#808080" : "white"
+
+                        Text {
+                            id: label
+                            anchors.centerIn: parent
+                            text: button.dayPart === 0 ? qsTr("Breakfast") + tro.emptyStr
+                                                       : qsTr("Lunch/Dinner") + tro.emptyStr
+                            font.pixelSize: 28
+                            color: "black"
+                        }
+
+                        Rectangle {
+                            objectName: "underline"
+                            anchors.top: label.bottom
+                            anchors.horizontalCenter: label.horizontalCenter
+                            width: label.paintedWidth
+                            height: 2
+                            color: "black"
+                            visible: daypartManager.nextDayPart === button.dayPart
+                        }
+
+                        MouseArea2 {
+                            id: touch
+                            anchors.fill: parent
+                            onClicked: dayPartPanel.dayPartSelectedSignal(button.dayPart)
+                        }
+                    }
                 }
             }
         }

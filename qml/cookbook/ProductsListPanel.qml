@@ -60,19 +60,26 @@ Rectangle {
 
     // ---- entry ------------------------------------------------------------------------
 
+    // The tabs, the editors and the bin chooser: made when the cookbook is first set up
+    // or shown, and kept from then on.
+    function parts() {
+        return content.made()
+    }
+
     function initializeProductEditView() {
+        var view = parts()
         saveBeforeExit = false
         showingGroups = false
         currentTab = 0
-        productsArea.list.model = productsEditModel
+        view.productsArea.list.model = productsEditModel
         refreshCounts()
         selectRow(productsCount > 0 ? 0 : -1)
-        productsArea.visible = true
-        dayPartsArea.visible = false
+        view.productsArea.visible = true
+        view.dayPartsArea.visible = false
         productsLocked = userUnlockLevel !== 2
         closeEditors()
-        dayPartsArea.carousel.showPage(1)
-        productsArea.dragBar.y = 350
+        view.dayPartsArea.carousel.showPage(1)
+        view.productsArea.dragBar.y = 350
         menuManager.initializeDayPartEditModel()
         reloadDayPartPages()
     }
@@ -136,10 +143,20 @@ Rectangle {
         numericKeypad.visible = false
     }
 
+    // The editors are not made before the cookbook first shows: then none can be open.
     function hideEditors() {
-        productEditor.visible = false
-        groupEditor.visible = false
-        assignItem.visible = false
+        var view = content.item
+        if (!view)
+            return
+        view.productEditor.visible = false
+        view.groupEditor.visible = false
+        view.assignItem.visible = false
+    }
+
+    function editorOpen() {
+        var view = content.item
+        return view !== null && (view.productEditor.visible || view.groupEditor.visible
+                                 || view.assignItem.visible)
     }
 
     function closeEditors() {
@@ -208,13 +225,13 @@ Rectangle {
         var count = currentCount()
         if (row >= count)
             row = count - 1
-        productsArea.list.selectRow(row)
+        parts().productsArea.list.selectRow(row)
         showRow(row)
     }
 
     function showCopy(groups) {
         showingGroups = groups
-        productsArea.list.model = groups ? groupsEditModel : productsEditModel
+        parts().productsArea.list.model = groups ? groupsEditModel : productsEditModel
         refreshCounts()
         selectRow(currentCount() > 0 ? 0 : -1)
     }
@@ -234,31 +251,34 @@ Rectangle {
     // ---- tabs -------------------------------------------------------------------------
 
     function showProductsTab() {
+        var view = parts()
         currentTab = 0
-        productsArea.visible = true
-        dayPartsArea.visible = false
+        view.productsArea.visible = true
+        view.dayPartsArea.visible = false
         if (showingGroups) {
             showCopy(false)
             productsLocked = userUnlockLevel !== 2
         }
-        productsArea.dragBar.y = 350
+        view.productsArea.dragBar.y = 350
     }
 
     function showGroupsTab() {
+        var view = parts()
         currentTab = 1
-        productsArea.visible = true
-        dayPartsArea.visible = false
+        view.productsArea.visible = true
+        view.dayPartsArea.visible = false
         if (!showingGroups) {
             showCopy(true)
             productsLocked = userUnlockLevel < 1
         }
-        productsArea.dragBar.y = 250
+        view.productsArea.dragBar.y = 250
     }
 
     function showDayPartsTab() {
+        var view = parts()
         currentTab = 2
-        productsArea.visible = false
-        dayPartsArea.visible = true
+        view.productsArea.visible = false
+        view.dayPartsArea.visible = true
         if (userUnlockLevel >= 1)
             dayPartsLocked = false
     }
@@ -319,7 +339,7 @@ Rectangle {
     function codeAccepted(code) {
         if (code === "")
             return false
-        if (productsArea.visible && !showingGroups)
+        if (parts().productsArea.visible && !showingGroups)
             return code === configManager.passwdL2
         return code === configManager.passwdL1 || code === configManager.passwdL2
                 || code === configManager.passwdL3
@@ -355,7 +375,7 @@ Rectangle {
         closePinPad()
         // Nothing is edited while trays hold: an open editor or chooser is cancelled like
         // unsaved changes (the group editor has already changed the copy).
-        var editing = productEditor.visible || groupEditor.visible || assignItem.visible
+        var editing = editorOpen()
         // A keyboard open while the cookbook is closed belongs to another screen.
         if (visible)
             closeEditors()
@@ -380,38 +400,40 @@ Rectangle {
             showMessage("Max products/groups reached. Can't add new products/groups!")
             return
         }
+        var view = parts()
         if (!showingGroups) {
-            productEditor.load(0, "", 1800, 300, 225, 225, "None", "Normal", 1, 0, true)
-            productEditor.visible = true
+            view.productEditor.load(0, "", 1800, 300, 225, 225, "None", "Normal", 1, 0, true)
+            view.productEditor.visible = true
             return
         }
         var gid = menuManager.addNewEditGroup()
         refreshCounts()
-        groupEditor.load(gid, "", 0, "", 0, 100)
+        view.groupEditor.load(gid, "", 0, "", 0, 100)
         selectRow(groupsCount - 1)
-        groupEditor.visible = true
+        view.groupEditor.visible = true
     }
 
     function editPressed() {
-        var row = productsArea.list.currentIndex
+        var view = parts()
+        var row = view.productsArea.list.currentIndex
         if (row < 0 || row >= currentCount())
             return
         if (!showingGroups) {
-            productEditor.load(productInfo.pid, productInfo.name, productInfo.holdTime,
+            view.productEditor.load(productInfo.pid, productInfo.name, productInfo.holdTime,
                                productInfo.warningTime, EditValues.number(productInfo.holdTemp),
                                EditValues.number(productInfo.prodTemp), productInfo.lidType,
                                productInfo.bottomType, productInfo.panSize,
                                productInfo.fanSpeed, productInfo.flexEligible)
-            productEditor.visible = true
+            view.productEditor.visible = true
             return
         }
-        groupEditor.load(productInfo.pid, productInfo.name, EditValues.number(productInfo.holdTemp),
+        view.groupEditor.load(productInfo.pid, productInfo.name, EditValues.number(productInfo.holdTemp),
                          productInfo.lidType, productInfo.panSize, productInfo.fanSpeed)
-        groupEditor.visible = true
+        view.groupEditor.visible = true
     }
 
     function deletePressed() {
-        var row = productsArea.list.currentIndex
+        var row = parts().productsArea.list.currentIndex
         if (row < 0 || row >= currentCount())
             return
         var question = showingGroups ? qsTr("Delete group") + tro.emptyStr
@@ -461,7 +483,7 @@ Rectangle {
     function validateInDayParts(id, holdTemp, panSize, fanSpeed) {
         var removed = false
         for (var i = 0; i < 2; ++i) {
-            var page = dayPartsArea.pages.itemAt(i)
+            var page = parts().dayPartsArea.pages.itemAt(i)
             if (page && page.validateProductInDayParts(id, holdTemp, panSize, fanSpeed))
                 removed = true
         }
@@ -472,15 +494,16 @@ Rectangle {
         saveBeforeExit = true
         if (newProduct) {
             refreshCounts()
-            productsArea.list.currentIndex = productsCount - 1
+            parts().productsArea.list.currentIndex = productsCount - 1
         }
     }
 
     function productEditorAccepted() {
-        var row = productsArea.list.currentIndex
+        var view = parts()
+        var row = view.productsArea.list.currentIndex
         showRow(row)
-        productsArea.list.scrollToRow(row)
-        productEditor.visible = false
+        view.productsArea.list.scrollToRow(row)
+        view.productEditor.visible = false
         closeKeyboards()
         if (deleteEmptyGroups())
             appendMessage(qsTr("Empty groups are deleted") + tro.emptyStr)
@@ -499,11 +522,12 @@ Rectangle {
     }
 
     function groupEditorClosed() {
-        var row = productsArea.list.currentIndex
+        var view = parts()
+        var row = view.productsArea.list.currentIndex
         shownMembers = []
         showRow(row)
-        productsArea.list.scrollToRow(row)
-        groupEditor.visible = false
+        view.productsArea.list.scrollToRow(row)
+        view.groupEditor.visible = false
         menuManager.initializeDayPartEditModel()
         if (validateInDayParts(productInfo.gid, EditValues.number(productInfo.holdTemp),
                                productInfo.panSize, productInfo.fanSpeed))
@@ -515,14 +539,16 @@ Rectangle {
     // ---- day parts --------------------------------------------------------------------
 
     function reloadDayPartPages() {
-        for (var i = 0; i < dayPartsArea.pages.count; ++i) {
-            var page = dayPartsArea.pages.itemAt(i)
+        var pages = parts().dayPartsArea.pages
+        for (var i = 0; i < pages.count; ++i) {
+            var page = pages.itemAt(i)
             if (page)
                 page.loadDayPartData()
         }
     }
 
     function callAssignBin(dayPart, zoneIndex, binIndex, holdTemp, panSize, fanSpeed) {
+        var assignItem = parts().assignItem
         assignItem.theDayPart = dayPart
         assignItem.theZoneIndex = zoneIndex
         assignItem.theBinIndex = binIndex
@@ -534,6 +560,7 @@ Rectangle {
     }
 
     function binAssigned(productId) {
+        var assignItem = parts().assignItem
         daypartManager.dayPartEditSetProductId(assignItem.theDayPart, assignItem.theZoneIndex,
                                                assignItem.theBinIndex, productId)
         reloadDayPartPages()
@@ -609,77 +636,91 @@ Rectangle {
 
     // ---- look -------------------------------------------------------------------------
 
-    // Stray touches stop here.
-    MouseArea2 {
+    // The tabs, editors and bin chooser, for the functions above through parts().
+    LazyLoader {
+        id: content
         anchors.fill: parent
-    }
 
-    CookbookStrip {
-        id: strip
-        objectName: "cookbookStrip"
-    }
+        sourceComponent: Item {
+            property alias productsArea: productsArea
+            property alias dayPartsArea: dayPartsArea
+            property alias productEditor: productEditor
+            property alias groupEditor: groupEditor
+            property alias assignItem: assignItem
 
-    // ---- products and groups area --------------------------------------------------------
+            // Stray touches stop here.
+            MouseArea2 {
+                anchors.fill: parent
+            }
 
-    CookbookProductsTab {
-        id: productsArea
-        objectName: "productsArea"
-    }
+            CookbookStrip {
+                id: strip
+                objectName: "cookbookStrip"
+            }
 
-    // ---- day parts area ---------------------------------------------------------------
+            // ---- products and groups area ----------------------------------------------------
 
-    CookbookDayPartsTab {
-        id: dayPartsArea
-        objectName: "dayPartsArea"
-        x: productsArea.x
-        width: productsArea.width
-        height: productsArea.height
-    }
+            CookbookProductsTab {
+                id: productsArea
+                objectName: "productsArea"
+            }
 
-    // ---- editors ------------------------------------------------------------------------
+            // ---- day parts area -----------------------------------------------------------
 
-    // Behind the editors and the bin chooser: dims the panel and takes its touches.
-    Rectangle {
-        objectName: "editorBackdrop"
-        anchors.fill: parent
-        color: "#80000000"
-        visible: productEditor.visible || groupEditor.visible || assignItem.visible
+            CookbookDayPartsTab {
+                id: dayPartsArea
+                objectName: "dayPartsArea"
+                x: productsArea.x
+                width: productsArea.width
+                height: productsArea.height
+            }
 
-        MouseArea2 {
-            anchors.fill: parent
+            // ---- editors --------------------------------------------------------------------
+
+            // Behind the editors and the bin chooser: dims the panel and takes its touches.
+            Rectangle {
+                objectName: "editorBackdrop"
+                anchors.fill: parent
+                color: "#80000000"
+                visible: productEditor.visible || groupEditor.visible || assignItem.visible
+
+                MouseArea2 {
+                    anchors.fill: parent
+                }
+            }
+
+            ProductItemEditPanel {
+                id: productEditor
+                objectName: "productEditor"
+                x: cookbook.portrait ? 0 : 90
+                y: 0
+                visible: false
+                onModified: cookbook.productEditorModified(newProduct)
+                onAccepted: cookbook.productEditorAccepted()
+                onCancelled: productEditor.visible = false
+            }
+
+            GroupItemEditPanel {
+                id: groupEditor
+                objectName: "groupEditor"
+                x: cookbook.portrait ? 0 : 90
+                y: 0
+                visible: false
+                onModified: cookbook.groupEditorModified()
+                onClosed: cookbook.groupEditorClosed()
+            }
+
+            DayPartEditAssignItem {
+                id: assignItem
+                objectName: "dayPartAssignItem"
+                x: cookbook.portrait ? 0 : 90
+                y: 0
+                width: cookbook.portrait ? 480 : 710
+                height: cookbook.portrait ? 710 : 480
+                visible: false
+                onAccepted: cookbook.binAssigned(productId)
+                onCancelled: assignItem.visible = false
+            }
         }
-    }
-
-    ProductItemEditPanel {
-        id: productEditor
-        objectName: "productEditor"
-        x: cookbook.portrait ? 0 : 90
-        y: 0
-        visible: false
-        onModified: cookbook.productEditorModified(newProduct)
-        onAccepted: cookbook.productEditorAccepted()
-        onCancelled: productEditor.visible = false
-    }
-
-    GroupItemEditPanel {
-        id: groupEditor
-        objectName: "groupEditor"
-        x: cookbook.portrait ? 0 : 90
-        y: 0
-        visible: false
-        onModified: cookbook.groupEditorModified()
-        onClosed: cookbook.groupEditorClosed()
-    }
-
-    DayPartEditAssignItem {
-        id: assignItem
-        objectName: "dayPartAssignItem"
-        x: cookbook.portrait ? 0 : 90
-        y: 0
-        width: cookbook.portrait ? 480 : 710
-        height: cookbook.portrait ? 710 : 480
-        visible: false
-        onAccepted: cookbook.binAssigned(productId)
-        onCancelled: assignItem.visible = false
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import "../widgets"
 
 // "RFID Accessory Testing": shows what the tag at the first bin position says it holds,
 // coloured as the tag's accessory is. Whoever opens it switches the IO-board manager's
@@ -62,59 +63,66 @@ Rectangle {
         }
     }
 
-    Text {
-        id: title
-        anchors { top: parent.top; topMargin: 16; horizontalCenter: parent.horizontalCenter }
-        font.pixelSize: 28
-        font.bold: true
-        text: qsTr("RFID Accessory Testing") + tro.emptyStr
-    }
+    // What it shows is made when it first opens.
+    LazyLoader {
+        anchors.fill: parent
 
-    Rectangle {
-        id: valueBox
-        objectName: "valueBox"
-        anchors.centerIn: parent
-        width: 500
-        height: 120
-        radius: 10
-        border.color: "#808080"
-        border.width: 2
-        color: panel.codeColors(panel.code)[1]
+        sourceComponent: Item {
+            Text {
+                id: title
+                anchors { top: parent.top; topMargin: 16; horizontalCenter: parent.horizontalCenter }
+                font.pixelSize: 28
+                font.bold: true
+                text: qsTr("RFID Accessory Testing") + tro.emptyStr
+            }
 
-        Text {
-            objectName: "valueText"
-            anchors.fill: parent
-            anchors.margins: 8
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.WordWrap
-            font.pixelSize: 32
-            font.bold: true
-            color: panel.codeColors(panel.code)[0]
-            text: panel.codeText(panel.code)
-        }
-    }
+            Rectangle {
+                id: valueBox
+                objectName: "valueBox"
+                anchors.centerIn: parent
+                width: 500
+                height: 120
+                radius: 10
+                border.color: "#808080"
+                border.width: 2
+                color: panel.codeColors(panel.code)[1]
 
-    Rectangle {
-        anchors { bottom: parent.bottom; bottomMargin: 24; horizontalCenter: parent.horizontalCenter }
-        width: 160
-        height: 54
-        radius: 8
-        color: "#4070c0"
+                Text {
+                    objectName: "valueText"
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: 32
+                    font.bold: true
+                    color: panel.codeColors(panel.code)[0]
+                    text: panel.codeText(panel.code)
+                }
+            }
 
-        Text {
-            anchors.centerIn: parent
-            color: "white"
-            font.pixelSize: 22
-            font.bold: true
-            text: qsTr("Close") + tro.emptyStr
-        }
+            Rectangle {
+                anchors { bottom: parent.bottom; bottomMargin: 24; horizontalCenter: parent.horizontalCenter }
+                width: 160
+                height: 54
+                radius: 8
+                color: "#4070c0"
 
-        MouseArea {
-            anchors.fill: parent
-            onClicked: {
-                vki.aKeyWasPressed()
-                panel.close()
+                Text {
+                    anchors.centerIn: parent
+                    color: "white"
+                    font.pixelSize: 22
+                    font.bold: true
+                    text: qsTr("Close") + tro.emptyStr
+                }
+
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: {
+                        vki.aKeyWasPressed()
+                        panel.close()
+                    }
+                }
             }
         }
     }

@@ -33,7 +33,8 @@ DialogFrame {
 
     function accept() {
         vki.aKeyWasPressed()
-        accepted(serialFrame.text, modelFrame.text, storeFrame.text)
+        var form = fields.made()
+        accepted(form.serial.text, form.model.text, form.store.text)
         close()
     }
 
@@ -44,11 +45,11 @@ DialogFrame {
 
     // The tapped field takes the keyboard; the others hide their cursor and selection.
     function editField(field) {
-        var fields = [serialFrame.input, modelFrame.input, storeFrame.input]
-        for (var i = 0; i < fields.length; ++i) {
-            if (fields[i] !== field) {
-                fields[i].cursorVisible = false
-                fields[i].deselect()
+        var inputs = fields.made().inputs()
+        for (var i = 0; i < inputs.length; ++i) {
+            if (inputs[i] !== field) {
+                inputs[i].cursorVisible = false
+                inputs[i].deselect()
             }
         }
         field.forceActiveFocus()
@@ -68,19 +69,21 @@ DialogFrame {
     // The fields show the numbers as they are when the dialog opens, whatever was typed
     // and not accepted before.
     function loadFields() {
-        serialFrame.text = serialNumber
-        modelFrame.text = modelNumber
-        storeFrame.text = storeNumber
-        var fields = [serialFrame.input, modelFrame.input, storeFrame.input]
-        for (var i = 0; i < fields.length; ++i) {
-            fields[i].cursorVisible = false
-            fields[i].deselect()
+        var form = fields.made()
+        form.serial.text = serialNumber
+        form.model.text = modelNumber
+        form.store.text = storeNumber
+        var inputs = form.inputs()
+        for (var i = 0; i < inputs.length; ++i) {
+            inputs[i].cursorVisible = false
+            inputs[i].deselect()
         }
     }
 
-    onSerialNumberChanged: serialFrame.text = serialNumber
-    onModelNumberChanged: modelFrame.text = modelNumber
-    onStoreNumberChanged: storeFrame.text = storeNumber
+    // Fields not made yet take the numbers when they are.
+    onSerialNumberChanged: if (fields.item) fields.item.serial.text = serialNumber
+    onModelNumberChanged: if (fields.item) fields.item.model.text = modelNumber
+    onStoreNumberChanged: if (fields.item) fields.item.store.text = storeNumber
 
     onVisibleChanged: {
         if (visible) {
@@ -91,54 +94,76 @@ DialogFrame {
         }
     }
 
-    // Touches on it stop at the cover under the box.
-    Item {
-        objectName: "panel"
+    // The fields are made when the dialog first shows.
+    LazyLoader {
+        id: fields
         anchors.fill: parent
 
-        Column {
-            anchors { top: parent.top; topMargin: 24; horizontalCenter: parent.horizontalCenter }
-            spacing: 8
+        sourceComponent: Item {
+            property alias serial: serialFrame
+            property alias model: modelFrame
+            property alias store: storeFrame
 
-            SerialFieldLabel { text: qsTr("Serial #:") + tro.emptyStr }
-            SerialNumberField {
-                fieldColor: dialog.fieldColor
-                maxLength: dialog.maxLength
-                onFinished: dialog.hideKeyboard()
-                onEditRequested: dialog.editField(field)
-                id: serialFrame
-                objectName: "serialField"
-                editable: dialog.allowSerialModelEditing
+            function inputs() {
+                return [serialFrame.input, modelFrame.input, storeFrame.input]
             }
-            Item { width: 1; height: 8 }
-            SerialFieldLabel { text: qsTr("Model #:") + tro.emptyStr }
-            SerialNumberField {
-                fieldColor: dialog.fieldColor
-                maxLength: dialog.maxLength
-                onFinished: dialog.hideKeyboard()
-                onEditRequested: dialog.editField(field)
-                id: modelFrame
-                objectName: "modelField"
-                editable: dialog.allowSerialModelEditing
-            }
-            Item { width: 1; height: 8 }
-            SerialFieldLabel { text: qsTr("Store #:") + tro.emptyStr }
-            SerialNumberField {
-                fieldColor: dialog.fieldColor
-                maxLength: dialog.maxLength
-                onFinished: dialog.hideKeyboard()
-                onEditRequested: dialog.editField(field)
-                id: storeFrame
-                objectName: "storeField"
-            }
-        }
 
-        AcceptCancelItem {
-            objectName: "acceptCancel"
-            anchors { bottom: parent.bottom; bottomMargin: 20; horizontalCenter: parent.horizontalCenter }
-            width: 300
-            onUserAccepted: dialog.accept()
-            onUserCancelled: dialog.cancel()
+            Component.onCompleted: {
+                serialFrame.text = dialog.serialNumber
+                modelFrame.text = dialog.modelNumber
+                storeFrame.text = dialog.storeNumber
+            }
+
+            // Touches on it stop at the cover under the box.
+            Item {
+                objectName: "panel"
+                anchors.fill: parent
+
+                Column {
+                    anchors { top: parent.top; topMargin: 24; horizontalCenter: parent.horizontalCenter }
+                    spacing: 8
+
+                    SerialFieldLabel { text: qsTr("Serial #:") + tro.emptyStr }
+                    SerialNumberField {
+                        fieldColor: dialog.fieldColor
+                        maxLength: dialog.maxLength
+                        onFinished: dialog.hideKeyboard()
+                        onEditRequested: dialog.editField(field)
+                        id: serialFrame
+                        objectName: "serialField"
+                        editable: dialog.allowSerialModelEditing
+                    }
+                    Item { width: 1; height: 8 }
+                    SerialFieldLabel { text: qsTr("Model #:") + tro.emptyStr }
+                    SerialNumberField {
+                        fieldColor: dialog.fieldColor
+                        maxLength: dialog.maxLength
+                        onFinished: dialog.hideKeyboard()
+                        onEditRequested: dialog.editField(field)
+                        id: modelFrame
+                        objectName: "modelField"
+                        editable: dialog.allowSerialModelEditing
+                    }
+                    Item { width: 1; height: 8 }
+                    SerialFieldLabel { text: qsTr("Store #:") + tro.emptyStr }
+                    SerialNumberField {
+                        fieldColor: dialog.fieldColor
+                        maxLength: dialog.maxLength
+                        onFinished: dialog.hideKeyboard()
+                        onEditRequested: dialog.editField(field)
+                        id: storeFrame
+                        objectName: "storeField"
+                    }
+                }
+
+                AcceptCancelItem {
+                    objectName: "acceptCancel"
+                    anchors { bottom: parent.bottom; bottomMargin: 20; horizontalCenter: parent.horizontalCenter }
+                    width: 300
+                    onUserAccepted: dialog.accept()
+                    onUserCancelled: dialog.cancel()
+                }
+            }
         }
     }
 }

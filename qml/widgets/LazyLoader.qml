@@ -5,6 +5,13 @@ import QtQuick 2.15
 Loader {
     property bool shown: false
 
+    // The content, made now if it has not been yet: for an overlay that fills it in
+    // before it shows.
+    function made() {
+        shown = true
+        return item
+    }
+
     active: visible || shown
     onVisibleChanged: if (visible) shown = true
 }

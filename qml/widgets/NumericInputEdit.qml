@@ -124,15 +124,119 @@ Item {
         }
     }
 
-    BorderImage {
+    // The panel and its keys are made when the entry first shows; the display, which holds
+    // the text, is there from the start.
+    LazyLoader {
         anchors.fill: parent
-        anchors.margins: -10
-        border { left: 17; top: 17; right: 17; bottom: 17 }
-        source: visible ? "images/NumericKeyboardInputBackground.png" : ""
-    }
 
-    MouseArea2 {
-        anchors.fill: parent
+        sourceComponent: Item {
+            BorderImage {
+                anchors.fill: parent
+                anchors.margins: -10
+                border { left: 17; top: 17; right: 17; bottom: 17 }
+                source: visible ? "images/NumericKeyboardInputBackground.png" : ""
+            }
+
+            MouseArea2 {
+                anchors.fill: parent
+            }
+
+            Grid {
+                id: keys
+                // 10 below the display, which is 60 high and 10 from the top.
+                anchors.top: parent.top
+                anchors.topMargin: 10 + 60 + 10
+                anchors.horizontalCenter: parent.horizontalCenter
+                columns: 3
+                spacing: 5
+
+                Repeater {
+                    model: ["1", "2", "3", "4", "5", "6", "7", "8", "9"]
+                    NumericKeyboardButton {
+                        objectName: "digitKey" + modelData
+                        label: modelData
+                        keycode: modelData
+                    }
+                }
+                NumericKeyboardButton {
+                    id: signKey
+                    objectName: "signKey"
+                    visible: entry.sign_enabled && !entry.inputTime_validation
+                    label: "-"
+                    keycode: "-"
+                }
+                NumericKeyboardButton {
+                    id: decimalKey
+                    objectName: "decimalKey"
+                    visible: entry.decimal_enabled && !entry.inputTime_validation
+                    label: "."
+                    keycode: "."
+                }
+                NumericKeyboardButton {
+                    objectName: "formatKey"
+                    visible: entry.inputTime_validation
+                    label: ["AM", "PM", "24h"][entry.ampm24hr] || ""
+                    keycode: ""
+                    onClicked: {
+                        if (entry.ampm24hr === 0)
+                            entry.ampm24hr = 1
+                        else if (entry.ampm24hr === 1)
+                            entry.ampm24hr = 0
+                    }
+                }
+                NumericKeyboardButton {
+                    objectName: "blankKey"
+                    visible: !signKey.visible && !decimalKey.visible && !entry.inputTime_validation
+                    label: ""
+                    keycode: ""
+                }
+                NumericKeyboardButton {
+                    objectName: "digitKey0"
+                    label: "0"
+                    keycode: "0"
+                }
+                NumericKeyboardButton {
+                    objectName: "clearKey"
+                    label: "C"
+                    keycode: "_back"
+                }
+            }
+
+            Row {
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 10
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 40
+
+                NumericKeyboardButton {
+                    objectName: "cancelButton"
+                    width: 100
+                    height: 80
+                    label: ""
+                    keycode: ""
+                    onClicked: entry.cancelled()
+                    Image {
+                        anchors.centerIn: parent
+                        source: visible ? "images/xRed_noOutline.png" : ""
+                    }
+                }
+                NumericKeyboardButton {
+                    objectName: "acceptButton"
+                    width: 100
+                    height: 80
+                    label: ""
+                    keycode: ""
+                    onClicked: {
+                        if (display.acceptableInput)
+                            entry.accepted()
+                    }
+                    Image {
+                        anchors.centerIn: parent
+                        source: visible ? "images/acceptCheckmark_noOutline.png" : ""
+                    }
+                }
+            }
+        }
     }
 
     Rectangle {
@@ -140,7 +244,8 @@ Item {
         anchors.top: parent.top
         anchors.topMargin: 10
         anchors.horizontalCenter: parent.horizontalCenter
-        width: keys.width
+        // As wide as the keys: three of 81 and two gaps of 5.
+        width: 3 * 81 + 2 * 5
         height: 60
         color: entry.errorFlashCount > 0 ? "#404040" : "#d2d2d2"
 
@@ -159,101 +264,6 @@ Item {
             echoMode: entry.passwordInput && entry.edit_started && /^[0-9.\-]+$/.test(text)
                       ? TextInput.Password : TextInput.Normal
             Keys.onPressed: entry.handleKey(event)
-        }
-    }
-
-    Grid {
-        id: keys
-        anchors.top: displayBox.bottom
-        anchors.topMargin: 10
-        anchors.horizontalCenter: parent.horizontalCenter
-        columns: 3
-        spacing: 5
-
-        Repeater {
-            model: ["1", "2", "3", "4", "5", "6", "7", "8", "9"]
-            NumericKeyboardButton {
-                objectName: "digitKey" + modelData
-                label: modelData
-                keycode: modelData
-            }
-        }
-        NumericKeyboardButton {
-            id: signKey
-            objectName: "signKey"
-            visible: entry.sign_enabled && !entry.inputTime_validation
-            label: "-"
-            keycode: "-"
-        }
-        NumericKeyboardButton {
-            id: decimalKey
-            objectName: "decimalKey"
-            visible: entry.decimal_enabled && !entry.inputTime_validation
-            label: "."
-            keycode: "."
-        }
-        NumericKeyboardButton {
-            objectName: "formatKey"
-            visible: entry.inputTime_validation
-            label: ["AM", "PM", "24h"][entry.ampm24hr] || ""
-            keycode: ""
-            onClicked: {
-                if (entry.ampm24hr === 0)
-                    entry.ampm24hr = 1
-                else if (entry.ampm24hr === 1)
-                    entry.ampm24hr = 0
-            }
-        }
-        NumericKeyboardButton {
-            objectName: "blankKey"
-            visible: !signKey.visible && !decimalKey.visible && !entry.inputTime_validation
-            label: ""
-            keycode: ""
-        }
-        NumericKeyboardButton {
-            objectName: "digitKey0"
-            label: "0"
-            keycode: "0"
-        }
-        NumericKeyboardButton {
-            objectName: "clearKey"
-            label: "C"
-            keycode: "_back"
-        }
-    }
-
-    Row {
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 10
-        anchors.horizontalCenter: parent.horizontalCenter
-        spacing: 40
-
-        NumericKeyboardButton {
-            objectName: "cancelButton"
-            width: 100
-            height: 80
-            label: ""
-            keycode: ""
-            onClicked: entry.cancelled()
-            Image {
-                anchors.centerIn: parent
-                source: visible ? "images/xRed_noOutline.png" : ""
-            }
-        }
-        NumericKeyboardButton {
-            objectName: "acceptButton"
-            width: 100
-            height: 80
-            label: ""
-            keycode: ""
-            onClicked: {
-                if (display.acceptableInput)
-                    entry.accepted()
-            }
-            Image {
-                anchors.centerIn: parent
-                source: visible ? "images/acceptCheckmark_noOutline.png" : ""
-            }
         }
     }
 }

@@ -7,7 +7,8 @@ Rectangle {
     id: panel
 
     property int advanceIntervalMs: 10000
-    property alias currentIndex: pictures.currentIndex
+    // The picture shown; the list follows it and reports swipes back.
+    property int currentIndex: 0
 
     width: 800
     height: 480
@@ -15,58 +16,71 @@ Rectangle {
     color: "black"
 
     onVisibleChanged: {
-        if (!visible)
-            return
-        pictures.currentIndex = 0
-        pictures.positionViewAtIndex(0, ListView.Beginning)
-        advanceTimer.restart()
+        if (visible)
+            pictureView.made().showFirst()
     }
 
-    MouseArea2 {
+    // The list and its close cross are made when the test first shows.
+    LazyLoader {
+        id: pictureView
         anchors.fill: parent
-    }
 
-    ListView {
-        id: pictures
-        objectName: "pictureList"
-        anchors.fill: parent
-        orientation: ListView.Horizontal
-        snapMode: ListView.SnapOneItem
-        highlightRangeMode: ListView.StrictlyEnforceRange
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        // The pictures are loaded only while the test shows.
-        model: panel.visible ? ["images/flowerGarden.png", "images/colorbands.png",
-                                "images/gradient-h.png"] : []
-        onMovementEnded: advanceTimer.restart()
+        sourceComponent: Item {
+            function showFirst() {
+                panel.currentIndex = 0
+                pictures.positionViewAtIndex(0, ListView.Beginning)
+                advanceTimer.restart()
+            }
 
-        delegate: Image {
-            width: pictures.width
-            height: pictures.height
-            fillMode: Image.PreserveAspectFit
-            source: modelData
-        }
-    }
+            MouseArea2 {
+                anchors.fill: parent
+            }
 
-    Timer {
-        id: advanceTimer
-        interval: panel.advanceIntervalMs
-        repeat: true
-        running: panel.visible
-        onTriggered: pictures.currentIndex = (pictures.currentIndex + 1) % pictures.count
-    }
+            ListView {
+                id: pictures
+                objectName: "pictureList"
+                anchors.fill: parent
+                orientation: ListView.Horizontal
+                snapMode: ListView.SnapOneItem
+                highlightRangeMode: ListView.StrictlyEnforceRange
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                currentIndex: panel.currentIndex
+                // The pictures are loaded only while the test shows.
+                model: panel.visible ? ["images/flowerGarden.png", "images/colorbands.png",
+                                        "images/gradient-h.png"] : []
+                onCurrentIndexChanged: panel.currentIndex = currentIndex
+                onMovementEnded: advanceTimer.restart()
 
-    Image {
-        objectName: "closeX"
-        width: 40
-        height: 40
-        anchors { top: parent.top; left: parent.left; margins: 15 }
-        fillMode: Image.PreserveAspectFit
-        source: visible ? "images/closeX.png" : ""
+                delegate: Image {
+                    width: pictures.width
+                    height: pictures.height
+                    fillMode: Image.PreserveAspectFit
+                    source: modelData
+                }
+            }
 
-        MouseArea2 {
-            anchors { fill: parent; margins: -10 }
-            onClicked: panel.visible = false
+            Timer {
+                id: advanceTimer
+                interval: panel.advanceIntervalMs
+                repeat: true
+                running: panel.visible
+                onTriggered: panel.currentIndex = (panel.currentIndex + 1) % pictures.count
+            }
+
+            Image {
+                objectName: "closeX"
+                width: 40
+                height: 40
+                anchors { top: parent.top; left: parent.left; margins: 15 }
+                fillMode: Image.PreserveAspectFit
+                source: visible ? "images/closeX.png" : ""
+
+                MouseArea2 {
+                    anchors { fill: parent; margins: -10 }
+                    onClicked: panel.visible = false
+                }
+            }
         }
     }
 }

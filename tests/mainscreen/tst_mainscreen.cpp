@@ -34,6 +34,7 @@ QByteArray single(int code, int value)
     return QByteArray(1, char(code)) + QByteArray(1, char(value));
 }
 
+using screentest::child;
 using screentest::holdByTaps;
 using screentest::isHoldState;
 
@@ -182,6 +183,37 @@ private slots:
         }
         QVERIFY2(warnings.screenWarnings().isEmpty(),
                  qPrintable(warnings.screenWarnings().join('\n')));
+    }
+
+    // Start-up makes nothing of what the hidden overlays show: each makes it when it first
+    // shows and keeps it when it hides again.
+    void hiddenOverlaysAreMadeOnFirstShow()
+    {
+        ScreenRig rig(kFlippedPrimary, 180, { "-singledisplay" });
+        QVERIFY(rig.root());
+        const QList<QPair<const char*, const char*>> overlays = {
+            { "dayPartSelectLandscape", "breakfastButton" },
+            { "dayPartSelectPortrait", "lunchDinnerButton" },
+            { "tagsNotInCabinet", "hiddenTagsList" },
+            { "productsListPanel", "productsArea" },
+            { "wifiNetworkConfig", "ssidField" },
+            { "nfcAccsTestPanel", "valueBox" },
+            { "serialModelNumbersDialog", "serialField" },
+            { "screenColorTestPanel", "pictureList" },
+            { "platformInfoDialog", "bodyFlickable" },
+            { "numericInputPanel", "acceptButton" },
+            { "alphakb", "backspaceKey" },
+        };
+        for (const auto& o : overlays) {
+            QQuickItem* overlay = rig.item(o.first);
+            QVERIFY2(overlay, o.first);
+            QVERIFY2(!overlay->isVisible(), o.first);
+            QVERIFY2(!child(overlay, o.second), o.first);
+            overlay->setVisible(true);
+            QVERIFY2(child(overlay, o.second), o.first);
+            overlay->setVisible(false);
+            QVERIFY2(child(overlay, o.second), o.first);
+        }
     }
 
     // Orientation and docks --------------------------------------------------------
