@@ -56,8 +56,12 @@ class Display:
 
     def run(self, *args):
         env = dict(os.environ, DISPLAY=self.name)
-        return subprocess.run(["xdotool"] + list(args), env=env, capture_output=True,
-                              text=True, timeout=10)
+        try:
+            return subprocess.run(["xdotool"] + list(args), env=env, capture_output=True,
+                                  text=True, timeout=30)
+        except subprocess.TimeoutExpired as e:
+            # A loaded X server can keep a query waiting: the caller looks again or fails.
+            return subprocess.CompletedProcess(e.cmd, -1, "", "xdotool timed out")
 
     def touch(self, window, point, action="click"):
         """Moves the pointer to a point of the window, then does the mouse action with

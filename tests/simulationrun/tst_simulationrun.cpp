@@ -124,7 +124,8 @@ void tst_SimulationRun::zonesHeatAndTraysLeavePreheat()
         QVERIFY(last.actual.at(b) <= last.target.at(b) + 6);
     }
     // Nothing on the line went unanswered: no reader or line errors of the simulation's own.
-    QVERIFY2(!log.contains("Modbus Error"), log.right(3000).constData());
+    const int error = log.indexOf("Modbus Error");
+    QVERIFY2(error < 0, log.mid(qMax(0, error - 1500), 3000).constData());
 }
 
 QTEST_GUILESS_MAIN(tst_SimulationRun)
