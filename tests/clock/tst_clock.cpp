@@ -181,7 +181,7 @@ private:
 
     void waitForNtpReplyHandled(CabinetManager* hub, Responder& responder, int requests)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(responder.requests.size(), requests, 20000);
+        QTRY_COMPARE(responder.requests.size(), requests);
         // The hub lets go of the server once it has read the reply.
         QTRY_COMPARE_WITH_TIMEOUT(hub->m_ntpSocket->state(), QAbstractSocket::UnconnectedState,
                                   5000);

@@ -69,7 +69,7 @@ private:
         m_listener.texts.clear();
         emit kivo()->sendKivoInfo(probe);
         if (m_hub->get_iAmMaster())
-            return QTest::qWaitFor([&] { return m_listener.texts.contains(probe); }, 20000);
+            return QTest::qWaitFor([&] { return m_listener.texts.contains(probe); }, kEventWaitMs);
         QTest::qWait(500);
         return !m_listener.texts.isEmpty();
     }

@@ -262,7 +262,7 @@ void tst_CloudCmdRun::restartCycleStartsANewHold()
 
     const int first = remaining();
     QVERIFY2(first > kHoldSeconds - 5 && first <= kHoldSeconds, qPrintable(QString::number(first)));
-    QTRY_VERIFY_WITH_TIMEOUT(remaining() < first, 20000);
+    QTRY_VERIFY(remaining() < first);
 
     // The new cycle is the pan's now: the old id is gone, the new one restarts.
     PanTable table;

@@ -418,7 +418,7 @@ void tst_CloudRun::eventsFlowAfterReconnection()
     ProgramRun& r = m_nested;
     QVERIFY(r.pid() > 0);
     QCOMPARE(::kill(pid_t(r.pid()), SIGUSR1), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(r.log.contains("/JexApplication object registered?  true"), 20000);
+    QTRY_VERIFY(r.log.contains("/JexApplication object registered?  true"));
     QVERIFY(r.log.contains("Service com.quellmark.DBus registered?  true"));
 
     const int before = r.count("performanceData");

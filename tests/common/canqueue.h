@@ -3,6 +3,7 @@
 
 #include "cabinetmanager.h"
 #include "canbusmanager.h"
+#include "common/waitlimit.h"
 
 #include <QTest>
 
@@ -11,10 +12,10 @@
 inline bool holdCanQueue(CabinetManager* hub)
 {
     auto* cbm = hub->findChild<CanbusManager*>(QStringLiteral("cbm"));
-    if (!cbm || !QTest::qWaitFor([cbm] { return cbm->isRunning(); }, 20000))
+    if (!cbm || !QTest::qWaitFor([cbm] { return cbm->isRunning(); }, kEventWaitMs))
         return false;
     cbm->stop();
-    return QTest::qWaitFor([cbm] { return !cbm->isRunning(); }, 20000);
+    return QTest::qWaitFor([cbm] { return !cbm->isRunning(); }, kEventWaitMs);
 }
 
 // What the hub's builders have queued and the held send machine has not taken.

@@ -5,7 +5,6 @@
 // yes/no dialog. What counts is what reaches the edit copies, the files and the queue of
 // messages to the other controller.
 #include "mainscreen/screentest.h"
-#include "common/showframe.h"
 #include "common/logcapture.h"
 #include "configurationmanager.h"
 #include "daypartmanager.h"
@@ -1103,8 +1102,8 @@ private slots:
         } else {
             // Up, with no start-up message over the dialog.
             QVERIFY(QTest::qWaitForWindowExposed(rig.hub()));
-            QVERIFY(QTest::qWaitFor([&] { return rig.hub()->get_holdRestoreReady(); }, 20000));
-            QVERIFY(QTest::qWaitFor([&] { return !rig.visible("messageDialog"); }, 20000));
+            QVERIFY(QTest::qWaitFor([&] { return rig.hub()->get_holdRestoreReady(); }, kEventWaitMs));
+            QVERIFY(QTest::qWaitFor([&] { return !rig.visible("messageDialog"); }, kEventWaitMs));
             QQuickItem* dialog = rig.item("serialModelNumbersDialog");
             emit store(rig)->showSerialModelNumbersDialog();
             QTRY_VERIFY(dialog->isVisible());

@@ -52,7 +52,7 @@ private slots:
         for (int i = 0; i < 1000; ++i)
             report.report(QStringLiteral("number %1").arg(i));
         QCOMPARE(s_warnings, QStringList{ "bad thing: number 0" });
-        QTRY_COMPARE_WITH_TIMEOUT(s_warnings.size(), 2, 20000);
+        QTRY_COMPARE(s_warnings.size(), 2);
         QCOMPARE(s_warnings.at(1), QString("bad thing: 999 more in the last 150 ms"));
         // Quiet now: the next window ends without a line, and the next event is told at once.
         QTest::qWait(400);

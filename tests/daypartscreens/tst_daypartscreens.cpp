@@ -4,7 +4,6 @@
 // automatic import at start-up reported the same way; the day-part pages' tray rules and
 // the chooser's choice reaching the day parts' edit table.
 #include "daypartmanager.h"
-#include "common/showframe.h"
 #include "menumanager.h"
 #include "mainscreen/screentest.h"
 #include "menu/menufilegenerator.h"

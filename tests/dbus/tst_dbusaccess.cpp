@@ -121,7 +121,7 @@ private slots:
         m_hub.reset(new CabinetManager(7, 32, QStringList{ "jex" }));
         QVERIFY(m_hub->dbusRegistered());
         // The start-up restore sets the hub's flags once; the cases below start after it.
-        QTRY_VERIFY_WITH_TIMEOUT(m_hub->get_holdRestoreReady(), 20000);
+        QTRY_VERIFY(m_hub->get_holdRestoreReady());
         m_client.reset(new QDBusConnection(
             QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("tst_dbusaccess_client"))));
         QVERIFY(m_client->isConnected());
@@ -414,7 +414,7 @@ private slots:
         useFlatEvents();
         QSignalSpy events(adaptor(), &JexDbusAdapter::kivoEvent);
         QVERIFY(m_client->send(kivoCommand(QStringLiteral("{\"event\":\"ping\"}"))));
-        QTRY_COMPARE_WITH_TIMEOUT(pingResponses(events), 1, 20000);
+        QTRY_COMPARE(pingResponses(events), 1);
         QCOMPARE(linesMatching(QtDebugMsg, QStringLiteral("kivoCmd accepted from ")
                                                + QRegularExpression::escape(m_client->baseService())),
                  1);

@@ -113,7 +113,7 @@ private slots:
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_bus.address().toUtf8());
 
         m_hub.reset(new CabinetManager(7, 32, QStringList{ "jex" }));
-        QTRY_VERIFY_WITH_TIMEOUT(m_hub->get_holdRestoreReady(), 20000);
+        QTRY_VERIFY(m_hub->get_holdRestoreReady());
         m_client.reset(new QDBusConnection(
             QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("tst_dbuspolicy_root"))));
         QVERIFY(m_client->isConnected());
@@ -295,7 +295,7 @@ private slots:
         QVERIFY2(seen.contains("preheat-mark"), seen.constData());
         emit adaptor()->kivoEvent(QStringLiteral("{\"secret\":\"k1vo-text\"}"));
         emit adaptor()->event_preheatStart(QStringLiteral("after-mark"));
-        QTRY_VERIFY_WITH_TIMEOUT((seen += monitor.readAll()).contains("after-mark"), 20000);
+        QTRY_VERIFY((seen += monitor.readAll()).contains("after-mark"));
         monitor.kill();
         monitor.waitForFinished(5000);
         QVERIFY2(!seen.contains("k1vo-text"), seen.constData());

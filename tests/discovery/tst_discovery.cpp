@@ -57,7 +57,7 @@ private:
         fast.probeTimeoutMs = 150;
         m_net->setIntervals(fast);
         // The probe machine starts with the event loop, as in the program.
-        if (!QTest::qWaitFor([this] { return probeMachine()->isRunning(); }, 20000))
+        if (!QTest::qWaitFor([this] { return probeMachine()->isRunning(); }, kEventWaitMs))
             qWarning("the probe machine did not start");
         return m_net.get();
     }
@@ -489,7 +489,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!probeIdle()); // waits for its time-out, not for the refusal
         // Both probed one after the other, each up to its time-out.
-        QTRY_VERIFY_WITH_TIMEOUT(probeIdle(), 20000);
+        QTRY_VERIFY(probeIdle());
         QVERIFY(elapsed.elapsed() >= 800);
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.first(), QVariantList({ 6, int(QAbstractSocket::ConnectionRefusedError),

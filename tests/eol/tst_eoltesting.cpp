@@ -725,7 +725,7 @@ void TestEolTesting::dispatch()
     QVERIFY(EolRig::waitFor([&] { return requests.count() == 3; }));
     // A "fail" reply to the request itself also ends the text: give the sentinel's reply
     // its time to arrive, and let the comparison tell what came.
-    EolRig::waitFor([&] { return tester.replyCount() >= reply.count("}\n") + 1; }, 20000);
+    EolRig::waitFor([&] { return tester.replyCount() >= reply.count("}\n") + 1; }, kEventWaitMs);
     QCOMPARE(tester.received, reply + eolReply("fail"));
     QCOMPARE(c.calls, calls);
     QCOMPARE(seen, signalsSeen);

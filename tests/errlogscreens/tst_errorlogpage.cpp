@@ -7,10 +7,10 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "cabinetmanager.h"
-#include "common/showframe.h"
 #include "common/boardtree.h"
 #include "common/qmlwarnings.h"
 #include "common/quickstartup.h"
+#include "common/showframe.h"
 #include "common/timezones.h"
 #include "configurationmanager.h"
 #include "errorinfomodel.h"

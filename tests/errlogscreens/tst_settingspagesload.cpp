@@ -67,7 +67,7 @@ class tst_SettingsPagesLoad : public QObject
         if (!home)
             return false;
         home->setVisible(true);
-        return QTest::qWaitFor([&] { return rig.item("settingsField") != nullptr; }, 20000);
+        return QTest::qWaitFor([&] { return rig.item("settingsField") != nullptr; }, kEventWaitMs);
     }
 
 private slots:

@@ -91,7 +91,7 @@ struct PollRig : PtyLine {
     bool readTwice()
     {
         const int target = goodReads->count() + 2;
-        return QTest::qWaitFor([&] { return goodReads->count() >= target; }, 20000);
+        return QTest::qWaitFor([&] { return goodReads->count() >= target; }, kEventWaitMs);
     }
 
     QStringList raisedCodes() const
@@ -259,7 +259,7 @@ private slots:
         QSignalSpy timedOut(rig.info(), &QModbusPollInfo::pollReplyTimedOut);
         rig.bridge->setSilent(true);
         rig.board->setHoldingRegister(tcRegister + 4, 0x0001);
-        QTRY_VERIFY_WITH_TIMEOUT(timedOut.count() >= 3, 20000);
+        QTRY_VERIFY(timedOut.count() >= 3);
         QCOMPARE(rig.raisedCodes(), QStringList());
         rig.bridge->setSilent(false);
         QVERIFY(rig.readTwice());

@@ -111,10 +111,10 @@ void tst_MasterIoPty::configurationThenMonitor()
     Rig rig;
     QVERIFY(rig.open(5));
     // The configuration code reaches register 1, then the monitor brings temperatures.
-    QTRY_VERIFY_WITH_TIMEOUT(rig.writesOf(1) == 1, 20000);
+    QTRY_VERIFY(rig.writesOf(1) == 1);
     QCOMPARE(rig.lastWriteOf(1), 5);
     rig.board->setHoldingRegister(14 + 8, 123); // the monitor channel of bin 0
-    QTRY_COMPARE_WITH_TIMEOUT(rig.io->binInfo(0)->get_actualTemp(), 123, 20000);
+    QTRY_COMPARE(rig.io->binInfo(0)->get_actualTemp(), 123);
     QCOMPARE(rig.zones.at(0)->get_actualTempsList().value(0), 123);
 }
 
@@ -133,12 +133,12 @@ void tst_MasterIoPty::configurationWithoutAnswerReportsOnce()
                                      &QModbusPollInfo::pollRequestIssued));
     }));
     // Six attempts of 50 ms, then one report; the zone monitor starts all the same.
-    QTRY_COMPARE_WITH_TIMEOUT(errors->count(), 1, 20000);
+    QTRY_COMPARE(errors->count(), 1);
     QCOMPARE(errors->at(0), (QList<QVariant> { 1, 1, 0, 0 }));
     QCOMPARE(dialogs->count(), 1);
     QCOMPARE(rig.writesOf(1), 6); // the board heard every attempt; -1 goes as 255
     QCOMPARE(rig.lastWriteOf(1), 255);
-    QTRY_VERIFY_WITH_TIMEOUT(monitor->count() >= 1, 20000);
+    QTRY_VERIFY(monitor->count() >= 1);
     QTest::qWait(500);
     QCOMPARE(errors->count(), 1);
 }
@@ -149,15 +149,15 @@ void tst_MasterIoPty::preheatLeftOnceAndEventAfterThreeSeconds()
     QVERIFY(rig.open());
     QSignalSpy preheat(rig.io.get(), &MasterIoManager::systemEnteredPreheat);
     // The board starts in preheat: the manager commands active heating once.
-    QTRY_VERIFY_WITH_TIMEOUT(rig.writesOf(12) == 1, 20000);
+    QTRY_VERIFY(rig.writesOf(12) == 1);
     QCOMPARE(rig.lastWriteOf(12), 3);
     // The board follows the command on its next step; the monitor sees mode 3.
     rig.board->simulationUpdate();
     QCOMPARE(rig.board->getHoldingRegister(13), uint16_t(3));
     QElapsedTimer sinceMode;
-    QTRY_COMPARE_WITH_TIMEOUT(rig.io->get_operatingMode(), 3, 20000);
+    QTRY_COMPARE(rig.io->get_operatingMode(), 3);
     sinceMode.start();
-    QTRY_COMPARE_WITH_TIMEOUT(preheat.count(), 1, 20000);
+    QTRY_COMPARE(preheat.count(), 1);
     QVERIFY2(sinceMode.elapsed() >= 2500, qPrintable(QString::number(sinceMode.elapsed())));
     // Later modes change nothing: no second command, no second event.
     rig.board->setHoldingRegister(13, 2);
@@ -170,7 +170,7 @@ void tst_MasterIoPty::burstOfChangesWrittenOnce()
 {
     Rig rig;
     QVERIFY(rig.open());
-    QTRY_VERIFY_WITH_TIMEOUT(rig.writesOf(1) == 1, 20000);
+    QTRY_VERIFY(rig.writesOf(1) == 1);
     const int before = rig.writesOf(2);
     QElapsedTimer sinceLast;
     rig.io->setBinTargetTemp(0, 150);
@@ -179,7 +179,7 @@ void tst_MasterIoPty::burstOfChangesWrittenOnce()
     QTest::qWait(150);
     rig.io->setBinTargetTemp(2, 160);
     sinceLast.start();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.writesOf(2) > before, 20000);
+    QTRY_VERIFY(rig.writesOf(2) > before);
     const qint64 delay = sinceLast.elapsed();
     QVERIFY2(delay >= 450 && delay < 1500, qPrintable(QString::number(delay)));
     QTest::qWait(1500);
@@ -195,7 +195,7 @@ void tst_MasterIoPty::changeDuringWriteGivesOneMoreWrite()
 {
     Rig rig;
     QVERIFY(rig.open());
-    QTRY_VERIFY_WITH_TIMEOUT(rig.writesOf(1) == 1, 20000);
+    QTRY_VERIFY(rig.writesOf(1) == 1);
     // Slow replies keep the write on the line long enough to change a target meanwhile.
     rig.bridge->setReplyDelayMs(200);
     QModbusPollInfo* block = rig.poll("tempSetpointsInfo");
@@ -208,7 +208,7 @@ void tst_MasterIoPty::changeDuringWriteGivesOneMoreWrite()
     });
     const int before = rig.writesOf(2);
     rig.io->setBinTargetTemp(0, 165);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.writesOf(2) == before + 2, 20000);
+    QTRY_VERIFY(rig.writesOf(2) == before + 2);
     QCOMPARE(rig.board->getHoldingRegister(2 + 8), uint16_t(170));
     QTest::qWait(1500);
     QCOMPARE(rig.writesOf(2), before + 2);
@@ -218,7 +218,7 @@ void tst_MasterIoPty::failedWriteIsSentAgain()
 {
     Rig rig;
     QVERIFY(rig.open());
-    QTRY_VERIFY_WITH_TIMEOUT(rig.writesOf(1) == 1, 20000);
+    QTRY_VERIFY(rig.writesOf(1) == 1);
     QModbusPollInfo* block = rig.poll("tempSetpointsInfo");
     QSignalSpy errors(block, &QModbusPollInfo::pollReplyError);
     QSignalSpy good(block, &QModbusPollInfo::pollReplyGood);
@@ -232,9 +232,9 @@ void tst_MasterIoPty::failedWriteIsSentAgain()
     });
     const int before = rig.writesOf(2);
     rig.io->setBinTargetTemp(0, 175);
-    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 20000);
+    QTRY_COMPARE(errors.count(), 1);
     // Sent again without any further change, and taken this time.
-    QTRY_COMPARE_WITH_TIMEOUT(good.count(), 1, 20000);
+    QTRY_COMPARE(good.count(), 1);
     QCOMPARE(rig.writesOf(2), before + 2);
     QTest::qWait(1500);
     QCOMPARE(rig.writesOf(2), before + 2);
@@ -244,7 +244,7 @@ void tst_MasterIoPty::failedSecondBlockIsSentAgain()
 {
     Rig rig;
     QVERIFY(rig.open());
-    QTRY_VERIFY_WITH_TIMEOUT(rig.writesOf(1) == 1, 20000);
+    QTRY_VERIFY(rig.writesOf(1) == 1);
     QModbusPollInfo* block = rig.poll("tempSetpoints2Info");
     QSignalSpy good(block, &QModbusPollInfo::pollReplyGood);
     bool armed = false;
@@ -255,7 +255,7 @@ void tst_MasterIoPty::failedSecondBlockIsSentAgain()
         }
     });
     rig.io->setBinTargetTemp(0, 175);
-    QTRY_COMPARE_WITH_TIMEOUT(good.count(), 1, 20000);
+    QTRY_COMPARE(good.count(), 1);
     QCOMPARE(rig.writesOf(102), 2);
     QTest::qWait(1500);
     QCOMPARE(rig.writesOf(102), 2);
@@ -277,18 +277,18 @@ void tst_MasterIoPty::failedFanTargetsAreSentAgain()
         }
     });
     emit rig.zones.at(1)->targetFansListChanged();
-    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(good.count(), 1, 20000);
+    QTRY_COMPARE(errors.count(), 1);
+    QTRY_COMPARE(good.count(), 1);
     QCOMPARE(rig.writesOf(80), 2);
     // The fan actuals are polled on a cabinet with fans, past fake mode.
-    QTRY_VERIFY_WITH_TIMEOUT(rig.poll("fanActualsInfo")->get_state() == QMBS_GOOD_REPLY_FOUND, 20000);
+    QTRY_VERIFY(rig.poll("fanActualsInfo")->get_state() == QMBS_GOOD_REPLY_FOUND);
 }
 
 void tst_MasterIoPty::silentBoardKeepsTheQueueBounded()
 {
     Rig rig;
     QVERIFY(rig.open());
-    QTRY_VERIFY_WITH_TIMEOUT(rig.writesOf(1) == 1, 20000);
+    QTRY_VERIFY(rig.writesOf(1) == 1);
     // Short reply time-outs make the soak dense: hundreds of lost exchanges.
     for (QModbusPollInfo* info : rig.io->findChildren<QModbusPollInfo*>())
         info->set_timeoutMs(20);
@@ -317,7 +317,7 @@ void tst_MasterIoPty::silentBoardKeepsTheQueueBounded()
     rig.io->setBinTargetTemp(0, 222);
     QElapsedTimer change;
     change.start();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.lastWriteOf(2 + 8), 222, 20000);
+    QTRY_COMPARE(rig.lastWriteOf(2 + 8), 222);
     QVERIFY2(change.elapsed() < 2000, qPrintable(QString::number(change.elapsed())));
 }
 

@@ -63,7 +63,7 @@ void tst_SinglePoll::writeInQueueTakesTheNewValues()
     block.values()[0] = 150;
     block.write(2);
     QCOMPARE(block.info()->get_state(), int(QMBS_WAITING_IN_QUEUE));
-    QTRY_COMPARE_WITH_TIMEOUT(block.info()->get_state(), int(QMBS_REPLY_TIMEDOUT), 20000);
+    QTRY_COMPARE(block.info()->get_state(), int(QMBS_REPLY_TIMEDOUT));
     QCOMPARE(issued.count(), 3); // one request: its three attempts
     for (const QList<QVariant>& frame : frames) {
         const QByteArray bytes = frame.at(0).toByteArray();

@@ -3,8 +3,8 @@
 // and the real IO-board manager behind them: they load without a QML warning, and a
 // tap does what the page promises.
 #include "bininfo.h"
-#include "common/showframe.h"
 #include "cabinetconfiguration.h"
+#include "common/showframe.h"
 #include "masteriomanager.h"
 #include "qmodbuspollinfo.h"
 

@@ -156,7 +156,7 @@ private slots:
         NFCmanager::setNetworkPort(freePort(47755));
         m_hub.reset(new CabinetManager(0, 32, QStringList{ "jex" }));
         quickStartUp(m_hub.get());
-        QVERIFY(QTest::qWaitFor([this] { return m_hub->get_holdRestoreReady(); }, 20000));
+        QVERIFY(QTest::qWaitFor([this] { return m_hub->get_holdRestoreReady(); }, kEventWaitMs));
         QVERIFY(m_hub->get_nfcEnabled());
         m_nfc = m_hub->findChild<NFCmanager*>();
         m_store = m_hub->findChild<ConfigurationManager*>();
@@ -641,7 +641,7 @@ private slots:
 
         QTRY_COMPARE(tray(4)->get_panId(), kPanP);
         QTRY_COMPARE(tray(4)->get_remainingTime(), 600);
-        QTRY_VERIFY_WITH_TIMEOUT(tray(4)->get_remainingTime() < 600, 20000);
+        QTRY_VERIFY(tray(4)->get_remainingTime() < 600);
         QVERIFY(tray(4)->get_remainingTime() > 590);
     }
 };

@@ -535,7 +535,7 @@ private:
         m_hub.reset(new CabinetManager(0, uiId, QStringList{ "jex" }));
         m_hubId = uiId;
         quickStartUp(m_hub.get());
-        if (!QTest::qWaitFor([this] { return m_hub->get_holdRestoreReady(); }, 20000))
+        if (!QTest::qWaitFor([this] { return m_hub->get_holdRestoreReady(); }, kEventWaitMs))
             qWarning() << "hub start-up did not reach the hold restore";
         m_nfc = m_hub->findChild<NFCmanager*>();
         m_store = m_hub->findChild<ConfigurationManager*>();

@@ -66,12 +66,12 @@ inline bool isHoldState(int state)
 inline bool readyByTap(const ScreenRig& rig, int bin)
 {
     TrayBarSc* tray = rig.hub()->trays().at(bin);
-    if (!QTest::qWaitFor([tray] { return !tray->get_productName().isEmpty(); }, 20000))
+    if (!QTest::qWaitFor([tray] { return !tray->get_productName().isEmpty(); }, kEventWaitMs))
         return false;
     if (tray->get_trayState() == TrayBarSc::TRAY_STATE_PREHEATING)
         rig.tap(rig.binRect(bin).center());
     return QTest::qWaitFor(
-        [tray] { return tray->get_trayState() == TrayBarSc::TRAY_STATE_READY2HOLD; }, 20000);
+        [tray] { return tray->get_trayState() == TrayBarSc::TRAY_STATE_READY2HOLD; }, kEventWaitMs);
 }
 
 // The next tap on the ready bar starts the hold.
@@ -81,7 +81,7 @@ inline bool holdByTaps(const ScreenRig& rig, int bin)
         return false;
     TrayBarSc* tray = rig.hub()->trays().at(bin);
     rig.tap(rig.binRect(bin).center());
-    return QTest::qWaitFor([tray] { return isHoldState(tray->get_trayState()); }, 20000);
+    return QTest::qWaitFor([tray] { return isHoldState(tray->get_trayState()); }, kEventWaitMs);
 }
 
 // The lines that hold one of the codes, unless as part of a longer number.

@@ -42,12 +42,12 @@ private:
     static bool holdHiddenPan(ScreenRig& rig, NFCmanager* registry)
     {
         TrayBarSc* tray = rig.hub()->trays().at(kBin);
-        if (!QTest::qWaitFor([tray] { return !tray->get_productName().isEmpty(); }, 20000))
+        if (!QTest::qWaitFor([tray] { return !tray->get_productName().isEmpty(); }, kEventWaitMs))
             return false;
         if (tray->get_trayState() == TrayBarSc::TRAY_STATE_PREHEATING)
             emit tray->userClicked();
         if (!QTest::qWaitFor(
-                [tray] { return tray->get_trayState() == TrayBarSc::TRAY_STATE_READY2HOLD; }, 20000))
+                [tray] { return tray->get_trayState() == TrayBarSc::TRAY_STATE_READY2HOLD; }, kEventWaitMs))
             return false;
         auto* pan = new NfcTagItem2;
         pan->setUid(kHiddenPan);
@@ -55,7 +55,7 @@ private:
         pan->setProductId(2);
         registry->registerTag2(pan);
         rig.hub()->startBinTimer(quint8(kBin), 900, kHiddenPan);
-        return QTest::qWaitFor([tray] { return isHoldState(tray->get_trayState()); }, 20000);
+        return QTest::qWaitFor([tray] { return isHoldState(tray->get_trayState()); }, kEventWaitMs);
     }
 
     // Tap the Wi-Fi icon, then hold the cabinets indicator that takes its place until the
@@ -63,11 +63,11 @@ private:
     static bool openFromDock(ScreenRig& rig)
     {
         rig.tap(rig.dockButton(4));
-        if (!QTest::qWaitFor([&rig] { return rig.visible("cabinetsIndicator"); }, 20000))
+        if (!QTest::qWaitFor([&rig] { return rig.visible("cabinetsIndicator"); }, kEventWaitMs))
             return false;
         rig.press(rig.dockButton(4));
         QQuickItem* view = rig.item("tagsNotInCabinet");
-        const bool shown = QTest::qWaitFor([view] { return view->isVisible(); }, 20000);
+        const bool shown = QTest::qWaitFor([view] { return view->isVisible(); }, kEventWaitMs);
         rig.release(rig.dockButton(4));
         return shown;
     }
@@ -90,7 +90,7 @@ private slots:
         ScreenRig rig(32, 270);
         QVERIFY(rig.root());
         QVERIFY(QTest::qWaitForWindowExposed(rig.hub()));
-        QTRY_VERIFY_WITH_TIMEOUT(rig.hub()->get_holdRestoreReady(), 20000);
+        QTRY_VERIFY(rig.hub()->get_holdRestoreReady());
         QTRY_VERIFY(!rig.visible("messageDialog"));
         auto* registry = rig.hub()->findChild<NFCmanager*>("nfcManager");
         QVERIFY(registry);

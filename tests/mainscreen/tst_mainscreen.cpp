@@ -54,15 +54,15 @@ private:
     static bool ready(ScreenRig& rig)
     {
         return rig.root() && QTest::qWaitForWindowExposed(rig.hub())
-            && QTest::qWaitFor([&] { return rig.hub()->get_holdRestoreReady(); }, 20000)
-            && QTest::qWaitFor([&] { return !rig.visible("messageDialog"); }, 20000);
+            && QTest::qWaitFor([&] { return rig.hub()->get_holdRestoreReady(); }, kEventWaitMs)
+            && QTest::qWaitFor([&] { return !rig.visible("messageDialog"); }, kEventWaitMs);
     }
 
     static TrayBarSc* tray(ScreenRig& rig, int index) { return rig.hub()->trays().at(index); }
 
     static bool hasProduct(TrayBarSc* tray)
     {
-        return QTest::qWaitFor([tray] { return !tray->get_productName().isEmpty(); }, 20000);
+        return QTest::qWaitFor([tray] { return !tray->get_productName().isEmpty(); }, kEventWaitMs);
     }
 
     // A controller that expects a peer ends its start-up with a box saying the peer is
@@ -73,7 +73,7 @@ private:
         const bool settled = QTest::qWaitFor([&] {
             const QString status = sync->get_syncStatus();
             return status.contains("Waiting for Primary UI") || status.contains("NOT FOUND");
-        }, 20000);
+        }, kEventWaitMs);
         QTest::qWait(100);
         rig.item("messageDialog")->setVisible(false);
         return settled && QTest::qWaitForWindowExposed(rig.hub());
@@ -329,7 +329,7 @@ private slots:
         QVERIFY2(record.activity >= 2 && record.activity <= 5, qPrintable(QString::number(record.activity)));
         QCOMPARE(record.productId, 1);
         // The records are saved soon after the change.
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_tree.filePath("/root/trayBarInfo.txt")), 20000);
+        QTRY_VERIFY(QFile::exists(m_tree.filePath("/root/trayBarInfo.txt")));
     }
 
     void standardTapOnlyOpensTheCancelPanel()
@@ -442,7 +442,7 @@ private slots:
         const QRectF bar = rig.binRect(0);
         rig.swipe(QPointF(bar.right() - 20, bar.center().y()),
                   QPointF(bar.left() + 20, bar.center().y()));
-        QTRY_COMPARE_WITH_TIMEOUT(t->get_groupIndex(), 1, 20000);
+        QTRY_COMPARE(t->get_groupIndex(), 1);
         QCOMPARE(t->get_productId(), 2);
     }
 
@@ -659,7 +659,7 @@ private slots:
         QSignalSpy changed(rig.item("homeScreen"), SIGNAL(visibleChanged()));
         rig.tap(rig.dockButton(0));
         QTRY_VERIFY(changed.count() >= 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.visible("homeScreen"), 20000);
+        QTRY_VERIFY(!rig.visible("homeScreen"));
         QCOMPARE(changed.count(), 2);
         qApp->removeEventFilter(rig.hub());
     }

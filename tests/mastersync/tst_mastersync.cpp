@@ -441,7 +441,7 @@ private slots:
 
         QTimer::singleShot(875, rig.hub.get(),
                            [&rig] { rig.hub->peerAnswersFrom = rig.hub->rollCallsSent + 1; });
-        QTRY_VERIFY_WITH_TIMEOUT(rig.in("syncFinished"), 20000);
+        QTRY_VERIFY(rig.in("syncFinished"));
         QCOMPARE(rig.trace->events.filter("syncErrorInfo").size(), 0);
         QCOMPARE(rig.trace->count("t_syncSlaveFound"), 1);
         QVERIFY(rig.sync->get_slaveUIfound());

@@ -162,7 +162,7 @@ void TestModbusInterop::libmodbusMasterAgainstSimulatedSlave()
 
     ClientRun run;
     std::thread client(runClient, pty.masterEnd().toStdString(), &run);
-    const bool finished = QTest::qWaitFor([&run] { return run.done.load(); }, 20000);
+    const bool finished = QTest::qWaitFor([&run] { return run.done.load(); }, kEventWaitMs);
     client.join();
     QVERIFY(finished);
 

@@ -5,8 +5,8 @@
 #include "qmodbuspollinfo.h"
 #include "rs485serialport.h"
 #include "slavebridge.h"
+#include "common/warningcollector.h"
 
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -233,16 +233,6 @@ void TestModbusPty::closedPortTimesOut()
 
 namespace {
 
-QStringList s_warnings;
-QtMessageHandler s_previousHandler = nullptr;
-
-void keepWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type == QtWarningMsg)
-        s_warnings << text;
-    s_previousHandler(type, context, text);
-}
-
 bool lineFailure(const QList<QVariant>& error)
 {
     const auto e = error.at(0).value<QSerialPort::SerialPortError>();
@@ -265,9 +255,7 @@ void TestModbusPty::hungUpLineClosedAndReopened()
     QTRY_COMPARE(read.get_state(), int(QMBS_GOOD_REPLY_FOUND));
 
     QSignalSpy errors(line.port.get(), &QSerialPort::errorOccurred);
-    s_warnings.clear();
-    s_previousHandler = qInstallMessageHandler(keepWarnings);
-    auto restore = qScopeGuard([] { qInstallMessageHandler(s_previousHandler); });
+    auto collector = std::make_unique<WarningCollector>(true);
     line.bridge.reset();
     line.pty.stop();
     QTRY_VERIFY(!line.port->isOpen());
@@ -283,9 +271,9 @@ void TestModbusPty::hungUpLineClosedAndReopened()
 
     QVERIFY(line.pty.start());
     QTRY_VERIFY(line.port->isOpen());
-    restore.dismiss();
-    qInstallMessageHandler(s_previousHandler);
-    QCOMPARE(s_warnings.filter(QStringLiteral("RS-485 line")).size(), 1);
+    const QStringList warnings = collector->warnings();
+    collector.reset();
+    QCOMPARE(warnings.filter(QStringLiteral("RS-485 line")).size(), 1);
 
     line.bridge = std::make_unique<SlaveBridge>(line.pty.slaveEnd(), line.slave.get());
     QVERIFY(line.bridge->isOpen());

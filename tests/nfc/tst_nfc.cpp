@@ -65,7 +65,7 @@ private:
         m_hub.reset(new CabinetManager(7, uiId, QStringList{ "jex" }));
         quickStartUp(m_hub.get());
         m_nfc = m_hub->findChild<NFCmanager*>("nfcManager");
-        QVERIFY(QTest::qWaitFor([this]() { return m_hub->get_holdRestoreReady(); }, 20000));
+        QVERIFY(QTest::qWaitFor([this]() { return m_hub->get_holdRestoreReady(); }, kEventWaitMs));
         m_hub->findChild<ConfigurationManager*>()->set_macAddress(ownMac);
         m_hub->findChild<ConfigurationManager*>()->set_iotType("KWO_BRVAWS");
     }

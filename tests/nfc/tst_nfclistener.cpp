@@ -227,7 +227,7 @@ private slots:
         m_hub.reset(new CabinetManager(7, 32, QStringList{ "jex" }));
         m_nfc = m_hub->findChild<NFCmanager*>("nfcManager");
         QVERIFY(m_nfc && listener() && listener()->isListening());
-        QVERIFY(QTest::qWaitFor([this]() { return m_hub->get_holdRestoreReady(); }, 20000));
+        QVERIFY(QTest::qWaitFor([this]() { return m_hub->get_holdRestoreReady(); }, kEventWaitMs));
         m_hub->findChild<ConfigurationManager*>()->set_macAddress(ownMac);
         s_previousHandler = qInstallMessageHandler(collectWarnings);
     }
@@ -267,7 +267,7 @@ private slots:
         QTest::qWait(150);
         QCOMPARE(peer.state(), QAbstractSocket::ConnectedState);
         QCOMPARE(openAccepted(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(peer.state(), QAbstractSocket::UnconnectedState, 20000);
+        QTRY_COMPARE(peer.state(), QAbstractSocket::UnconnectedState);
         QTRY_VERIFY(m_nfc->findChildren<QTcpSocket*>().isEmpty());
     }
 
@@ -326,7 +326,7 @@ private slots:
         for (int sent = 0; sent < floodSize;) {
             for (const int end = sent + batchSize; sent < end; ++sent)
                 connectRaw(resources.clients.at(size_t(sent)), m_port);
-            QVERIFY2(QTest::qWaitFor([&]() { return newConnections.size() >= sent; }, 20000),
+            QVERIFY2(QTest::qWaitFor([&]() { return newConnections.size() >= sent; }, kEventWaitMs),
                      qPrintable(QString("%1 of %2 taken").arg(newConnections.size()).arg(sent)));
         }
         disconnect(watch);
@@ -346,8 +346,8 @@ private slots:
         QVERIFY(savedTableHolds(uid));
 
         // (b) The silent rest is let go after the idle timeout, and its handles are free.
-        QTRY_COMPARE_WITH_TIMEOUT(openAccepted(), 0, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(openFileCount(int(lowLimit)) <= baseline, 20000);
+        QTRY_COMPARE(openAccepted(), 0);
+        QTRY_VERIFY(openFileCount(int(lowLimit)) <= baseline);
 
         // (e) Out of handles with connections waiting: the listener rests and retries
         // now and then instead of spinning on the readable socket.
@@ -372,7 +372,7 @@ private slots:
         // (d) With handles back, the waiting connections are taken, a fresh one is served,
         // and holding lists still arrive.
         resources.releaseHogs();
-        QTRY_COMPARE_WITH_TIMEOUT(newConnections.size(), floodSize + waitingSize, 20000);
+        QTRY_COMPARE(newConnections.size(), floodSize + waitingSize);
         QTcpSocket fresh;
         fresh.connectToHost(QHostAddress::LocalHost, m_port);
         QVERIFY(fresh.waitForConnected(2000));

@@ -57,7 +57,7 @@ class tst_PagerScreens : public QObject
         QVERIFY(rig.root());
         QVERIFY(QTest::qWaitForWindowExposed(rig.hub()));
         if (rig.hub()->get_iAmMaster()) {
-            QVERIFY(QTest::qWaitFor([&] { return rig.hub()->get_holdRestoreReady(); }, 20000));
+            QVERIFY(QTest::qWaitFor([&] { return rig.hub()->get_holdRestoreReady(); }, kEventWaitMs));
             if (QTest::qWaitFor([&] { return !rig.visible("messageDialog"); }, 5000))
                 return;
         } else {
@@ -65,7 +65,7 @@ class tst_PagerScreens : public QObject
             QVERIFY(QTest::qWaitFor([&] {
                 const QString status = sync->get_syncStatus();
                 return status.contains("Waiting for Primary UI") || status.contains("NOT FOUND");
-            }, 20000));
+            }, kEventWaitMs));
             QTest::qWait(100);
         }
         closeMessage(rig);

@@ -152,22 +152,22 @@ void tst_NfcHub::simulatorWindowTagsAreTracked()
     // A fitting pan put in: a hold of its product's time, on both files.
     const quint64 pan = tagOf(1, 0x42);
     hub->setBinToTray(4, 1, 0x42);
-    QTRY_COMPARE_WITH_TIMEOUT(previousIds().value(4), pan, 20000);
+    QTRY_COMPARE(previousIds().value(4), pan);
     PanTable table = panTable();
     const NfcTagItem2* saved = recordOf(table, pan);
     QVERIFY(saved);
     QCOMPARE(int(saved->getPosition()), 4);
     const qint64 expiry = saved->getExpTime();
     QCOMPARE(expiry - saved->getActivationTimeStamp(), qint64(600 * 1000));
-    QTRY_COMPARE_WITH_TIMEOUT(hub->getTrayPtr(4)->get_panId(), qulonglong(pan), 20000);
+    QTRY_COMPARE(hub->getTrayPtr(4)->get_panId(), qulonglong(pan));
     QTRY_COMPARE_WITH_TIMEOUT(hub->getTrayPtr(4)->get_trayState(),
                               int(TrayBarSc::TRAY_STATE_STANDARD), 3000);
 
     // Moved to another Fries bin: the same expiry there, the old bin's hold ended.
     hub->setBinToTray(4, 0, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(previousIds().value(4), quint64(0), 20000);
+    QTRY_COMPARE(previousIds().value(4), quint64(0));
     hub->setBinToTray(8, 1, 0x42);
-    QTRY_COMPARE_WITH_TIMEOUT(previousIds().value(8), pan, 20000);
+    QTRY_COMPARE(previousIds().value(8), pan);
     table = panTable();
     saved = recordOf(table, pan);
     QVERIFY(saved);
@@ -180,7 +180,7 @@ void tst_NfcHub::simulatorWindowTagsAreTracked()
 
     // A pan of another product: shown, not registered.
     hub->setBinToTray(2, 2, 0x99);
-    QTRY_VERIFY_WITH_TIMEOUT(hub->getTrayAlertStatus(2), 20000);
+    QTRY_VERIFY(hub->getTrayAlertStatus(2));
     QVERIFY(!pans->doWeOwnThisTag2(tagOf(2, 0x99)));
     QVERIFY(!io->getNfcErrorDetected());
 }
@@ -196,7 +196,7 @@ void tst_NfcHub::demoModeKeepsTheRealReaders()
     QTRY_VERIFY_WITH_TIMEOUT(io->getNfcErrorDetected(), 10000);
     QSignalSpy timeouts(io->findChild<QModbusPollInfo*>(QStringLiteral("tagInfo1")),
                         &QModbusPollInfo::pollReplyTimedOut);
-    QTRY_VERIFY_WITH_TIMEOUT(timeouts.count() >= 3, 20000);
+    QTRY_VERIFY(timeouts.count() >= 3);
     QCOMPARE(io->get_currentUID(4), quint64(0));
 }
 

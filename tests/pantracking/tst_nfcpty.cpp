@@ -135,11 +135,11 @@ void tst_NfcPty::oneReaderReadsAndScans()
 {
     Line line;
     QVERIFY(line.open(32));
-    QTRY_VERIFY_WITH_TIMEOUT(line.framesTo(2, 0x03).size() >= 3, 20000);
+    QTRY_VERIFY(line.framesTo(2, 0x03).size() >= 3);
     for (const QByteArray& f : line.framesTo(2, 0x03))
         QCOMPARE(f.toHex(' '), QByteArray("02 03 00 00 00 2b 05 e6"));
     const QByteArray scan = scanFrame(2, { 10, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 0 });
-    QTRY_VERIFY_WITH_TIMEOUT(line.framesTo(2, 0x10).size() >= 2, 20000);
+    QTRY_VERIFY(line.framesTo(2, 0x10).size() >= 2);
     for (const QByteArray& f : line.framesTo(2, 0x10))
         QCOMPARE(f.toHex(' '), scan.toHex(' '));
     QCOMPARE(line.reader1->getHoldingRegister(51), uint16_t(10));
@@ -153,8 +153,8 @@ void tst_NfcPty::twoReadersTakeTurnsAndAlternateAntennas()
 {
     Line line;
     QVERIFY(line.open(1));
-    QTRY_VERIFY_WITH_TIMEOUT(line.framesTo(3, 0x10).size() >= 4, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(line.framesTo(3, 0x03).size() >= 3, 20000);
+    QTRY_VERIFY(line.framesTo(3, 0x10).size() >= 4);
+    QTRY_VERIFY(line.framesTo(3, 0x03).size() >= 3);
     const QList<quint16> even{ 5, 0, 2, 4, 6, 8, 0, 0, 0, 0, 0, 0, 0, 1 };
     const QList<quint16> odd{ 5, 1, 3, 5, 7, 9, 0, 0, 0, 0, 0, 0, 0, 1 };
     for (quint8 node : { quint8(2), quint8(3) }) {
@@ -182,7 +182,7 @@ void tst_NfcPty::tagOnTheLineReachesItsBin()
     line.reader1->placeTag(3, 5, 10);
     line.reader2->placeTag(3, 5, 11);
     const quint64 first = 0x498005000000000AULL;
-    QTRY_COMPARE_WITH_TIMEOUT(line.io->get_currentUID(3), first, 20000);
+    QTRY_COMPARE(line.io->get_currentUID(3), first);
     QTRY_COMPARE_WITH_TIMEOUT(line.io->get_currentUID(13) & 0xFFFFFFFFFFFFULL,
                               0x05000000000BULL, 5000);
 }
@@ -196,26 +196,26 @@ void tst_NfcPty::silentReaderReportedOncePerEpisode()
     QSignalSpy timeouts(line.poll("tagInfo1"), &QModbusPollInfo::pollReplyTimedOut);
     QSignalSpy good(line.poll("tagInfo1"), &QModbusPollInfo::pollReplyGood);
     QSignalSpy monitor(line.poll("allZonesMonitorInfo"), &QModbusPollInfo::pollReplyGood);
-    QTRY_VERIFY_WITH_TIMEOUT(good.count() >= 1, 20000);
+    QTRY_VERIFY(good.count() >= 1);
 
     line.reader1->fakeTimeoutErrorToggle();
-    QTRY_VERIFY_WITH_TIMEOUT(timeouts.count() >= 3, 20000);
+    QTRY_VERIFY(timeouts.count() >= 3);
     const int monitorBefore = monitor.count();
-    QTRY_VERIFY_WITH_TIMEOUT(timeouts.count() >= 6, 20000);
+    QTRY_VERIFY(timeouts.count() >= 6);
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.at(0), (QList<QVariant>{ 5, 1, 0, 0 }));
     // The IO board is polled all the while.
-    QTRY_VERIFY_WITH_TIMEOUT(monitor.count() > monitorBefore, 20000);
+    QTRY_VERIFY(monitor.count() > monitorBefore);
     QCOMPARE(line.hub.version1, QStringLiteral("?.?.?"));
 
     line.reader1->fakeTimeoutErrorToggle();
     const int goodBefore = good.count();
-    QTRY_VERIFY_WITH_TIMEOUT(good.count() > goodBefore, 20000);
+    QTRY_VERIFY(good.count() > goodBefore);
     QCOMPARE(line.hub.version1, QStringLiteral("0.0.0"));
     line.reader1->fakeTimeoutErrorToggle();
     const int timeoutsBefore = timeouts.count();
-    QTRY_VERIFY_WITH_TIMEOUT(timeouts.count() >= timeoutsBefore + 3, 20000);
+    QTRY_VERIFY(timeouts.count() >= timeoutsBefore + 3);
     QCOMPARE(dialogs.count(), 2);
     QCOMPARE(errors.count(), 2);
 }

@@ -525,7 +525,7 @@ private slots:
                 QVERIFY(QTest::qWaitFor([&] {
                     answerRollCalls();
                     return reloads(hub) == round;
-                }, 20000));
+                }, kEventWaitMs));
             }
         }, uiId, peerAnswers ? 5000 : 200);
 

@@ -198,7 +198,7 @@ private:
         if (!holdCanQueue(m_hub.get()))
             qWarning() << "CAN send machine did not stop";
         // A mirror never restores records; the others are ready within the quick start.
-        if (!QTest::qWaitFor([this] { return m_hub->get_holdRestoreReady(); }, 20000))
+        if (!QTest::qWaitFor([this] { return m_hub->get_holdRestoreReady(); }, kEventWaitMs))
             qDebug() << "hub" << uiId << "not ready for records";
         QTest::qWait(100);
         return m_hub.get();

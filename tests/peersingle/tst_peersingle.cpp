@@ -167,7 +167,7 @@ private:
         auto* finished = sync->findChild<QAbstractState*>(QStringLiteral("syncFinished"));
         auto* waiting = sync->findChild<QAbstractState*>(QStringLiteral("waitForMaster"));
         if (!finished || !waiting
-            || !QTest::qWaitFor([&] { return finished->active() || waiting->active(); }, 20000))
+            || !QTest::qWaitFor([&] { return finished->active() || waiting->active(); }, kEventWaitMs))
             qWarning() << "the start-up did not settle";
         return hub;
     }
@@ -442,7 +442,7 @@ private slots:
                 return Verify([=] {
                     const bool ok = QTest::qWaitFor([=] {
                         return config(h)->get_timeFormatAMPM() && config(h)->get_dstEnabled();
-                    }, 20000);
+                    }, kEventWaitMs);
                     return check(ok && updated->count() == 1, "flags not applied");
                 });
             });
@@ -452,7 +452,7 @@ private slots:
                 return Verify([=] {
                     const bool ok = QTest::qWaitFor([=] {
                         return config(h)->get_ntpOn() && config(h)->get_timeZoneIndex() == 9;
-                    }, 20000);
+                    }, kEventWaitMs);
                     return check(ok, "NTP or zone not applied");
                 });
             });
@@ -851,7 +851,7 @@ private slots:
             carry(primary.get(), secondary.get(), fromPrimary);
             carry(secondary.get(), primary.get(), fromSecondary);
             return primarySync->get_slaveUIfound() && masterFound.count() > 0;
-        }, 20000);
+        }, kEventWaitMs);
         QVERIFY(found);
         QVERIFY(primary->get_slaveUiFound());
         QVERIFY(secondary->get_slaveReadyForMaster());
@@ -871,7 +871,7 @@ private slots:
         const bool answered = QTest::qWaitFor([&] {
             feed(primary.get(), frame({ 19, 34 }));
             return !error->isEmpty();
-        }, 20000);
+        }, kEventWaitMs);
         QVERIFY(answered);
         QVERIFY(found->isEmpty());
         QCOMPARE(error->at(0).at(0).toInt(), 4);

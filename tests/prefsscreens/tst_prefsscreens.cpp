@@ -505,7 +505,7 @@ private slots:
         activate();
         QVERIFY(rig->tap(QStringLiteral("cancelAllHoldingButton")));
         QCOMPARE(rig->message(), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(rig->message(), QStringLiteral("Holding history erased!"), 20000);
+        QTRY_COMPARE(rig->message(), QStringLiteral("Holding history erased!"));
     }
 
     void serviceButtonsOpenTheirPanels()

@@ -248,11 +248,11 @@ private slots:
         }
         const QPair<int, QByteArray> sent{ 1, expected };
         const Seen once{ sent };
-        QTRY_COMPARE_WITH_TIMEOUT(listener.settings(), once, 20000);
+        QTRY_COMPARE(listener.settings(), once);
         // The secondary applied and saved them.
         const QByteArray line = page == QLatin1String("CabinetSettingsItem")
             ? QByteArray("labelFontSize=48") : QByteArray("demoModeFlag=1");
-        QTRY_VERIFY_WITH_TIMEOUT(hasLine(secondary.read(kConfig), line), 20000);
+        QTRY_VERIFY(hasLine(secondary.read(kConfig), line));
         QTest::qWait(300);
         QCOMPARE(listener.settings(), once);
     }
@@ -305,10 +305,10 @@ private slots:
         else
             rig->page->setProperty("demoMode", false);
 
-        QTRY_VERIFY_WITH_TIMEOUT(updated.count() >= 1, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(hasLine(primary.read(kConfig), line), 20000);
+        QTRY_VERIFY(updated.count() >= 1);
+        QTRY_VERIFY(hasLine(primary.read(kConfig), line));
         const Seen expected{ { 2, request }, { 1, answer } };
-        QTRY_COMPARE_WITH_TIMEOUT(listener.settings(), expected, 20000);
+        QTRY_COMPARE(listener.settings(), expected);
         if (page == QLatin1String("CabinetSettingsItem")) {
             QCOMPARE(store->get_labelFontSize(), 48);
             QCOMPARE(store->get_useFirstEnabled(), false);

@@ -66,7 +66,7 @@ private:
     static std::unique_ptr<CabinetManager> readyHub(int uiId)
     {
         auto hub = makeHub(uiId);
-        if (!QTest::qWaitFor([&]() { return hub->get_holdRestoreReady(); }, 20000))
+        if (!QTest::qWaitFor([&]() { return hub->get_holdRestoreReady(); }, kEventWaitMs))
             qWarning() << "hub never became ready to save records";
         QTest::qWait(50);
         hub->m_trayInfoSaveSoonTimer.setInterval(40);
@@ -100,7 +100,7 @@ private:
     // Preheating ends at the first touch.
     static void readyToHold(TrayBarSc* tray)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(tray->get_trayState(), 3, 20000);
+        QTRY_COMPARE(tray->get_trayState(), 3);
         emit tray->userClicked();
         QTRY_COMPARE(tray->get_trayState(), 4);
     }
@@ -373,14 +373,14 @@ private slots:
         auto hub = makeHub(32);
         TrayBarSc* tray = hub->getTrayPtr(0);
         QVERIFY(tray);
-        QTRY_VERIFY_WITH_TIMEOUT(holdingState(tray), 20000);
+        QTRY_VERIFY(holdingState(tray));
         // Counted on from the saved expiry: however long the start took, never more.
         const qint64 startedInS = (QDateTime::currentMSecsSinceEpoch() - now) / 1000;
         QVERIFY(tray->get_remainingTime() <= 400);
         QVERIFY(tray->get_remainingTime() >= 400 - startedInS - 2);
         QVERIFY(hub->get_restoreHoldingFlag());
         // The restored hold is saved again once the trays have reported.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recordPath()).lastModified() > written, 20000);
+        QTRY_VERIFY(QFileInfo(recordPath()).lastModified() > written);
         QFile file(recordPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         TrayRecordFile::Contents contents;
@@ -424,7 +424,7 @@ private slots:
                     && CabinetManager::isHoldingCode(hub->getTrayInfo(4).activity));
 
         sync->set_slaveUIFoundTrue();   // the answer: the post-sync steps and the restore run
-        QTRY_VERIFY_WITH_TIMEOUT(hub->get_holdRestoreReady(), 20000);
+        QTRY_VERIFY(hub->get_holdRestoreReady());
 
         const QList<int> expected{ 0, 1, 0, 0, 1 };   // bins 0..4: 1 = holding
         auto holdingBins = [](auto holding) {
@@ -467,7 +467,7 @@ private slots:
             TrayBarSc* tray = h->getTrayPtr(0);
             readyToHold(tray);
             emit h->restoreTrayInfoSignal(record(0, 3, 1, farAhead, 0));
-            if (!QTest::qWaitFor([&] { return holdingState(tray); }, 20000))
+            if (!QTest::qWaitFor([&] { return holdingState(tray); }, kEventWaitMs))
                 return -1;
             return tray->get_remainingTime();
         }) << 600;
@@ -792,7 +792,7 @@ private slots:
         QFile::remove(recordPath());
         QVERIFY(QFile::copy(path, recordPath()));
         auto hub = makeHub(36);
-        QTRY_VERIFY_WITH_TIMEOUT(hub->get_holdRestoreReady(), 20000);
+        QTRY_VERIFY(hub->get_holdRestoreReady());
         const qint64 expiry = hub->getTrayInfo(0).expiry;
         for (int bin = 0; bin < records; ++bin) {
             QVERIFY(CabinetManager::isHoldingCode(hub->getTrayInfo(bin).activity));

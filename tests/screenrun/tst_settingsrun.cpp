@@ -9,7 +9,6 @@
 #include "../cloudrun/programrun.h"
 #include "cabinetmanager.h"
 #include "common/boardtree.h"
-#include "common/showframe.h"
 #include "menu/menufilegenerator.h"
 
 #include <QApplication>
@@ -86,18 +85,34 @@ public:
 
     QString xdotool(const QStringList& arguments)
     {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), name);
-        tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        tool.waitForFinished(10000);
-        return QString::fromLatin1(tool.readAllStandardOutput());
+        return QString::fromLatin1(run(QStringLiteral("xdotool"), arguments, 10000));
+    }
+
+    // A window as the server has it.
+    QImage windowImage(const QString& window)
+    {
+        return QImage::fromData(run(QStringLiteral("sh"),
+                                    { "-c", "xwd -silent -id \"$1\" | xwdtopnm 2>/dev/null",
+                                      "sh", window },
+                                    30000),
+                                "PPM");
     }
 
     QString name;
 
 private:
+    // What a client of this display prints.
+    QByteArray run(const QString& program, const QStringList& arguments, int ms)
+    {
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), name);
+        client.setProcessEnvironment(env);
+        client.start(program, arguments);
+        client.waitForFinished(ms);
+        return client.readAllStandardOutput();
+    }
+
     QProcess m_server;
 };
 
@@ -117,8 +132,7 @@ private:
     QQuickItem* item(const QString& path) const;
     // A touch on the middle of an item, for the program and its twin.
     bool tap(const QString& path);
-    QImage programImage();
-    bool programShows(const QRect& area);
+    bool programShows(const QImage& twinArea, const QRect& area);
     bool typeCode(const QString& code);
     // Letters typed on the on-screen keyboard, then its return key.
     bool typeText(const QString& text);
@@ -198,11 +212,12 @@ bool tst_SettingsRun::tap(const QString& path)
         qWarning() << path << "is not on the screen";
         return false;
     }
-    showFrame(m_twin->qmlView());
+    // Making the frame also places what just became visible.
+    const QImage frame = m_twin->qmlView()->grabFramebuffer();
     const QRect area = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()))
                            .toAlignedRect()
-                           .intersected(QRect(0, 0, 800, 480));
-    if (!programShows(area)) {
+                           .intersected(frame.rect());
+    if (!programShows(frame.copy(area), area)) {
         qWarning() << path << "is not on the program's screen";
         return false;
     }
@@ -215,29 +230,15 @@ bool tst_SettingsRun::tap(const QString& path)
     return true;
 }
 
-// The program's window as the X server has it.
-QImage tst_SettingsRun::programImage()
-{
-    QProcess capture;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display.name);
-    capture.setProcessEnvironment(env);
-    capture.start(QStringLiteral("sh"), { "-c", "xwd -silent -id \"$1\" | xwdtopnm 2>/dev/null",
-                                         "sh", m_window });
-    if (!capture.waitForFinished(30000))
-        return QImage();
-    return QImage::fromData(capture.readAllStandardOutput(), "PPM");
-}
-
-// Whether the program draws `area` as its twin does: a finger on the program's glass
+// Whether the program draws `area` as its twin does (`twinArea`): a finger on the program's glass
 // touches what it sees, so a touch waits until the program shows the item it is for.
 // Text may be drawn a shade apart by the two window systems.
-bool tst_SettingsRun::programShows(const QRect& area)
+bool tst_SettingsRun::programShows(const QImage& twinArea, const QRect& area)
 {
-    const QImage twin =
-        m_twin->qmlView()->grabFramebuffer().copy(area).convertToFormat(QImage::Format_RGB32);
+    const QImage twin = twinArea.convertToFormat(QImage::Format_RGB32);
     return QTest::qWaitFor([&] {
-        const QImage shown = programImage().copy(area).convertToFormat(QImage::Format_RGB32);
+        const QImage shown =
+            m_display.windowImage(m_window).copy(area).convertToFormat(QImage::Format_RGB32);
         return shown.size() == twin.size() && differingShare(shown, twin) <= 0.02;
     }, 30000);
 }
@@ -366,12 +367,12 @@ void tst_SettingsRun::lockedPageOpensWithTheManagerCodeOnly()
 
     QVERIFY(tap("pageLock"));
     QVERIFY(typeCode(kWrongCode));
-    QTRY_COMPARE_WITH_TIMEOUT(passcodeEntries("DateTimePanel").size(), 1, 20000);
+    QTRY_COMPARE(passcodeEntries("DateTimePanel").size(), 1);
     QCOMPARE(passcodeEntries("DateTimePanel").first().value("authenticated").toBool(), false);
     QVERIFY(item("dateTimePage")->property("itemLocked").toBool());
 
     QVERIFY(typeCode(kManagerCode));
-    QTRY_COMPARE_WITH_TIMEOUT(passcodeEntries("DateTimePanel").size(), 2, 20000);
+    QTRY_COMPARE(passcodeEntries("DateTimePanel").size(), 2);
     const QJsonObject accepted = passcodeEntries("DateTimePanel").last();
     QCOMPARE(accepted.value("authenticated").toBool(), true);
     QCOMPARE(accepted.value("userType").toInt(), 1);
@@ -403,7 +404,7 @@ void tst_SettingsRun::menuFileOnTheStickImports()
     QVERIFY(item("zqUsbUpdateItem"));
     QVERIFY(tap("pageLock"));
     QVERIFY(typeCode(kManagerCode));
-    QTRY_COMPARE_WITH_TIMEOUT(passcodeEntries("BrisoltUpdatePanel").size(), 1, 20000);
+    QTRY_COMPARE(passcodeEntries("BrisoltUpdatePanel").size(), 1);
     QCOMPARE(passcodeEntries("BrisoltUpdatePanel").first().value("authenticated").toBool(), true);
 
     QVERIFY(tap("zqRefreshButton"));
@@ -431,7 +432,7 @@ void tst_SettingsRun::cookbookAddsAProductToBreakfast()
     QVERIFY(typeCode(kCustomerCode));
     QVERIFY(tap("utilitiesPage/productsEditingBox"));
     QVERIFY(tap("utilitiesPage/acceptCancel/acceptButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_run.property("configManager", "productsEditEnabled").toBool(), 20000);
+    QTRY_VERIFY(m_run.property("configManager", "productsEditEnabled").toBool());
     QVERIFY(tap("serviceDock/returnButton"));
 
     QVERIFY(tap("cookbookField"));
@@ -457,7 +458,7 @@ void tst_SettingsRun::cookbookAddsAProductToBreakfast()
     QVERIFY(tap("acceptCancelDialog/acceptButton"));
     QTRY_VERIFY_WITH_TIMEOUT(
         m_run.readBoardFile("/root/productsList.txt").toLower().contains("\np,3,wings,"), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_run.readBoardFile("/root/morningDayPart.txt").startsWith("3,"), 20000);
+    QTRY_VERIFY(m_run.readBoardFile("/root/morningDayPart.txt").startsWith("3,"));
 }
 
 int main(int argc, char** argv)

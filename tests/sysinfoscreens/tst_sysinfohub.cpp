@@ -27,8 +27,8 @@ class tst_SysInfoHub : public QObject
     static bool ready(ScreenRig& rig)
     {
         return rig.root() && QTest::qWaitForWindowExposed(rig.hub())
-            && QTest::qWaitFor([&] { return rig.hub()->get_holdRestoreReady(); }, 20000)
-            && QTest::qWaitFor([&] { return !rig.visible("messageDialog"); }, 20000);
+            && QTest::qWaitFor([&] { return rig.hub()->get_holdRestoreReady(); }, kEventWaitMs)
+            && QTest::qWaitFor([&] { return !rig.visible("messageDialog"); }, kEventWaitMs);
     }
 
     // A value of the main screen's own scope, such as the skin's.
