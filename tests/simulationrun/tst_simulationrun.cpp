@@ -125,7 +125,7 @@ void tst_SimulationRun::zonesHeatAndTraysLeavePreheat()
     }
     // Nothing on the line went unanswered: no reader or line errors of the simulation's own.
     const int error = log.indexOf("Modbus Error");
-    QVERIFY2(error < 0, log.mid(qMax(0, error - 1500), 3000).constData());
+    QVERIFY2(error < 0, log.mid(error, 600).constData());
 }
 
 QTEST_GUILESS_MAIN(tst_SimulationRun)
