@@ -251,16 +251,20 @@ void CabinetManager::createModbusLine()
     m_modbusMaster->slaveStatusDataInit(2, false);
     m_modbusMaster->slaveStatusDataInit(3, false);
 
+    // The simulated line behaves like the wire: a slave has the frame the moment it is
+    // sent and its reply is read the moment it is made. Through the event queue a stalled
+    // GUI thread (a slow frame) let the master's reply timer run out before a simulated
+    // slave had even seen the request, and a sound reader was reported as failed.
     connect(m_masterIoSimulator, &MasterIOSimuilator::pollResponse, m_modbusMaster,
-            &QModbusMaster::fakeResponseReceive, Qt::QueuedConnection);
+            &QModbusMaster::fakeResponseReceive, Qt::DirectConnection);
     connect(m_modbusMaster, &QModbusMaster::pollRequestMessage, m_masterIoSimulator,
-            &MasterIOSimuilator::receiveSerialFrame, Qt::QueuedConnection);
+            &MasterIOSimuilator::receiveSerialFrame, Qt::DirectConnection);
     if (m_nfcEnabled) {
         for (NfcReaderSimulator* reader : { m_nfcSim1, m_nfcSim2 }) {
             connect(reader, &NfcReaderSimulator::pollResponse, m_modbusMaster,
-                    &QModbusMaster::fakeResponseReceive, Qt::QueuedConnection);
+                    &QModbusMaster::fakeResponseReceive, Qt::DirectConnection);
             connect(m_modbusMaster, &QModbusMaster::pollRequestMessage, reader,
-                    &NfcReaderSimulator::receiveSerialFrame, Qt::QueuedConnection);
+                    &NfcReaderSimulator::receiveSerialFrame, Qt::DirectConnection);
         }
     }
 }

@@ -5,6 +5,8 @@
 #include "cansendrequest.h"
 #include "configurationmanager.h"
 #include "mastersync.h"
+#include "qmodbusmaster.h"
+#include "qmodbuspollinfo.h"
 #include "qmlenumholders.h"
 #include "statetracer.h"
 #include "tempprobestatemanager.h"
@@ -21,6 +23,8 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QThread>
 #include <QTest>
 
 class tst_Hub : public QObject
@@ -164,6 +168,28 @@ private slots:
         for (StateTracer* tracer : hub->tracers())
             titles << tracer->windowTitle();
         QCOMPARE(titles, traced);
+    }
+
+    // A frame that takes long to draw stalls the GUI thread right after a request went out
+    // on the simulated line. The simulated reader has answered by then, as a real one
+    // would have on the wire: its reply must be taken, not timed out and reported as a
+    // failed reader.
+    void simulatedLineSurvivesAStalledLoop()
+    {
+        auto hub = makeHub(17);
+        auto* master = hub->findChild<QModbusMaster*>("mbm");
+        auto* reader = hub->findChild<QModbusPollInfo*>("tagInfo1");
+        QVERIFY(master && reader);
+        QVERIFY(master->get_fakeModeOn());
+        QSignalSpy good(reader, &QModbusPollInfo::pollReplyGood);
+        QSignalSpy timedOut(reader, &QModbusPollInfo::pollReplyTimedOut);
+        // Longer than the reader's reply time-out.
+        connect(master, &QModbusMaster::pollRequestSent, this, [&] {
+            if (good.count() + timedOut.count() < 5)
+                QThread::msleep(150);
+        });
+        QTRY_VERIFY(good.count() + timedOut.count() >= 5);
+        QCOMPARE(timedOut.count(), 0);
     }
 
     void mainScreenLoads()

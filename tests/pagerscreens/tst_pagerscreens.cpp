@@ -164,6 +164,8 @@ private slots:
             QCOMPARE(currentSlot(rig), 1);
             for (int slot = 1; slot <= 10; ++slot) {
                 goToSlot(rig, slot);
+                if (QTest::currentTestFailed())
+                    return;
                 QVERIFY(!rig.visible("numericInputPanel"));
                 // The pages fill what the dock leaves.
                 QQuickItem* list = pages(rig);
