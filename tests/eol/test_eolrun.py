@@ -187,7 +187,9 @@ class EndOfLineRun(unittest.TestCase):
             cls.jex.start()
             cls.window = wait_until(lambda: cls.display.window_of(cls.jex.process.pid), 60)
             if not cls.window:
-                raise RuntimeError("no 800 x 480 window of the program:\n" + cls.jex.log()[-3000:])
+                raise RuntimeError("no 800 x 480 window of the program:\n"
+                                   + cls.display.windows_text(cls.jex.process.pid) + "\n"
+                                   + cls.jex.log()[-3000:])
             # The start-up box goes once the controllers are in step; the dialog stays.
             if not wait_until(lambda: cls.jex.prop("syncStatus", "syncMgr") == "", 120):
                 raise RuntimeError("the start-up box stays:\n" + cls.jex.log()[-3000:])

@@ -79,6 +79,19 @@ class Display:
                 return window
         return None
 
+    def windows_text(self, pid):
+        """What the X server says of the windows of a process, for a failure message."""
+        lines = []
+        for only_visible in (True, False):
+            args = ["search"] + (["--onlyvisible"] if only_visible else []) + ["--pid", str(pid)]
+            found = self.run(*args)
+            lines.append("%s: rc %d %s" % (" ".join(args), found.returncode,
+                                            (found.stdout + found.stderr).strip()))
+            for window in found.stdout.split():
+                geometry = self.run("getwindowgeometry", "--shell", window).stdout
+                lines.append("  " + " ".join(geometry.split()))
+        return "\n".join(lines)
+
     def screenshot(self, path):
         env = dict(os.environ, DISPLAY=self.name)
         xwd = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True,
