@@ -40,6 +40,12 @@ fi
 # stops everything else in the namespace before the folder goes.
 init='
 ip link set lo up 2>/dev/null || true
+# X servers of tests side by side must not meet. Their lock files in /tmp name process ids
+# of other namespaces, which look stale, so two servers can take one display number; the
+# socket file made last then wins, and a client that cannot use the abstract socket (the
+# program run in a network namespace of its own) reached the other test'"'"'s server. Each
+# test has a socket folder of its own.
+mkdir -p -m 1777 /tmp/.X11-unix 2>/dev/null && mount -t tmpfs -o mode=1777 jextest-x11 /tmp/.X11-unix 2>/dev/null || true
 "$@" &
 test_pid=$!
 trap "kill -TERM $test_pid 2>/dev/null || true" TERM INT HUP
