@@ -255,17 +255,14 @@ void CabinetManager::createModbusLine()
     // sent and its reply is read the moment it is made. Through the event queue a stalled
     // GUI thread (a slow frame) let the master's reply timer run out before a simulated
     // slave had even seen the request, and a sound reader was reported as failed.
-    connect(m_masterIoSimulator, &MasterIOSimuilator::pollResponse, m_modbusMaster,
-            &QModbusMaster::fakeResponseReceive, Qt::DirectConnection);
-    connect(m_modbusMaster, &QModbusMaster::pollRequestMessage, m_masterIoSimulator,
-            &MasterIOSimuilator::receiveSerialFrame, Qt::DirectConnection);
-    if (m_nfcEnabled) {
-        for (NfcReaderSimulator* reader : { m_nfcSim1, m_nfcSim2 }) {
-            connect(reader, &NfcReaderSimulator::pollResponse, m_modbusMaster,
-                    &QModbusMaster::fakeResponseReceive, Qt::DirectConnection);
-            connect(m_modbusMaster, &QModbusMaster::pollRequestMessage, reader,
-                    &NfcReaderSimulator::receiveSerialFrame, Qt::DirectConnection);
-        }
+    QList<ModbusFakeSlave*> slaves{ m_masterIoSimulator };
+    if (m_nfcEnabled)
+        slaves << m_nfcSim1 << m_nfcSim2;
+    for (ModbusFakeSlave* slave : qAsConst(slaves)) {
+        connect(slave, &ModbusFakeSlave::pollResponse, m_modbusMaster,
+                &QModbusMaster::fakeResponseReceive, Qt::DirectConnection);
+        connect(m_modbusMaster, &QModbusMaster::pollRequestMessage, slave,
+                &ModbusFakeSlave::receiveSerialFrame, Qt::DirectConnection);
     }
 }
 

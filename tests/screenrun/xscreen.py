@@ -72,24 +72,24 @@ class Display:
     def window_of(self, pid, width=800, height=480):
         """The visible window of that size of a process, or None (in simulation the NFC
         readers' window shows too: the cabinet's is 800 x 480)."""
-        found = self.run("search", "--onlyvisible", "--pid", str(pid))
-        for window in found.stdout.split():
-            geometry = self.run("getwindowgeometry", "--shell", window).stdout
+        for window, geometry in self.windows(pid):
             if "WIDTH=%d\n" % width in geometry and "HEIGHT=%d\n" % height in geometry:
                 return window
         return None
+
+    def windows(self, pid, only_visible=True):
+        """The windows of a process, each with its geometry as xdotool gives it."""
+        args = ["search"] + (["--onlyvisible"] if only_visible else []) + ["--pid", str(pid)]
+        return [(window, self.run("getwindowgeometry", "--shell", window).stdout)
+                for window in self.run(*args).stdout.split()]
 
     def windows_text(self, pid):
         """What the X server says of the windows of a process, for a failure message."""
         lines = []
         for only_visible in (True, False):
-            args = ["search"] + (["--onlyvisible"] if only_visible else []) + ["--pid", str(pid)]
-            found = self.run(*args)
-            lines.append("%s: rc %d %s" % (" ".join(args), found.returncode,
-                                            (found.stdout + found.stderr).strip()))
-            for window in found.stdout.split():
-                geometry = self.run("getwindowgeometry", "--shell", window).stdout
-                lines.append("  " + " ".join(geometry.split()))
+            found = self.windows(pid, only_visible)
+            lines.append("%s windows: %d" % ("visible" if only_visible else "all", len(found)))
+            lines += ["  %s %s" % (window, " ".join(geometry.split())) for window, geometry in found]
         return "\n".join(lines)
 
     def screenshot(self, path):
