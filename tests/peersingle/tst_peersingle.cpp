@@ -847,16 +847,21 @@ private slots:
             }
             index = queued(from);
         };
-        const bool found = QTest::qWaitFor([&] {
-            carry(primary.get(), secondary.get(), fromPrimary);
-            carry(secondary.get(), primary.get(), fromSecondary);
-            return primarySync->get_slaveUIfound() && masterFound.count() > 0;
-        }, kEventWaitMs);
-        QVERIFY(found);
+        // The rest of the start-up goes over the link too: the carrying goes on until both
+        // machines are through.
+        auto carriedUntil = [&](const std::function<bool()>& done) {
+            return QTest::qWaitFor([&] {
+                carry(primary.get(), secondary.get(), fromPrimary);
+                carry(secondary.get(), primary.get(), fromSecondary);
+                return done();
+            }, kEventWaitMs);
+        };
+        QVERIFY(carriedUntil(
+            [&] { return primarySync->get_slaveUIfound() && masterFound.count() > 0; }));
         QVERIFY(primary->get_slaveUiFound());
         QVERIFY(secondary->get_slaveReadyForMaster());
-        QTRY_VERIFY(primarySync->get_syncStatus().isEmpty());
-        QTRY_VERIFY(secondarySync->get_syncStatus().isEmpty());
+        QVERIFY(carriedUntil([&] { return primarySync->get_syncStatus().isEmpty(); }));
+        QVERIFY(carriedUntil([&] { return secondarySync->get_syncStatus().isEmpty(); }));
     }
 
     // A roll call answered by the wrong controller type is never accepted.
