@@ -19,8 +19,10 @@
 // window: CPU time of the whole process (user + system), the frames the view rendered,
 // how often the main thread woke up (its voluntary context switches: each is a sleep that
 // something ended) and the same for all threads of the process, and the resident memory
-// at its end (VmRSS) and at its peak (VmHWM). With "-simulation" the main screen's process
-// also runs the simulated IO board, as the program does.
+// at its end (VmRSS) and at its peak (VmHWM), and the field-bus requests the main screen's
+// Modbus master sent: the exchanges its poll periods call for, each of which wakes the
+// program. With "-simulation" the main screen's process also runs the simulated IO
+// board, as the program does.
 //
 //     bench_mainscreen [runs] [seconds] [ui-id]     (defaults: 10 runs, a 10 s window, 1)
 //
@@ -32,6 +34,7 @@
 #include "common/boardtree.h"
 #include "common/holdingscene.h"
 #include "common/quickstartup.h"
+#include "qmodbusmaster.h"
 
 #include <QApplication>
 #include <QDir>
@@ -169,9 +172,12 @@ struct ChildOptions {
     QString minimalQmlPath;
 };
 
-int measureSteady(const FrameCounter& frames, int seconds, int holding, int bins)
+// `exchanges` counts the field-bus requests sent (none for the minimal window).
+int measureSteady(const FrameCounter& frames, int seconds, int holding, int bins,
+                  const long& exchanges)
 {
     holdingscene::pause(2000);
+    const long exchangesBefore = exchanges;
     const long framesBefore = frames.frames();
     const long mainBefore = mainThreadWakeUps();
     const long allBefore = allThreadsWakeUps();
@@ -182,9 +188,9 @@ int measureSteady(const FrameCounter& frames, int seconds, int holding, int bins
     const double cpu = cpuMs() - cpuBefore;
     const long mainWakeUps = mainThreadWakeUps() - mainBefore;
     const long allWakeUps = allThreadsWakeUps() - allBefore;
-    printf("result steady %.1f %lld %ld %ld %ld %d %d %ld %ld\n", cpu, window.elapsed(),
+    printf("result steady %.1f %lld %ld %ld %ld %d %d %ld %ld %ld\n", cpu, window.elapsed(),
            frames.frames() - framesBefore, statusKiB("VmRSS:"), statusKiB("VmHWM:"), holding,
-           bins, mainWakeUps, allWakeUps);
+           bins, mainWakeUps, allWakeUps, exchanges - exchangesBefore);
     return 0;
 }
 
@@ -217,12 +223,15 @@ int runMainScreen(const ChildOptions& options, qint64 appNs)
         fprintf(stderr, "start-up synchronisation did not finish\n");
         return 1;
     }
+    long exchanges = 0;
+    QObject::connect(hub.findChild<QModbusMaster*>(QStringLiteral("mbm")),
+                     &QModbusMaster::pollRequestSent, [&exchanges] { ++exchanges; });
     int holding = 0;
     for (TrayBarSc* tray : hub.trays()) {
         if (holdingscene::startHold(&hub, tray->get_binNumber(), 1500))
             ++holding;
     }
-    return measureSteady(frames, options.seconds, holding, hub.trays().size());
+    return measureSteady(frames, options.seconds, holding, hub.trays().size(), exchanges);
 }
 
 int runMinimal(const ChildOptions& options, qint64 appNs)
@@ -239,7 +248,8 @@ int runMinimal(const ChildOptions& options, qint64 appNs)
     view.show();
     if (!options.steady)
         return reportFirstFrame(frames, options, appNs);
-    return measureSteady(frames, options.seconds, 0, 0);
+    const long noExchanges = 0;
+    return measureSteady(frames, options.seconds, 0, 0, noExchanges);
 }
 
 // argv: program, childFlag, "main"|"minimal", "start"|"steady", spawn ns, seconds, UI id,
@@ -283,6 +293,7 @@ struct SteadyFigures {
     int bins = 0;
     long mainWakeUps = 0;
     long allWakeUps = 0;
+    long exchanges = 0;
 };
 
 class Parent
@@ -363,10 +374,10 @@ public:
     bool steady(bool mainScreen, SteadyFigures* figures)
     {
         const QList<double> n = run(mainScreen, true, cacheFolder(true));
-        if (n.size() < 9)
+        if (n.size() < 10)
             return false;
         *figures = { n.at(0),       n.at(1),       long(n.at(2)), long(n.at(3)), long(n.at(4)),
-                     int(n.at(5)),  int(n.at(6)),  long(n.at(7)), long(n.at(8)) };
+                     int(n.at(5)),  int(n.at(6)),  long(n.at(7)), long(n.at(8)), long(n.at(9)) };
         return true;
     }
 
@@ -502,6 +513,8 @@ void printReport(int runs, int uiId, const std::vector<StartFigures> cold[2],
              steadyMain.mainWakeUps / window, "");
     printRow("  all threads' wake-ups per second", steadyMinimal.allWakeUps / windowMinimal,
              steadyMain.allWakeUps / window, "");
+    printRow("  field-bus requests per second", steadyMinimal.exchanges / windowMinimal,
+             steadyMain.exchanges / window, "");
     printRow("  frames rendered", steadyMinimal.frames, steadyMain.frames, "");
     printRow("  resident memory at the end", steadyMinimal.rssKiB / 1024.0,
              steadyMain.rssKiB / 1024.0, "MiB");

@@ -116,7 +116,8 @@ CabinetManager::CabinetManager(int simulationFlags, int uiId, const QStringList&
 
 CabinetManager::~CabinetManager()
 {
-    // The screen goes first, so that no binding runs against managers being destroyed.
+    // The screens go first, so that no binding runs against managers being destroyed.
+    delete m_nfcSimView;
     delete m_qmlView;
 }
 

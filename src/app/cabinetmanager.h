@@ -317,6 +317,8 @@ private:
     void createScreen();
     void createCanAndSound();
     void deferUntilFirstFrame();
+    void preloadMainScreen();
+    static QUrl mainScreenUrl();
     void createProbeSupervisors(const QStringList& arguments);
     void createModbusLine();
     void openModbusSerialPort();

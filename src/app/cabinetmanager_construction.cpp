@@ -171,6 +171,31 @@ void CabinetManager::createScreen()
     context->setContextProperty(QStringLiteral("tro"), m_translator);
     m_vki = new VirtualKeyInput(m_qmlView);
     context->setContextProperty(QStringLiteral("vki"), m_vki);
+    preloadMainScreen();
+}
+
+// The screens' types are loaded on the QML loader thread while the managers are built;
+// the screen itself is made once they are (publishAndLoadQml), from what was loaded.
+// Every type the screens import is registered first, and the modules they import are
+// set up here, on this thread: a module set up from the loader thread would wait for
+// this thread, which has no event loop yet.
+void CabinetManager::preloadMainScreen()
+{
+    qmlRegisterUncreatableType<CanbusManager>("CanbusDefs", 1, 0, "CanbusDefs",
+                                              QStringLiteral("enumerations only"));
+    qmlRegisterUncreatableType<TrayBarSc>("TrayBarSc", 1, 0, "TrayBarSc",
+                                          QStringLiteral("enumerations only"));
+    QQmlComponent modules(m_qmlView->engine());
+    modules.setData("import QtQuick 2.15\nimport QtQml 2.15\nimport QtQml.Models 2.15\n"
+                    "QtObject {}\n",
+                    QUrl());
+    new QQmlComponent(m_qmlView->engine(), mainScreenUrl(), QQmlComponent::Asynchronous,
+                      m_qmlView);
+}
+
+QUrl CabinetManager::mainScreenUrl()
+{
+    return QUrl(QStringLiteral("qrc:///qml/main.qml"));
 }
 
 void CabinetManager::createCanAndSound()
@@ -179,10 +204,6 @@ void CabinetManager::createCanAndSound()
     m_canbusManager = new CanbusManager(m_canThread, m_orientationId, nullptr);
     m_canbusManager->setObjectName(QStringLiteral("cbm"));
     m_canbusManager->setParent(this);
-    qmlRegisterUncreatableType<CanbusManager>("CanbusDefs", 1, 0, "CanbusDefs",
-                                              QStringLiteral("enumerations only"));
-    qmlRegisterUncreatableType<TrayBarSc>("TrayBarSc", 1, 0, "TrayBarSc",
-                                          QStringLiteral("enumerations only"));
 
     m_soundManager = new SoundManager(nullptr);
     m_soundManager->setObjectName(QStringLiteral("soundManager"));
@@ -596,7 +617,7 @@ void CabinetManager::publishAndLoadQml()
         m_masterSync }));
     context->setContextProperty(QStringLiteral("eolTest"), m_eolTesting);
 
-    m_qmlView->setSource(QUrl(QStringLiteral("qrc:///qml/main.qml")));
+    m_qmlView->setSource(mainScreenUrl());
     for (const QQmlError& error : m_qmlView->errors())
         qWarning() << error.toString();
     if (QQuickItem* root = m_qmlView->rootObject())

@@ -293,6 +293,11 @@ void ModbusFakeSlave::fakeTimeoutErrorToggle()
     m_fakeTimeoutError = !m_fakeTimeoutError;
 }
 
+ModbusFakeSlave::~ModbusFakeSlave()
+{
+    delete m_view;
+}
+
 // ---- Register window ----
 
 void ModbusFakeSlave::showView()

@@ -27,6 +27,8 @@ class ModbusFakeSlave : public Z5StateMachine
 
 public:
     ModbusFakeSlave(int slaveId, int numOfRegs, QObject* parent);
+    // The register window is a window of its own: it goes with the slave.
+    ~ModbusFakeSlave() override;
 
     // Reads may name registers up to this one; those beyond the image read as 0.
     static constexpr int highestReadableRegister = 2999;

@@ -36,13 +36,22 @@ bool isAllowedFileName(const QString& name)
 
 NetworkUpdater::NetworkUpdater(QObject* parent)
     : Z5StateMachine(parent)
-    , m_network(new QNetworkAccessManager(this))
 {
     // Board paths: they go through Sysroot::path() where they are used.
     m_destPath = QStringLiteral("/root/networkUpdates/");
-    connect(m_network, &QNetworkAccessManager::authenticationRequired, this,
-            &NetworkUpdater::slotAuthenticationRequired);
-    connect(m_network, &QNetworkAccessManager::sslErrors, this, &NetworkUpdater::sslErrors);
+}
+
+// Made for the first download: an access manager loads the network plugins and starts
+// their thread, which a cabinet that never updates over the network does not need.
+QNetworkAccessManager* NetworkUpdater::network()
+{
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        connect(m_network, &QNetworkAccessManager::authenticationRequired, this,
+                &NetworkUpdater::slotAuthenticationRequired);
+        connect(m_network, &QNetworkAccessManager::sslErrors, this, &NetworkUpdater::sslErrors);
+    }
+    return m_network;
 }
 
 // A download cut short by the end of the program leaves no partial file behind.
@@ -120,7 +129,7 @@ void NetworkUpdater::startRequest(QUrl url)
                          QNetworkRequest::ManualRedirectPolicy);
     m_authenticationAnswers = 0;
     m_abortReason.clear();
-    m_reply = m_network->get(request);
+    m_reply = network()->get(request);
     connect(m_reply, &QNetworkReply::finished, this, &NetworkUpdater::httpFinished);
     connect(m_reply, &QIODevice::readyRead, this, &NetworkUpdater::httpReadyRead);
     if (m_fetch == Fetch::Package)

@@ -77,8 +77,9 @@ private:
     void finishSignature(const QString& fetchFailure);
     QString checkPackage() const;
     void discardPackage(const QString& failedCheck);
+    QNetworkAccessManager* network();
 
-    QNetworkAccessManager* m_network;
+    QNetworkAccessManager* m_network = nullptr;
     QUrl m_url;
     QUrl m_packageUrl;
     QPointer<QNetworkReply> m_reply;

@@ -14,6 +14,7 @@
 #include "zonemanager.h"
 #include "common/boardtree.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -231,6 +232,20 @@ private slots:
         QFile original(QStringLiteral(":/resources/warning3.wav"));
         QVERIFY(original.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), original.readAll());
+    }
+
+    // The simulated IO board's and pan-tag readers' windows are the hub's: none outlives it.
+    void simulatorWindowsCloseWithTheHub()
+    {
+        const auto windowCount = [] { return QApplication::topLevelWidgets().size(); };
+        const int before = windowCount();
+        {
+            auto hub = makeHub(17);
+            QVERIFY(hub->get_nfcEnabled());
+            // The hub's own window, the IO board's and the readers'.
+            QCOMPARE(windowCount(), before + 3);
+        }
+        QCOMPARE(windowCount(), before);
     }
 
     void screensReadTheEnumerations()
