@@ -1,6 +1,7 @@
 // Keeps rewriting the holding-record file the way the hub does, one generation after
 // another, until it is killed. Generation g gives every record remaining seconds g and
 // the same expiry, with activity 2, so a reader can tell whether a file mixes two saves.
+// It writes "saved" on standard output once its first generation is in the file.
 //
 //   recordwriter <file> <records>
 #include "trayrecordfile.h"
@@ -8,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QList>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -33,5 +36,9 @@ int main(int argc, char** argv)
         }
         if (!TrayRecordFile::save(path, now, records))
             return 1;
+        if (generation == 1) {
+            std::fputs("saved\n", stdout);
+            std::fflush(stdout);
+        }
     }
 }

@@ -764,12 +764,15 @@ private slots:
             writer.setStandardErrorFile(QProcess::nullDevice());
             writer.start(RECORDWRITER_PATH, { path, QString::number(records) });
             QVERIFY(writer.waitForStarted());
-            QTest::qWait(int(QRandomGenerator::global()->bounded(5, 60)));
+            // Killed at a moment of its own once it has saved, however slowly a busy
+            // machine lets it start.
+            while (!writer.canReadLine())
+                QVERIFY(writer.waitForReadyRead(kEventWaitMs));
+            QCOMPARE(writer.readLine(), QByteArray("saved\n"));
+            QTest::qWait(int(QRandomGenerator::global()->bounded(0, 40)));
             ::kill(pid_t(writer.processId()), SIGKILL);
             QVERIFY(writer.waitForFinished());
 
-            if (!QFile::exists(path))
-                continue;   // killed before its first save
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QByteArray data = file.readAll();
@@ -786,7 +789,7 @@ private slots:
             }
             lastGeneration = generation;
         }
-        QVERIFY2(lastGeneration > 0, "the writer never saved");
+        QVERIFY(lastGeneration > 0);
 
         // What the last kill left is what a restart of a 20-bin cabinet restores.
         QFile::remove(recordPath());
