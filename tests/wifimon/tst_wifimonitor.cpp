@@ -287,12 +287,19 @@ private slots:
         timing.ipCheckMs = 20;
         timing.ipNotAcquiredErrorAfterMs = 150;
         m_monitor->setTiming(timing);
-        QSignalSpy error(m_monitor.data(), &WifiMonitor::ipNotAcquiredError);
+        // When each report comes, counted from the start: a busy machine may make them late,
+        // never early.
+        QElapsedTimer sinceStart;
+        QList<qint64> reports;
+        QObject receiver;
+        connect(m_monitor.data(), &WifiMonitor::ipNotAcquiredError, &receiver,
+                [&] { reports << sinceStart.elapsed(); });
+        sinceStart.start();
         m_monitor->start();
         QTRY_VERIFY(inState("ipNotAcquiredState"));
-        QTest::qWait(100);
-        QCOMPARE(error.count(), 0);
-        QTRY_VERIFY(error.count() >= 2); // with every later check
+        QTRY_VERIFY(reports.size() >= 2); // with every later check
+        QVERIFY2(reports.first() >= timing.ipNotAcquiredErrorAfterMs,
+                 qPrintable(QString::number(reports.first())));
         QVERIFY(inState("ipNotAcquiredState"));
 
         QVERIFY(setOutput("ifconfig", kAddress));
