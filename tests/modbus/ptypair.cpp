@@ -1,6 +1,7 @@
 #include "ptypair.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -22,6 +23,10 @@ void PtyPair::stop()
         return;
     m_socat.kill();
     m_socat.waitForFinished(5000);
+    // A killed socat leaves its links behind, and the ptys they name may soon belong to a
+    // test beside this one: gone, the ends are gone for good, as an unplugged adapter's.
+    QFile::remove(masterEnd());
+    QFile::remove(slaveEnd());
 }
 
 bool PtyPair::start()
