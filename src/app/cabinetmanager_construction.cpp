@@ -176,15 +176,11 @@ void CabinetManager::createScreen()
 
 // The screens' types are loaded on the QML loader thread while the managers are built;
 // the screen itself is made once they are (publishAndLoadQml), from what was loaded.
-// Every type the screens import is registered first, and the modules they import are
-// set up here, on this thread: a module set up from the loader thread would wait for
-// this thread, which has no event loop yet.
+// Every type the screens import is registered first (registerMainQmlEnumHolders), and
+// the modules they import are set up here, on this thread: a module set up from the
+// loader thread would wait for this thread, which has no event loop yet.
 void CabinetManager::preloadMainScreen()
 {
-    qmlRegisterUncreatableType<CanbusManager>("CanbusDefs", 1, 0, "CanbusDefs",
-                                              QStringLiteral("enumerations only"));
-    qmlRegisterUncreatableType<TrayBarSc>("TrayBarSc", 1, 0, "TrayBarSc",
-                                          QStringLiteral("enumerations only"));
     QQmlComponent modules(m_qmlView->engine());
     modules.setData("import QtQuick 2.15\nimport QtQml 2.15\nimport QtQml.Models 2.15\n"
                     "QtObject {}\n",
