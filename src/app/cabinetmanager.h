@@ -173,6 +173,12 @@ public:
     static constexpr int maxBins = 20;
     // A record file older than this is from before a long power cut: its holds are over.
     static constexpr qint64 restoreMaxAgeMs = 3600000;
+    // A byte behind a holding record of the secondary: the record is what its bin holds
+    // now, not a change.
+    static constexpr quint8 ownHoldStateMark = 1;
+    // Seconds without a frame after which a secondary restates its holds (the roll call
+    // keeps a sound link at 0 or 1).
+    static constexpr quint32 ownHoldsGapSeconds = 3;
     // Time the zones get to load the day part before holds are restored into their trays.
 
     // The bin of one product that should be served first.
@@ -260,6 +266,7 @@ public slots:
     trayInfo getTrayInfo(int bin) const;
     void writeTrayBarHoldingInfo();
     void saveHoldingRecordsNow();
+    void shiftHoldingRecords(qint64 stepMs);
     void readTrayBarHoldingInfo();
     void calculateRemainingTimeForHoldingRestore(bool expire);
     void updateUseMap2();
@@ -355,7 +362,8 @@ private:
     int pairedBin(quint8 bin) const;
     bool binOnPeer(quint8 bin) const;
     static bool isHoldingCode(int activity);
-    bool saveRecordFile();
+    bool saveRecordFile(qint64 clockStepMs = 0);
+    void shiftRecordFile(qint64 stepMs);
     bool mergeRecordFile(bool* expired);
     void handRestoredHoldsBack(bool expired);
     int holdTimeOfRecord(const trayInfo& record) const;
@@ -376,6 +384,10 @@ private:
     QList<trayInfo> m_trayBarInfoList;
     // Set by the first restore: from then on the records in memory are what runs.
     bool m_holdRecordsRestored = false;
+    // On a secondary: set by its first synchronisation, which gives back the holds the
+    // primary kept for it. From then on its own trays are what its bins hold.
+    bool m_ownHoldsKnown = false;
+    quint32 m_lastSilenceSeconds = 0;
     quint8 m_binUseFlags[maxBins] = {};
     quint8 m_binAlertFlags[maxBins] = {};
     qint64 m_misMatchedPanId[maxBins] = {};
@@ -515,6 +527,8 @@ public slots:
     void processTrayBarHoldingInfo(QByteArray* msg);
     void processRestoreTrayBarHoldingInfo(QByteArray* msg);
     void sendTrayBarHoldingInfo(trayInfo ti);
+    void reportOwnHoldsAfterSync();
+    void reportOwnHoldsAfterSilence(quint32 silenceSeconds);
     void sendDeregisterTag(qulonglong whichUid);
     void sendHoldStoppedEventToMaster(uchar whichBin, qulonglong uid, QString method,
                                       int timeRemaining);
@@ -543,7 +557,8 @@ private:
     void processHoldExpiredEvent(QByteArray* msg);
     bool decodePeerTrayInfo(const QByteArray* msg, int kind, trayInfo* record);
     bool peerHoldsBin(int bin, int kind) const;
-    void keepExactExpiry(trayInfo* record) const;
+    void keepExactExpiry(trayInfo* record, bool ownState) const;
+    void sendOwnHoldStates();
     // End of peer multi-packet messages ----------------------------------------------
 
     // Mirror display forwarding (cabinetmanager_mirror.cpp) -----------------------------

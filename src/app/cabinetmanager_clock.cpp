@@ -43,6 +43,8 @@ void CabinetManager::wireClock()
     if (m_nfcEnabled)
         connect(this, &CabinetManager::userChangedDateTime, m_nfcManager,
                 &NFCmanager::adjustTagExpirations, Qt::DirectConnection);
+    connect(this, &CabinetManager::userChangedDateTime, this,
+            &CabinetManager::shiftHoldingRecords, Qt::DirectConnection);
     connect(m_configManager, &ConfigurationManager::ntpOnChanged, this,
             &CabinetManager::requestSysTimeUpdate, Qt::QueuedConnection);
     set_ntpServerName(QString::fromLatin1(kDefaultNtpServer));

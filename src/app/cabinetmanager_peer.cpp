@@ -226,8 +226,12 @@ const CabinetManager::SingleHandler* CabinetManager::singleHandler(int code)
           H{ 1, [](CabinetManager* h, M) { h->cancelAllHolding(); } } },
         { Cm::JEXMSGSINGLE_ZQ_CONFIG_SETTINGS_CHANGE_REQUEST,
           H{ 1, [](CabinetManager* h, M m) { h->processConfigSettingsChangeRequest(m); } } },
+        // The primary sends its settings once its hold restore is over, at every sync.
         { Cm::JEXMSGSINGLE_ZQ_CONFIG_SETTINGS_DATA,
-          H{ 1, [](CabinetManager* h, M m) { h->processConfigSettingsChangeRequest(m); } } },
+          H{ 1, [](CabinetManager* h, M m) {
+                h->processConfigSettingsChangeRequest(m);
+                h->reportOwnHoldsAfterSync();
+            } } },
         { Cm::JEXMSGSINGLE_ZQ_DATETIME_CHANGE_REQUEST,
           H{ 1, [](CabinetManager* h, M m) { h->processCurrentDateTimeChangeRequest(m); } } },
         { Cm::JEXMSGSINGLE_ZQ_TIME_ZONE_CHANGE_REQUEST,

@@ -149,10 +149,13 @@ bool CabinetManager::decodePeerTrayInfo(const QByteArray* msg, int kind, trayInf
 
 // The link carries whole seconds only: a restored hold or its discard keeps the expiry
 // known here to the millisecond when the secondary's count agrees with it, so that its
-// end does not move at every restart.
-void CabinetManager::keepExactExpiry(trayInfo* record) const
+// end does not move at every restart; so does a hold the secondary reports as it stands.
+void CabinetManager::keepExactExpiry(trayInfo* record, bool ownState) const
 {
-    if (record->activity != HOLD_ACTIVITY_RESTORED && record->activity != HOLD_ACTIVITY_DISCARD)
+    if (!ownState && record->activity != HOLD_ACTIVITY_RESTORED
+        && record->activity != HOLD_ACTIVITY_DISCARD)
+        return;
+    if (!isHoldingCode(record->activity))
         return;
     // Whole seconds begun and the delays of the link and of a busy start keep the two a
     // few seconds apart at most.
@@ -176,18 +179,33 @@ void CabinetManager::processTrayBarHoldingInfo(QByteArray* msg)
     trayInfo record;
     if (!decodePeerTrayInfo(msg, CanbusManager::JEX_MULTI_TRAY_INFO, &record))
         return;
+    // A secondary that stayed up reports what its bins hold, stopped ones included: that
+    // is the truth of its bins, whatever was kept here while the link was down.
+    const bool ownState = msg->size() > TrayRecordFile::recordSize
+        && quint8(msg->at(TrayRecordFile::recordSize)) == ownHoldStateMark;
     // A hold ends with a stop record and changes with a start, restore or discard. A
     // product or refresh record for a bin held here comes from a secondary that restarted
     // (its trays know of no hold and count nothing) and has yet to get its holds back at
     // the resynchronisation; the record kept here counts on meanwhile.
     const bool saysNothingOfTheHold = record.activity == HOLD_ACTIVITY_PRODUCT_CHANGED
         || record.activity == HOLD_ACTIVITY_REFRESH;
-    if (saysNothingOfTheHold && isHoldingCode(m_trayBarInfoList.at(record.trayNumber).activity)) {
+    if (!ownState && saysNothingOfTheHold
+        && isHoldingCode(m_trayBarInfoList.at(record.trayNumber).activity)) {
         qDebug() << "hold of bin" << record.trayNumber << "kept for the secondary's restore";
         return;
     }
-    keepExactExpiry(&record);
+    if (ownState && record.activity == HOLD_ACTIVITY_REFRESH) {
+        reportBadPeerInput(QStringLiteral("hold state of bin %1 without a hold code")
+                               .arg(record.trayNumber));
+        return;
+    }
+    if (ownState && isHoldingCode(m_trayBarInfoList.at(record.trayNumber).activity)
+        && !isHoldingCode(record.activity))
+        qDebug() << "bin" << record.trayNumber << "holds nothing on the secondary: stopped here";
+    keepExactExpiry(&record, ownState);
     updateTrayBarHoldingInfo(record);
+    if (ownState)
+        return;
     if (record.activity == HOLD_ACTIVITY_STARTED)
         emit appHoldingStartedSignal(record);
     else if (record.activity == HOLD_ACTIVITY_DISCARD)
@@ -201,8 +219,50 @@ void CabinetManager::processRestoreTrayBarHoldingInfo(QByteArray* msg)
     trayInfo record;
     if (!decodePeerTrayInfo(msg, CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO, &record))
         return;
+    // Only a secondary that restarted takes the primary's copies of its holds; one that
+    // stayed up knows better what its bins hold, and tells the primary after the sync.
+    if (m_ownHoldsKnown) {
+        qDebug() << "restore of bin" << record.trayNumber
+                 << "not taken: this controller kept its own holds";
+        return;
+    }
     if (TrayBarSc* tray = getTrayPtr(record.trayNumber))
         tray->restoreTrayBarHoldingInfo(record);
+}
+
+// On a secondary, when the primary's settings come at the end of a synchronisation (after
+// its hold restore): the first one after this controller's start handed back what the
+// primary kept of its holds; after a later one (the primary restarted, or the link
+// returned) the primary learns what the bins here really hold.
+void CabinetManager::reportOwnHoldsAfterSync()
+{
+    if (m_uiRole != 2)
+        return;
+    if (m_ownHoldsKnown)
+        sendOwnHoldStates();
+    m_ownHoldsKnown = true;
+}
+
+// Frames lost in a gap of the link too short to count as a loss (a stop, say) would
+// leave the primary with an old picture of this controller's bins.
+void CabinetManager::reportOwnHoldsAfterSilence(quint32 silenceSeconds)
+{
+    const quint32 before = m_lastSilenceSeconds;
+    m_lastSilenceSeconds = silenceSeconds;
+    if (m_uiRole == 2 && m_ownHoldsKnown && silenceSeconds == 0
+        && before >= ownHoldsGapSeconds)
+        sendOwnHoldStates();
+}
+
+void CabinetManager::sendOwnHoldStates()
+{
+    for (TrayBarSc* tray : qAsConst(m_trays)) {
+        if (!isBinOnThisUI(quint8(tray->get_binNumber())))
+            continue;
+        QByteArray payload = encodeTrayInfo(tray->currentHoldRecord());
+        payload.append(char(ownHoldStateMark));
+        sendMultiCanMessage(CanbusManager::JEX_MULTI_TRAY_INFO, payload);
+    }
 }
 
 void CabinetManager::processFwInfo(QByteArray* msg)

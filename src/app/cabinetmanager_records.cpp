@@ -78,6 +78,9 @@ void CabinetManager::wireHoldingRecords()
             &CabinetManager::readTrayBarHoldingInfo, Qt::QueuedConnection);
     connect(m_masterSync, &MasterSync::systemReadyForTrayHoldUpdates, this,
             &CabinetManager::set_holdRestoreReadyTrue, Qt::QueuedConnection);
+    if (m_uiRole == 2)
+        connect(m_canbusManager, &CanbusManager::secsSinceLastRcvPktChanged, this,
+                &CabinetManager::reportOwnHoldsAfterSilence, Qt::QueuedConnection);
     connect(m_masterSync, &MasterSync::setRestoreHoldingFlagSig, this,
             &CabinetManager::set_restoreHoldingFlag, Qt::QueuedConnection);
     connect(m_masterSync, &MasterSync::setHoldRestoreReadySig, this,
@@ -158,13 +161,60 @@ void CabinetManager::writeTrayBarHoldingInfo()
     saveRecordFile();
 }
 
-bool CabinetManager::saveRecordFile()
+bool CabinetManager::saveRecordFile(qint64 clockStepMs)
 {
     const QString path = trayRecordFilePath();
-    if (TrayRecordFile::save(path, HoldClock::currentMSecsSinceEpoch(), m_trayBarInfoList))
+    const qint64 saveTime = JsonNumber::added(HoldClock::currentMSecsSinceEpoch(), clockStepMs);
+    if (TrayRecordFile::save(path, saveTime, m_trayBarInfoList))
         return true;
     qWarning() << " Unable to open " << path << " for writing ";
     return false;
+}
+
+// The records keep wall-clock ends. When the clock is set (date page, the other
+// controller, NTP), every end and the file's save time move by the same step, as the
+// pans' ends do, so that no restart afterwards adds or takes away hold time. The step is
+// announced just before the clock is set, so the file is written as of the new clock.
+void CabinetManager::shiftHoldingRecords(qint64 stepMs)
+{
+    if (stepMs == 0)
+        return;
+    qDebug() << "clock step of" << stepMs << "ms: holding records follow";
+    for (trayInfo& r : m_trayBarInfoList) {
+        if (r.expiry != 0)
+            r.expiry = JsonNumber::added(r.expiry, stepMs);
+    }
+    if (!m_holdRecordsRestored) {
+        // The file still holds what the restore is to read.
+        shiftRecordFile(stepMs);
+        return;
+    }
+    // During a resynchronisation its restore writes what memory holds.
+    if (m_holdRestoreReady) {
+        m_trayInfoSaveSoonTimer.stop();
+        saveRecordFile(stepMs);
+    }
+}
+
+void CabinetManager::shiftRecordFile(qint64 stepMs)
+{
+    const QString path = trayRecordFilePath();
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    TrayRecordFile::Contents contents;
+    const bool readable =
+        TrayRecordFile::decode(file.readAll(), m_trayBarInfoList.size(), contents);
+    file.close();
+    if (!readable)
+        return;
+    for (trayInfo& r : contents.records) {
+        if (r.expiry != 0)
+            r.expiry = JsonNumber::added(r.expiry, stepMs);
+    }
+    if (!TrayRecordFile::save(path, JsonNumber::added(contents.saveTimeMs, stepMs),
+                              contents.records))
+        qWarning() << " Unable to open " << path << " for writing ";
 }
 
 void CabinetManager::readTrayBarHoldingInfo()

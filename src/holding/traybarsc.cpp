@@ -253,27 +253,9 @@ void TrayBarSc::updateTrayInfo()
 
 void TrayBarSc::holdingActivityUpdate(uint activity)
 {
-    m_trayInfo.trayNumber = quint8(m_binNumber);
-    m_trayInfo.activity = quint8(activity);
-    m_trayInfo.dayPart = quint8(m_zonemgr ? m_zonemgr->get_currentDayPart() : 0);
-    if (m_groupID != 0) {
-        m_trayInfo.isGroup = 1;
-        m_trayInfo.productId = m_groupID;
-        m_trayInfo.groupIndex = quint8(m_groupIndex);
-    } else {
-        m_trayInfo.isGroup = 0;
-        m_trayInfo.productId = m_productId;
-        m_trayInfo.groupIndex = 0;
-    }
-    if (activity <= HOLD_ACTIVITY_PRODUCT_CHANGED) {
-        m_trayInfo.remainingSeconds = 0;
-    } else {
-        m_trayInfo.remainingSeconds = m_remainingTime;
-        // The end lies where the countdown's ticks put it, to the millisecond, so that a
-        // hold restored from this record ends when it would have.
-        m_trayInfo.expiry = HoldClock::currentMSecsSinceEpoch() + msToNextTick()
-            + qint64(m_remainingTime - 1) * 1000;
-    }
+    fillRecord(m_trayInfo, activity);
+    if (activity >= HOLD_ACTIVITY_STARTED && activity <= HOLD_ACTIVITY_BIN_TIMER_STARTED)
+        m_holdStartActivity = quint8(activity);
     if (activity == HOLD_ACTIVITY_STOPPED)
         emit holdingStoppedSignal(m_trayInfo);
     else if (activity == HOLD_ACTIVITY_STARTED) {
@@ -281,6 +263,45 @@ void TrayBarSc::holdingActivityUpdate(uint activity)
             emit holdingStartedSignal(m_trayInfo);
     } else
         emit holdingUpdateSignal(m_trayInfo);
+}
+
+void TrayBarSc::fillRecord(trayInfo& record, uint activity) const
+{
+    record.trayNumber = quint8(m_binNumber);
+    record.activity = quint8(activity);
+    record.dayPart = quint8(m_zonemgr ? m_zonemgr->get_currentDayPart() : 0);
+    if (m_groupID != 0) {
+        record.isGroup = 1;
+        record.productId = m_groupID;
+        record.groupIndex = quint8(m_groupIndex);
+    } else {
+        record.isGroup = 0;
+        record.productId = m_productId;
+        record.groupIndex = 0;
+    }
+    if (activity <= HOLD_ACTIVITY_PRODUCT_CHANGED) {
+        record.remainingSeconds = 0;
+    } else {
+        record.remainingSeconds = m_remainingTime;
+        // The end lies where the countdown's ticks put it, to the millisecond, so that a
+        // hold restored from this record ends when it would have.
+        record.expiry = HoldClock::currentMSecsSinceEpoch() + msToNextTick()
+            + qint64(m_remainingTime - 1) * 1000;
+    }
+}
+
+// What this tray holds now, as a record with the code of how its hold began (or of its
+// discard); a tray that holds nothing gives a stop record.
+trayInfo TrayBarSc::currentHoldRecord() const
+{
+    trayInfo record = m_trayInfo;
+    const bool holding = m_states.holding && m_states.holding->active();
+    const bool discard = m_states.discard && m_states.discard->active();
+    const uint activity = !holding ? uint(HOLD_ACTIVITY_STOPPED)
+        : discard                  ? uint(HOLD_ACTIVITY_DISCARD)
+                                   : uint(m_holdStartActivity);
+    fillRecord(record, activity);
+    return record;
 }
 
 void TrayBarSc::restoreTrayBarHoldingInfo(trayInfo record)
@@ -294,18 +315,23 @@ void TrayBarSc::restoreTrayBarHoldingInfo(trayInfo record)
                    << record.dayPart << "- ignored";
         return;
     }
+    // Only preheating and readyToHold take a restore. A tray that goes on with a hold of
+    // its own, or waits for its zone's next day part, changes nothing: neither its zone's
+    // day parts nor its restoring mark, which would swallow the "started" record of the
+    // next genuine hold.
+    const bool taken = (m_states.preheating && m_states.preheating->active())
+        || (m_states.readyToHold && m_states.readyToHold->active());
+    if (!taken) {
+        qDebug() << "restore record of bin" << m_binNumber << "not taken: the tray is busy";
+        return;
+    }
+    m_restoring = true;
     set_restoreTime(record.remainingSeconds);
     m_restoreExpiryMs = record.expiry;
     if (m_zonemgr) {
         m_zonemgr->set_nextDayPart(record.dayPart);
         m_zonemgr->set_currentDayPart(record.dayPart);
     }
-    // Only preheating and readyToHold take a restore. Marking the tray as restoring in
-    // any other state would swallow the "started" record of the next genuine hold.
-    const bool taken = (m_states.preheating && m_states.preheating->active())
-        || (m_states.readyToHold && m_states.readyToHold->active());
-    if (taken)
-        m_restoring = true;
     m_restoredId = record.productId;
     m_restoredGroupIndex = record.groupIndex;
     emit restoreHolding();

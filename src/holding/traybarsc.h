@@ -73,9 +73,11 @@ public:
 
     // The given hold time, at most the loaded product's full hold time.
     int limitedToHoldTime(int seconds) const;
+    trayInfo currentHoldRecord() const;
 
 private:
     qint64 msToNextTick() const;
+    void fillRecord(trayInfo& record, uint activity) const;
     int restoredSeconds();
     void startTicks(int firstMs);
 
@@ -224,6 +226,8 @@ private:
     int m_restoredGroupIndex = 0;
     int m_lastMenuRow = -1;
     bool m_restoring = false;
+    // How the running hold began (started, restored or by a bin timer).
+    quint8 m_holdStartActivity = HOLD_ACTIVITY_STARTED;
     qint64 m_preheatStartMs = 0; // monotonic (HoldClock), for heatTime
     bool m_preheatAnnounced = false;
 };

@@ -12,6 +12,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 PROGRAM = os.environ.get("JEX_PROGRAM", "")
@@ -331,3 +332,38 @@ class Listener:
         self.process.terminate()
         self.process.wait()
         self.out.close()
+
+
+class LinkRelay:
+    """The cable between two programs, each on a datagram group of its own: what one sends
+    reaches the other while the relay is connected. cut() pulls the cable and mend() puts
+    it back; the programs run on and see nothing but silence."""
+
+    def __init__(self, link_a, link_b):
+        self.ends = (canpeer.Peer(*link_a), canpeer.Peer(*link_b))
+        self.connected = threading.Event()
+        self.connected.set()
+        self.stopping = False
+        self.threads = [threading.Thread(target=self._carry, args=pair, daemon=True)
+                        for pair in (self.ends, self.ends[::-1])]
+        for thread in self.threads:
+            thread.start()
+
+    def _carry(self, source, target):
+        while not self.stopping:
+            got = source.receive(0.1)
+            if got and self.connected.is_set():
+                target.send_datagram(got[1])
+
+    def cut(self):
+        self.connected.clear()
+
+    def mend(self):
+        self.connected.set()
+
+    def close(self):
+        self.stopping = True
+        for thread in self.threads:
+            thread.join()
+        for end in self.ends:
+            end.close()

@@ -1,7 +1,8 @@
 """The controller link over the datagram transport, with real processes: the peer tool,
 and the real program as a primary with a mirror configured (UI id 33) in simulation.
 Run one class at a time: test_canlink.py PeerTool | Primary | TwoPrograms | NoCanLink |
-Pair | ResyncWindow | Secondary | SecondaryAway | PrimaryRestarts | MissedImport."""
+Pair | ResyncWindow | Secondary | SecondaryAway | PrimaryRestarts | MissedImport | LinkCut |
+MirrorRestarts."""
 
 import os
 import struct
@@ -300,7 +301,7 @@ class Primary(unittest.TestCase):
 MENU_FILES = ("/root/productsList.txt", "/root/config.txt", "/root/morningDayPart.txt",
               "/root/eveningDayPart.txt")
 # Tray states a test reads.
-PREHEATING, READY, STANDARD = 3, 4, 6
+PREHEATING, READY, STANDARD, WARNING, DISCARD = 3, 4, 6, 7, 8
 ACTION_CLICK, ACTION_CANCEL_HOLDING = 1, 2
 
 
@@ -787,6 +788,147 @@ class PrimaryRestarts(unittest.TestCase):
                 ends = saved_ends()
                 self.assertTrue(all(abs(end - expiry) <= 100 for end in ends),
                                 (ends, expiry))
+
+
+def holding(state):
+    return state in (STANDARD, WARNING, DISCARD)
+
+
+class LinkCut(unittest.TestCase):
+    """A primary (UI id 1) and its secondary (2) joined by a relay the test pulls: the
+    link is cut, not the programs. The loss ends the secondary's holds there (its zones
+    are disabled); when the link returns the primary takes what the secondary holds, and
+    neither a restart of the secondary nor one of the primary brings an ended hold back."""
+
+    HOLD_SECONDS = 1500
+
+    def test_holds_ended_during_a_cut_stay_ended(self):
+        if jexrun.missing_tools():
+            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
+        link_a, link_b = jexrun.unique_link(20), jexrun.unique_link(21)
+        relay = jexrun.LinkRelay(link_a, link_b)
+        self.addCleanup(relay.close)
+        expiry = now_ms() + self.HOLD_SECONDS * 1000
+        records = record_file(now_ms() - 5000,
+                              {b: (2, self.HOLD_SECONDS, expiry) for b in (2, 12, 13)}, 20)
+        primary = JexRun("udp:%s:%d" % link_a, ui_id=1,
+                         files={"/root/trayBarInfo.txt": records})
+        secondary = JexRun("udp:%s:%d" % link_b, ui_id=2)
+        self.addCleanup(primary.stop)
+        self.addCleanup(secondary.stop)
+        primary.start()
+        secondary.start()
+
+        def synced():
+            return primary.prop("slaveUIfound", "syncMgr") is True \
+                and primary.prop("holdRestoreReady", "cabinetManager") is True
+
+        def saved_activities():
+            data = primary.read("/root/trayBarInfo.txt") or b""
+            if len(data) < 8 + 21 * 20:
+                return None
+            return {b: read_record(data, b)[0] for b in (2, 12, 13)}
+
+        def holds_as_the_secondary_shows_them():
+            saved = saved_activities()
+            return saved is not None and saved[2] in (2, 3, 4) \
+                and all(saved[b] not in (2, 3, 4, 5) for b in (12, 13)) \
+                and all(not holding(secondary.tray(b, "trayState")) for b in (12, 13)) \
+                and holding(primary.tray(2, "trayState"))
+
+        self.assertTrue(wait_until(lambda: synced() and all(
+            secondary.tray(b, "trayState") == STANDARD for b in (12, 13)), 30),
+            secondary.log()[-3000:])
+
+        relay.cut()
+        self.assertTrue(wait_until(
+            lambda: primary.prop("canLinkBroken", "syncMgr") is True, 45))
+        # The secondary's zones stop for the lost link, and their holds with them.
+        self.assertTrue(wait_until(lambda: all(
+            not holding(secondary.tray(b, "trayState")) for b in (12, 13)), 45),
+            secondary.log()[-3000:])
+        relay.mend()
+        self.assertTrue(wait_until(
+            lambda: primary.prop("canLinkBroken", "syncMgr") is False, 20))
+        self.assertTrue(wait_until(holds_as_the_secondary_shows_them, 30),
+                        (saved_activities(), primary.log()[-3000:]))
+
+        for restarted in (secondary, primary):
+            with self.subTest(restarted=restarted.ui_id):
+                syncs = primary.log().count("slaveUIfound is: true") \
+                    if restarted is secondary else 0
+                restarted.halt()
+                restarted.launch()
+                self.assertTrue(wait_until(
+                    lambda: primary.log().count("slaveUIfound is: true") > syncs
+                    and secondary.prop("slaveReadyForMaster", "syncMgr") is True, 30),
+                    primary.log()[-3000:])
+                # The restore is over once the primary saves again after it.
+                self.assertTrue(wait_until(synced, 30))
+                self.assertTrue(wait_until(holds_as_the_secondary_shows_them, 20),
+                                (saved_activities(), primary.log()[-3000:]))
+                # And it stays so: nothing comes back late.
+                for _ in range(20):
+                    self.assertTrue(holds_as_the_secondary_shows_them(), saved_activities())
+                    time.sleep(0.1)
+
+
+class MirrorRestarts(unittest.TestCase):
+    """A primary (UI id 33) holding on every bin and its mirror (34): the mirror killed and
+    started again, at once and during the transfer of an imported menu, shows every bin in
+    the primary's state after each start."""
+
+    HOLD_SECONDS = 1500
+    BINS = range(8)
+    ROUNDS = 6
+
+    def states(self, run):
+        return [run.tray(b, "trayState") for b in self.BINS]
+
+    def test_every_start_shows_the_primarys_states(self):
+        if jexrun.missing_tools():
+            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
+        workdir = tempfile.TemporaryDirectory(prefix="canlink-mirror-")
+        self.addCleanup(workdir.cleanup)
+        group, port = jexrun.unique_link(22)
+        can = "udp:%s:%d" % (group, port)
+        expiry = now_ms() + self.HOLD_SECONDS * 1000
+        records = record_file(now_ms() - 5000,
+                              {b: (2, self.HOLD_SECONDS, expiry) for b in self.BINS}, 8)
+        primary = JexRun(can, ui_id=33, files={"/root/trayBarInfo.txt": records})
+        mirror = JexRun(can, ui_id=34)
+        self.addCleanup(primary.stop)
+        self.addCleanup(mirror.stop)
+        primary.start()
+        mirror.start()
+        menu = good_menu_file(workdir.name)
+        self.assertTrue(wait_until(lambda: all(
+            s == STANDARD for s in self.states(primary)), 30), primary.log()[-3000:])
+        for round_number in range(self.ROUNDS):
+            during_transfer = round_number % 2 == 1
+            with self.subTest(round=round_number, during_transfer=during_transfer):
+                syncs = primary.log().count("slaveUIfound is: true")
+                if during_transfer:
+                    # A menu left for import goes out to the mirror at the next sync; the
+                    # mirror is killed while its files are on the way.
+                    os.makedirs(primary.path("/root/updates/menu"), exist_ok=True)
+                    with open(primary.path("/root/updates/menu/good.jex"), "wb") as f:
+                        f.write(menu)
+                mirror.halt()
+                mirror.launch()
+                if during_transfer:
+                    self.assertTrue(wait_until(
+                        lambda: "Writing" in mirror.log(), 20), mirror.log()[-3000:])
+                    mirror.halt()
+                    mirror.launch()
+                self.assertTrue(wait_until(
+                    lambda: primary.log().count("slaveUIfound is: true") > syncs
+                    and mirror.prop("slaveReadyForMaster", "syncMgr") is True, 30),
+                    primary.log()[-3000:])
+                self.assertTrue(wait_until(
+                    lambda: self.states(mirror) == self.states(primary), 20),
+                    (self.states(mirror), self.states(primary), mirror.log()[-3000:]))
+                self.assertTrue(all(holding(s) for s in self.states(primary)))
 
 
 class TwoPrograms(unittest.TestCase):

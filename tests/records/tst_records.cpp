@@ -749,6 +749,200 @@ private slots:
         QCOMPARE(handedBack, (QMap<int, qint32>{ { 12, 460 }, { 13, -20 } }));
     }
 
+    // A secondary that stayed up is the authority on its bins: what it reports it holds
+    // replaces what the primary kept while the link was down, stopped bins included, and
+    // the next restore hands back nothing it no longer holds. Plain product and refresh
+    // records (a restarted secondary) still leave the kept holds alone.
+    void secondaryStateReplacesWhatThePrimaryKept()
+    {
+        HoldClock::freeze();
+        auto hub = readyHub(1);
+        const qint64 now = HoldClock::currentMSecsSinceEpoch();
+        hub->updateTrayBarHoldingInfo(record(12, 2, 1, 500, now + 500000));
+        hub->updateTrayBarHoldingInfo(record(13, 2, 1, 500, now + 500000));
+        hub->updateTrayBarHoldingInfo(record(14, 2, 1, 500, now + 500000));
+        auto stateReport = [](const trayInfo& r) {
+            return new QByteArray(recordBytes(r) + QByteArray(1, char(1)));
+        };
+        // Bin 12 stopped during the loss (its record still names the old end), bin 13
+        // holds another product since, bin 14 was left alone, and bin 15 (empty here) is
+        // reported empty.
+        hub->processMpm(CanbusManager::JEX_MULTI_TRAY_INFO,
+                        stateReport(record(12, 0, 1, 0, now + 500000)));
+        hub->processMpm(CanbusManager::JEX_MULTI_TRAY_INFO,
+                        stateReport(record(13, 2, 2, 300, now + 300000)));
+        hub->processMpm(CanbusManager::JEX_MULTI_TRAY_INFO,
+                        stateReport(record(14, 2, 1, 499, now + 499000)));
+        hub->processMpm(CanbusManager::JEX_MULTI_TRAY_INFO,
+                        stateReport(record(15, 1, 2, 0, 0)));
+        QCOMPARE(int(hub->getTrayInfo(12).activity), 0);
+        QCOMPARE(int(hub->getTrayInfo(13).activity), 2);
+        QCOMPARE(hub->getTrayInfo(13).productId, 2);
+        QCOMPARE(hub->getTrayInfo(13).expiry, now + 300000);
+        // The same hold, a second apart on the wire: its end does not move.
+        QCOMPARE(hub->getTrayInfo(14).expiry, now + 500000);
+        QVERIFY(!CabinetManager::isHoldingCode(hub->getTrayInfo(15).activity));
+
+        const int before = canCount(hub.get());
+        hub->readTrayBarHoldingInfo();   // a later resynchronisation's restore
+        QMap<int, qint32> handedBack;
+        const QList<CanSendRequest*> queue =
+            hub->findChild<CanbusManager*>("cbm")->pendingRequests();
+        for (int i = before; i < queue.size(); ++i) {
+            if (!queue.at(i)->get_multi()
+                || queue.at(i)->get_multiId() != CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO)
+                continue;
+            trayInfo r;
+            std::memcpy(&r, queue.at(i)->get_data().constData(), sizeof r);
+            handedBack.insert(r.trayNumber, r.remainingSeconds);
+        }
+        QCOMPARE(handedBack, (QMap<int, qint32>{ { 13, 300 }, { 14, 500 } }));
+        QFile file(recordPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        TrayRecordFile::Contents contents;
+        QVERIFY(TrayRecordFile::decode(file.readAll(), 20, contents));
+        QCOMPARE(int(contents.records.at(12).activity), 0);
+        QCOMPARE(contents.records.at(13).productId, 2);
+    }
+
+    // The secondary's side: its first synchronisation takes the primary's copies of its
+    // holds; after that it keeps its own, and every later synchronisation tells the
+    // primary what each of its bins holds, an emptied one as stopped.
+    void secondaryTakesCopiesOnlyAfterARestart()
+    {
+        HoldClock::freeze();
+        auto hub = makeHub(2);
+        TrayBarSc* held = hub->getTrayPtr(12);
+        TrayBarSc* empty = hub->getTrayPtr(13);
+        QVERIFY(held && empty);
+        readyToHold(held);
+        readyToHold(empty);
+        const qint64 now = HoldClock::currentMSecsSinceEpoch();
+        auto restore = [&](int bin) {
+            hub->processMpm(CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO,
+                            new QByteArray(recordBytes(record(bin, 2, 1, 400, now + 400000))));
+        };
+        // Still in its first synchronisation: a restarted secondary gets its hold back.
+        QVERIFY(!hub->m_ownHoldsKnown);
+        restore(12);
+        QTRY_VERIFY(holdingState(held));
+
+        // The primary's settings at the end of that first synchronisation.
+        hub->processSinglePacket(new QByteArray(
+            QByteArray(1, char(CanbusManager::JEXMSGSINGLE_ZQ_CONFIG_SETTINGS_DATA))
+            + QByteArray(4, '\0')));
+        QVERIFY(hub->m_ownHoldsKnown);
+        restore(13);   // a primary that restarted with an old file
+        QCoreApplication::processEvents();
+        QCOMPARE(empty->get_trayState(), 4);
+
+        const int before = canCount(hub.get());
+        hub->reportOwnHoldsAfterSync();   // the end of a later synchronisation
+        QMap<int, int> reported;
+        const QList<CanSendRequest*> queue =
+            hub->findChild<CanbusManager*>("cbm")->pendingRequests();
+        for (int i = before; i < queue.size(); ++i) {
+            const QByteArray data = queue.at(i)->get_data();
+            if (queue.at(i)->get_multiId() != CanbusManager::JEX_MULTI_TRAY_INFO)
+                continue;
+            QCOMPARE(data.size(), TrayRecordFile::recordSize + 1);
+            QCOMPARE(int(data.at(TrayRecordFile::recordSize)), 1);
+            reported.insert(quint8(data.at(0)), quint8(data.at(1)));
+        }
+        QCOMPARE(reported.value(12, -1), int(HOLD_ACTIVITY_RESTORED));
+        QCOMPARE(reported.value(13, -1), int(HOLD_ACTIVITY_STOPPED));
+        // Only the secondary's own bins.
+        QVERIFY(!reported.contains(0));
+
+        // A gap in the link too short to count as a loss: what went meanwhile may be lost.
+        auto* cbm = hub->findChild<CanbusManager*>("cbm");
+        const int beforeGap = canCount(hub.get());
+        cbm->set_secsSinceLastRcvPkt(4);
+        cbm->set_secsSinceLastRcvPkt(0);
+        QTRY_VERIFY(canCount(hub.get()) > beforeGap);
+    }
+
+    // A tray that does not take a restore (it holds, or waits) changes nothing: a resync
+    // must not put its zone back on the day part the record was made in.
+    void refusedRestoreLeavesTheZonesDayPart()
+    {
+        auto hub = readyHub(32);
+        TrayBarSc* tray = hub->getTrayPtr(0);
+        readyToHold(tray);
+        hub->startBinTimer(0, 500, 0);
+        QTRY_VERIFY(holdingState(tray));
+        ZoneManager* zone = hub->getZonePtr(0);
+        zone->set_nextDayPart(1);
+        zone->set_currentDayPart(1);
+        const int remaining = tray->get_remainingTime();
+        trayInfo old = record(0, 3, 1, 100, HoldClock::currentMSecsSinceEpoch() + 100000);
+        old.dayPart = 0;
+        tray->restoreTrayBarHoldingInfo(old);
+        QCoreApplication::processEvents();
+        QCOMPARE(zone->get_currentDayPart(), 1);
+        QCOMPARE(zone->get_nextDayPart(), 1);
+        QVERIFY(holdingState(tray));
+        QVERIFY(tray->get_remainingTime() >= remaining - 1);
+    }
+
+    // A clock step moves the records' ends and the file with it: a restart afterwards
+    // neither adds nor takes away hold time, whether the step came before the start-up's
+    // restore had read the file or after.
+    void clockStepNeverChangesTheTimeLeft_data()
+    {
+        QTest::addColumn<qint64>("stepMs");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("set back 10 min") << -10 * minuteMs << true;
+        QTest::newRow("set forward 2 h") << 120 * minuteMs << true;
+        QTest::newRow("set back before the restore") << -10 * minuteMs << false;
+        QTest::newRow("set forward before the restore") << 120 * minuteMs << false;
+    }
+
+    void clockStepNeverChangesTheTimeLeft()
+    {
+        QFETCH(qint64, stepMs);
+        QFETCH(bool, restored);
+        // Stand-ins that set nothing: the test moves its own clock below.
+        QVERIFY(m_tree.makeFolders("/bin") && m_tree.makeFolders("/sbin"));
+        for (const char* tool : { "/bin/date", "/sbin/hwclock" }) {
+            QVERIFY(m_tree.write(tool, "#!/bin/sh\nexit 0\n"));
+            QVERIFY(QFile::setPermissions(m_tree.filePath(tool),
+                                          QFile::ReadOwner | QFile::ExeOwner));
+        }
+        HoldClock::freeze();
+        const qint64 before = HoldClock::currentMSecsSinceEpoch();
+        {
+            QList<trayInfo> list = freshList(10);
+            list[0] = record(0, 2, 1, 60, before + 60000);
+            if (!restored)
+                QVERIFY(m_tree.write("/root/trayBarInfo.txt",
+                                     TrayRecordFile::encode(before - minuteMs, list)));
+            // Not restored: the step comes before the start-up's synchronisation has run.
+            std::unique_ptr<CabinetManager> hub =
+                restored ? readyHub(32)
+                         : std::unique_ptr<CabinetManager>(
+                               new CabinetManager(7, 32, QStringList{ "jex" }));
+            if (restored) {
+                hub->updateTrayBarHoldingInfo(list[0]);
+                QTRY_VERIFY(QFile::exists(recordPath()));
+            }
+            // The date page sets the clock in the configured zone's local time.
+            const QDateTime stepped = QDateTime::fromMSecsSinceEpoch(before + stepMs)
+                                          .toOffsetFromUtc(hub->configuredOffsetSecs());
+            hub->setSysTimeFromString(stepped.time().toString("hh:mm:ss"), "hh:mm:ss",
+                                      stepped.date().toString("yyyy-MM-dd"), "yyyy-MM-dd");
+            HoldClock::setFrozenTo(QDateTime::fromMSecsSinceEpoch(before + stepMs));
+        }
+        // The restart, 20 s on.
+        HoldClock::advance(20000);
+        auto hub = makeHub(32);
+        TrayBarSc* tray = hub->getTrayPtr(0);
+        QTRY_VERIFY(holdingState(tray));
+        // The countdown's own ticks may have taken a second or two meanwhile.
+        QVERIFY2(tray->get_remainingTime() <= 40 && tray->get_remainingTime() >= 37,
+                 qPrintable(QString::number(tray->get_remainingTime())));
+    }
+
     // Power cuts.
 
     void killedWriterNeverLeavesATornFile()
