@@ -538,9 +538,9 @@ void CabinetManager::notifyZonesOfBrokenCanLinkStatus(bool broken)
     if (m_iAmMaster) {
         if (!m_hasSecondaryDisplay)
             return;
-        // A lost link ends no hold: the secondary's records stay here, their expiries
-        // counting on, and go back to it at the resynchronisation (a secondary that
-        // restarted has nothing left to resend).
+        // A lost link ends no hold here: the secondary's records stay, their expiries
+        // counting on. A secondary that restarted gets them back at the next sync; one
+        // that stayed up says after it what its bins hold, and that replaces them.
         updateUseMap2();
         return;
     }

@@ -875,12 +875,13 @@ class LinkCut(unittest.TestCase):
 
 class MirrorRestarts(unittest.TestCase):
     """A primary (UI id 33) holding on every bin and its mirror (34): the mirror killed and
-    started again, at once and during the transfer of an imported menu, shows every bin in
-    the primary's state after each start."""
+    started again, at once, during the transfer of an imported menu and (last) after
+    longer away than the link watch allows, shows every bin in the primary's state after
+    each start. JEX_MIRROR_ROUNDS sets how many quick rounds go before the long one."""
 
     HOLD_SECONDS = 1500
     BINS = range(8)
-    ROUNDS = 6
+    ROUNDS = int(os.environ.get("JEX_MIRROR_ROUNDS", "6"))
 
     def states(self, run):
         return [run.tray(b, "trayState") for b in self.BINS]
@@ -904,10 +905,15 @@ class MirrorRestarts(unittest.TestCase):
         menu = good_menu_file(workdir.name)
         self.assertTrue(wait_until(lambda: all(
             s == STANDARD for s in self.states(primary)), 30), primary.log()[-3000:])
-        for round_number in range(self.ROUNDS):
+        for round_number in range(self.ROUNDS + 1):
             during_transfer = round_number % 2 == 1
-            with self.subTest(round=round_number, during_transfer=during_transfer):
+            away = round_number == self.ROUNDS
+            with self.subTest(round=round_number, during_transfer=during_transfer, away=away):
                 syncs = primary.log().count("slaveUIfound is: true")
+                if away:
+                    mirror.halt()
+                    self.assertTrue(wait_until(
+                        lambda: primary.prop("canLinkBroken", "syncMgr") is True, 45))
                 if during_transfer:
                     # A menu left for import goes out to the mirror at the next sync; the
                     # mirror is killed while its files are on the way.
