@@ -403,6 +403,55 @@ private slots:
         QCOMPARE(rootSnapshot(), before);
     }
 
+    void autoImportThatCannotStoreKeepsTheFile_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("read-only") << "read-only";
+        QTest::newRow("full") << "full";
+    }
+
+    // A good menu that this controller could not store (its /root full or read-only) is
+    // not the file's fault: the menu the cloud delivered and its stamp stay in the hand-over
+    // folder, and the next start, with room again, imports it and then removes both.
+    void autoImportThatCannotStoreKeepsTheFile()
+    {
+        QFETCH(QString, refusal);
+        if (!PrivateMounts::available())
+            QSKIP("needs a mount namespace of its own (root)");
+        const QString rootPath = m_tree.filePath("/root");
+        TmpfsMount root(rootPath, 256);
+        QVERIFY(root.isMounted());
+        QVERIFY(m_tree.write("/root/productsList.txt", kOldProducts));
+        QVERIFY(m_tree.write("/root/morningDayPart.txt", kOldMorning));
+        const QByteArray menu = buildMenuFile(goodMenuLayout());
+        QVERIFY(m_tree.write("/root/updates/menu/menu.jex", menu));
+        QVERIFY(m_tree.write("/root/updates/menu/5.txt", ""));
+        const QStringList handOver{ "5.txt", "menu.jex" };
+        const auto waiting = [&] {
+            return QDir(m_tree.filePath("/root/updates/menu")).entryList(QDir::Files, QDir::Name);
+        };
+        WriteRefusal refused(rootPath);
+        {
+            ImportRig rig;
+            QVERIFY(refused.refuse(refusal));
+            QSignalSpy done(rig.proxy, &BrisoltProxy::doneImporting);
+            rig.proxy->start();
+            // The clean-up of the hand-over folder has run once the file name is cleared.
+            QTRY_VERIFY(done.count() == 1 && rig.proxy->get_zqImportFilename().isEmpty());
+            QCOMPARE(rig.events, (QStringList{ "failed", "menuUpdated 2 0" }));
+            QCOMPARE(waiting(), handOver);
+            QCOMPARE(m_tree.read("/root/updates/menu/menu.jex"), menu);
+        }
+        QVERIFY(refused.lift());
+        ImportRig next;
+        QSignalSpy done(next.proxy, &BrisoltProxy::doneImporting);
+        next.proxy->start();
+        QTRY_VERIFY(done.count() == 1 && next.proxy->get_zqImportFilename().isEmpty());
+        QVERIFY(next.events.contains("menuUpdated 2 1"));
+        QCOMPARE(waiting(), QStringList());
+        QCOMPARE(m_tree.read("/root/morningDayPart.txt"), QByteArray("9,7,9,7\n"));
+    }
+
     void noAutoImportFolder()
     {
         m_tree.removeFolder("/root/updates");
