@@ -181,6 +181,17 @@ private:
         return files;
     }
 
+    // One row per file kind, with the file it carries.
+    static void fileKindRows()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("11 products") << 11 << QByteArray(kProducts);
+        QTest::newRow("12 settings") << 12 << QByteArray(kConfig);
+        QTest::newRow("13 breakfast") << 13 << QByteArray(kMorning);
+        QTest::newRow("14 lunch and dinner") << 14 << QByteArray(kEvening);
+    }
+
     void removePeerFiles()
     {
         for (const QString& name : peerFiles().keys()) {
@@ -240,15 +251,7 @@ private slots:
         QVERIFY(m_peer.write(kEvening, "8,8,8,8\n"));
     }
 
-    void payloadCarriesBoardPathThenBytes_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QByteArray>("path");
-        QTest::newRow("11 products") << 11 << QByteArray(kProducts);
-        QTest::newRow("12 settings") << 12 << QByteArray(kConfig);
-        QTest::newRow("13 breakfast") << 13 << QByteArray(kMorning);
-        QTest::newRow("14 lunch and dinner") << 14 << QByteArray(kEvening);
-    }
+    void payloadCarriesBoardPathThenBytes_data() { fileKindRows(); }
 
     // The peer has its own tree: a sysroot prefix in the path would name nothing there.
     void payloadCarriesBoardPathThenBytes()
@@ -367,15 +370,7 @@ private slots:
         QCOMPARE(modeOf(m_peer.filePath(kConfig)), 0600);
     }
 
-    void sameFileAgainLeavesNoCopy_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QByteArray>("path");
-        QTest::newRow("11 products") << 11 << QByteArray(kProducts);
-        QTest::newRow("12 settings") << 12 << QByteArray(kConfig);
-        QTest::newRow("13 breakfast") << 13 << QByteArray(kMorning);
-        QTest::newRow("14 lunch and dinner") << 14 << QByteArray(kEvening);
-    }
+    void sameFileAgainLeavesNoCopy_data() { fileKindRows(); }
 
     // Every resync sends the menu again: a file the peer already holds is neither stored
     // again nor kept as a numbered copy, however often it comes; a changed one still is.
