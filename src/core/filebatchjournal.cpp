@@ -223,7 +223,8 @@ void FileBatchJournal::recover(const QString& folder, const QStringList& names)
         bool whole = true;
         for (const Record& r : qAsConst(records)) {
             const QString staged = in(folder, r.staged);
-            whole = whole && (exists(staged) ? holdsNew(staged, r) : holdsNew(in(folder, r.target), r));
+            const QString holder = exists(staged) ? staged : in(folder, r.target);
+            whole = whole && holdsNew(holder, r);
         }
         if (whole && rollForward(folder, records)) {
             qWarning() << "Finished the change of" << records.size() << "files a restart cut short";
@@ -250,12 +251,14 @@ void FileBatchJournal::removeLeftovers(const QString& folder, const QStringList&
     const QDir dir(folder);
     for (const QString& name : qAsConst(all)) {
         const QString prefix = QRegularExpression::escape(name);
-        const QRegularExpression leftover(QStringLiteral("^") + prefix
-                                          + QStringLiteral("(\\.backup)?(\\.new|\\.undo|\\.[A-Za-z0-9]{6})$"));
-        const QStringList candidates =
-            dir.entryList({ name + QStringLiteral(".*") }, QDir::Files | QDir::Hidden | QDir::System);
+        const QRegularExpression leftover(
+            QStringLiteral("^") + prefix
+            + QStringLiteral("(\\.backup)?(\\.new|\\.undo|\\.[A-Za-z0-9]{6})$"));
+        const QStringList candidates = dir.entryList({ name + QStringLiteral(".*") },
+                                                     QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& candidate : candidates) {
-            if (!leftover.match(candidate).hasMatch() || candidate == name + QLatin1String(".backup"))
+            if (!leftover.match(candidate).hasMatch()
+                || candidate == name + QLatin1String(".backup"))
                 continue;
             qWarning() << "Removing" << candidate << "left by an interrupted write";
             removeFile(dir.filePath(candidate));
