@@ -11,6 +11,7 @@
 #include "dbuscallercheck.h"
 #include "eolcabinetlink.h"
 #include "eoltesting.h"
+#include "filebatchjournal.h"
 #include "holdclock.h"
 #include "jexdbusadapter.h"
 #include "jexerrorcontroller.h"
@@ -63,6 +64,20 @@
 #include <QtQml>
 #include <limits>
 
+namespace {
+
+// The files a menu import or a cookbook save replaces together.
+const QStringList& menuFileNames()
+{
+    static const QStringList names{ QStringLiteral("config.txt"),
+                                    QStringLiteral("productsList.txt"),
+                                    QStringLiteral("morningDayPart.txt"),
+                                    QStringLiteral("eveningDayPart.txt") };
+    return names;
+}
+
+} // namespace
+
 CabinetManager::CabinetManager(int simulationFlags, int uiId, QWidget* parent)
     : CabinetManager(simulationFlags, uiId, QCoreApplication::arguments(), parent)
 {
@@ -73,6 +88,10 @@ CabinetManager::CabinetManager(int simulationFlags, int uiId, const QStringList&
     : QMainWindow(parent)
     , m_simulationFlags(simulationFlags)
 {
+
+    // A menu save that a power cut interrupted is finished or undone before anything
+    // reads the menu files.
+    FileBatchJournal::recover(Sysroot::path(QStringLiteral("/root")), menuFileNames());
 
     // A. Base and defaults (the configuration step gives every model property its value).
     set_orientationId(uiId);

@@ -74,6 +74,15 @@ bool splitPeerFile(int kind, const QByteArray& payload, PeerFile* file)
     return true;
 }
 
+// The file in place already holds these bytes (a resync sends every menu file again).
+bool sameAsInPlace(const QString& realPath, const QByteArray& content)
+{
+    QFile file(realPath);
+    if (file.size() != content.size() || !file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(content.size() + 1) == content;
+}
+
 } // namespace
 
 void CabinetManager::wirePeerFiles()
@@ -136,9 +145,16 @@ void CabinetManager::processFileMpm(int mpmid)
     PeerFile file;
     if (!m_canbusManager || !splitPeerFile(mpmid, m_canbusManager->getMpm(mpmid), &file))
         return;
+    const QString realPath = Sysroot::path(file.path);
+    if (sameAsInPlace(realPath, file.content)) {
+        // Nothing to store and no copy to keep; only its rights are made what they should be.
+        qDebug() << file.path << "received unchanged; kept as it is";
+        if (!QFile::setPermissions(realPath, permissionsOfKind(mpmid)))
+            qWarning() << "Unable to set the rights of" << file.path;
+        return;
+    }
     qDebug() << file.path << " opened!!! Writing " << file.content.size() << " bytes.";
-    AtomicFile::replaceKeepingPrevious(Sysroot::path(file.path), file.content,
-                                       permissionsOfKind(mpmid));
+    AtomicFile::replaceKeepingPrevious(realPath, file.content, permissionsOfKind(mpmid));
 }
 
 // The bytes of a failed transfer are kept beside the file for inspection; the file

@@ -87,7 +87,7 @@ bool writeWithRights(const QString& filePath, const QByteArray& data,
         ::unlink(staged.constData());
         return false;
     }
-    return true;
+    return AtomicFile::syncFolder(AtomicFile::folderOf(filePath));
 }
 
 } // namespace
@@ -118,6 +118,8 @@ bool AtomicFile::write(const QString& filePath, const QByteArray& data,
         qWarning() << "Unable to replace" << filePath << ":" << file.errorString();
         return false;
     }
+    if (!syncFolder(folderOf(filePath)))
+        return false;
     if (sync == StartSync)
         Sysroot::syncDetached();
     return true;
@@ -170,6 +172,27 @@ QString AtomicFile::stage(const QString& filePath, const QByteArray& data,
     return staged;
 }
 
+bool AtomicFile::syncFolder(const QString& folderPath)
+{
+    const int fd = ::open(QFile::encodeName(folderPath).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        qWarning() << "Unable to open the folder" << folderPath << ":" << ::strerror(errno);
+        return false;
+    }
+    // Some file systems cannot sync a folder (EINVAL): their entries need nothing more.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    if (!synced)
+        qWarning() << "Unable to sync the folder" << folderPath << ":" << ::strerror(errno);
+    ::close(fd);
+    return synced;
+}
+
+QString AtomicFile::folderOf(const QString& filePath)
+{
+    return QFileInfo(filePath).absolutePath();
+}
+
 QString AtomicFile::firstFreeNumberedName(const QString& filePath)
 {
     for (int n = 1;; ++n) {
@@ -215,6 +238,7 @@ bool AtomicFile::replaceKeepingPrevious(const QString& filePath, const QByteArra
             QFile::remove(numbered);
         return false;
     }
+    const bool synced = syncFolder(folderOf(filePath));
     Sysroot::syncDetached();
-    return true;
+    return synced;
 }

@@ -6,9 +6,10 @@
 #include <QString>
 
 // Writes files that must survive a power cut: the bytes go to a temporary file
-// beside the target, which is flushed, fsynced and renamed over the target, so a
-// reader sees either the old or the new file, never a torn one. The detached
-// "/bin/sync" follows unless told otherwise.
+// beside the target, which is flushed, fsynced and renamed over the target, and the
+// folder is synced, so a reader sees either the old or the new file, never a torn one,
+// and a write reported done stays done. The detached "/bin/sync" follows unless told
+// otherwise.
 class AtomicFile
 {
 public:
@@ -29,6 +30,13 @@ public:
     // cut at any step leaves the old or the new file at the path, never none, never torn.
     static bool replaceKeepingPrevious(const QString& filePath, const QByteArray& data,
                                        QFileDevice::Permissions permissions = {});
+
+    // Puts the folder's entries (names made, renamed or removed in it) on the disk; a
+    // renamed file is only sure to keep its new name once its folder is synced.
+    static bool syncFolder(const QString& folderPath);
+
+    // The folder a real file path lies in.
+    static QString folderOf(const QString& filePath);
 
     // The first "<filePath>_<n>" (n from 1) that does not exist.
     static QString firstFreeNumberedName(const QString& filePath);

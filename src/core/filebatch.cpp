@@ -1,6 +1,7 @@
 #include "filebatch.h"
 
 #include "atomicfile.h"
+#include "filebatchjournal.h"
 #include "sysroot.h"
 
 #include <QDebug>
@@ -68,7 +69,9 @@ bool FileBatch::stage(const QString& filePath, const QByteArray& data, Keep keep
     Entry entry;
     entry.target = filePath;
     entry.keep = keep;
-    bool ok = true;
+    entry.size = data.size();
+    entry.checksum = FileBatchJournal::checksumOf(data);
+    bool ok = sameFolder(filePath);
     if (keep == KeepFirstBackup && QFileInfo::exists(filePath)) {
         const QString backup = backupName(filePath);
         qDebug() << "Copying " << filePath << " as " << backup;
@@ -94,26 +97,72 @@ bool FileBatch::stage(const QString& filePath, const QByteArray& data, Keep keep
     return false;
 }
 
+// One journal per folder: the files of a batch share theirs.
+bool FileBatch::sameFolder(const QString& filePath)
+{
+    const QString folder = AtomicFile::folderOf(filePath);
+    if (m_folder.isEmpty())
+        m_folder = folder;
+    if (folder == m_folder)
+        return true;
+    qWarning() << "File" << filePath << "refused: a batch replaces files of" << m_folder
+               << "only";
+    return false;
+}
+
+bool FileBatch::writeJournal() const
+{
+    QList<FileBatchJournal::Record> records;
+    const auto nameOf = [](const QString& path) {
+        return path.isEmpty() ? QString() : QFileInfo(path).fileName();
+    };
+    for (const Entry& entry : m_entries) {
+        FileBatchJournal::Record record;
+        record.target = nameOf(entry.target);
+        record.staged = nameOf(entry.staged);
+        record.previous = nameOf(entry.previous);
+        record.stagedBackup = nameOf(entry.stagedBackup);
+        record.size = entry.size;
+        record.checksum = entry.checksum;
+        records.append(record);
+    }
+    return FileBatchJournal::write(m_folder, records);
+}
+
+// The second names of the files replaced and the staged files are on disk before the
+// journal is; the journal is before the first rename, and goes after the last one is.
 bool FileBatch::commit()
 {
     if (m_spoilt)
         return false;
-    for (int i = 0; i < m_entries.size(); ++i) {
-        if (place(m_entries[i]))
-            continue;
-        for (int j = i; j >= 0; --j)
-            putBack(m_entries[j]);
-        m_spoilt = true;
-        discard();
+    if (m_entries.isEmpty())
+        return true;
+    bool ok = true;
+    for (Entry& entry : m_entries)
+        ok = ok && keepPrevious(entry);
+    ok = ok && AtomicFile::syncFolder(m_folder) && writeJournal();
+    for (int i = 0; ok && i < m_entries.size(); ++i)
+        ok = place(m_entries[i]);
+    ok = ok && AtomicFile::syncFolder(m_folder);
+    if (!ok) {
+        undo();
         return false;
     }
     for (const Entry& entry : qAsConst(m_entries))
         forgetPrevious(entry);
-    const bool wroteAny = !m_entries.isEmpty();
     m_entries.clear();
-    if (wroteAny)
-        Sysroot::syncDetached();
+    FileBatchJournal::remove(m_folder);
+    Sysroot::syncDetached();
     return true;
+}
+
+void FileBatch::undo()
+{
+    for (int i = m_entries.size() - 1; i >= 0; --i)
+        putBack(m_entries[i]);
+    m_spoilt = true;
+    discard();
+    FileBatchJournal::remove(m_folder);
 }
 
 // A hard link where the file system has them, else a copy.
@@ -142,8 +191,6 @@ bool FileBatch::keepPrevious(Entry& entry)
 
 bool FileBatch::place(Entry& entry)
 {
-    if (!keepPrevious(entry))
-        return false;
     if (!entry.stagedBackup.isEmpty()) {
         if (!renameFile(entry.stagedBackup, backupName(entry.target))) {
             qWarning() << "Unable to write" << backupName(entry.target) << ":"

@@ -6,12 +6,16 @@
 #include <QList>
 #include <QString>
 
-// Replaces several files as one change (a menu: its products and both day parts, and the
-// settings it brings). Every new file is first written in full beside its target; only
-// when all of them are on disk do they take their targets' places, one rename each. When
-// any step fails, every target is left, or put back, as it was, and so are the copies
-// kept of the files replaced. Each file on its own is never torn, also by a power cut;
-// one that strikes in the middle of the commit may leave some files old and some new.
+// Replaces several files of one folder as one change (a menu: its products and both day
+// parts, and the settings it brings). Every new file is first written in full beside its
+// target; only when all of them are on disk do they take their targets' places, one
+// rename each. When any step fails, every target is left, or put back, as it was, and so
+// are the copies kept of the files replaced.
+//
+// Before the first rename a journal naming every staged file (FileBatchJournal) is put on
+// disk beside the targets, and it goes once the last rename is on disk. A power cut in
+// between leaves the journal, by which the next start finishes or undoes the change
+// before anything reads the files.
 class FileBatch
 {
 public:
@@ -30,14 +34,15 @@ public:
     FileBatch(const FileBatch&) = delete;
     FileBatch& operator=(const FileBatch&) = delete;
 
-    // Writes the new content of `filePath` (a real path) beside it, with `permissions`
-    // (0: those of the file it replaces). False when it could not; the batch is then
-    // spoilt and will not commit.
+    // Writes the new content of `filePath` (a real path, in the folder of the batch's
+    // first file) beside it, with `permissions` (0: those of the file it replaces). False
+    // when it could not; the batch is then spoilt and will not commit.
     bool stage(const QString& filePath, const QByteArray& data, Keep keep = KeepNothing,
                QFileDevice::Permissions permissions = {});
 
-    // Puts the staged files in place in the order they were staged and starts one detached
-    // sync. False, with every target as before, when anything failed now or while staging.
+    // Puts the staged files in place in the order they were staged; the files and their
+    // folder are on disk when it returns true. False, with every target as before, when
+    // anything failed now or while staging.
     bool commit();
 
 private:
@@ -49,17 +54,23 @@ private:
         QString stagedBackup;
         // A second name of the file replaced, to put it back through.
         QString previous;
+        QByteArray checksum;
+        qint64 size = 0;
         bool backupPlaced = false;
         bool replaced = false;
     };
 
+    bool sameFolder(const QString& filePath);
     static bool keepPrevious(Entry& entry);
     static bool place(Entry& entry);
     static void putBack(Entry& entry);
     static void forgetPrevious(const Entry& entry);
+    bool writeJournal() const;
+    void undo();
     void discard();
 
     QList<Entry> m_entries;
+    QString m_folder;
     bool m_spoilt = false;
 };
 

@@ -202,6 +202,7 @@ void BrisoltProxy::handOver(const MenuDataFile::Outcome& out)
     FileBatch files;
     if (!stageHandOver(out, files) || !files.commit()) {
         qWarning() << "Menu files could not be written; the menu stays as it was";
+        m_couldNotStore = true;
         failImport();
         return;
     }
@@ -326,6 +327,7 @@ void BrisoltProxy::findZqFile_onExit()
 void BrisoltProxy::doTheImport_onEntry()
 {
     m_autoImport = true;
+    m_couldNotStore = false;
     importBrisoltFile(m_zqImportFilename);
     emit doneImporting();
 }
@@ -335,11 +337,17 @@ void BrisoltProxy::doTheImport_onExit()
     m_autoImport = false;
 }
 
-// The hand-over files go after success and failure alike, so a bad file is not
-// retried at every start.
+// The hand-over files go after success and after a refused file, so a bad file is not
+// retried at every start. A good file that this controller could not store (a full or
+// failing /root) stays, to be tried again at the next start: it is the menu the cloud
+// delivered.
 void BrisoltProxy::doneState_onEntry()
 {
-    for (const QString& name : { m_zqImportFilename, m_updateMenuTimeStamp }) {
+    const QStringList handOver =
+        m_couldNotStore ? QStringList() : QStringList{ m_zqImportFilename, m_updateMenuTimeStamp };
+    if (m_couldNotStore)
+        qWarning() << "Menu data file" << m_zqImportFilename << "kept for the next start";
+    for (const QString& name : handOver) {
         const QString path = Sysroot::path(m_zqImportDir + name);
         if (!name.isEmpty() && QFileInfo(path).isFile() && !QFile::remove(path))
             qWarning() << "Unable to remove" << path;

@@ -90,6 +90,8 @@ private:
     void handOver(const MenuDataFile::Outcome& outcome);
 
     bool m_autoImport = false;
+    // The last automatic import failed in writing its files, not because of the file.
+    bool m_couldNotStore = false;
     // The folder the import page chose; the automatic import borrows zqImportDir.
     QString m_chosenDir;
     ConfigurationManager* m_settings = nullptr;

@@ -1,4 +1,5 @@
 #include "atomicfile.h"
+#include "filebatchjournal.h"
 #include "secretkeys.h"
 #include "sysroot.h"
 
@@ -114,6 +115,61 @@ private slots:
         QVERIFY(AtomicFile::write(source, "serialNumber=456\n", {}, AtomicFile::NoSync));
         QVERIFY(AtomicFile::copy(source, target, {}, AtomicFile::NoSync));
         QCOMPARE(readAll(target), QByteArray("serialNumber=456\n"));
+    }
+
+    void cutBatchIsFinishedOrUndone_data()
+    {
+        QTest::addColumn<QByteArray>("stagedB");
+        QTest::addColumn<QByteArray>("expectedA");
+        QTest::addColumn<QByteArray>("expectedB");
+        QTest::newRow("every new file whole") << QByteArray("new b") << QByteArray("new a")
+                                              << QByteArray("new b");
+        QTest::newRow("a staged file cut short") << QByteArray("new") << QByteArray("old a")
+                                                 << QByteArray("old b");
+    }
+
+    // A batch cut short after its first rename: a.txt is new (its old content under its
+    // second name), b.txt still waits staged. With every new file whole the start finishes
+    // the change; with one cut short it puts the old files back. Nothing of the batch stays.
+    void cutBatchIsFinishedOrUndone()
+    {
+        QFETCH(QByteArray, stagedB);
+        QFETCH(QByteArray, expectedA);
+        QFETCH(QByteArray, expectedB);
+        QTemporaryDir dir;
+        const auto put = [&](const QString& name, const QByteArray& data) {
+            return AtomicFile::write(dir.filePath(name), data, {}, AtomicFile::NoSync);
+        };
+        QVERIFY(put("a.txt.undo", "old a") && put("a.txt", "new a"));
+        QVERIFY(put("b.txt", "old b") && put("b.txt.undo", "old b") && put("b.txt.new", stagedB));
+        QVERIFY(put("other.txt", "untouched"));
+        FileBatchJournal::Record a{ "a.txt", "a.txt.new", "a.txt.undo", QString(), 5,
+                                    FileBatchJournal::checksumOf("new a") };
+        FileBatchJournal::Record b{ "b.txt", "b.txt.new", "b.txt.undo", QString(), 5,
+                                    FileBatchJournal::checksumOf("new b") };
+        QVERIFY(FileBatchJournal::write(dir.path(), { a, b }));
+
+        FileBatchJournal::recover(dir.path(), { "a.txt", "b.txt" });
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{ "a.txt", "b.txt", "other.txt" }));
+        QCOMPARE(readAll(dir.filePath("a.txt")), expectedA);
+        QCOMPARE(readAll(dir.filePath("b.txt")), expectedB);
+    }
+
+    // A journal is only ever read for names of its own batch: one that names other files
+    // is dropped, and those files stay as they are.
+    void journalNamingOtherFilesIsIgnored()
+    {
+        QTemporaryDir dir;
+        QVERIFY(AtomicFile::write(dir.filePath("a.txt"), "mine", {}, AtomicFile::NoSync));
+        QVERIFY(AtomicFile::write(dir.filePath("fileBatch.journal"),
+                                  "fileBatch 1\n../a.txt\ta.txt\t-\t-\t4\t"
+                                      + FileBatchJournal::checksumOf("mine") + "\nend 1\n",
+                                  {}, AtomicFile::NoSync));
+        FileBatchJournal::recover(dir.path(), { "a.txt" });
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList{ "a.txt" });
+        QCOMPARE(readAll(dir.filePath("a.txt")), QByteArray("mine"));
     }
 
     void syncStartsTheBoardProgram()

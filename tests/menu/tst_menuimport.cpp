@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 
 namespace {
 
@@ -97,6 +99,25 @@ private:
         for (const QString& name : root.entryList(QDir::Files, QDir::Name))
             state << name + "=" + m_tree.read("/root/" + name);
         return state;
+    }
+
+    // /root as a small file system of its own (so that it can be filled or made read-only),
+    // holding the old menu; null when it could not be made.
+    std::unique_ptr<TmpfsMount> oldMenuOnSmallRoot()
+    {
+        auto root = std::make_unique<TmpfsMount>(m_tree.filePath("/root"), 256);
+        if (!root->isMounted() || !m_tree.write("/root/productsList.txt", kOldProducts)
+            || !m_tree.write("/root/morningDayPart.txt", kOldMorning))
+            return nullptr;
+        return root;
+    }
+
+    // A /root that takes no more files: remounted read-only, or full.
+    static void refusalRows()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("read-only") << "read-only";
+        QTest::newRow("full") << "full";
     }
 
     static QByteArray truncated(int length)
@@ -403,6 +424,48 @@ private slots:
         QCOMPARE(rootSnapshot(), before);
     }
 
+    void autoImportThatCannotStoreKeepsTheFile_data() { refusalRows(); }
+
+    // A good menu that this controller could not store (its /root full or read-only) is
+    // not the file's fault: the menu the cloud delivered and its stamp stay in the hand-over
+    // folder, and the next start, with room again, imports it and then removes both.
+    void autoImportThatCannotStoreKeepsTheFile()
+    {
+        QFETCH(QString, refusal);
+        if (!PrivateMounts::available())
+            QSKIP("needs a mount namespace of its own (root)");
+        const QString rootPath = m_tree.filePath("/root");
+        const auto root = oldMenuOnSmallRoot();
+        QVERIFY(root);
+        const QByteArray menu = buildMenuFile(goodMenuLayout());
+        QVERIFY(m_tree.write("/root/updates/menu/menu.jex", menu));
+        QVERIFY(m_tree.write("/root/updates/menu/5.txt", ""));
+        const QStringList handOver{ "5.txt", "menu.jex" };
+        const auto waiting = [&] {
+            return QDir(m_tree.filePath("/root/updates/menu")).entryList(QDir::Files, QDir::Name);
+        };
+        WriteRefusal refused(rootPath);
+        {
+            ImportRig rig;
+            QVERIFY(refused.refuse(refusal));
+            QSignalSpy done(rig.proxy, &BrisoltProxy::doneImporting);
+            rig.proxy->start();
+            // The clean-up of the hand-over folder has run once the file name is cleared.
+            QTRY_VERIFY(done.count() == 1 && rig.proxy->get_zqImportFilename().isEmpty());
+            QCOMPARE(rig.events, (QStringList{ "failed", "menuUpdated 2 0" }));
+            QCOMPARE(waiting(), handOver);
+            QCOMPARE(m_tree.read("/root/updates/menu/menu.jex"), menu);
+        }
+        QVERIFY(refused.lift());
+        ImportRig next;
+        QSignalSpy done(next.proxy, &BrisoltProxy::doneImporting);
+        next.proxy->start();
+        QTRY_VERIFY(done.count() == 1 && next.proxy->get_zqImportFilename().isEmpty());
+        QVERIFY(next.events.contains("menuUpdated 2 1"));
+        QCOMPARE(waiting(), QStringList());
+        QCOMPARE(m_tree.read("/root/morningDayPart.txt"), QByteArray("9,7,9,7\n"));
+    }
+
     void noAutoImportFolder()
     {
         m_tree.removeFolder("/root/updates");
@@ -420,9 +483,7 @@ private slots:
 
     void unstorableMenuChangesNothing_data()
     {
-        QTest::addColumn<QString>("refusal");
-        QTest::newRow("read-only") << "read-only";
-        QTest::newRow("full") << "full";
+        refusalRows();
         // The settings and the products file fit; the breakfast file's backup does not.
         QTest::newRow("room for two files") << "room for two files";
         // Every file is written; the lunch file cannot take its place (a folder is there),
@@ -441,10 +502,8 @@ private slots:
         if (!PrivateMounts::available())
             QSKIP("needs a mount namespace of its own (root)");
         const QString rootPath = m_tree.filePath("/root");
-        TmpfsMount root(rootPath, 256);
-        QVERIFY(root.isMounted());
-        QVERIFY(m_tree.write("/root/productsList.txt", kOldProducts));
-        QVERIFY(m_tree.write("/root/morningDayPart.txt", kOldMorning));
+        const auto root = oldMenuOnSmallRoot();
+        QVERIFY(root);
         QVERIFY(m_tree.write("/media/usbstorage/good.jex", buildMenuFile(goodMenuLayout())));
         ImportRig rig;
         rig.settings->saveConfigFile();

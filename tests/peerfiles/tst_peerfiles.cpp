@@ -88,6 +88,13 @@ int modeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
+// A file stored again gets a new inode (it is renamed into place).
+qint64 inodeOf(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_ino) : -1;
+}
+
 bool isFileOrReload(const CanSendRequest* r)
 {
     if (r->get_multi())
@@ -174,6 +181,17 @@ private:
         return files;
     }
 
+    // One row per file kind, with the file it carries.
+    static void fileKindRows()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("11 products") << 11 << QByteArray(kProducts);
+        QTest::newRow("12 settings") << 12 << QByteArray(kConfig);
+        QTest::newRow("13 breakfast") << 13 << QByteArray(kMorning);
+        QTest::newRow("14 lunch and dinner") << 14 << QByteArray(kEvening);
+    }
+
     void removePeerFiles()
     {
         for (const QString& name : peerFiles().keys()) {
@@ -233,15 +251,7 @@ private slots:
         QVERIFY(m_peer.write(kEvening, "8,8,8,8\n"));
     }
 
-    void payloadCarriesBoardPathThenBytes_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QByteArray>("path");
-        QTest::newRow("11 products") << 11 << QByteArray(kProducts);
-        QTest::newRow("12 settings") << 12 << QByteArray(kConfig);
-        QTest::newRow("13 breakfast") << 13 << QByteArray(kMorning);
-        QTest::newRow("14 lunch and dinner") << 14 << QByteArray(kEvening);
-    }
+    void payloadCarriesBoardPathThenBytes_data() { fileKindRows(); }
 
     // The peer has its own tree: a sysroot prefix in the path would name nothing there.
     void payloadCarriesBoardPathThenBytes()
@@ -357,6 +367,49 @@ private slots:
         if (!keptAs.isEmpty())
             expected.insert("config.txt" + keptAs, old);
         QCOMPARE(peerFiles(), expected);
+        QCOMPARE(modeOf(m_peer.filePath(kConfig)), 0600);
+    }
+
+    void sameFileAgainLeavesNoCopy_data() { fileKindRows(); }
+
+    // Every resync sends the menu again: a file the peer already holds is neither stored
+    // again nor kept as a numbered copy, however often it comes; a changed one still is.
+    void sameFileAgainLeavesNoCopy()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, path);
+        const QByteArray payload = m_fromPrimary.value(kind);
+        deliver(peerCbm(), kind, payload);
+        const QMap<QString, QByteArray> afterFirst = peerFiles();
+        QCOMPARE(afterFirst.value(QString(path).mid(6)), payload.mid(64));
+        QVERIFY(afterFirst.contains(QString(path).mid(6) + "_1"));
+        const qint64 inode = inodeOf(m_peer.filePath(path));
+
+        for (int round = 0; round < 3; ++round)
+            deliver(peerCbm(), kind, payload);
+        QCOMPARE(peerFiles(), afterFirst);
+        QCOMPARE(inodeOf(m_peer.filePath(path)), inode);
+        if (kind == 12)
+            QCOMPARE(modeOf(m_peer.filePath(path)), 0600);
+
+        QByteArray changed = payload;
+        changed.append("\n");
+        deliver(peerCbm(), kind, changed);
+        QCOMPARE(m_peer.read(path), changed.mid(64));
+        QCOMPARE(m_peer.read(path + "_2"), payload.mid(64));
+    }
+
+    // A settings file that arrives unchanged but lies readable by others becomes the
+    // owner's alone, as a stored one would be.
+    void sameSettingsFileGetsOwnerOnlyRights()
+    {
+        const QByteArray payload = m_fromPrimary.value(12);
+        QVERIFY(m_peer.write(kConfig, payload.mid(64)));
+        QVERIFY(QFile::setPermissions(m_peer.filePath(kConfig),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        const QMap<QString, QByteArray> before = peerFiles();
+        deliver(peerCbm(), 12, payload);
+        QCOMPARE(peerFiles(), before);
         QCOMPARE(modeOf(m_peer.filePath(kConfig)), 0600);
     }
 
