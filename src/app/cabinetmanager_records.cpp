@@ -536,11 +536,15 @@ void CabinetManager::notifyZonesOfBrokenCanLinkStatus(bool broken)
     if (broken)
         emit holdRestorationDialogBlockEnabled(false);
     if (m_iAmMaster) {
+        // The mirror missed every change while the link was down: it gets them all again.
+        if (!broken && m_hasMirrorDisplay)
+            refreshMirror();
         if (!m_hasSecondaryDisplay)
             return;
         // A lost link ends no hold here: the secondary's records stay, their expiries
         // counting on. A secondary that restarted gets them back at the next sync; one
-        // that stayed up says after it what its bins hold, and that replaces them.
+        // that stayed up says, once the link is back, what its bins hold, and that
+        // replaces them.
         updateUseMap2();
         return;
     }

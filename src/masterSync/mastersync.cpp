@@ -171,10 +171,6 @@ void MasterSync::linkRestored()
     // Recovery is shown, not reported: the error log keeps only the loss.
     set_canLinkBroken(false);
     emit displayErrorMsg(QString(), false, false);
-    // Whatever went between the controllers while the link was down is lost: both
-    // synchronise again as at a start, so that holds, menu and displays agree once more.
-    emit requestResyncSignal();
-    emit resyncSignal();
 }
 
 // Each post-sync step shows its text and only gets its fixed time; nothing waits for

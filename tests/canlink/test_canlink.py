@@ -935,6 +935,9 @@ class MirrorRestarts(unittest.TestCase):
                     lambda: self.states(mirror) == self.states(primary), 20),
                     (self.states(mirror), self.states(primary), mirror.log()[-3000:]))
                 self.assertTrue(all(holding(s) for s in self.states(primary)))
+                if os.environ.get("JEX_PROBE_UDP"):
+                    with open("/proc/net/snmp") as f:
+                        print([l for l in f if l.startswith("Udp:")], file=sys.stderr)
 
 
 class TwoPrograms(unittest.TestCase):

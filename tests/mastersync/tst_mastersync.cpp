@@ -560,19 +560,11 @@ private slots:
         QCOMPARE(rig.sync->get_canLinkBroken(), !onLoss.isEmpty());
         feedSilence(rig.sync.get(), 32, 40);
         QCOMPARE(rig.trace->linkEvents(from), onLoss);
-        const int beforeBack = rig.trace->events.size();
         rig.sync->set_canbusSilenceSeconds(0);
         QCOMPARE(rig.trace->linkEvents(from), onLoss + onBack);
         QVERIFY(!rig.sync->get_canLinkBroken());
-        // What crossed the link while it was down is lost: a returning link synchronises
-        // both controllers again, as a start does.
-        const QStringList afterBack = rig.trace->events.mid(beforeBack);
-        QCOMPARE(afterBack.contains("requestResyncSignal"), !onLoss.isEmpty());
-        QCOMPARE(rig.trace->count("t_resync") > 0, !onLoss.isEmpty());
-        QTRY_VERIFY(rig.in("syncFinished"));
-        const int again = rig.trace->events.size();
         feedSilence(rig.sync.get(), 1, 31);
-        QCOMPARE(rig.trace->linkEvents(again), onLoss);
+        QCOMPARE(rig.trace->linkEvents(from), onLoss + onBack + onLoss);
     }
 
     // Recovery needs a frame: a count that drops but stays above 2 keeps the link broken.

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -708,6 +709,23 @@ private slots:
         QTRY_VERIFY(hub->zones().first()->get_errorFlags() & 32);
         hub->notifyZonesOfBrokenLinkStatus(false);
         QTRY_VERIFY(!(hub->zones().first()->get_errorFlags() & 32));
+    }
+
+    // Everything a mirror display shows changed unseen while the link was down: when it
+    // returns, the primary sends every tray's state again.
+    void mirrorGetsEveryTrayBackWhenTheLinkReturns()
+    {
+        auto hub = readyHub(33);
+        hub->notifyZonesOfBrokenCanLinkStatus(true);
+        const int before = canCount(hub.get());
+        hub->notifyZonesOfBrokenCanLinkStatus(false);
+        QSet<int> statesSent;
+        for (const QByteArray& m : canMessages(hub.get(), before)) {
+            if (m.size() >= 4 && quint8(m.at(0)) == CanbusManager::JEXMSGSINGLE_OBJ_PROP
+                && m.at(1) == 1)
+                statesSent.insert(quint8(m.at(2)));
+        }
+        QCOMPARE(statesSent, (QSet<int>{ 0, 1, 2, 3, 4, 5, 6, 7 }));
     }
 
     // The secondary's holds outlive a lost link and its restart: the primary keeps their
