@@ -322,6 +322,54 @@ class tst_ScreenFit : public QObject
                           .arg(n ? sum / n : -1);
     }
 
+    // The chooser's stem, above the bottom dock, runs into the dock in the dock's colour
+    // (no line or gap where they meet), and the chooser lays nothing over the dock: the
+    // dock looks the same with it open and closed.
+    void checkDayPartStemMeetsDock(QStringList& faults)
+    {
+        QQuickItem* panel = item("dayPartSelectPortrait");
+        QQuickItem* bottom = item("bottomDock");
+        const QImage open = rig().view()->grabFramebuffer();
+        rig().root()->setProperty("dayPartSelectorOpen", false);
+        settle();
+        const QImage closed = rig().view()->grabFramebuffer();
+        rig().root()->setProperty("dayPartSelectorOpen", true);
+        settle();
+        const QColor dockColour = bottom->property("color").value<QColor>();
+        // Panel coordinates: the dock's top edge, and the stem 64 past the area's 30-pixel
+        // inset, 90 wide.
+        const double top = bottom->mapToItem(panel, QPointF(0, 0)).y();
+        const double left = 30 + 64;
+        const double right = left + 90;
+        const auto at = [&](double x, double y) {
+            return panel->mapToScene(QPointF(x, y + 0.5)).toPoint();
+        };
+        QStringList seam;
+        QStringList laidOver;
+        for (double x = left - 20; x <= right + 20; x += 2) {
+            for (double y = top - 12; y < top; y += 1) {
+                const QPoint p = at(x, y);
+                const QColor c(open.pixel(p));
+                const bool inStem = x >= left + 2 && x <= right - 2;
+                if (inStem && (qAbs(c.red() - dockColour.red()) > 8 || qAbs(c.green() - dockColour.green()) > 8
+                               || qAbs(c.blue() - dockColour.blue()) > 8))
+                    seam << QStringLiteral("(%1,%2)").arg(x).arg(y - top);
+            }
+            for (double y = top; y < top + 16; y += 1) {
+                const QPoint p = at(x, y);
+                if (open.pixel(p) != closed.pixel(p))
+                    laidOver << QStringLiteral("(%1,%2)").arg(x).arg(y - top);
+            }
+        }
+        if (!seam.isEmpty())
+            faults << QStringLiteral("day-part chooser: the stem is not in the dock's colour just "
+                                     "above the dock (panel x, y from the dock's top): %1")
+                          .arg(seam.mid(0, 12).join(' '));
+        if (!laidOver.isEmpty())
+            faults << QStringLiteral("day-part chooser: draws over the dock (panel x, y from the "
+                                     "dock's top): %1").arg(laidOver.mid(0, 12).join(' '));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -387,9 +435,19 @@ private slots:
             QTRY_VERIFY2(root->isVisible(), qPrintable(scene));
         }
         settle();
-        QStringList faults = FitCheck(item("mainPanel")).check(roots);
+        FitCheck fit(item("mainPanel"));
+        QStringList faults = fit.check(roots);
+        // The dock's icons stay in sight beside the transfer's card, which stays up for
+        // minutes.
+        if (scene.endsWith("transfer")) {
+            QQuickItem* icons = dock();
+            faults << fit.boxesOver(icons->mapRectToScene(QRectF(0, 0, icons->width(), icons->height())),
+                                    "the dock's icons");
+        }
         if (scene == "lock")
             checkLockCountReadable(faults);
+        if (scene == "day-part chooser" && !rig().leftDock())
+            checkDayPartStemMeetsDock(faults);
         close(scene);
         for (QString& fault : faults)
             fault.prepend(QStringLiteral("UI id %1, %2, %3: ").arg(JEX_FIT_UI_ID).arg(scene, language));
