@@ -53,6 +53,7 @@ class tst_ScreenFit : public QObject
 
     BoardTree m_tree;
     std::unique_ptr<ScreenRig> m_rig;
+    double m_keypadX = 0;
 
     ScreenRig& rig() { return *m_rig; }
     QQuickItem* item(const char* name) { return rig().item(name); }
@@ -232,6 +233,23 @@ class tst_ScreenFit : public QObject
         if (scene == "keypad") {
             return shown("numericKeypad");
         }
+        if (scene == "keypad dragged left" || scene == "keypad dragged right") {
+            // A finger on the keypad's bar, drawn to the panel's edge.
+            QQuickItem* keypad = shown("numericKeypad").first();
+            settle();
+            m_keypadX = keypad->x();
+            QQuickItem* panel = item("mainPanel");
+            const QPointF bar = keypad->mapToItem(panel, QPointF(keypad->width() / 2, 25));
+            const double edge = scene.endsWith("left") ? 5 : panel->width() - 5;
+            // Through the view's own coordinates, which the turned panel maps to.
+            QQuickWidget* view = rig().view();
+            const auto onGlass = [&](double x) { return panel->mapToScene(QPointF(x, bar.y())).toPoint(); };
+            QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, onGlass(bar.x()));
+            for (int step = 1; step <= 12; ++step)
+                QTest::mouseMove(view, onGlass(bar.x() + (edge - bar.x()) * step / 12));
+            QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, onGlass(edge));
+            return { keypad };
+        }
         if (scene == "numeric entry") {
             return shown("numericInputPanel");
         }
@@ -284,6 +302,8 @@ class tst_ScreenFit : public QObject
             if (QQuickItem* shown = item(name))
                 shown->setVisible(false);
         }
+        if (scene.startsWith("keypad dragged"))
+            item("numericKeypad")->setX(m_keypadX);
         if (pager())
             pager()->setVisible(false);
         for (const char* name : { "productsListPanel", "homeScreen" }) {
@@ -410,7 +430,7 @@ private slots:
                             "over-temperature alarm", "firmware transfer", "menu transfer",
                             "invalid id", "delete question", "busy", "serial and model numbers",
                             "wi-fi settings", "display test", "keyboard", "keypad",
-                            "numeric entry" };
+                            "keypad dragged left", "keypad dragged right", "numeric entry" };
         for (const char* page : kSettingsPages)
             scenes << QStringLiteral("settings: ") + page;
         scenes << "cookbook: products" << "cookbook: groups" << "cookbook: day parts";
