@@ -7,6 +7,7 @@ Item {
     property color fill
     property bool portrait: false
     property int stemHeight: 30
+    property bool stemShown: true
     anchors.fill: parent
 
     Rectangle {
@@ -18,14 +19,14 @@ Item {
     }
 
     Rectangle {
-        visible: !shape.portrait
+        visible: shape.stemShown && !shape.portrait
         width: 31
         height: 90
         color: parent.fill
     }
 
     Rectangle {
-        visible: shape.portrait
+        visible: shape.stemShown && shape.portrait
         x: 30 + 64
         y: parent.height - 1
         width: 90

@@ -20,9 +20,11 @@ Item {
         anchors.fill: parent
 
         sourceComponent: Item {
+            // The downward stem runs into the dock: its shadow would lie on the dock.
             DayPartPanelShape {
                 portrait: dayPartPanel.portrait
                 stemHeight: dayPartPanel.stemHeight
+                stemShown: !dayPartPanel.portrait
                 anchors.leftMargin: 8
                 anchors.topMargin: 8
                 anchors.rightMargin: -8

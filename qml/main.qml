@@ -651,6 +651,7 @@ Item {
             id: progressDialog
             objectName: "progressDialog"
             anchors.fill: parent
+            dockAtBottom: !jexDisplay.dockOnLeft
         }
 
         BusyWaitIndicator {
@@ -669,7 +670,8 @@ Item {
         NumericKeypad {
             id: numericKeypad
             objectName: "numericKeypad"
-            x: jexDisplay.portrait ? 0 : 90
+            // Its frame reaches 10 pixels beyond its keys: the edge of the glass in portrait.
+            x: jexDisplay.portrait ? 10 : 90
             anchors.verticalCenter: parent.verticalCenter
             z: 1000
             visible: false

@@ -2,30 +2,48 @@
 # Renders the screens the README shows into docs/screens/, each from a hub built
 # in-process by jexscreens (offscreen unless QT_QPA_PLATFORM says otherwise):
 #   tools/render-screens.sh
-# Builds jexscreens in the build folder first (JEX_BUILD_DIR, default build/). The
-# program's log of each picture is shown only when that picture fails.
+# Builds jexscreens in the build folder first (JEX_BUILD_DIR, default build/) and runs
+# up to JEX_JOBS renderers at once (default: the number of processors). Each picture waits
+# for its screens to show, not for a time, so a busy machine only makes it slower. The
+# program's log of each picture is shown only when that picture fails; a picture that
+# fails leaves the committed one as it was.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="${JEX_BUILD_DIR:-$here/build}"
+jobs="${JEX_JOBS:-$(nproc)}"
 cmake -S "$here" -B "$build" >/dev/null
-cmake --build "$build" --target jexscreens -j "$(nproc)"
+cmake --build "$build" --target jexscreens -j "$jobs"
 
 out="$here/docs/screens"
 mkdir -p "$out"
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
-# render NAME OPTIONS...: docs/screens/NAME.png
+# render NAME OPTIONS...: docs/screens/NAME.png, in the background once fewer than
+# $jobs renderers run.
+running=0
 render() {
     name="$1"
     shift
-    if "$build/jexscreens" "$@" --out "$out/$name.png" >"$log" 2>&1; then
-        echo "docs/screens/$name.png"
-    else
-        cat "$log" >&2
-        echo "docs/screens/$name.png failed" >&2
-        exit 1
+    if [ "$running" -ge "$jobs" ]; then
+        wait_all
     fi
+    (
+        if "$build/jexscreens" "$@" --out "$work/$name.png" >"$work/$name.log" 2>&1; then
+            mv "$work/$name.png" "$out/$name.png"
+            echo "docs/screens/$name.png"
+        else
+            cat "$work/$name.log" >&2
+            echo "docs/screens/$name.png failed" >&2
+            touch "$work/$name.failed"
+        fi
+    ) &
+    running=$((running + 1))
+}
+
+wait_all() {
+    wait
+    running=0
 }
 
 # Landscape: a primary without a peer, upright with its dock on the left.
@@ -44,3 +62,8 @@ for language in eng_USA spa fra; do
     render "sheet-landscape-$language" $landscape --language "$language" --screen sheet
     render "sheet-portrait-$language" --ui-id 32 --language "$language" --screen sheet
 done
+wait_all
+
+if ls "$work"/*.failed >/dev/null 2>&1; then
+    exit 1
+fi

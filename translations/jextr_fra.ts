@@ -462,19 +462,19 @@ pendant un maintien en cours.</translation>
     </message>
     <message>
         <source>Slave I/O board #1</source>
-        <translation>Carte E/S esclave n°1</translation>
+        <translation>E/S esclave n°1</translation>
     </message>
     <message>
         <source>Slave I/O board #2</source>
-        <translation>Carte E/S esclave n°2</translation>
+        <translation>E/S esclave n°2</translation>
     </message>
     <message>
         <source>Slave I/O board #3</source>
-        <translation>Carte E/S esclave n°3</translation>
+        <translation>E/S esclave n°3</translation>
     </message>
     <message>
         <source>Slave I/O board #4</source>
-        <translation>Carte E/S esclave n°4</translation>
+        <translation>E/S esclave n°4</translation>
     </message>
     <message>
         <source>Reader board #1</source>
@@ -595,7 +595,7 @@ le test</translation>
         <source>Service
 Test</source>
         <translation>Test de
-maintenance</translation>
+maint.</translation>
     </message>
 </context>
 <context>

@@ -462,19 +462,19 @@ durante la conservación activa.</translation>
     </message>
     <message>
         <source>Slave I/O board #1</source>
-        <translation>Placa E/S esclava n.º 1</translation>
+        <translation>E/S esclava n.º 1</translation>
     </message>
     <message>
         <source>Slave I/O board #2</source>
-        <translation>Placa E/S esclava n.º 2</translation>
+        <translation>E/S esclava n.º 2</translation>
     </message>
     <message>
         <source>Slave I/O board #3</source>
-        <translation>Placa E/S esclava n.º 3</translation>
+        <translation>E/S esclava n.º 3</translation>
     </message>
     <message>
         <source>Slave I/O board #4</source>
-        <translation>Placa E/S esclava n.º 4</translation>
+        <translation>E/S esclava n.º 4</translation>
     </message>
     <message>
         <source>Reader board #1</source>

@@ -194,6 +194,11 @@ Rectangle {
                     clip: true
 
                     Row {
+                        id: trayRow
+                        // One tray place: the zone's places share its row, so that the
+                        // last tray is not cut by the zone's edge.
+                        readonly property real place: (width - (panel.traysPerZone - 1) * spacing)
+                                                       / Math.max(1, panel.traysPerZone)
                         anchors { fill: parent; margins: 2 }
                         spacing: 4
                         layoutDirection: cabinetManager.mirrorDisplay ? Qt.RightToLeft : Qt.LeftToRight
@@ -210,7 +215,7 @@ Rectangle {
                                 readonly property string productName: panel.trayValue(panel.revision, position, "name", "")
 
                                 objectName: "tray" + zoneCell.zoneIndex + "_" + index
-                                width: panSize * 166 + (panSize - 1) * 4
+                                width: panSize * trayRow.place + (panSize - 1) * trayRow.spacing
                                 height: parent.height
                                 color: "silver"
                                 opacity: assigned ? 1.0 : 0.4

@@ -24,7 +24,9 @@ DialogFrame {
     coverColor: "#80000000"
     box.width: 400
     box.height: 440
-    box.anchors.verticalCenterOffset: -25
+    // 25 pixels above the centre where the screen is tall enough; a landscape screen has
+    // 20 pixels above and below it, and its shadow stays on the glass.
+    box.anchors.verticalCenterOffset: -Math.min(25, Math.max(0, (height - box.height) / 2 - 10))
 
     function close() {
         visible = false

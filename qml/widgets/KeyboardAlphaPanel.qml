@@ -45,6 +45,8 @@ Item {
         name: "portrait"
         when: cabinetManager.orientationPortrait
         PropertyChanges { target: panelRoot; width: 480; height: 800 }
-        PropertyChanges { target: keyboard; keyWidth: 44; anchors.horizontalCenterOffset: 115 }
+        // The panel spans the narrow screen and no more.
+        PropertyChanges { target: panel; width: 480 }
+        PropertyChanges { target: keyboard; keyWidth: 44 }
     }
 }

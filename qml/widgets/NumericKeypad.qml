@@ -45,6 +45,9 @@ Item {
                     anchors.fill: parent
                     drag.target: keypad
                     drag.axis: Drag.XAxis
+                    // Dragged no further than its frame stays on the glass.
+                    drag.minimumX: 10
+                    drag.maximumX: keypad.parent ? keypad.parent.width - keypad.width - 10 : 10
                 }
             }
 

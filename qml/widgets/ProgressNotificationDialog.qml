@@ -10,9 +10,14 @@ DialogFrame {
     readonly property real shownPercent: isFinite(percentComplete)
                                          ? Math.max(0, Math.min(100, percentComplete)) : 0
 
+    // Where the screen's dock lies along the bottom rather than the left.
+    property bool dockAtBottom: false
+
     panelImage: true
-    box.width: width - 100
-    box.height: height - 100
+    // The dock's icons stay in sight beside it: centred, 100 pixels clear of the dock's side
+    // and of the opposite one.
+    box.width: dockAtBottom ? width - 100 : width - 200
+    box.height: dockAtBottom ? height - 200 : height - 100
 
     // The box's content is made at its first showing.
     LazyLoader {

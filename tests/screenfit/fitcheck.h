@@ -1,18 +1,26 @@
 #ifndef FITCHECK_H
 #define FITCHECK_H
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QQuickItem>
 #include <QRectF>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 // Looks over what a screen shows and names what a crew member could not read or hit:
 // - a text wider or taller than its own box (a text elided or cut to its line count on
 //   purpose fits its box), than the button it labels, than the dialog box it stands in,
 //   or than the glass;
-// - two buttons on top of each other, or a text under or over a button it is no label of.
+// - two buttons on top of each other, or a text under or over a button it is no label of;
+// - anything drawn that lies partly outside the glass or is cut by a clipping item, or
+//   runs out of the row or page of a list it scrolls with (rows cut where the list
+//   scrolls are how a list shows);
+// - rows whose texts are cut to the same words, so that no one can tell them apart;
+// - a label that reaches into the rounded corners of its button.
 // A button is an enabled touch area that does something; touch areas that only swallow
 // touches (the covers of dialogs) are none, but what they cover is out of reach and out of
 // sight, and so is what lies outside a clipping item.
@@ -31,6 +39,7 @@ public:
         m_areas.clear();
         m_texts.clear();
         m_boxes.clear();
+        m_drawn.clear();
         m_order = 0;
         for (QQuickItem* root : roots) {
             if (root && root->isVisible())
@@ -38,9 +47,22 @@ public:
         }
         QStringList faults;
         checkTexts(faults);
+        checkElidedAlike(faults);
+        checkPlacement(faults);
         checkBoxes(faults);
         checkOverlaps(faults);
         faults.removeDuplicates();
+        return faults;
+    }
+
+    // The dialog boxes of the last check that lie over `area` (in scene coordinates).
+    QStringList boxesOver(const QRectF& area, const QString& what) const
+    {
+        QStringList faults;
+        for (const Box& box : m_boxes) {
+            if (box.item->isVisible() && overlaps(box.rect, area))
+                faults << QStringLiteral("dialog box over %1: %2").arg(what, describe(box.item));
+        }
         return faults;
     }
 
@@ -64,6 +86,11 @@ public:
         else if (v_align & Qt::AlignVCenter)
             y = (h - ch) / 2;
         return text->mapRectToScene(QRectF(x, y, cw, ch));
+    }
+
+    static QString where(const QRectF& r)
+    {
+        return QStringLiteral("at %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     }
 
     static QString describe(const QQuickItem* item)
@@ -132,16 +159,6 @@ private:
         return false;
     }
 
-    // A list that scrolls may show its rows cut at the edge of the glass.
-    static bool inScrollingList(const QQuickItem* item)
-    {
-        for (const QQuickItem* i = item->parentItem(); i; i = i->parentItem()) {
-            if (isA(i, "QQuickFlickable"))
-                return true;
-        }
-        return false;
-    }
-
     static bool within(const QRectF& inner, const QRectF& outer, double slack = 1.5)
     {
         return inner.left() >= outer.left() - slack && inner.right() <= outer.right() + slack
@@ -175,6 +192,8 @@ private:
                 && paintedRect(item).intersects(clip))
                 m_texts.append({ item, paintedRect(item), order, false });
         }
+        if (drawsSomething(item))
+            m_drawn.append({ item, isA(item, "QQuickText") ? paintedRect(item) : rect, order, false });
         if (item->property("panelImage").isValid() && item->property("box").isValid()) {
             if (auto* box = item->property("box").value<QQuickItem*>())
                 m_boxes.append({ box, box->mapRectToScene(QRectF(0, 0, box->width(), box->height())) });
@@ -190,6 +209,69 @@ private:
             visit(child, clip);
     }
 
+    // Whether the item puts anything on the glass itself (containers and touch areas do not).
+    static bool drawsSomething(const QQuickItem* item)
+    {
+        if (isA(item, "QQuickText"))
+            return !item->property("text").toString().trimmed().isEmpty()
+                && item->property("color").value<QColor>().alpha() > 0;
+        if (isA(item, "QQuickRectangle")) {
+            // A border is drawn once its width or colour is set; left as they come (1 and
+            // black) it is not, and a set border of just those values is not told apart.
+            const QObject* border = item->property("border").value<QObject*>();
+            const double width = border ? border->property("width").toDouble() : 0;
+            const QColor colour = border ? border->property("color").value<QColor>() : QColor();
+            const bool framed = width > 0 && colour.alpha() > 0
+                && !(width == 1 && colour == QColor(Qt::black));
+            return framed || item->property("color").value<QColor>().alpha() > 0;
+        }
+        if (isA(item, "QQuickImageBase"))
+            return !item->property("source").toUrl().isEmpty();
+        return isA(item, "QQuickTextInput") || isA(item, "QQuickTextEdit")
+            || isA(item, "QQuickCanvasItem");
+    }
+
+    static QRectF sceneRect(const QQuickItem* item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
+    // The axes along which a list can move its rows.
+    static Qt::Orientations scrollAxes(const QQuickItem* flickable)
+    {
+        const int direction = flickable->property("flickableDirection").toInt();
+        Qt::Orientations axes;
+        const bool wide = flickable->property("contentWidth").toDouble() > flickable->width() + 1;
+        const bool tall = flickable->property("contentHeight").toDouble() > flickable->height() + 1;
+        // 0 follows the content's size; 1 horizontal, 2 vertical, 3 both.
+        if ((direction == 0 && wide) || direction == 1 || direction == 3)
+            axes |= Qt::Horizontal;
+        if ((direction == 0 && tall) || direction == 2 || direction == 3)
+            axes |= Qt::Vertical;
+        return axes;
+    }
+
+    // `inner` is cut by `outer` only along the given axes.
+    static bool cutOnlyAlong(const QRectF& inner, const QRectF& outer, Qt::Orientations axes)
+    {
+        const double slack = 1.5;
+        const bool cutH = inner.left() < outer.left() - slack || inner.right() > outer.right() + slack;
+        const bool cutV = inner.top() < outer.top() - slack || inner.bottom() > outer.bottom() + slack;
+        return (!cutH || axes & Qt::Horizontal) && (!cutV || axes & Qt::Vertical);
+    }
+
+    // The row (or page) of a list that `item` scrolls with: the list's content item's
+    // child that holds it.
+    static const QQuickItem* rowOf(const QQuickItem* flickable, const QQuickItem* item)
+    {
+        const QQuickItem* content = flickable->property("contentItem").value<QQuickItem*>();
+        for (const QQuickItem* i = item; i && i != flickable; i = i->parentItem()) {
+            if (i->parentItem() == content)
+                return i;
+        }
+        return nullptr;
+    }
+
     // The item a button's touch area belongs to: the area itself when it lies in a bigger
     // item, else the item it fills.
     static const QQuickItem* buttonFace(const QQuickItem* area)
@@ -203,6 +285,18 @@ private:
         const double share = p.width() * p.height() > 0
             ? common.width() * common.height() / (p.width() * p.height()) : 0;
         return share > 0.8 ? parent : area;
+    }
+
+    // A box whose corners lie inside the rounded corners of a face: a corner of the box
+    // at d from both edges is inside the arc when d >= r (1 - 1/sqrt 2).
+    static bool clearOfCorners(const QRectF& box, const QQuickItem* face)
+    {
+        const double radius = qMin(face->property("radius").toDouble(),
+                                   qMin(face->width(), face->height()) / 2);
+        if (radius <= 0)
+            return true;
+        const double inset = radius * (1 - std::sqrt(0.5)) - 0.5;
+        return within(box, sceneRect(face).adjusted(inset, inset, -inset, -inset), 0);
     }
 
     // Out of reach and out of sight: under a touch area drawn later that covers most of it
@@ -239,8 +333,6 @@ private:
             if (ch > item->height() + 1.5)
                 faults << QStringLiteral("text taller than its box (%1 > %2): %3")
                               .arg(ch).arg(item->height()).arg(describe(item));
-            if (!within(text.rect, m_glass) && !inScrollingList(item))
-                faults << QStringLiteral("text off the screen: %1").arg(describe(item));
             for (const Area& area : m_areas) {
                 if (!area.button || covered(area))
                     continue;
@@ -252,7 +344,77 @@ private:
                 if (!within(text.rect, faceRect))
                     faults << QStringLiteral("label runs out of its button: %1 in %2")
                                   .arg(describe(item), describe(face));
+                else if (!clearOfCorners(text.rect, face))
+                    faults << QStringLiteral("label reaches into the rounded corners of its button: %1 in %2")
+                                  .arg(describe(item), describe(face));
             }
+        }
+    }
+
+    // Rows cut to the same words: two texts that differ in full but show alike.
+    void checkElidedAlike(QStringList& faults) const
+    {
+        QHash<QString, const QQuickItem*> shown;
+        for (const Area& text : m_texts) {
+            const QQuickItem* item = text.item;
+            if (!item->property("truncated").toBool()
+                || item->property("lineCount").toInt() > 1)
+                continue;
+            const QString full = item->property("text").toString();
+            const auto mode = Qt::TextElideMode(item->property("elide").toInt());
+            const double room = item->width() - item->property("leftPadding").toDouble()
+                - item->property("rightPadding").toDouble();
+            const QString cut = mode == Qt::ElideNone
+                ? full
+                : QFontMetricsF(item->property("font").value<QFont>()).elidedText(full, mode, room);
+            const QQuickItem* other = shown.value(cut);
+            if (other && other->property("text").toString() != full)
+                faults << QStringLiteral("rows cut to the same text \"%1\": %2 and %3")
+                              .arg(cut, describe(other), describe(item));
+            shown.insert(cut, item);
+        }
+    }
+
+    // What is drawn lies on the glass and inside every clipping item above it; in a list,
+    // inside the row it scrolls with.
+    void checkPlacement(QStringList& faults) const
+    {
+        for (const Area& drawn : m_drawn) {
+            const QRectF r = drawn.rect;
+            if (r.width() <= 0.5 || r.height() <= 0.5)
+                continue;
+            QRectF seen = r.intersected(m_glass);
+            for (const QQuickItem* a = drawn.item->parentItem(); a; a = a->parentItem()) {
+                if (a->clip())
+                    seen = seen.intersected(sceneRect(a));
+            }
+            // Wholly out of sight (a page of the pager beside the current one) is not shown.
+            if (seen.width() <= 0.5 || seen.height() <= 0.5)
+                continue;
+            Qt::Orientations scrolling;
+            bool faulty = false;
+            for (const QQuickItem* a = drawn.item->parentItem(); a && !faulty; a = a->parentItem()) {
+                const bool list = isA(a, "QQuickFlickable");
+                if (list) {
+                    const QQuickItem* row = rowOf(a, drawn.item);
+                    if (row && row != drawn.item && !within(r, sceneRect(row))) {
+                        faults << QStringLiteral("runs out of its row of %1 (%2): %3")
+                                      .arg(describe(a), where(sceneRect(row)), describe(drawn.item) + ' ' + where(r));
+                        faulty = true;
+                    }
+                }
+                if (a->clip() && !within(r, sceneRect(a))
+                    && !(list && cutOnlyAlong(r, sceneRect(a), scrollAxes(a)))) {
+                    faults << QStringLiteral("cut by %1 (%2): %3")
+                                  .arg(describe(a), where(sceneRect(a)), describe(drawn.item) + ' ' + where(r));
+                    faulty = true;
+                }
+                if (list)
+                    scrolling |= scrollAxes(a);
+            }
+            if (!faulty && !within(r, m_glass) && !cutOnlyAlong(r, m_glass, scrolling))
+                faults << QStringLiteral("lies outside the window: %1 %2")
+                              .arg(describe(drawn.item), where(r));
         }
     }
 
@@ -315,6 +477,7 @@ private:
     QList<Area> m_areas;
     QList<Area> m_texts;
     QList<Box> m_boxes;
+    QList<Area> m_drawn;
     int m_order = 0;
 };
 

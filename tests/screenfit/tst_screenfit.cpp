@@ -53,6 +53,7 @@ class tst_ScreenFit : public QObject
 
     BoardTree m_tree;
     std::unique_ptr<ScreenRig> m_rig;
+    double m_keypadX = 0;
 
     ScreenRig& rig() { return *m_rig; }
     QQuickItem* item(const char* name) { return rig().item(name); }
@@ -232,6 +233,23 @@ class tst_ScreenFit : public QObject
         if (scene == "keypad") {
             return shown("numericKeypad");
         }
+        if (scene == "keypad dragged left" || scene == "keypad dragged right") {
+            // A finger on the keypad's bar, drawn to the panel's edge.
+            QQuickItem* keypad = shown("numericKeypad").first();
+            settle();
+            m_keypadX = keypad->x();
+            QQuickItem* panel = item("mainPanel");
+            const QPointF bar = keypad->mapToItem(panel, QPointF(keypad->width() / 2, 25));
+            const double edge = scene.endsWith("left") ? 5 : panel->width() - 5;
+            // Through the view's own coordinates, which the turned panel maps to.
+            QQuickWidget* view = rig().view();
+            const auto onGlass = [&](double x) { return panel->mapToScene(QPointF(x, bar.y())).toPoint(); };
+            QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, onGlass(bar.x()));
+            for (int step = 1; step <= 12; ++step)
+                QTest::mouseMove(view, onGlass(bar.x() + (edge - bar.x()) * step / 12));
+            QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, onGlass(edge));
+            return { keypad };
+        }
         if (scene == "numeric entry") {
             return shown("numericInputPanel");
         }
@@ -284,6 +302,8 @@ class tst_ScreenFit : public QObject
             if (QQuickItem* shown = item(name))
                 shown->setVisible(false);
         }
+        if (scene.startsWith("keypad dragged"))
+            item("numericKeypad")->setX(m_keypadX);
         if (pager())
             pager()->setVisible(false);
         for (const char* name : { "productsListPanel", "homeScreen" }) {
@@ -320,6 +340,54 @@ class tst_ScreenFit : public QObject
         if (n == 0 || sum / n > 110)
             faults << QStringLiteral("lock screen: white count on a light ground (mean grey %1)")
                           .arg(n ? sum / n : -1);
+    }
+
+    // The chooser's stem, above the bottom dock, runs into the dock in the dock's colour
+    // (no line or gap where they meet), and the chooser lays nothing over the dock: the
+    // dock looks the same with it open and closed.
+    void checkDayPartStemMeetsDock(QStringList& faults)
+    {
+        QQuickItem* panel = item("dayPartSelectPortrait");
+        QQuickItem* bottom = item("bottomDock");
+        const QImage open = rig().view()->grabFramebuffer();
+        rig().root()->setProperty("dayPartSelectorOpen", false);
+        settle();
+        const QImage closed = rig().view()->grabFramebuffer();
+        rig().root()->setProperty("dayPartSelectorOpen", true);
+        settle();
+        const QColor dockColour = bottom->property("color").value<QColor>();
+        // Panel coordinates: the dock's top edge, and the stem 64 past the area's 30-pixel
+        // inset, 90 wide.
+        const double top = bottom->mapToItem(panel, QPointF(0, 0)).y();
+        const double left = 30 + 64;
+        const double right = left + 90;
+        const auto at = [&](double x, double y) {
+            return panel->mapToScene(QPointF(x, y + 0.5)).toPoint();
+        };
+        QStringList seam;
+        QStringList laidOver;
+        for (double x = left - 20; x <= right + 20; x += 2) {
+            for (double y = top - 12; y < top; y += 1) {
+                const QPoint p = at(x, y);
+                const QColor c(open.pixel(p));
+                const bool inStem = x >= left + 2 && x <= right - 2;
+                if (inStem && (qAbs(c.red() - dockColour.red()) > 8 || qAbs(c.green() - dockColour.green()) > 8
+                               || qAbs(c.blue() - dockColour.blue()) > 8))
+                    seam << QStringLiteral("(%1,%2)").arg(x).arg(y - top);
+            }
+            for (double y = top; y < top + 16; y += 1) {
+                const QPoint p = at(x, y);
+                if (open.pixel(p) != closed.pixel(p))
+                    laidOver << QStringLiteral("(%1,%2)").arg(x).arg(y - top);
+            }
+        }
+        if (!seam.isEmpty())
+            faults << QStringLiteral("day-part chooser: the stem is not in the dock's colour just "
+                                     "above the dock (panel x, y from the dock's top): %1")
+                          .arg(seam.mid(0, 12).join(' '));
+        if (!laidOver.isEmpty())
+            faults << QStringLiteral("day-part chooser: draws over the dock (panel x, y from the "
+                                     "dock's top): %1").arg(laidOver.mid(0, 12).join(' '));
     }
 
 private slots:
@@ -362,7 +430,7 @@ private slots:
                             "over-temperature alarm", "firmware transfer", "menu transfer",
                             "invalid id", "delete question", "busy", "serial and model numbers",
                             "wi-fi settings", "display test", "keyboard", "keypad",
-                            "numeric entry" };
+                            "keypad dragged left", "keypad dragged right", "numeric entry" };
         for (const char* page : kSettingsPages)
             scenes << QStringLiteral("settings: ") + page;
         scenes << "cookbook: products" << "cookbook: groups" << "cookbook: day parts";
@@ -387,9 +455,19 @@ private slots:
             QTRY_VERIFY2(root->isVisible(), qPrintable(scene));
         }
         settle();
-        QStringList faults = FitCheck(item("mainPanel")).check(roots);
+        FitCheck fit(item("mainPanel"));
+        QStringList faults = fit.check(roots);
+        // The dock's icons stay in sight beside the transfer's card, which stays up for
+        // minutes.
+        if (scene.endsWith("transfer")) {
+            QQuickItem* icons = dock();
+            faults << fit.boxesOver(icons->mapRectToScene(QRectF(0, 0, icons->width(), icons->height())),
+                                    "the dock's icons");
+        }
         if (scene == "lock")
             checkLockCountReadable(faults);
+        if (scene == "day-part chooser" && !rig().leftDock())
+            checkDayPartStemMeetsDock(faults);
         close(scene);
         for (QString& fault : faults)
             fault.prepend(QStringLiteral("UI id %1, %2, %3: ").arg(JEX_FIT_UI_ID).arg(scene, language));
