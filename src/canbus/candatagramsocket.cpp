@@ -61,6 +61,7 @@ bool CanDatagramSocket::open(const QHostAddress& group, quint16 port)
         qWarning() << "CAN datagrams: no sending socket:" << m_tx->errorString();
         return false;
     }
+    enlargeReceiveBuffer(int(m_rx->socketDescriptor()));
     m_tx->setMulticastInterface(lo);
     m_tx->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
     m_tx->setSocketOption(QAbstractSocket::MulticastTtlOption, 0);

@@ -1,7 +1,10 @@
 #include "cantransport.h"
 
+#include <QDebug>
 #include <QSocketNotifier>
 #include <QtEndian>
+
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <cstring>
@@ -55,6 +58,20 @@ void CanTransport::writeWrapUp(int socket)
     if (m_writeNotifier)
         m_writeNotifier->setEnabled(false);
     emit readyWrite(socket);
+}
+
+// Frames wait in the socket while the event loop is held up (a menu reload, a page being
+// built). The default room holds a few hundred of them, fewer than one menu file, and a
+// frame that does not fit is lost without a word: a mirror then misses the tray states
+// that follow the files. The program runs as root and may go past the system's usual
+// maximum; elsewhere the kernel caps the size at it.
+void CanTransport::enlargeReceiveBuffer(int descriptor)
+{
+    const int wanted = receiveBufferBytes;
+    if (::setsockopt(descriptor, SOL_SOCKET, SO_RCVBUFFORCE, &wanted, sizeof wanted) == 0)
+        return;
+    if (::setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted) != 0)
+        qWarning() << "CAN receive buffer left as it is:" << std::strerror(errno);
 }
 
 bool CanTransport::createWriteNotifier(int descriptor)

@@ -43,6 +43,8 @@ protected:
     virtual qint64 writeFrame(const can_frame& frame) = 0;
 
     void setOpen(bool open) { m_open = open; }
+    static constexpr int receiveBufferBytes = 4 << 20;
+    static void enlargeReceiveBuffer(int descriptor);
     // The notifier that reports the socket writable after each write attempt.
     bool createWriteNotifier(int descriptor);
 

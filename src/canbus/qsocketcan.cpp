@@ -50,6 +50,7 @@ int QSocketCAN::open(const QString& portName)
         return -2;
 
     ::fcntl(m_socket, F_SETFL, ::fcntl(m_socket, F_GETFL) | O_NONBLOCK);
+    enlargeReceiveBuffer(m_socket);
 
     m_readNotifier = new QSocketNotifier(m_socket, QSocketNotifier::Read, this);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &QSocketCAN::readMsgFromSocket);

@@ -794,6 +794,13 @@ def holding(state):
     return state in (STANDARD, WARNING, DISCARD)
 
 
+def udp_receive_buffer_errors():
+    """Datagrams this network namespace dropped because a socket's buffer was full."""
+    with open("/proc/net/snmp") as f:
+        names, values = [line.split() for line in f if line.startswith("Udp:")]
+    return int(values[names.index("RcvbufErrors")])
+
+
 class LinkCut(unittest.TestCase):
     """A primary (UI id 1) and its secondary (2) joined by a relay the test pulls: the
     link is cut, not the programs. The loss ends the secondary's holds there (its zones
@@ -903,6 +910,7 @@ class MirrorRestarts(unittest.TestCase):
         primary.start()
         mirror.start()
         menu = good_menu_file(workdir.name)
+        dropped_before = udp_receive_buffer_errors()
         self.assertTrue(wait_until(lambda: all(
             s == STANDARD for s in self.states(primary)), 30), primary.log()[-3000:])
         for round_number in range(self.ROUNDS + 1):
@@ -935,9 +943,9 @@ class MirrorRestarts(unittest.TestCase):
                     lambda: self.states(mirror) == self.states(primary), 20),
                     (self.states(mirror), self.states(primary), mirror.log()[-3000:]))
                 self.assertTrue(all(holding(s) for s in self.states(primary)))
-                if os.environ.get("JEX_PROBE_UDP"):
-                    with open("/proc/net/snmp") as f:
-                        print([l for l in f if l.startswith("Udp:")], file=sys.stderr)
+                # No frame of the link was thrown away for want of room while a program
+                # was busy (the test runs in a network namespace of its own).
+                self.assertEqual(udp_receive_buffer_errors(), dropped_before)
 
 
 class TwoPrograms(unittest.TestCase):
