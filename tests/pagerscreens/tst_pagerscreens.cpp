@@ -1030,58 +1030,78 @@ private slots:
         QVERIFY(m_tree.write("/root/config.txt", config));
     }
 
-    // The keys of the main screen's keyboard that type `text` (lower-case letters), then
-    // its return key.
-    static void typeOnKeyboard(ScreenRig& rig, const QString& text)
+    // A tap on an item that is there and shown.
+    static bool tapShown(ScreenRig& rig, QQuickItem* item)
     {
-        QQuickItem* keyboard = rig.item("alphakb");
-        QTRY_VERIFY(keyboard->isVisible());
-        for (const QChar c : text) {
-            QQuickItem* key = nullptr;
-            for (int row = 0; row < 3 && !key; ++row) {
-                for (int column = 0; column < 10 && !key; ++column) {
-                    const QByteArray name = "charKey" + QByteArray::number(row) + '_'
-                                            + QByteArray::number(column);
-                    QQuickItem* candidate = child(keyboard, name.constData());
-                    if (candidate && candidate->property("keycode").toString() == QString(c))
-                        key = candidate;
-                }
-            }
-            QVERIFY2(key, qPrintable(QString(c)));
-            tap(rig, key);
-        }
-        tap(rig, child(keyboard, "returnKey"));
-        QTRY_VERIFY(!keyboard->isVisible());
+        if (!item || !item->isVisible())
+            return false;
+        rig.tapItem(item);
+        return true;
     }
 
-    // The text field of a field editor, tapped open, `text` typed and returned.
-    static void typeIntoField(ScreenRig& rig, QQuickItem* field, const QString& text)
+    // The key of the main screen's keyboard that types a lower-case letter.
+    static QQuickItem* letterKey(QQuickItem* keyboard, QChar letter)
     {
-        QVERIFY(field);
-        tap(rig, child(field, "fieldInput"));
-        typeOnKeyboard(rig, text);
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 10; ++column) {
+                const QByteArray name = "charKey" + QByteArray::number(row) + '_'
+                                        + QByteArray::number(column);
+                QQuickItem* key = child(keyboard, name.constData());
+                if (key && key->property("keycode").toString() == QString(letter))
+                    return key;
+            }
+        }
+        return nullptr;
+    }
+
+    // The keys of the main screen's keyboard that type `text` (lower-case letters), then
+    // its return key, which puts the keyboard away.
+    static bool typeOnKeyboard(ScreenRig& rig, const QString& text)
+    {
+        QQuickItem* keyboard = rig.item("alphakb");
+        if (!QTest::qWaitFor([&] { return keyboard->isVisible(); }, kEventWaitMs))
+            return false;
+        for (const QChar c : text) {
+            if (!tapShown(rig, letterKey(keyboard, c)))
+                return false;
+        }
+        return tapShown(rig, child(keyboard, "returnKey"))
+            && QTest::qWaitFor([&] { return !keyboard->isVisible(); }, kEventWaitMs);
+    }
+
+    // The text field of a field editor tapped, `text` typed and returned.
+    static bool typeIntoField(ScreenRig& rig, QQuickItem* field, const QString& text)
+    {
+        return tapShown(rig, child(field, "fieldInput")) && typeOnKeyboard(rig, text)
+            && QTest::qWaitFor([&] { return field->property("value").toString() == text; },
+                               kEventWaitMs);
     }
 
     // The four numbers of an address typed on the keypad; an empty one is left alone.
-    static void typeAddress(ScreenRig& rig, QQuickItem* fields, const QString& dotted)
+    static bool typeAddress(ScreenRig& rig, QQuickItem* fields, const QString& dotted)
     {
-        QVERIFY(fields);
         const QStringList parts = dotted.split('.');
         QQuickItem* keypad = rig.item("numericKeypad");
         for (int i = 0; i < parts.size(); ++i) {
             if (parts.at(i).isEmpty())
                 continue;
             const QByteArray name = "octet" + QByteArray::number(i);
-            tap(rig, child(child(fields, name.constData()), "fieldInput"));
-            QTRY_VERIFY(keypad->isVisible());
+            QQuickItem* octet = child(fields, name.constData());
+            if (!tapShown(rig, child(octet, "fieldInput"))
+                || !QTest::qWaitFor([&] { return keypad->isVisible(); }, kEventWaitMs))
+                return false;
             for (const QChar digit : parts.at(i)) {
                 const QByteArray key = "digitKey" + QByteArray(1, char(digit.toLatin1()));
-                tap(rig, child(keypad, key.constData()));
+                if (!tapShown(rig, child(keypad, key.constData())))
+                    return false;
             }
-            tap(rig, child(keypad, "returnKey"));
-            QTRY_VERIFY(!keypad->isVisible());
-            QTRY_COMPARE(child(fields, name.constData())->property("value").toString(), parts.at(i));
+            if (!tapShown(rig, child(keypad, "returnKey"))
+                || !QTest::qWaitFor([&] { return !keypad->isVisible()
+                                                 && octet->property("value").toString() == parts.at(i); },
+                                    kEventWaitMs))
+                return false;
         }
+        return true;
     }
 
     void wifiSettingsTypedOnTheGlass_data()
@@ -1108,11 +1128,12 @@ private slots:
         tap(rig, child(page, "ssidBox"));
         QQuickItem* dialog = rig.item("wifiNetworkConfig");
         QTRY_VERIFY(dialog->isVisible());
+        QVERIFY(child(dialog, "ssidField"));
         QCOMPARE(child(dialog, "ssidField")->property("value").toString(), QString("Old"));
-        typeIntoField(rig, child(dialog, "ssidField"), "kitchen");
-        typeIntoField(rig, child(dialog, "passwordField"), "secretword");
+        QVERIFY(typeIntoField(rig, child(dialog, "ssidField"), "kitchen"));
+        QVERIFY(typeIntoField(rig, child(dialog, "passwordField"), "secretword"));
         tap(rig, child(dialog, "wpaBox"));
-        typeIntoField(rig, child(dialog, "identityField"), "crew");
+        QVERIFY(typeIntoField(rig, child(dialog, "identityField"), "crew"));
         QCOMPARE(child(dialog, "ssidField")->property("value").toString(), QString("kitchen"));
         tap(rig, child(dialog, "dialogOk"));
         QTRY_VERIFY(!dialog->isVisible());
@@ -1120,9 +1141,9 @@ private slots:
         QCOMPARE(codes->get_wifiSSID(), QString("Old"));
 
         tap(rig, child(page, "dhcpBox"));
-        typeAddress(rig, child(page, "ipFields"), "192.168.10.23");
-        typeAddress(rig, child(page, "maskFields"), "255.255.255.0");
-        typeAddress(rig, child(page, "gatewayFields"), "192.168.10.1");
+        QVERIFY(typeAddress(rig, child(page, "ipFields"), "192.168.10.23"));
+        QVERIFY(typeAddress(rig, child(page, "maskFields"), "255.255.255.0"));
+        QVERIFY(typeAddress(rig, child(page, "gatewayFields"), "192.168.10.1"));
         tap(rig, child(child(page, "acceptCancel"), "acceptButton"));
         QTRY_VERIFY(!page->property("itemModified").toBool());
         QVERIFY(!rig.visible("messageDialog"));
@@ -1177,9 +1198,9 @@ private slots:
         const QByteArray configBefore = m_tree.read("/root/config.txt");
 
         tap(rig, child(page, "dhcpBox"));
-        typeAddress(rig, child(page, "ipFields"), ip);
-        typeAddress(rig, child(page, "maskFields"), mask);
-        typeAddress(rig, child(page, "gatewayFields"), gateway);
+        QVERIFY(typeAddress(rig, child(page, "ipFields"), ip));
+        QVERIFY(typeAddress(rig, child(page, "maskFields"), mask));
+        QVERIFY(typeAddress(rig, child(page, "gatewayFields"), gateway));
         tap(rig, child(child(page, "acceptCancel"), "acceptButton"));
         QTRY_VERIFY(rig.visible("messageDialog"));
         const QString shown = message(rig);
@@ -1221,8 +1242,11 @@ private slots:
         QVERIFY(box);
 
         QList<QPointF> points;
-        for (const char* field : { "ssidField", "passwordField" })
-            points << child(child(dialog, field), "fieldLabel")->mapToScene(QPointF(20, 10));
+        for (const char* field : { "ssidField", "passwordField" }) {
+            QQuickItem* label = child(child(dialog, field), "fieldLabel");
+            QVERIFY2(label, field);
+            points << label->mapToScene(QPointF(20, 10));
+        }
         // Between the fields, along the box's left edge, and under the last row.
         points << box->mapToScene(QPointF(8, box->height() / 2))
                << box->mapToScene(QPointF(30, box->height() - 20))
@@ -1237,6 +1261,7 @@ private slots:
             QVERIFY(dialog->isVisible());
         }
         QTest::qWait(100);
+        QVERIFY(!child(settingsPager(rig), "pageChooser")->isVisible());
         QVERIFY(!page->property("itemModified").toBool());
         QCOMPARE(child(page, "dhcpBox")->property("checked").toBool(), true);
         QCOMPARE(child(page, "wifiEnabledBox")->property("checked").toBool(), true);
@@ -1262,7 +1287,7 @@ private slots:
         QQuickItem* dialog = rig.item("wifiNetworkConfig");
         QTRY_VERIFY(dialog->isVisible());
         QQuickItem* ssidField = child(dialog, "ssidField");
-        typeIntoField(rig, ssidField, "draft");
+        QVERIFY(typeIntoField(rig, ssidField, "draft"));
         tap(rig, child(ssidField, "fieldInput"));
         QTRY_VERIFY(rig.visible("alphakb"));
 
@@ -1275,6 +1300,7 @@ private slots:
 
         openSettings(rig);
         goToSlot(rig, 5);
+        QVERIFY(!dialog->isVisible());
         QVERIFY(!page->property("itemModified").toBool());
         tap(rig, child(page, "ssidBox"));
         QTRY_VERIFY(dialog->isVisible());
