@@ -20,6 +20,8 @@ namespace {
 const int kLandscapePrimary = 21;
 const int kPortraitPrimary = 17;
 const int kSecondary = 2;
+// Stored Wi-Fi settings: a network that gives the address.
+const char* const kWifiByDhcp = "wifiSSID=Kitchen\nwifiEnabled=1\nwifiStaticIp=0\n";
 
 // The pages of the settings pager by slot; the ends are copies of their own.
 const char* const kSlotPages[12] = {
@@ -1095,16 +1097,17 @@ private slots:
                 if (!tapShown(rig, child(keypad, key.constData())))
                     return false;
             }
-            if (!tapShown(rig, child(keypad, "returnKey"))
-                || !QTest::qWaitFor([&] { return !keypad->isVisible()
-                                                 && octet->property("value").toString() == parts.at(i); },
-                                    kEventWaitMs))
+            const auto typed = [&] {
+                return !keypad->isVisible() && octet->property("value").toString() == parts.at(i);
+            };
+            if (!tapShown(rig, child(keypad, "returnKey")) || !QTest::qWaitFor(typed, kEventWaitMs))
                 return false;
         }
         return true;
     }
 
-    void wifiSettingsTypedOnTheGlass_data()
+    // A landscape and a portrait primary.
+    static void bothOrientations()
     {
         QTest::addColumn<int>("uiId");
         QTest::addColumn<int>("rotation");
@@ -1112,24 +1115,36 @@ private slots:
         QTest::newRow("portrait") << kPortraitPrimary << 270;
     }
 
+    // A cabinet started with the Wi-Fi settings of `config`, on its Wi-Fi page unlocked
+    // by taps.
+    void openWifiCabinet(std::unique_ptr<ScreenRig>& rig, int uiId, int rotation,
+                         const QByteArray& config, QQuickItem*& page)
+    {
+        startWifiTree(config);
+        rig.reset(new ScreenRig(uiId, rotation));
+        openWifiPage(*rig, page);
+    }
+
+    void wifiSettingsTypedOnTheGlass_data() { bothOrientations(); }
+
     // Name, pass phrase, identity and a static address typed on the on-screen keyboard
     // and keypad reach the store, the settings file and both system files.
     void wifiSettingsTypedOnTheGlass()
     {
         QFETCH(int, uiId);
         QFETCH(int, rotation);
-        startWifiTree("wifiSSID=Old\nwifiEnabled=1\nwifiStaticIp=0\n");
-        ScreenRig rig(uiId, rotation);
-        ConfigurationManager* codes = store(rig);
+        std::unique_ptr<ScreenRig> cabinet;
         QQuickItem* page = nullptr;
-        openWifiPage(rig, page);
+        openWifiCabinet(cabinet, uiId, rotation, kWifiByDhcp, page);
         QVERIFY(page);
+        ScreenRig& rig = *cabinet;
+        ConfigurationManager* codes = store(rig);
 
         tap(rig, child(page, "ssidBox"));
         QQuickItem* dialog = rig.item("wifiNetworkConfig");
         QTRY_VERIFY(dialog->isVisible());
         QVERIFY(child(dialog, "ssidField"));
-        QCOMPARE(child(dialog, "ssidField")->property("value").toString(), QString("Old"));
+        QCOMPARE(child(dialog, "ssidField")->property("value").toString(), QString("Kitchen"));
         QVERIFY(typeIntoField(rig, child(dialog, "ssidField"), "kitchen"));
         QVERIFY(typeIntoField(rig, child(dialog, "passwordField"), "secretword"));
         tap(rig, child(dialog, "wpaBox"));
@@ -1138,7 +1153,7 @@ private slots:
         tap(rig, child(dialog, "dialogOk"));
         QTRY_VERIFY(!dialog->isVisible());
         QTRY_VERIFY(page->property("itemModified").toBool());
-        QCOMPARE(codes->get_wifiSSID(), QString("Old"));
+        QCOMPARE(codes->get_wifiSSID(), QString("Kitchen"));
 
         tap(rig, child(page, "dhcpBox"));
         QVERIFY(typeAddress(rig, child(page, "ipFields"), "192.168.10.23"));
@@ -1156,7 +1171,8 @@ private slots:
             QVERIFY2(config.contains(line), line);
         QTRY_VERIFY(!codes->networkToolsBusy());
         const QByteArray supplicant = m_tree.read("/etc/wpa_supplicant.conf");
-        for (const char* line : { "ssid=\"kitchen\"", "identity=\"crew\"", "password=\"secretword\"" })
+        for (const char* line :
+             { "ssid=\"kitchen\"", "identity=\"crew\"", "password=\"secretword\"" })
             QVERIFY2(supplicant.contains(line), line);
         const QByteArray interfaces = m_tree.read("/etc/network/interfaces");
         for (const char* line : { "\niface wlan0 inet static", "address 192.168.10.23 ",
@@ -1189,12 +1205,12 @@ private slots:
         QFETCH(QString, mask);
         QFETCH(QString, gateway);
         QFETCH(QStringList, missing);
-        startWifiTree("wifiSSID=Kitchen\nwifiEnabled=1\nwifiStaticIp=0\n");
-        ScreenRig rig(kLandscapePrimary, 0);
-        ConfigurationManager* codes = store(rig);
+        std::unique_ptr<ScreenRig> cabinet;
         QQuickItem* page = nullptr;
-        openWifiPage(rig, page);
+        openWifiCabinet(cabinet, kLandscapePrimary, 0, kWifiByDhcp, page);
         QVERIFY(page);
+        ScreenRig& rig = *cabinet;
+        ConfigurationManager* codes = store(rig);
         const QByteArray configBefore = m_tree.read("/root/config.txt");
 
         tap(rig, child(page, "dhcpBox"));
@@ -1216,13 +1232,7 @@ private slots:
         QVERIFY(!QFile::exists(m_tree.filePath("/etc/network/interfaces")));
     }
 
-    void wifiDialogSwallowsTaps_data()
-    {
-        QTest::addColumn<int>("uiId");
-        QTest::addColumn<int>("rotation");
-        QTest::newRow("landscape") << kLandscapePrimary << 0;
-        QTest::newRow("portrait") << kPortraitPrimary << 270;
-    }
+    void wifiDialogSwallowsTaps_data() { bothOrientations(); }
 
     // Taps on the dialog's labels, between its fields and beside it reach nothing on the
     // page under it.
@@ -1230,11 +1240,11 @@ private slots:
     {
         QFETCH(int, uiId);
         QFETCH(int, rotation);
-        startWifiTree("wifiSSID=Kitchen\nwifiEnabled=1\nwifiStaticIp=0\n");
-        ScreenRig rig(uiId, rotation);
+        std::unique_ptr<ScreenRig> cabinet;
         QQuickItem* page = nullptr;
-        openWifiPage(rig, page);
+        openWifiCabinet(cabinet, uiId, rotation, kWifiByDhcp, page);
         QVERIFY(page);
+        ScreenRig& rig = *cabinet;
         tap(rig, child(page, "ssidBox"));
         QQuickItem* dialog = rig.item("wifiNetworkConfig");
         QTRY_VERIFY(dialog->isVisible());
@@ -1277,12 +1287,12 @@ private slots:
     // stored name.
     void inactivityClosesTheWifiDialog()
     {
-        startWifiTree("wifiSSID=Kitchen\nwifiEnabled=1\nwifiStaticIp=0\n");
-        ScreenRig rig(kLandscapePrimary, 0);
-        ConfigurationManager* codes = store(rig);
+        std::unique_ptr<ScreenRig> cabinet;
         QQuickItem* page = nullptr;
-        openWifiPage(rig, page);
+        openWifiCabinet(cabinet, kLandscapePrimary, 0, kWifiByDhcp, page);
         QVERIFY(page);
+        ScreenRig& rig = *cabinet;
+        ConfigurationManager* codes = store(rig);
         tap(rig, child(page, "ssidBox"));
         QQuickItem* dialog = rig.item("wifiNetworkConfig");
         QTRY_VERIFY(dialog->isVisible());
@@ -1314,27 +1324,33 @@ private slots:
     // on the 480-pixel-wide glass, in each language.
     void portraitWifiPageFits()
     {
-        startWifiTree("wifiSSID=Kitchen\nwifiEnabled=1\nwifiStaticIp=1\n"
-                      "wifiIpAddr=192.168.100.200\nwifiNetmask=255.255.255.0\n"
-                      "wifiGateway=192.168.100.254\n");
-        ScreenRig rig(kPortraitPrimary, 270);
+        std::unique_ptr<ScreenRig> cabinet;
         QQuickItem* page = nullptr;
-        openWifiPage(rig, page);
+        openWifiCabinet(cabinet, kPortraitPrimary, 270,
+                        "wifiSSID=Kitchen\nwifiEnabled=1\nwifiStaticIp=1\n"
+                        "wifiIpAddr=192.168.100.200\nwifiNetmask=255.255.255.0\n"
+                        "wifiGateway=192.168.100.254\n",
+                        page);
         QVERIFY(page);
+        ScreenRig& rig = *cabinet;
         auto* translator = rig.view()->rootContext()->contextProperty("tro").value<Translator*>();
         QVERIFY(translator);
         QQuickItem* glass = rig.item("mainPanel");
-        const QRectF glassRect = glass->mapRectToScene(QRectF(0, 0, glass->width(), glass->height()));
+        const auto sceneRect = [](const QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF glassRect = sceneRect(glass);
         QCOMPARE(glass->width(), 480.0);
         // The pager has slid the page into place.
-        QTRY_VERIFY(glassRect.contains(page->mapRectToScene(QRectF(0, 0, page->width(), page->height()))));
+        QTRY_VERIFY(glassRect.contains(sceneRect(page)));
 
         std::function<void(QQuickItem*, QStringList&)> outside = [&](QQuickItem* item,
                                                                       QStringList& faults) {
             if (!item->isVisible() || item->opacity() < 0.01)
                 return;
-            const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-            if (r.width() > 0 && r.height() > 0 && !glassRect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r))
+            const QRectF r = sceneRect(item);
+            if (r.width() > 0 && r.height() > 0
+                && !glassRect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r))
                 faults << QStringLiteral("%1 %2 at %3,%4 %5x%6")
                               .arg(QString::fromLatin1(item->metaObject()->className()),
                                    item->objectName())
