@@ -11,8 +11,10 @@ Row {
     property string address: ""
     // Room for the label beside the four fields; the label wraps within it.
     property int labelWidth: 200
-    property int octetWidth: 64
-    property int octetSpacing: 6
+    // Smaller fields on a portrait screen, which is 480 wide.
+    readonly property bool narrow: cabinetManager.orientationPortrait === true
+    property int octetWidth: narrow ? 52 : 64
+    property int octetSpacing: narrow ? 4 : 6
 
     signal edited()
 

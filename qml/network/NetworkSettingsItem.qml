@@ -22,7 +22,8 @@ Item {
     property string ipAddress: ""
     property string netmask: ""
     property string gateway: ""
-    // A portrait page is 480 wide: narrower labels, smaller address fields.
+    // A portrait page is 480 wide: there the name box is narrower. The address fields
+    // start right of the numeric keypad, which opens at the left of the screen.
     readonly property bool portrait: cabinetManager.orientationPortrait === true
     readonly property int labelWidth: 226
 
@@ -204,8 +205,6 @@ Item {
             objectName: "ipFields"
             label: qsTr("IP Address") + tro.emptyStr
             labelWidth: page.labelWidth
-            octetWidth: page.portrait ? 52 : 64
-            octetSpacing: page.portrait ? 4 : 6
             address: page.ipAddress
             editable: !page.dhcp
             onEdited: page.changed = true
@@ -215,8 +214,6 @@ Item {
             objectName: "maskFields"
             label: qsTr("Netmask") + tro.emptyStr
             labelWidth: page.labelWidth
-            octetWidth: page.portrait ? 52 : 64
-            octetSpacing: page.portrait ? 4 : 6
             address: page.netmask
             editable: !page.dhcp
             onEdited: page.changed = true
@@ -226,8 +223,6 @@ Item {
             objectName: "gatewayFields"
             label: qsTr("Default Gateway") + tro.emptyStr
             labelWidth: page.labelWidth
-            octetWidth: page.portrait ? 52 : 64
-            octetSpacing: page.portrait ? 4 : 6
             address: page.gateway
             editable: !page.dhcp
             onEdited: page.changed = true
