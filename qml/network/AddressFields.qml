@@ -87,7 +87,7 @@ Row {
                 inputFieldHeight: 40
                 fieldFontSize: 22
                 fieldHAlignment: TextInput.AlignHCenter
-                fieldColor: fields.editable ? "white" : "#e4e4e4"
+                fieldColor: fields.editable ? "#c0c0c0" : "#e4e4e4"
                 editable: fields.editable
                 maxLength: 3
                 valueBox.validator: IntValidator { bottom: 0; top: 255 }
