@@ -483,11 +483,11 @@ Item {
             anchors.fill: parent
         }
 
+        // Opened by the Wi-Fi Networking page, which takes back what is accepted.
         WifiSettingsDialog {
             id: wifiNetworkConfig
             objectName: "wifiNetworkConfig"
-            anchors.centerIn: parent
-            visible: false
+            anchors.fill: parent
         }
 
         // Utilities page tools: the Wi-Fi monitor is made when opened and destroyed when closed.

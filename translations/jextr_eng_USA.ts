@@ -1099,6 +1099,10 @@ Test</source>
         <source>Default Gateway</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Static IP needs all four numbers of:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>NfcAccsTestPanel</name>

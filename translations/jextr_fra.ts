@@ -1104,6 +1104,10 @@ maint.</translation>
         <source>Default Gateway</source>
         <translation>Passerelle</translation>
     </message>
+    <message>
+        <source>Static IP needs all four numbers of:</source>
+        <translation>L&apos;IP statique exige les quatre nombres de :</translation>
+    </message>
 </context>
 <context>
     <name>NfcAccsTestPanel</name>

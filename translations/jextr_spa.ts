@@ -1104,6 +1104,10 @@ servicio</translation>
         <source>Default Gateway</source>
         <translation>Puerta de enlace</translation>
     </message>
+    <message>
+        <source>Static IP needs all four numbers of:</source>
+        <translation>La IP estática necesita los cuatro números de:</translation>
+    </message>
 </context>
 <context>
     <name>NfcAccsTestPanel</name>

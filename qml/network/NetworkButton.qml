@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import "../widgets"
 
 // A plain push button of the network screens.
 Rectangle {
@@ -22,7 +23,7 @@ Rectangle {
         textFormat: Text.PlainText
     }
 
-    MouseArea {
+    MouseArea2 {
         id: mouse
         anchors.fill: parent
         enabled: button.enabled

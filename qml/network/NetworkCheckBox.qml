@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import "../widgets"
 
 // A labelled tick box of the network screens.
 Item {
@@ -42,7 +43,7 @@ Item {
         color: box.enabled ? "black" : "#9a9a9a"
     }
 
-    MouseArea {
+    MouseArea2 {
         anchors.fill: parent
         enabled: box.enabled
         onClicked: {

@@ -3,7 +3,8 @@ import "../widgets"
 
 // "Wi-Fi Networking": the Wi-Fi settings of the cabinet. The page edits local copies;
 // accept stores them, saves and applies them, and reads the addresses back; cancel
-// shows the stored settings again.
+// shows the stored settings again. The network name is edited in the main screen's
+// Wi-Fi dialog.
 Item {
     id: page
 
@@ -21,6 +22,10 @@ Item {
     property string ipAddress: ""
     property string netmask: ""
     property string gateway: ""
+    // A portrait page is 480 wide: there the name box is narrower. The address fields
+    // start right of the numeric keypad, which opens at the left of the screen.
+    readonly property bool portrait: cabinetManager.orientationPortrait === true
+    readonly property int labelWidth: 226
 
     function copySettings() {
         wifiEnabled = configManager.wifiEnabled
@@ -49,7 +54,33 @@ Item {
         configManager.reLoadNetworkDeviceConfig()
     }
 
+    function openWifiDialog() {
+        wifiNetworkConfig.open(page, ssid, password, wpaEnabled, identity)
+    }
+
+    // The names of the addresses a static setup lacks a number of.
+    function incompleteAddresses() {
+        var missing = []
+        var all = [ipFields, maskFields, gatewayFields]
+        for (var i = 0; i < all.length; ++i) {
+            if (!all[i].complete())
+                missing.push(all[i].label)
+        }
+        return missing
+    }
+
     function accept() {
+        // A number still being typed is taken, or put back, before anything is read.
+        page.forceActiveFocus()
+        numericKeypad.visible = false
+        if (!dhcp) {
+            var missing = incompleteAddresses()
+            if (missing.length > 0) {
+                jexDisplay.showMessage(qsTr("Static IP needs all four numbers of:") + tro.emptyStr
+                                       + "<br>" + missing.join("<br>"), true)
+                return
+            }
+        }
         configManager.networkMode = 1
         configManager.wifiSSID = ssid
         configManager.wifiPassword = password
@@ -93,20 +124,30 @@ Item {
             if (!page.changed)
                 page.copySettings()
         }
-        function onWifiScanStringChanged() {
-            ssidList.visible = true
+    }
+
+    Connections {
+        target: typeof wifiNetworkConfig !== "undefined" ? wifiNetworkConfig : null
+        function onAccepted(name, passPhrase, wpa, user) {
+            if (wifiNetworkConfig.editedItem !== page)
+                return
+            page.ssid = name
+            page.password = passPhrase
+            page.wpaEnabled = wpa
+            page.identity = user
+            page.changed = true
         }
     }
 
     Column {
-        x: 24
+        x: page.portrait ? 16 : 24
         y: 16
         spacing: 14
 
         NetworkCheckBox {
             id: enabledBox
             objectName: "wifiEnabledBox"
-            text: qsTr("Enabled")
+            text: qsTr("Enabled") + tro.emptyStr
             checked: page.wifiEnabled
             onToggled: { page.wifiEnabled = checked; page.changed = true }
         }
@@ -114,13 +155,14 @@ Item {
         Row {
             spacing: 12
             Text {
-                width: 200
-                text: qsTr("SSID")
+                width: page.portrait ? 100 : page.labelWidth
+                text: qsTr("SSID") + tro.emptyStr
                 font.pixelSize: 22
                 anchors.verticalCenter: parent.verticalCenter
             }
             Rectangle {
-                width: 320
+                objectName: "ssidBox"
+                width: page.portrait ? 300 : 320
                 height: 44
                 border.color: "#7a7a7a"
                 Text {
@@ -133,10 +175,9 @@ Item {
                     text: page.ssid
                     font.pixelSize: 22
                 }
-                MouseArea {
+                MouseArea2 {
                     anchors.fill: parent
-                    onClicked: wifiDialog.open(page.ssid, page.password, page.wpaEnabled,
-                                               page.identity)
+                    onClicked: page.openWifiDialog()
                 }
             }
             // Link mark: the access point answers.
@@ -154,28 +195,34 @@ Item {
         NetworkCheckBox {
             id: dhcpBox
             objectName: "dhcpBox"
-            text: qsTr("DHCP")
+            text: qsTr("DHCP") + tro.emptyStr
             checked: page.dhcp
             onToggled: { page.dhcp = checked; page.changed = true }
         }
 
         AddressFields {
             id: ipFields
-            label: qsTr("IP Address")
+            objectName: "ipFields"
+            label: qsTr("IP Address") + tro.emptyStr
+            labelWidth: page.labelWidth
             address: page.ipAddress
             editable: !page.dhcp
             onEdited: page.changed = true
         }
         AddressFields {
             id: maskFields
-            label: qsTr("Netmask")
+            objectName: "maskFields"
+            label: qsTr("Netmask") + tro.emptyStr
+            labelWidth: page.labelWidth
             address: page.netmask
             editable: !page.dhcp
             onEdited: page.changed = true
         }
         AddressFields {
             id: gatewayFields
-            label: qsTr("Default Gateway")
+            objectName: "gatewayFields"
+            label: qsTr("Default Gateway") + tro.emptyStr
+            labelWidth: page.labelWidth
             address: page.gateway
             editable: !page.dhcp
             onEdited: page.changed = true
@@ -188,29 +235,5 @@ Item {
         enabled: page.changed
         onUserAccepted: page.accept()
         onUserCancelled: page.cancel()
-    }
-
-    WifiSettingsDialog {
-        id: wifiDialog
-        objectName: "wifiDialog"
-        anchors.centerIn: parent
-        visible: false
-        onAccepted: function(name, passPhrase, wpa, user) {
-            page.ssid = name
-            page.password = passPhrase
-            page.wpaEnabled = wpa
-            page.identity = user
-            page.changed = true
-        }
-    }
-
-    WifiSsidsList {
-        id: ssidList
-        objectName: "ssidList"
-        anchors.centerIn: parent
-        visible: false
-        scanText: configManager.wifiScanString
-        onAccepted: function(name) { wifiDialog.takeSsid(name) }
-        onClosed: visible = false
     }
 }

@@ -2,40 +2,48 @@ import QtQuick 2.15
 import "../widgets"
 
 // The Wi-Fi network of the "Wi-Fi Networking" page: name, pass phrase, and for
-// WPA-Enterprise networks the identity. A scan offers the networks in reach.
-Rectangle {
+// WPA-Enterprise networks the identity. A scan offers the networks in reach. The page opens
+// it with its values and takes them back on accepted(); closing it any other way drops
+// what was typed.
+Item {
     id: dialog
 
     // Runs for five seconds after "scan" is touched.
     property bool scanning: false
+    // The screen item that opened the dialog; only it takes the accepted values.
+    property Item editedItem: null
+    // A portrait screen is 480 wide: there the scan key goes under the name.
+    readonly property bool narrow: cabinetManager.orientationPortrait === true
 
     signal accepted(string ssid, string password, bool wpaEnabled, string identity)
     signal closed()
 
-    function open(currentSsid, currentPassword, currentWpa, currentIdentity) {
+    function open(requester, currentSsid, currentPassword, currentWpa, currentIdentity) {
         var form = fields.made()
-        form.ssid.text = currentSsid
-        form.password.text = currentPassword
+        editedItem = requester
+        form.ssid.value = currentSsid
+        form.password.value = currentPassword
         form.wpa.checked = currentWpa
-        form.identity.text = currentIdentity
+        form.identity.value = currentIdentity
+        ssidList.visible = false
         visible = true
     }
 
     function accept() {
         var form = fields.made()
-        accepted(form.ssid.text, form.password.text, form.wpa.checked, form.identity.text)
+        // A field still being typed in gives up its text first.
+        form.forceActiveFocus()
+        accepted(form.ssid.value, form.password.value, form.wpa.checked, form.identity.value)
         visible = false
-        closed()
     }
 
     function cancel() {
         visible = false
-        closed()
     }
 
     // The access-point list hands the chosen network name back here.
     function takeSsid(name) {
-        fields.made().ssid.text = name
+        fields.made().ssid.value = name
     }
 
     function scan() {
@@ -44,14 +52,20 @@ Rectangle {
         configManager.scanWifi()
     }
 
-    // A portrait screen is 480 wide: there each label stands above its field.
-    readonly property bool narrow: cabinetManager.orientationPortrait === true
+    width: 800
+    height: 480
+    visible: false
 
-    width: narrow ? 460 : 640
-    height: narrow ? 500 : 400
-    color: "white"
-    border.color: "#003673"
-    border.width: 2
+    // Hidden by its keys, by the inactivity return or by the screen that opened it: the
+    // keyboard and the list go with it.
+    onVisibleChanged: {
+        if (visible)
+            return
+        alphakb.visible = false
+        ssidList.visible = false
+        editedItem = null
+        closed()
+    }
 
     Timer {
         id: scanTimer
@@ -59,117 +73,145 @@ Rectangle {
         onTriggered: dialog.scanning = false
     }
 
-    // The fields and buttons are made when the dialog first opens.
-    LazyLoader {
-        id: fields
+    Connections {
+        target: configManager
+        function onWifiScanStringChanged() {
+            if (dialog.visible)
+                ssidList.visible = true
+        }
+    }
+
+    // Touches beside the box go nowhere.
+    Rectangle {
         anchors.fill: parent
+        color: "#4d000000"
+        MouseArea2 {
+            objectName: "wifiDialogCover"
+            anchors.fill: parent
+        }
+    }
 
-        sourceComponent: Item {
-            property alias ssid: ssidField
-            property alias password: passwordField
-            property alias wpa: wpaBox
-            property alias identity: identityField
+    Rectangle {
+        id: box
+        objectName: "wifiDialogBox"
+        width: dialog.narrow ? 460 : 640
+        height: dialog.narrow ? 500 : 400
+        anchors.centerIn: parent
+        color: "white"
+        border.color: "#003673"
+        border.width: 2
 
-            Column {
-                x: 20
-                y: 16
-                spacing: 12
+        // Taps on the labels and between the fields stay in the box.
+        MouseArea2 {
+            anchors.fill: parent
+        }
 
-                Flow {
-                    width: dialog.width - 40
+        // The fields and buttons are made when the dialog first opens.
+        LazyLoader {
+            id: fields
+            anchors.fill: parent
+
+            sourceComponent: Item {
+                property alias ssid: ssidField
+                property alias password: passwordField
+                property alias wpa: wpaBox
+                property alias identity: identityField
+
+                Column {
+                    x: 20
+                    y: 16
                     spacing: 12
-                    Text { width: 150; text: qsTr("SSID"); font.pixelSize: 22 }
-                    Rectangle {
-                        width: 300; height: 40; border.color: "#7a7a7a"
-                        TextInput {
+
+                    Flow {
+                        width: box.width - 40
+                        spacing: 12
+                        WifiTextField {
                             id: ssidField
                             objectName: "ssidField"
-                            anchors.fill: parent
-                            anchors.margins: 6
-                            font.pixelSize: 22
-                            maximumLength: 32
-                            clip: true
+                            label: qsTr("SSID") + tro.emptyStr
+                            narrow: dialog.narrow
+                            maxLength: 32
                         }
+                        NetworkButton {
+                            objectName: "scanButton"
+                            text: qsTr("scan") + tro.emptyStr
+                            enabled: !dialog.scanning
+                            onClicked: dialog.scan()
+                        }
+                    }
+
+                    WifiTextField {
+                        id: passwordField
+                        objectName: "passwordField"
+                        label: qsTr("Password") + tro.emptyStr
+                        narrow: dialog.narrow
+                        maxLength: 64
+                        valueBox.echoMode: TextInput.Password
+                    }
+
+                    NetworkCheckBox {
+                        id: wpaBox
+                        objectName: "wpaBox"
+                        text: qsTr("WPA Enabled") + tro.emptyStr
+                    }
+
+                    WifiTextField {
+                        id: identityField
+                        objectName: "identityField"
+                        visible: wpaBox.checked
+                        label: qsTr("Identity") + tro.emptyStr
+                        narrow: dialog.narrow
+                        maxLength: 64
+                    }
+                }
+
+                // A turning mark while the scan runs.
+                Rectangle {
+                    objectName: "scanBusy"
+                    width: 36
+                    height: 36
+                    radius: 18
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: 16
+                    border.color: "#003673"
+                    border.width: 4
+                    color: "transparent"
+                    visible: dialog.scanning
+                    Rectangle { width: 8; height: 8; radius: 4; color: "#003673"; x: 14; y: 0 }
+                    RotationAnimation on rotation {
+                        running: dialog.scanning
+                        from: 0; to: 360; duration: 1000; loops: Animation.Infinite
+                    }
+                }
+
+                Row {
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 12
+                    spacing: 12
+                    NetworkButton {
+                        objectName: "dialogCancel"
+                        text: qsTr("Cancel") + tro.emptyStr
+                        onClicked: dialog.cancel()
                     }
                     NetworkButton {
-                        text: qsTr("scan")
-                        enabled: !dialog.scanning
-                        onClicked: dialog.scan()
+                        objectName: "dialogOk"
+                        text: qsTr("OK") + tro.emptyStr
+                        onClicked: dialog.accept()
                     }
                 }
-
-                Flow {
-                    width: dialog.width - 40
-                    spacing: 12
-                    Text { width: 150; text: qsTr("Password"); font.pixelSize: 22 }
-                    Rectangle {
-                        width: 300; height: 40; border.color: "#7a7a7a"
-                        TextInput {
-                            id: passwordField
-                            objectName: "passwordField"
-                            anchors.fill: parent
-                            anchors.margins: 6
-                            font.pixelSize: 22
-                            echoMode: TextInput.Password
-                            maximumLength: 64
-                            clip: true
-                        }
-                    }
-                }
-
-                NetworkCheckBox {
-                    id: wpaBox
-                    text: qsTr("WPA Enabled")
-                }
-
-                Flow {
-                    width: dialog.width - 40
-                    spacing: 12
-                    visible: wpaBox.checked
-                    Text { width: 150; text: qsTr("Identity"); font.pixelSize: 22 }
-                    Rectangle {
-                        width: 300; height: 40; border.color: "#7a7a7a"
-                        TextInput {
-                            id: identityField
-                            objectName: "identityField"
-                            anchors.fill: parent
-                            anchors.margins: 6
-                            font.pixelSize: 22
-                            maximumLength: 64
-                            clip: true
-                        }
-                    }
-                }
-            }
-
-            // A turning mark while the scan runs.
-            Rectangle {
-                objectName: "scanBusy"
-                width: 36
-                height: 36
-                radius: 18
-                anchors.right: parent.right
-                anchors.top: parent.top
-                anchors.margins: 16
-                border.color: "#003673"
-                border.width: 4
-                color: "transparent"
-                visible: dialog.scanning
-                Rectangle { width: 8; height: 8; radius: 4; color: "#003673"; x: 14; y: 0 }
-                RotationAnimation on rotation {
-                    running: dialog.scanning
-                    from: 0; to: 360; duration: 1000; loops: Animation.Infinite
-                }
-            }
-
-            Row {
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.margins: 12
-                spacing: 12
-                NetworkButton { text: qsTr("Cancel"); onClicked: dialog.cancel() }
-                NetworkButton { text: qsTr("OK"); onClicked: dialog.accept() }
             }
         }
+    }
+
+    WifiSsidsList {
+        id: ssidList
+        objectName: "ssidList"
+        anchors.centerIn: parent
+        visible: false
+        scanText: configManager.wifiScanString
+        onAccepted: function(name) { dialog.takeSsid(name) }
+        onClosed: visible = false
     }
 }

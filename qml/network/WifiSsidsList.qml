@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import "../widgets"
 
 // "Wifi SSIDs": the networks of the last scan, one row each; the first row starts
 // selected. Names come from the air and are shown as plain text only.
@@ -39,11 +40,22 @@ Rectangle {
 
     onScanTextChanged: selectedIndex = 0
 
-    width: 760
-    height: 420
+    // A portrait screen is 480 wide: narrower columns in a smaller font.
+    readonly property bool narrow: typeof cabinetManager !== "undefined"
+                                   && cabinetManager.orientationPortrait === true
+    readonly property var columnWidths: narrow ? [130, 160, 70, 68] : [260, 220, 140, 110]
+    readonly property int fontSize: narrow ? 14 : 18
+
+    width: narrow ? 460 : 760
+    height: narrow ? 560 : 420
     color: "white"
     border.color: "#003673"
     border.width: 2
+
+    // Taps between the rows and keys stay on the list.
+    MouseArea2 {
+        anchors.fill: parent
+    }
 
     Connections {
         target: typeof cabinetManager !== "undefined" ? cabinetManager : null
@@ -55,7 +67,7 @@ Rectangle {
         id: title
         x: 16
         y: 10
-        text: qsTr("Wifi SSIDs")
+        text: qsTr("Wifi SSIDs") + tro.emptyStr
         font.pixelSize: 24
         font.bold: true
     }
@@ -65,12 +77,13 @@ Rectangle {
         x: 16
         y: 48
         Repeater {
-            model: [[qsTr("SSID"), 260], [qsTr("MacAddr"), 220], [qsTr("Signal Level"), 140],
-                    [qsTr("Freq(GHz)"), 110]]
+            model: [qsTr("SSID") + tro.emptyStr, qsTr("MacAddr") + tro.emptyStr,
+                    qsTr("Signal Level") + tro.emptyStr, qsTr("Freq(GHz)") + tro.emptyStr]
             Text {
-                width: modelData[1]
-                text: modelData[0]
-                font.pixelSize: 18
+                width: list.columnWidths[index]
+                text: modelData
+                wrapMode: Text.WordWrap
+                font.pixelSize: list.fontSize
                 font.bold: true
             }
         }
@@ -80,9 +93,9 @@ Rectangle {
         id: rows
         objectName: "ssidRows"
         x: 16
-        y: 80
+        y: header.y + header.height + 8
         width: parent.width - 32
-        height: parent.height - 150
+        height: parent.height - y - 70
         clip: true
         model: list.networks
 
@@ -94,33 +107,33 @@ Rectangle {
             Row {
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
-                    width: 260
+                    width: list.columnWidths[0]
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
                     text: list.field(modelData, "ssid")
-                    font.pixelSize: 18
+                    font.pixelSize: list.fontSize
                 }
                 Text {
-                    width: 220
+                    width: list.columnWidths[1]
                     textFormat: Text.PlainText
                     text: list.field(modelData, "macAddr")
-                    font.pixelSize: 18
+                    font.pixelSize: list.fontSize
                 }
                 Text {
-                    width: 140
+                    width: list.columnWidths[2]
                     textFormat: Text.PlainText
                     text: list.field(modelData, "signalLevel")
-                    font.pixelSize: 18
+                    font.pixelSize: list.fontSize
                 }
                 Text {
-                    width: 110
+                    width: list.columnWidths[3]
                     textFormat: Text.PlainText
                     text: list.field(modelData, "freq")
-                    font.pixelSize: 18
+                    font.pixelSize: list.fontSize
                 }
             }
 
-            MouseArea {
+            MouseArea2 {
                 anchors.fill: parent
                 onClicked: list.selectedIndex = index
             }
@@ -132,7 +145,15 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.margins: 12
         spacing: 12
-        NetworkButton { text: qsTr("Cancel"); onClicked: list.cancel() }
-        NetworkButton { text: qsTr("OK"); onClicked: list.accept() }
+        NetworkButton {
+            objectName: "listCancel"
+            text: qsTr("Cancel") + tro.emptyStr
+            onClicked: list.cancel()
+        }
+        NetworkButton {
+            objectName: "listOk"
+            text: qsTr("OK") + tro.emptyStr
+            onClicked: list.accept()
+        }
     }
 }

@@ -1,5 +1,5 @@
-// The "Wi-Fi Networking" page with its Wi-Fi dialog and access-point list, loaded from
-// the resource bundle offscreen with the real settings store behind them.
+// The "Wi-Fi Networking" page with the Wi-Fi dialog it opens and the dialog's access-point
+// list, loaded from the resource bundle offscreen with the real settings store behind them.
 #include "app/configurationmanager.h"
 #include "common/qmlwarnings.h"
 #include "jexnetwork.h"
@@ -50,14 +50,37 @@ class TestNetworkScreens : public QObject
     QScopedPointer<JEXnetwork> m_network;
     QScopedPointer<FakeHub> m_hub;
     QQmlPropertyMap m_skin;
+    QQmlPropertyMap m_translator;
+    // Stand in for the main screen's keyboard and keypad, which the screens hide.
+    QQuickItem m_keyboard;
+    QQuickItem m_keypad;
     QScopedPointer<QQmlEngine> m_engine;
     QStringList m_warnings;
     QQuickItem* m_page = nullptr;
+    QQuickItem* m_dialog = nullptr;
 
     template<typename T = QQuickItem>
     T* child(const char* name) const
     {
         return m_page->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    QQuickItem* create(const char* url)
+    {
+        QQmlComponent component(m_engine.data(), QUrl(QString::fromLatin1(url)));
+        auto* item = qobject_cast<QQuickItem*>(component.create());
+        for (const QQmlError& e : component.errors())
+            m_warnings << e.toString();
+        if (item)
+            item->setParent(m_engine.data());
+        return item;
+    }
+
+    void openDialog(const char* ssid, const char* password, bool wpa, const char* identity)
+    {
+        QMetaObject::invokeMethod(m_dialog, "open", Q_ARG(QVariant, QVariant::fromValue(m_page)),
+                                  Q_ARG(QVariant, ssid), Q_ARG(QVariant, password),
+                                  Q_ARG(QVariant, wpa), Q_ARG(QVariant, identity));
     }
 
     static QList<QQuickItem*> visualDescendants(QQuickItem* item)
@@ -74,6 +97,8 @@ private slots:
         // The colours of the page's accept and cancel keys.
         m_skin.insert(QStringLiteral("keyboardButtonColor"), QStringLiteral("#d2d2d2"));
         m_skin.insert(QStringLiteral("keyboardButtonTextColor"), QStringLiteral("black"));
+        m_skin.insert(QStringLiteral("generalFontColor"), QStringLiteral("black"));
+        m_translator.insert(QStringLiteral("emptyStr"), QString());
         QVERIFY(m_settingsHome.isValid());
         qputenv("XDG_CONFIG_HOME", m_settingsHome.path().toUtf8());
     }
@@ -103,13 +128,14 @@ private slots:
         context->setContextProperty(QStringLiteral("jexnm"), m_network.data());
         context->setContextProperty(QStringLiteral("cabinetManager"), m_hub.data());
         context->setContextProperty(QStringLiteral("uiSkin"), &m_skin);
-        QQmlComponent component(m_engine.data(),
-                                QUrl(QStringLiteral("qrc:/qml/network/NetworkSettingsItem.qml")));
-        m_page = qobject_cast<QQuickItem*>(component.create());
-        for (const QQmlError& e : component.errors())
-            m_warnings << e.toString();
+        context->setContextProperty(QStringLiteral("tro"), &m_translator);
+        context->setContextProperty(QStringLiteral("alphakb"), &m_keyboard);
+        context->setContextProperty(QStringLiteral("numericKeypad"), &m_keypad);
+        m_dialog = create("qrc:/qml/network/WifiSettingsDialog.qml");
+        QVERIFY(m_dialog);
+        context->setContextProperty(QStringLiteral("wifiNetworkConfig"), m_dialog);
+        m_page = create("qrc:/qml/network/NetworkSettingsItem.qml");
         QVERIFY(m_page);
-        m_page->setParent(m_engine.data());
     }
 
     void cleanup()
@@ -138,16 +164,16 @@ private slots:
         QCOMPARE(child("linkIcon")->property("color").value<QColor>(), QColor("#2e9d3a"));
     }
 
-    // A scan opens the list; air-borne names are plain text; the chosen one reaches the
-    // dialog; the hub's idle signal closes the list.
+    // A scan opens the list over the open dialog; air-borne names are plain text; the
+    // chosen one reaches the dialog; the hub's idle signal closes the list. A result
+    // that comes after the dialog closed opens nothing.
     void scanListToDialog()
     {
-        auto* list = child("ssidList");
-        auto* dialog = child("wifiDialog");
-        QVERIFY(list && dialog);
-        QVERIFY(!list->isVisible());
-        QMetaObject::invokeMethod(dialog, "open", Q_ARG(QVariant, "Old"), Q_ARG(QVariant, ""),
-                                  Q_ARG(QVariant, false), Q_ARG(QVariant, ""));
+        auto* list = m_dialog->findChild<QQuickItem*>(QStringLiteral("ssidList"));
+        QVERIFY(list);
+        m_store->set_wifiScanString(QStringLiteral("[]"));
+        QVERIFY(!list->property("visible").toBool());
+        openDialog("Old", "", false, "");
         m_store->set_wifiScanString(QString::fromLatin1(kScan));
         QVERIFY(list->property("visible").toBool());
         QCOMPARE(list->property("selectedIndex").toInt(), 0);
@@ -165,13 +191,16 @@ private slots:
         list->setProperty("selectedIndex", 1);
         QMetaObject::invokeMethod(list, "accept");
         QVERIFY(!list->property("visible").toBool());
-        auto* ssidField = dialog->findChild<QQuickItem*>(QStringLiteral("ssidField"));
-        QCOMPARE(ssidField->property("text").toString(), QStringLiteral("Office"));
+        auto* ssidField = m_dialog->findChild<QQuickItem*>(QStringLiteral("ssidField"));
+        QCOMPARE(ssidField->property("value").toString(), QStringLiteral("Office"));
 
         m_store->set_wifiScanString(QStringLiteral("false"));
         QVERIFY(list->property("visible").toBool());
         QTRY_COMPARE(rows->property("count").toInt(), 0);
         emit m_hub->noUserInteraction();
+        QVERIFY(!list->property("visible").toBool());
+        QMetaObject::invokeMethod(m_dialog, "cancel");
+        m_store->set_wifiScanString(QString::fromLatin1(kScan));
         QVERIFY(!list->property("visible").toBool());
     }
 
@@ -179,11 +208,8 @@ private slots:
     void acceptAppliesWithEthernetOff()
     {
         m_store->set_ethEnabled(true);
-        auto* dialog = child("wifiDialog");
-        QMetaObject::invokeMethod(dialog, "open", Q_ARG(QVariant, "Corp"),
-                                  Q_ARG(QVariant, "peap-pass"), Q_ARG(QVariant, true),
-                                  Q_ARG(QVariant, "jdoe"));
-        QMetaObject::invokeMethod(dialog, "accept");
+        openDialog("Corp", "peap-pass", true, "jdoe");
+        QMetaObject::invokeMethod(m_dialog, "accept");
         QVERIFY(m_page->property("changed").toBool());
         m_page->setProperty("dhcp", true);
         QMetaObject::invokeMethod(m_page, "accept");

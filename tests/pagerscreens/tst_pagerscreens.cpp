@@ -10,7 +10,9 @@
 #include "configurationmanager.h"
 #include "jexkivo.h"
 #include "masteriomanager.h"
+#include "translator.h"
 
+#include <QQmlContext>
 #include <QSignalSpy>
 
 namespace {
@@ -18,6 +20,8 @@ namespace {
 const int kLandscapePrimary = 21;
 const int kPortraitPrimary = 17;
 const int kSecondary = 2;
+// Stored Wi-Fi settings: a network that gives the address.
+const char* const kWifiByDhcp = "wifiSSID=Kitchen\nwifiEnabled=1\nwifiStaticIp=0\n";
 
 // The pages of the settings pager by slot; the ends are copies of their own.
 const char* const kSlotPages[12] = {
@@ -913,7 +917,8 @@ private slots:
                                      << 202;
         QTest::newRow("Cabinet Names") << 4 << "passwdL1" << "pointOfUseButton"
                                        << "cabinetNameIndex" << 41 << 259;
-        QTest::newRow("Wi-Fi Networking") << 5 << "passwdL2" << "dhcpBox" << "wifiStaticIp"
+        // Static without addresses is refused: the edit is the Wi-Fi tick.
+        QTest::newRow("Wi-Fi Networking") << 5 << "passwdL2" << "wifiEnabledBox" << "wifiEnabled"
                                           << 70 << 230;
     }
 
@@ -1005,6 +1010,379 @@ private slots:
         tap(rig, child(rig.item("serviceDock"), "returnButton"));
         QTRY_VERIFY(!settingsPager(rig)->isVisible());
         QTRY_VERIFY(!codes->networkToolsBusy());
+    }
+
+    // The Wi-Fi page, unlocked by taps.
+    static void openWifiPage(ScreenRig& rig, QQuickItem*& page)
+    {
+        openSettings(rig);
+        goToSlot(rig, 5);
+        tapLock(rig, settingsPager(rig));
+        typeCode(rig, store(rig)->get_passwdL2());
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+        QVERIFY(!rig.item("networkingPage")->property("itemLocked").toBool());
+        page = rig.item("networkingPage");
+    }
+
+    void startWifiTree(const QByteArray& config)
+    {
+        QVERIFY(m_tree.makeFolders("/etc/network"));
+        QFile::remove(m_tree.filePath("/etc/wpa_supplicant.conf"));
+        QFile::remove(m_tree.filePath("/etc/network/interfaces"));
+        QVERIFY(m_tree.write("/root/config.txt", config));
+    }
+
+    // A tap on an item that is there and shown.
+    static bool tapShown(ScreenRig& rig, QQuickItem* item)
+    {
+        if (!item || !item->isVisible())
+            return false;
+        rig.tapItem(item);
+        return true;
+    }
+
+    // The key of the main screen's keyboard that types a lower-case letter.
+    static QQuickItem* letterKey(QQuickItem* keyboard, QChar letter)
+    {
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 10; ++column) {
+                const QByteArray name = "charKey" + QByteArray::number(row) + '_'
+                                        + QByteArray::number(column);
+                QQuickItem* key = child(keyboard, name.constData());
+                if (key && key->property("keycode").toString() == QString(letter))
+                    return key;
+            }
+        }
+        return nullptr;
+    }
+
+    // The keys of the main screen's keyboard that type `text` (lower-case letters), then
+    // its return key, which puts the keyboard away.
+    static bool typeOnKeyboard(ScreenRig& rig, const QString& text)
+    {
+        QQuickItem* keyboard = rig.item("alphakb");
+        if (!QTest::qWaitFor([&] { return keyboard->isVisible(); }, kEventWaitMs))
+            return false;
+        for (const QChar c : text) {
+            if (!tapShown(rig, letterKey(keyboard, c)))
+                return false;
+        }
+        return tapShown(rig, child(keyboard, "returnKey"))
+            && QTest::qWaitFor([&] { return !keyboard->isVisible(); }, kEventWaitMs);
+    }
+
+    // The text field of a field editor tapped, `text` typed and returned.
+    static bool typeIntoField(ScreenRig& rig, QQuickItem* field, const QString& text)
+    {
+        return tapShown(rig, child(field, "fieldInput")) && typeOnKeyboard(rig, text)
+            && QTest::qWaitFor([&] { return field->property("value").toString() == text; },
+                               kEventWaitMs);
+    }
+
+    // The four numbers of an address typed on the keypad; an empty one is left alone.
+    static bool typeAddress(ScreenRig& rig, QQuickItem* fields, const QString& dotted)
+    {
+        const QStringList parts = dotted.split('.');
+        QQuickItem* keypad = rig.item("numericKeypad");
+        for (int i = 0; i < parts.size(); ++i) {
+            if (parts.at(i).isEmpty())
+                continue;
+            const QByteArray name = "octet" + QByteArray::number(i);
+            QQuickItem* octet = child(fields, name.constData());
+            if (!tapShown(rig, child(octet, "fieldInput"))
+                || !QTest::qWaitFor([&] { return keypad->isVisible(); }, kEventWaitMs))
+                return false;
+            for (const QChar digit : parts.at(i)) {
+                const QByteArray key = "digitKey" + QByteArray(1, char(digit.toLatin1()));
+                if (!tapShown(rig, child(keypad, key.constData())))
+                    return false;
+            }
+            const auto typed = [&] {
+                return !keypad->isVisible() && octet->property("value").toString() == parts.at(i);
+            };
+            if (!tapShown(rig, child(keypad, "returnKey")) || !QTest::qWaitFor(typed, kEventWaitMs))
+                return false;
+        }
+        return true;
+    }
+
+    // A landscape and a portrait primary.
+    static void bothOrientations()
+    {
+        QTest::addColumn<int>("uiId");
+        QTest::addColumn<int>("rotation");
+        QTest::newRow("landscape") << kLandscapePrimary << 0;
+        QTest::newRow("portrait") << kPortraitPrimary << 270;
+    }
+
+    // A cabinet started with the Wi-Fi settings of `config`, on its Wi-Fi page unlocked
+    // by taps.
+    void openWifiCabinet(std::unique_ptr<ScreenRig>& rig, int uiId, int rotation,
+                         const QByteArray& config, QQuickItem*& page)
+    {
+        startWifiTree(config);
+        rig.reset(new ScreenRig(uiId, rotation));
+        openWifiPage(*rig, page);
+    }
+
+    void wifiSettingsTypedOnTheGlass_data() { bothOrientations(); }
+
+    // Name, pass phrase, identity and a static address typed on the on-screen keyboard
+    // and keypad reach the store, the settings file and both system files.
+    void wifiSettingsTypedOnTheGlass()
+    {
+        QFETCH(int, uiId);
+        QFETCH(int, rotation);
+        std::unique_ptr<ScreenRig> cabinet;
+        QQuickItem* page = nullptr;
+        openWifiCabinet(cabinet, uiId, rotation, kWifiByDhcp, page);
+        QVERIFY(page);
+        ScreenRig& rig = *cabinet;
+        ConfigurationManager* codes = store(rig);
+
+        tap(rig, child(page, "ssidBox"));
+        QQuickItem* dialog = rig.item("wifiNetworkConfig");
+        QTRY_VERIFY(dialog->isVisible());
+        QVERIFY(child(dialog, "ssidField"));
+        QCOMPARE(child(dialog, "ssidField")->property("value").toString(), QString("Kitchen"));
+        QVERIFY(typeIntoField(rig, child(dialog, "ssidField"), "kitchen"));
+        QVERIFY(typeIntoField(rig, child(dialog, "passwordField"), "secretword"));
+        tap(rig, child(dialog, "wpaBox"));
+        QVERIFY(typeIntoField(rig, child(dialog, "identityField"), "crew"));
+        QCOMPARE(child(dialog, "ssidField")->property("value").toString(), QString("kitchen"));
+        tap(rig, child(dialog, "dialogOk"));
+        QTRY_VERIFY(!dialog->isVisible());
+        QTRY_VERIFY(page->property("itemModified").toBool());
+        QCOMPARE(codes->get_wifiSSID(), QString("Kitchen"));
+
+        tap(rig, child(page, "dhcpBox"));
+        QVERIFY(typeAddress(rig, child(page, "ipFields"), "192.168.10.23"));
+        QVERIFY(typeAddress(rig, child(page, "maskFields"), "255.255.255.0"));
+        QVERIFY(typeAddress(rig, child(page, "gatewayFields"), "192.168.10.1"));
+        tap(rig, child(child(page, "acceptCancel"), "acceptButton"));
+        QTRY_VERIFY(!page->property("itemModified").toBool());
+        QVERIFY(!rig.visible("messageDialog"));
+
+        const QByteArray config = m_tree.read("/root/config.txt");
+        for (const char* line : { "wifiSSID=kitchen\n", "wifiPassword=secretword\n",
+                                  "wifiIdentity=crew\n", "wpaEnabled=1\n", "wifiStaticIp=1\n",
+                                  "wifiIpAddr=192.168.10.23\n", "wifiNetmask=255.255.255.0\n",
+                                  "wifiGateway=192.168.10.1\n" })
+            QVERIFY2(config.contains(line), line);
+        QTRY_VERIFY(!codes->networkToolsBusy());
+        const QByteArray supplicant = m_tree.read("/etc/wpa_supplicant.conf");
+        for (const char* line :
+             { "ssid=\"kitchen\"", "identity=\"crew\"", "password=\"secretword\"" })
+            QVERIFY2(supplicant.contains(line), line);
+        const QByteArray interfaces = m_tree.read("/etc/network/interfaces");
+        for (const char* line : { "\niface wlan0 inet static", "address 192.168.10.23 ",
+                                  "netmask 255.255.255.0 ", "gateway 192.168.10.1 " })
+            QVERIFY2(interfaces.contains(line), line);
+    }
+
+    void incompleteStaticAddressIsRefused_data()
+    {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("gateway");
+        // The labels the message must name.
+        QTest::addColumn<QStringList>("missing");
+        const QStringList all = { "IP Address", "Netmask", "Default Gateway" };
+        QTest::newRow("nothing typed") << "" << "" << "" << all;
+        QTest::newRow("address lacks its last number")
+            << "192.168.10." << "255.255.255.0" << "192.168.10.1" << QStringList{ all.at(0) };
+        QTest::newRow("netmask lacks its first number")
+            << "192.168.10.23" << ".255.255.0" << "192.168.10.1" << QStringList{ all.at(1) };
+        QTest::newRow("no gateway")
+            << "192.168.10.23" << "255.255.255.0" << "" << QStringList{ all.at(2) };
+    }
+
+    // Static chosen with an address not typed in full: accept stores, saves and applies
+    // nothing, the page keeps its edits, and the screen names what is missing.
+    void incompleteStaticAddressIsRefused()
+    {
+        QFETCH(QString, ip);
+        QFETCH(QString, mask);
+        QFETCH(QString, gateway);
+        QFETCH(QStringList, missing);
+        std::unique_ptr<ScreenRig> cabinet;
+        QQuickItem* page = nullptr;
+        openWifiCabinet(cabinet, kLandscapePrimary, 0, kWifiByDhcp, page);
+        QVERIFY(page);
+        ScreenRig& rig = *cabinet;
+        ConfigurationManager* codes = store(rig);
+        const QByteArray configBefore = m_tree.read("/root/config.txt");
+
+        tap(rig, child(page, "dhcpBox"));
+        QVERIFY(typeAddress(rig, child(page, "ipFields"), ip));
+        QVERIFY(typeAddress(rig, child(page, "maskFields"), mask));
+        QVERIFY(typeAddress(rig, child(page, "gatewayFields"), gateway));
+        tap(rig, child(child(page, "acceptCancel"), "acceptButton"));
+        QTRY_VERIFY(rig.visible("messageDialog"));
+        const QString shown = message(rig);
+        for (const char* name : { "IP Address", "Netmask", "Default Gateway" })
+            QVERIFY2(shown.contains(name) == missing.contains(name), qPrintable(shown));
+
+        QVERIFY(page->property("itemModified").toBool());
+        QCOMPARE(codes->get_wifiStaticIp(), false);
+        QCOMPARE(codes->get_wifiIpAddr(), QString());
+        QCOMPARE(m_tree.read("/root/config.txt"), configBefore);
+        QVERIFY(!codes->networkToolsBusy());
+        QVERIFY(!QFile::exists(m_tree.filePath("/etc/wpa_supplicant.conf")));
+        QVERIFY(!QFile::exists(m_tree.filePath("/etc/network/interfaces")));
+    }
+
+    void wifiDialogSwallowsTaps_data() { bothOrientations(); }
+
+    // Taps on the dialog's labels, between its fields and beside it reach nothing on the
+    // page under it.
+    void wifiDialogSwallowsTaps()
+    {
+        QFETCH(int, uiId);
+        QFETCH(int, rotation);
+        std::unique_ptr<ScreenRig> cabinet;
+        QQuickItem* page = nullptr;
+        openWifiCabinet(cabinet, uiId, rotation, kWifiByDhcp, page);
+        QVERIFY(page);
+        ScreenRig& rig = *cabinet;
+        tap(rig, child(page, "ssidBox"));
+        QQuickItem* dialog = rig.item("wifiNetworkConfig");
+        QTRY_VERIFY(dialog->isVisible());
+        QQuickItem* box = child(dialog, "wifiDialogBox");
+        QVERIFY(box);
+
+        QList<QPointF> points;
+        for (const char* field : { "ssidField", "passwordField" }) {
+            QQuickItem* label = child(child(dialog, field), "fieldLabel");
+            QVERIFY2(label, field);
+            points << label->mapToScene(QPointF(20, 10));
+        }
+        // Between the fields, along the box's left edge, and under the last row.
+        points << box->mapToScene(QPointF(8, box->height() / 2))
+               << box->mapToScene(QPointF(30, box->height() - 20))
+               << box->mapToScene(QPointF(box->width() - 4, box->height() / 3));
+        // Beside the box.
+        points << box->mapToScene(QPointF(-20, box->height() / 2))
+               << box->mapToScene(QPointF(box->width() / 2, box->height() + 15));
+        for (const QPointF& point : points) {
+            rig.showFrame();
+            QTest::mouseClick(rig.view(), Qt::LeftButton, Qt::NoModifier, point.toPoint());
+            QCoreApplication::processEvents();
+            QVERIFY(dialog->isVisible());
+        }
+        QTest::qWait(100);
+        QVERIFY(!child(settingsPager(rig), "pageChooser")->isVisible());
+        QVERIFY(!page->property("itemModified").toBool());
+        QCOMPARE(child(page, "dhcpBox")->property("checked").toBool(), true);
+        QCOMPARE(child(page, "wifiEnabledBox")->property("checked").toBool(), true);
+        QVERIFY(!rig.visible("alphakb"));
+
+        tap(rig, child(dialog, "dialogCancel"));
+        QTRY_VERIFY(!dialog->isVisible());
+        QVERIFY(!page->property("itemModified").toBool());
+    }
+
+    // Five minutes without a touch close the dialog the page opened, with the keyboard
+    // and what was typed; nothing reaches the store, and the dialog opens again with the
+    // stored name.
+    void inactivityClosesTheWifiDialog()
+    {
+        std::unique_ptr<ScreenRig> cabinet;
+        QQuickItem* page = nullptr;
+        openWifiCabinet(cabinet, kLandscapePrimary, 0, kWifiByDhcp, page);
+        QVERIFY(page);
+        ScreenRig& rig = *cabinet;
+        ConfigurationManager* codes = store(rig);
+        tap(rig, child(page, "ssidBox"));
+        QQuickItem* dialog = rig.item("wifiNetworkConfig");
+        QTRY_VERIFY(dialog->isVisible());
+        QQuickItem* ssidField = child(dialog, "ssidField");
+        QVERIFY(typeIntoField(rig, ssidField, "draft"));
+        tap(rig, child(ssidField, "fieldInput"));
+        QTRY_VERIFY(rig.visible("alphakb"));
+
+        emit rig.hub()->noUserInteraction();
+        QTRY_VERIFY(!dialog->isVisible());
+        QVERIFY(!rig.visible("alphakb"));
+        QVERIFY(!rig.visible("homeScreen"));
+        QVERIFY(!page->property("itemModified").toBool());
+        QCOMPARE(codes->get_wifiSSID(), QString("Kitchen"));
+
+        openSettings(rig);
+        goToSlot(rig, 5);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!page->property("itemModified").toBool());
+        tap(rig, child(page, "ssidBox"));
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(ssidField->property("value").toString(), QString("Kitchen"));
+        tap(rig, child(dialog, "dialogCancel"));
+        QTRY_VERIFY(!dialog->isVisible());
+        QVERIFY(!m_tree.read("/root/config.txt").contains("draft"));
+    }
+
+    // Every item of the portrait page, its dialog and the dialog's list of networks lies
+    // on the 480-pixel-wide glass, in each language.
+    void portraitWifiPageFits()
+    {
+        std::unique_ptr<ScreenRig> cabinet;
+        QQuickItem* page = nullptr;
+        openWifiCabinet(cabinet, kPortraitPrimary, 270,
+                        "wifiSSID=Kitchen\nwifiEnabled=1\nwifiStaticIp=1\n"
+                        "wifiIpAddr=192.168.100.200\nwifiNetmask=255.255.255.0\n"
+                        "wifiGateway=192.168.100.254\n",
+                        page);
+        QVERIFY(page);
+        ScreenRig& rig = *cabinet;
+        auto* translator = rig.view()->rootContext()->contextProperty("tro").value<Translator*>();
+        QVERIFY(translator);
+        QQuickItem* glass = rig.item("mainPanel");
+        const auto sceneRect = [](const QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF glassRect = sceneRect(glass);
+        QCOMPARE(glass->width(), 480.0);
+        // The pager has slid the page into place.
+        QTRY_VERIFY(glassRect.contains(sceneRect(page)));
+
+        std::function<void(QQuickItem*, QStringList&)> outside = [&](QQuickItem* item,
+                                                                      QStringList& faults) {
+            if (!item->isVisible() || item->opacity() < 0.01)
+                return;
+            const QRectF r = sceneRect(item);
+            if (r.width() > 0 && r.height() > 0
+                && !glassRect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r))
+                faults << QStringLiteral("%1 %2 at %3,%4 %5x%6")
+                              .arg(QString::fromLatin1(item->metaObject()->className()),
+                                   item->objectName())
+                              .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            for (QQuickItem* c : item->childItems())
+                outside(c, faults);
+        };
+        for (const char* language : { "eng_USA", "spa", "fra" }) {
+            translator->setLanguageByString(language);
+            QCOMPARE(translator->get_languageIdString(), QString(language));
+            QCoreApplication::processEvents();
+            QStringList faults;
+            outside(page, faults);
+            tap(rig, child(page, "ssidBox"));
+            QTRY_VERIFY(rig.visible("wifiNetworkConfig"));
+            tap(rig, child(rig.item("wifiNetworkConfig"), "wpaBox"));
+            outside(rig.item("wifiNetworkConfig"), faults);
+            // The networks of a scan, over the dialog.
+            store(rig)->set_wifiScanString(QStringLiteral(
+                "[{\"cell\": 1, \"chan\": \"11\", \"freq\": \"2.462\", \"macAddr\": "
+                "\"00:11:22:33:44:55\", \"signalLevel\": \"-52\", \"ssid\": \"%1\"}]")
+                                              .arg(QString(language)));
+            QQuickItem* networks = child(rig.item("wifiNetworkConfig"), "ssidList");
+            QTRY_VERIFY(networks->isVisible());
+            outside(networks, faults);
+            tap(rig, child(networks, "listCancel"));
+            QTRY_VERIFY(!networks->isVisible());
+            tap(rig, child(rig.item("wifiNetworkConfig"), "dialogCancel"));
+            QTRY_VERIFY(!rig.visible("wifiNetworkConfig"));
+            QVERIFY2(faults.isEmpty(), qPrintable(QString(language) + ":\n" + faults.join('\n')));
+        }
+        translator->setLanguageByString("eng_USA");
     }
 
     // Secrets -----------------------------------------------------------------------
