@@ -63,6 +63,8 @@ Item {
         configManager.wifiStaticIp = !dhcp
         configManager.ethEnabled = false
         configManager.wifiEnabled = wifiEnabled
+        // The fields show the addresses as stored, the form the interfaces file gets.
+        copySettings()
         configManager.saveConfigFile()
         configManager.reconfigureNetworkDevices()
         changed = false
@@ -161,6 +163,7 @@ Item {
 
         AddressFields {
             id: ipFields
+            objectName: "wifiIpFields"
             label: qsTr("IP Address")
             address: page.ipAddress
             editable: !page.dhcp

@@ -1,10 +1,12 @@
 #include "atomicfile.h"
+#include "dottedquad.h"
 #include "secretkeys.h"
 #include "sysroot.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +69,42 @@ private slots:
         QFETCH(bool, secret);
         QCOMPARE(SecretKeys::isSecret(key), secret);
         QCOMPARE(SecretKeys::loggable(key, "1234") == "1234", !secret);
+    }
+
+    void dottedQuad_data()
+    {
+        QTest::addColumn<QString>("text");
+        // The plain form; empty for a text that is no address.
+        QTest::addColumn<QString>("canonical");
+        QTest::newRow("plain") << "10.0.0.1" << "10.0.0.1";
+        QTest::newRow("edges") << "0.0.0.0" << "0.0.0.0";
+        QTest::newRow("255") << "255.255.255.255" << "255.255.255.255";
+        QTest::newRow("leading zero is decimal") << "192.168.001.010" << "192.168.1.10";
+        QTest::newRow("no octal digit needed") << "008.009.000.077" << "8.9.0.77";
+        QTest::newRow("256") << "10.0.0.256" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty part") << "10..0.1" << "";
+        QTest::newRow("short form") << "10.1" << "";
+        QTest::newRow("five parts") << "10.0.0.1.2" << "";
+        QTest::newRow("option") << "-f" << "";
+        QTest::newRow("option after address") << "10.0.0.1 -f" << "";
+        QTest::newRow("name") << "gateway.local" << "";
+        QTest::newRow("IPv6") << "fe80::1" << "";
+        QTest::newRow("signed") << "+1.2.3.4" << "";
+        QTest::newRow("hexadecimal") << "0x0a.0.0.1" << "";
+        QTest::newRow("long part") << "0001.2.3.4" << "";
+        QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0661.2.3.4") << "";
+    }
+
+    void dottedQuad()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, canonical);
+        quint32 address = 0;
+        QCOMPARE(DottedQuad::parse(text, &address), !canonical.isEmpty());
+        QCOMPARE(DottedQuad::canonical(text), canonical);
+        if (!canonical.isEmpty())
+            QCOMPARE(address, QHostAddress(canonical).toIPv4Address());
     }
 
     void atomicWriteReplacesWholeFile()

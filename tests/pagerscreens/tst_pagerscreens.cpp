@@ -1007,6 +1007,64 @@ private slots:
         QTRY_VERIFY(!codes->networkToolsBusy());
     }
 
+    void wifiAddressPartIsDecimal_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("010") << "010" << "10";
+        QTest::newRow("008") << "008" << "8";
+    }
+
+    // A part typed with a leading zero means its decimal value: the store, the interfaces
+    // file and the page after the accept all give the same address.
+    void wifiAddressPartIsDecimal()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, held);
+        QVERIFY(m_tree.makeFolders("/etc/network"));
+        QVERIFY(m_tree.write("/root/config.txt",
+                             "wifiSSID=Kitchen\nwifiEnabled=1\nwifiStaticIp=1\n"
+                             "wifiIpAddr=192.168.1.20\nwifiNetmask=255.255.255.0\n"
+                             "wifiGateway=192.168.1.1\n"));
+        ScreenRig rig(kLandscapePrimary, 0);
+        ConfigurationManager* codes = store(rig);
+        openSettings(rig);
+        goToSlot(rig, 5);
+        QQuickItem* page = rig.item("networkingPage");
+        tapLock(rig, settingsPager(rig));
+        typeCode(rig, codes->get_passwdL2());
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+        QQuickItem* fields = child(page, "wifiIpFields");
+        QVERIFY(fields);
+        QList<QQuickItem*> parts;
+        for (QQuickItem* item : fields->childItems()) {
+            if (item->inherits("QQuickTextInput"))
+                parts << item;
+        }
+        QCOMPARE(parts.size(), 4);
+        QQuickItem* last = parts.at(3);
+        QCOMPARE(text(last, "text"), QStringLiteral("20"));
+
+        tap(rig, last);
+        QTRY_VERIFY(last->hasActiveFocus());
+        QTest::keyClick(rig.view(), Qt::Key_End);
+        QTest::keyClick(rig.view(), Qt::Key_Backspace);
+        QTest::keyClick(rig.view(), Qt::Key_Backspace);
+        QTest::keyClicks(rig.view(), typed);
+        QTRY_COMPARE(text(last, "text"), typed);
+        QTRY_VERIFY(page->property("itemModified").toBool());
+        tap(rig, child(child(page, "acceptCancel"), "acceptButton"));
+        QTRY_VERIFY(!page->property("itemModified").toBool());
+
+        const QString address = QStringLiteral("192.168.1.") + held;
+        QCOMPARE(codes->get_wifiIpAddr(), address);
+        QCOMPARE(text(last, "text"), held);
+        QVERIFY(m_tree.read("/root/config.txt").contains("wifiIpAddr=" + address.toUtf8() + '\n'));
+        QTRY_VERIFY(m_tree.read("/etc/network/interfaces")
+                        .contains("address " + address.toUtf8() + " \n"));
+        QTRY_VERIFY(!codes->networkToolsBusy());
+    }
+
     // Secrets -----------------------------------------------------------------------
 
     // Entries on both pagers, right and wrong, a relock and a reset: the codes reach
