@@ -71,6 +71,30 @@ private slots:
         QCOMPARE(SecretKeys::loggable(key, "1234") == "1234", !secret);
     }
 
+    void urlCredentialsLeftOut_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("user and password") << "https://crew:Pa55@updates.example/pkg.tar.gz"
+                                           << "https://updates.example/pkg.tar.gz";
+        QTest::newRow("user only") << "http://crew@10.0.0.1:8080/x" << "http://10.0.0.1:8080/x";
+        QTest::newRow("password with @ and /") << "http://crew:p@ss/w@host/pkg"
+                                                << "http://host/pkg";
+        QTest::newRow("two URLs in a text") << "from ftp://a:b@h1/x to http://c:d@h2/y"
+                                            << "from ftp://h1/x to http://h2/y";
+        QTest::newRow("no user info") << "https://updates.example/pkg" << "https://updates.example/pkg";
+        QTest::newRow("no URL") << "crew@example" << "crew@example";
+    }
+
+    // A value on its way to a log line keeps no URL's user name or password, whatever
+    // the setting's name.
+    void urlCredentialsLeftOut()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, logged);
+        QCOMPARE(SecretKeys::loggable(QStringLiteral("sourceUrl"), value), logged);
+    }
+
     void dottedQuad_data()
     {
         QTest::addColumn<QString>("text");
