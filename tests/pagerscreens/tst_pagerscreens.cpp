@@ -111,6 +111,16 @@ class tst_PagerScreens : public QObject
 
     static void tapLock(ScreenRig& rig, QQuickItem* pager) { tap(rig, child(pager, "pageLock")); }
 
+    // The Wi-Fi Networking page, unlocked with the service code.
+    static void openWifiPage(ScreenRig& rig)
+    {
+        openSettings(rig);
+        goToSlot(rig, 5);
+        tapLock(rig, settingsPager(rig));
+        typeCode(rig, store(rig)->get_passwdL2());
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+    }
+
     // The cloud events of code entries and relocking, as the link would send them.
     static QStringList entryEvents(const QSignalSpy& sent)
     {
@@ -970,12 +980,8 @@ private slots:
                                                  "wifiEnabled=1\nwifiStaticIp=0\n"));
         ScreenRig rig(kLandscapePrimary, 0);
         ConfigurationManager* codes = store(rig);
-        openSettings(rig);
-        goToSlot(rig, 5);
+        openWifiPage(rig);
         QQuickItem* page = rig.item("networkingPage");
-        tapLock(rig, settingsPager(rig));
-        typeCode(rig, codes->get_passwdL2());
-        QTRY_VERIFY(!rig.visible("numericInputPanel"));
         QQuickItem* bar = child(page, "acceptCancel");
         QVERIFY(bar && bar->isVisible());
         QVERIFY(!bar->isEnabled());
@@ -1028,12 +1034,8 @@ private slots:
                              "wifiGateway=192.168.1.1\n"));
         ScreenRig rig(kLandscapePrimary, 0);
         ConfigurationManager* codes = store(rig);
-        openSettings(rig);
-        goToSlot(rig, 5);
+        openWifiPage(rig);
         QQuickItem* page = rig.item("networkingPage");
-        tapLock(rig, settingsPager(rig));
-        typeCode(rig, codes->get_passwdL2());
-        QTRY_VERIFY(!rig.visible("numericInputPanel"));
         QQuickItem* fields = child(page, "wifiIpFields");
         QVERIFY(fields);
         QList<QQuickItem*> parts;
