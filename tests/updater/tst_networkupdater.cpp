@@ -540,6 +540,11 @@ private slots:
         QObject hub;
         hub.setObjectName(QStringLiteral("cabinetManager"));
         m_updater->setParent(&hub);
+        // The test owns the updater; the hub only lends it a place for the lookup.
+        struct Lent {
+            QObject* object;
+            ~Lent() { object->setParent(nullptr); }
+        } lent{ m_updater.data() };
         m_updater->setObjectName(QStringLiteral("numgr"));
         auto* adaptor = new JexDbusAdapter(qobject_cast<QApplication*>(qApp), &hub);
         adaptor->setReachableObjects({ &hub, m_updater.data() });
@@ -552,7 +557,6 @@ private slots:
         QCOMPARE(m_updater->property(qPrintable(property)), before);
 
         m_updater->downloadFile();
-        m_updater->setParent(nullptr);
         expectHandOff("pkg.tar.gz", "the signed package");
         QCOMPARE(m_updater->get_sourceUrl(), m_plain.url("http", "/pkg.tar.gz"));
         QCOMPARE(m_updater->get_destPath(), QStringLiteral("/root/networkUpdates/"));
