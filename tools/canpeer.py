@@ -312,7 +312,8 @@ def _listen(peer, args):
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--can", help="udp:<group>:<port>")
+    parser.add_argument("--can", help="udp:<group>:<port>, the program's JEX_CAN; a group any "
+                        "local account can join and speak on as a controller: off the board only")
     parser.add_argument("--group", default="239.255.74.1")
     parser.add_argument("--port", type=int, default=47100)
     parser.add_argument("--gap-ms", type=float, default=0.0, help="pause between frames")

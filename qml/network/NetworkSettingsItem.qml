@@ -94,6 +94,8 @@ Item {
         configManager.wifiStaticIp = !dhcp
         configManager.ethEnabled = false
         configManager.wifiEnabled = wifiEnabled
+        // The fields show the addresses as stored, the form the interfaces file gets.
+        copySettings()
         configManager.saveConfigFile()
         configManager.reconfigureNetworkDevices()
         changed = false

@@ -20,7 +20,8 @@ const char* const kKeptFiles[] = {
     "trayBarInfo.txt",   "serialModelNums.txt", "ntpServerInfo.txt",  "pluggedInMinutes.txt",
     "iotConfig",         "iotConfig_kivo",      "convert_to_kivo.txt", "newSerialInfo.txt",
     "newModelInfo.txt",  "SavedHash.dat",       "SavedHash2.dat",     "SavedHash2.bak",
-    "previousUID.dat",   "updateSettings.txt",  "jexlfb",             "jexlfb.bak",
+    "previousUID.dat",   "previousUID.bak",     "updateSettings.txt", "jexlfb",
+    "jexlfb.bak",
 };
 
 #if defined(__x86_64__)
@@ -119,6 +120,11 @@ bool ApplicationImage::makeExecutable(const QString& path, QString* why)
     struct stat st;
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         *why = QStringLiteral("not a regular file");
+        return false;
+    }
+    // A second name could be one of our own files, whose name alone was checked.
+    if (st.st_nlink != 1) {
+        *why = QStringLiteral("the file has more than one name");
         return false;
     }
     QByteArray header(int(sizeof(Elf64_Ehdr)), '\0');

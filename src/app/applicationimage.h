@@ -14,10 +14,10 @@ public:
     // their moved-aside copies ("_1", "_invalid") or staging files.
     static bool acceptableName(const QString& name);
 
-    // Opens `path` without following a link; when it is a regular file whose ELF header
-    // names an executable of this machine's class, byte order and architecture, gives it
-    // mode 0755 through the open descriptor and returns true. Otherwise nothing changes
-    // and `why` says what was refused.
+    // Opens `path` without following a link; when it is a regular file of one name (no
+    // hard link to it elsewhere) whose ELF header names an executable of this machine's
+    // class, byte order and architecture, gives it mode 0755 through the open descriptor
+    // and returns true. Otherwise nothing changes and `why` says what was refused.
     static bool makeExecutable(const QString& path, QString* why);
 
     // The ELF header test alone, on the first bytes of a file.

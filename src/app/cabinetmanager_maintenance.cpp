@@ -68,11 +68,6 @@ bool entryExists(const QString& path)
     return entryMode(path) != 0;
 }
 
-bool isRegularFile(const QString& path)
-{
-    return S_ISREG(entryMode(path));
-}
-
 // Removes the stick's file of that name first, as the copy will not overwrite one.
 // `durable`: the copy is fsynced and renamed into place, for a source deleted afterwards.
 bool copyToStick(const QString& source, const QString& name, bool durable = false)
@@ -128,11 +123,9 @@ bool activateApplication(const QString& newAppName)
         qWarning() << "Refusing to install app file" << newAppName;
         return false;
     }
+    // The no-follow open is the one check of what the name is: a check before it could
+    // be answered by another file than the one opened.
     const QString appFile = rootPath(newAppName);
-    if (!isRegularFile(appFile)) {
-        qWarning() << "No app file to install:" << newAppName;
-        return false;
-    }
     QString why;
     if (!ApplicationImage::makeExecutable(appFile, &why)) {
         qWarning() << "Refusing to install app file" << newAppName << ":" << why;

@@ -2,6 +2,7 @@
 
 #include "applicationversion.h"
 #include "atomicfile.h"
+#include "dottedquad.h"
 #include "filebatch.h"
 #include "canbus/canbusmanager.h"
 #include "canbus/cansendrequest.h"
@@ -11,7 +12,6 @@
 #include "secretkeys.h"
 #include "sysroot.h"
 #include "textlimit.h"
-#include "wifilinkparser.h"
 #include "z5machinebuilder.h"
 
 #include <QColor>
@@ -308,16 +308,23 @@ QAbstractItemModel* ConfigurationManager::timeZonesModel() const
 
 // The interfaces file takes these values as they are, and the system's network tools hand
 // its lines to a shell: an IPv6 text with a scope, or anything else that Qt would parse,
-// stays out.
+// stays out. Qt and the tools read a leading zero as octal, so the address is read here
+// once, decimal, and held and written in its plain form.
 bool ConfigurationManager::storeAddress(const char* key, QHostAddress& held, const QString& text)
 {
-    if (held.toString() == text)
+    quint32 address = 0;
+    const bool valid = DottedQuad::parse(text, &address);
+    if (valid && held == QHostAddress(address))
         return false;
-    if (text.isEmpty() || !WifiLinkParser::isIpv4Address(text) || !held.setAddress(text)) {
-        if (!text.isEmpty())
-            qWarning() << "Network setting" << key << "refused: not a dotted IPv4 address";
-        held.clear();
+    if (valid) {
+        held.setAddress(address);
+        return true;
     }
+    if (held.isNull() && text.isEmpty())
+        return false;
+    if (!text.isEmpty())
+        qWarning() << "Network setting" << key << "refused: not a dotted IPv4 address";
+    held.clear();
     return true;
 }
 

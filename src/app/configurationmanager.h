@@ -22,9 +22,10 @@ class RoleItemModel;
 class ToolChain;
 
 // An IPv4 setting held as an address but read and written as dotted text: the writer
-// compares texts, takes the new one when it is dotted-quad IPv4 (any other text is logged
-// and leaves no address, so it never reaches the interfaces file) and emits the text it
-// was handed. Every source (screens, bus, cloud, config.txt) comes through here.
+// takes the new one when it is dotted-quad IPv4, each part decimal (any other text is
+// logged and leaves no address, so it never reaches the interfaces file) and emits the
+// address as it is now held. Every source (screens, bus, cloud, config.txt) comes
+// through here.
 #define CONFIG_ADDRESS_PROPERTY(name)                                            \
     Q_PROPERTY(QString name READ get_##name WRITE set_##name NOTIFY name##Changed) \
   protected:                                                                     \
@@ -34,7 +35,7 @@ class ToolChain;
     void set_##name(QString value)                                               \
     {                                                                            \
         if (storeAddress(#name, m_##name, value))                                \
-            emit name##Changed(value);                                           \
+            emit name##Changed(get_##name());                                    \
     }                                                                            \
   Q_SIGNALS:                                                                     \
     void name##Changed(QString value);                                           \

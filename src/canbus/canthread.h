@@ -14,7 +14,9 @@ class QByteArray;
 //
 // The transport is chosen once from JEX_CAN: unset or empty, the SocketCAN interface
 // "can0"; "udp:<group>:<port>", frames as datagrams on a loopback multicast group (two
-// controllers side by side on one machine); anything else, no CAN traffic at all.
+// controllers side by side on one machine); anything else, no CAN traffic at all. The
+// group takes frames from any process of any local account, which can then speak as the
+// other controller: it is for development and tests off the board, never for a cabinet.
 class CanThread : public QThread
 {
     Q_OBJECT

@@ -255,10 +255,11 @@ void MasterIoManager::takePanFromOtherCabinet(Analysis& a, int bin, quint64 cur,
     rec->setHoldStatus(other->getHoldStatus());
     rec->setHoldExpired(other->getHoldStatus() == NfcTagItem2::kHoldExpired);
     // Another cabinet's list is taken on trust only so far: no longer than this bin's
-    // product would hold it from now.
-    const qint64 fullHold =
-        JsonNumber::added(a.now, qint64(a.hub->getProductHoldTime(product)) * 1000);
-    rec->setExpTime(qMin(other->getExpTime(), fullHold));
+    // product would hold it from now, nor expired longer ago than that hold (later clock
+    // steps move the end, which must stay far from the range's ends).
+    const qint64 holdMs = qint64(a.hub->getProductHoldTime(product)) * 1000;
+    rec->setExpTime(qBound(JsonNumber::subtracted(a.now, holdMs), other->getExpTime(),
+                           JsonNumber::added(a.now, holdMs)));
     rec->setActivationTimeStamp(a.now);
     rec->setCrc32(other->getCrc32());
     rec->setBatchId(other->getBatchId());

@@ -1,6 +1,7 @@
 #include "jexnetwork.h"
 
 #include "configurationmanager.h"
+#include "dottedquad.h"
 #include "holdclock.h"
 #include "menu/roleitemmodel.h"
 #include "ratelimitedreport.h"
@@ -546,6 +547,7 @@ QString JEXnetwork::get_wifiGateway() const
 
 void JEXnetwork::set_wifiGateway(QString value)
 {
-    m_wifiGateway = QHostAddress(value);
+    quint32 address = 0;
+    m_wifiGateway = DottedQuad::parse(value, &address) ? QHostAddress(address) : QHostAddress();
     emit wifiGatewayChanged(get_wifiGateway());
 }

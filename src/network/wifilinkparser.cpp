@@ -95,21 +95,3 @@ double WifiLinkParser::signalLevelFromDecibel(double decibel)
         return 0;
     return (decibel + 100) * 2;
 }
-
-bool WifiLinkParser::isIpv4Address(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    for (const QString& part : parts) {
-        if (part.isEmpty() || part.size() > 3)
-            return false;
-        for (const QChar c : part) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return false;
-        }
-        if (part.toInt() > 255)
-            return false;
-    }
-    return true;
-}

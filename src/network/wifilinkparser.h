@@ -40,9 +40,6 @@ public:
     // A level in dBm on the 0..100 scale of the screens.
     static double signalLevelFromDecibel(double decibel);
 
-    // Four dotted decimal numbers 0..255, nothing else (no names, no short forms).
-    static bool isIpv4Address(const QString& text);
-
 private:
     static void parseLinkQuality(const QString& text, WifiAssociation& result);
     static void parseSignalLevel(const QString& text, WifiAssociation& result);

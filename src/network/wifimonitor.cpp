@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "configurationmanager.h"
+#include "dottedquad.h"
 #include "jexnetwork.h"
 #include "sysroot.h"
 #include "z5machinebuilder.h"
@@ -155,10 +156,12 @@ void WifiMonitor::wifiIpCheck()
 
 // The gateway goes to ping as one argument of its own, and only when it is an IPv4
 // address: anything else could be taken for an option, and an empty one would ping
-// nothing and still count as reached.
+// nothing and still count as reached. Ping reads a leading zero as octal: it gets the
+// plain form.
 void WifiMonitor::pingWifiGw()
 {
-    if (!WifiLinkParser::isIpv4Address(m_wifiGateway)) {
+    const QString gateway = DottedQuad::canonical(m_wifiGateway);
+    if (gateway.isEmpty()) {
         if (!m_gatewayMissingLogged)
             qDebug() << "No Wi-Fi gateway address to ping; the gateway check waits for one";
         m_gatewayMissingLogged = true;
@@ -168,7 +171,7 @@ void WifiMonitor::pingWifiGw()
     }
     m_gatewayMissingLogged = false;
     startTool(m_pingProcess, QStringLiteral("/usr/bin/ping"),
-              { QStringLiteral("-c8"), QStringLiteral("-w4"), m_wifiGateway });
+              { QStringLiteral("-c8"), QStringLiteral("-w4"), gateway });
 }
 
 void WifiMonitor::processWrapUp_wpaConnectionCheck(int /*exitCode*/,

@@ -1,6 +1,7 @@
 #include "networkupdater.h"
 
 #include "packagesignature.h"
+#include "secretkeys.h"
 #include "sysroot.h"
 #include "updatesettings.h"
 
@@ -73,6 +74,8 @@ QString NetworkUpdater::get_updateSourceUrl() const
 
 void NetworkUpdater::downloadFile()
 {
+    if (m_fetch == Fetch::None)
+        takeSourceFromSettings();
     const QUrl source(m_sourceUrl);
     if (m_fetch != Fetch::None) {
         qDebug().noquote() << QStringLiteral("Download of %1 refused: a download is running.")
@@ -106,13 +109,25 @@ void NetworkUpdater::downloadFile()
     qDebug().noquote() << QStringLiteral("Downloading %1.").arg(packagePath());
 
     m_url = source;
-    m_url.setUserName(m_userName.isEmpty() ? QString() : m_userName, QUrl::DecodedMode);
-    m_url.setPassword(m_userPassword.isEmpty() ? QString() : m_userPassword, QUrl::DecodedMode);
+    // Credentials given apart replace those the configured URL may carry.
+    if (!m_userName.isEmpty())
+        m_url.setUserName(m_userName, QUrl::DecodedMode);
+    if (!m_userPassword.isEmpty())
+        m_url.setPassword(m_userPassword, QUrl::DecodedMode);
     m_packageUrl = m_url;
     m_fetch = Fetch::Package;
     m_redirects = 0;
     m_packageBytes = 0;
     startRequest(m_url);
+}
+
+void NetworkUpdater::takeSourceFromSettings()
+{
+    const QString source = UpdateSettings::read().sourceUrl;
+    if (source == m_sourceUrl)
+        return;
+    m_sourceUrl = source;
+    emit sourceUrlChanged(m_sourceUrl);
 }
 
 // Only the updater's own download steps issue requests: the file they go to and the
@@ -366,9 +381,7 @@ QString NetworkUpdater::temporaryPath() const
 // that still holds the password is withheld whole.
 QString NetworkUpdater::loggable(QString text) const
 {
-    static const QRegularExpression userInfo(
-        QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/?#\\s]*@"));
-    text.replace(userInfo, QStringLiteral("\\1"));
+    text = SecretKeys::withoutUserInfo(text);
     QStringList forms = { m_userPassword,
                           QString::fromLatin1(QUrl::toPercentEncoding(m_userPassword)) };
     for (const QUrl& url : { m_url, m_packageUrl }) {

@@ -22,12 +22,16 @@ class QNetworkReply;
 // public key that the root-only update settings name (UpdateSettings), hands it to the
 // installer script. The package is written under a hidden temporary name and gets its own
 // name only after the check; a package past the size bound is aborted and deleted.
+// Where a download comes from is the source those settings name, where it goes the fixed
+// folder: both properties can be read, and written by nobody (neither the screens nor
+// the bus's property writer).
 // Driven from QML only; the machine has no states and is never started.
 class NetworkUpdater : public Z5StateMachine
 {
     Q_OBJECT
-    Z5_PROPERTY(QString, sourceUrl)
-    Z5_PROPERTY(QString, destPath)
+    // The source of the running or last download.
+    Z5_READONLY_PROPERTY(QString, sourceUrl)
+    Z5_READONLY_PROPERTY(QString, destPath)
     Z5_PROPERTY(QString, userName)
     Z5_PROPERTY(QString, userPassword)
     Z5_PROPERTY(int, fileTotalBytes)
@@ -62,6 +66,7 @@ private:
     // What the running request fetches.
     enum class Fetch { None, Package, Signature };
 
+    void takeSourceFromSettings();
     static QString packageFileName(const QUrl& url);
     static bool isWebUrl(const QUrl& url);
     QString folderPath() const;

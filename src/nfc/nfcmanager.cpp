@@ -263,12 +263,14 @@ void NFCmanager::clearAllSeenInCabinet()
         record->setSeenInCabinet(false);
 }
 
+// A clock step moves every end with it; an end from a file or another cabinet may lie
+// anywhere in 64 bits, so the sum is held at the range's ends.
 void NFCmanager::adjustTagExpirations(qint64 offsetMs)
 {
     if (offsetMs == 0)
         return;
     for (NfcTagItem2* record : qAsConst(ownedTags))
-        record->setExpTime(record->getExpTime() + offsetMs);
+        record->setExpTime(JsonNumber::added(record->getExpTime(), offsetMs));
 }
 
 void NFCmanager::setAllTagExpirationsToInvalid()

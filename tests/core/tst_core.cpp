@@ -1,4 +1,5 @@
 #include "atomicfile.h"
+#include "dottedquad.h"
 #include "filebatchjournal.h"
 #include "secretkeys.h"
 #include "sysroot.h"
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,6 +70,66 @@ private slots:
         QFETCH(bool, secret);
         QCOMPARE(SecretKeys::isSecret(key), secret);
         QCOMPARE(SecretKeys::loggable(key, "1234") == "1234", !secret);
+    }
+
+    void urlCredentialsLeftOut_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("user and password") << "https://crew:Pa55@updates.example/pkg.tar.gz"
+                                           << "https://updates.example/pkg.tar.gz";
+        QTest::newRow("user only") << "http://crew@10.0.0.1:8080/x" << "http://10.0.0.1:8080/x";
+        QTest::newRow("password with @ and /") << "http://crew:p@ss/w@host/pkg"
+                                                << "http://host/pkg";
+        QTest::newRow("two URLs in a text") << "from ftp://a:b@h1/x to http://c:d@h2/y"
+                                            << "from ftp://h1/x to http://h2/y";
+        QTest::newRow("no user info") << "https://updates.example/pkg" << "https://updates.example/pkg";
+        QTest::newRow("no URL") << "crew@example" << "crew@example";
+    }
+
+    // A value on its way to a log line keeps no URL's user name or password, whatever
+    // the setting's name.
+    void urlCredentialsLeftOut()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, logged);
+        QCOMPARE(SecretKeys::loggable(QStringLiteral("sourceUrl"), value), logged);
+    }
+
+    void dottedQuad_data()
+    {
+        QTest::addColumn<QString>("text");
+        // The plain form; empty for a text that is no address.
+        QTest::addColumn<QString>("canonical");
+        QTest::newRow("plain") << "10.0.0.1" << "10.0.0.1";
+        QTest::newRow("edges") << "0.0.0.0" << "0.0.0.0";
+        QTest::newRow("255") << "255.255.255.255" << "255.255.255.255";
+        QTest::newRow("leading zero is decimal") << "192.168.001.010" << "192.168.1.10";
+        QTest::newRow("no octal digit needed") << "008.009.000.077" << "8.9.0.77";
+        QTest::newRow("256") << "10.0.0.256" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty part") << "10..0.1" << "";
+        QTest::newRow("short form") << "10.1" << "";
+        QTest::newRow("five parts") << "10.0.0.1.2" << "";
+        QTest::newRow("option") << "-f" << "";
+        QTest::newRow("option after address") << "10.0.0.1 -f" << "";
+        QTest::newRow("name") << "gateway.local" << "";
+        QTest::newRow("IPv6") << "fe80::1" << "";
+        QTest::newRow("signed") << "+1.2.3.4" << "";
+        QTest::newRow("hexadecimal") << "0x0a.0.0.1" << "";
+        QTest::newRow("long part") << "0001.2.3.4" << "";
+        QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0661.2.3.4") << "";
+    }
+
+    void dottedQuad()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, canonical);
+        quint32 address = 0;
+        QCOMPARE(DottedQuad::parse(text, &address), !canonical.isEmpty());
+        QCOMPARE(DottedQuad::canonical(text), canonical);
+        if (!canonical.isEmpty())
+            QCOMPARE(address, QHostAddress(canonical).toIPv4Address());
     }
 
     void atomicWriteReplacesWholeFile()

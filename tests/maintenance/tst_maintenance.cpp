@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <elf.h>
 #include <memory>
 #include <sys/stat.h>
@@ -583,39 +585,57 @@ private slots:
         QCOMPARE(singlesSince(before), QStringList{ "1/1701" });
     }
 
+    // `linkedTo`, when not empty: the row's name is made a second name (a hard link) of
+    // this file of /root, which gets the content when the row has one. `why`, when not
+    // empty: what the refusal says.
+    static void refusedRow(const char* tag, const QString& name, const QByteArray& content = {},
+                           const QString& linkedTo = {}, const QString& why = {})
+    {
+        QTest::newRow(tag) << name << content << linkedTo << why;
+    }
+
     void installRefused_data()
     {
         QTest::addColumn<QString>("name");
         // When not empty: the file the row names, made for it (owner read and write only).
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("out of /root") << "../x" << QByteArray();
-        QTest::newRow("the link itself") << "jexlfb" << QByteArray();
-        QTest::newRow("the backup link") << "jexlfb.bak" << QByteArray();
-        QTest::newRow("a symbolic link") << "link" << QByteArray();
-        QTest::newRow("a folder") << "folder" << QByteArray();
-        QTest::newRow("a fifo") << "fifo" << QByteArray();
-        QTest::newRow("missing") << "app9" << QByteArray();
-        QTest::newRow("sub folder") << "folder/app1" << QByteArray();
-        QTest::newRow("dot") << "." << QByteArray();
-        QTest::newRow("dot dot") << ".." << QByteArray();
-        QTest::newRow("empty") << "" << QByteArray();
-        QTest::newRow("nul inside") << QStringLiteral("app1") + QChar(0) + QStringLiteral("x")
-                                    << QByteArray();
+        QTest::addColumn<QString>("linkedTo");
+        QTest::addColumn<QString>("why");
+        refusedRow("out of /root", "../x");
+        refusedRow("the link itself", "jexlfb");
+        refusedRow("the backup link", "jexlfb.bak");
+        // A plain name, so only the open that follows no link can refuse it.
+        refusedRow("a symbolic link", "link", {}, {}, QString::fromLocal8Bit(::strerror(ELOOP)));
+        refusedRow("a folder", "folder");
+        refusedRow("a fifo", "fifo");
+        refusedRow("missing", "app9");
+        refusedRow("sub folder", "folder/app1");
+        refusedRow("dot", ".");
+        refusedRow("dot dot", "..");
+        refusedRow("empty", "");
+        refusedRow("nul inside", QStringLiteral("app1") + QChar(0) + QStringLiteral("x"));
         // The peer writes the menu and settings files with any bytes it likes.
-        QTest::newRow("settings file") << "config.txt" << appImage("settings");
-        QTest::newRow("products file") << "productsList.txt" << appImage("products");
-        QTest::newRow("day-part file") << "morningDayPart.txt" << appImage("breakfast");
-        QTest::newRow("holding records") << "trayBarInfo.txt" << appImage("records");
-        QTest::newRow("a moved-aside copy") << "config.txt_1" << appImage("copy");
-        QTest::newRow("an invalid transfer") << "productsList.txt_invalid" << appImage("bad");
-        QTest::newRow("a shell script") << "script" << QByteArray("#!/bin/sh\ntouch /tmp/x\n");
-        QTest::newRow("a text file") << "notes" << QByteArray("version 3");
-        QTest::newRow("header cut short") << "short" << appImage("").left(20);
-        QTest::newRow("no ELF magic") << "nomagic" << alteredImage(1, 'X');
-        QTest::newRow("unknown class") << "class3" << alteredImage(EI_CLASS, 3);
-        QTest::newRow("other byte order") << "bigendian" << alteredImage(EI_DATA, ELFDATA2MSB);
-        QTest::newRow("another machine") << "sparc" << alteredImage(18, EM_SPARC);
-        QTest::newRow("an object file") << "object" << alteredImage(16, ET_REL);
+        refusedRow("settings file", "config.txt", appImage("settings"));
+        refusedRow("products file", "productsList.txt", appImage("products"));
+        refusedRow("day-part file", "morningDayPart.txt", appImage("breakfast"));
+        refusedRow("holding records", "trayBarInfo.txt", appImage("records"));
+        refusedRow("a moved-aside copy", "config.txt_1", appImage("copy"));
+        refusedRow("an invalid transfer", "productsList.txt_invalid", appImage("bad"));
+        refusedRow("the pan ids' staging copy", "previousUID.bak", appImage("uids"));
+        // ... and under a name of its own, through a second name for the same file.
+        refusedRow("a second name for the settings file", "settings", appImage("settings"),
+                   "config.txt", "more than one name");
+        refusedRow("a second name for the identity file", "identity", appImage("identity"),
+                   "serialModelNums.txt", "more than one name");
+        refusedRow("a second name for an app file", "app1again", {}, "app1", "more than one name");
+        refusedRow("a shell script", "script", "#!/bin/sh\ntouch /tmp/x\n");
+        refusedRow("a text file", "notes", "version 3");
+        refusedRow("header cut short", "short", appImage("").left(20));
+        refusedRow("no ELF magic", "nomagic", alteredImage(1, 'X'));
+        refusedRow("unknown class", "class3", alteredImage(EI_CLASS, 3));
+        refusedRow("other byte order", "bigendian", alteredImage(EI_DATA, ELFDATA2MSB));
+        refusedRow("another machine", "sparc", alteredImage(18, EM_SPARC));
+        refusedRow("an object file", "object", alteredImage(16, ET_REL));
     }
 
     // Nothing the name points at changes, the link stays, the peer hears "failed", the
@@ -624,6 +644,8 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
+        QFETCH(QString, linkedTo);
+        QFETCH(QString, why);
         QVERIFY(resetApps());
         QVERIFY(m_tree.write("/x", "outside"));
         QVERIFY(QFile::setPermissions(m_tree.filePath("/x"), QFile::ReadOwner));
@@ -633,12 +655,20 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(root("fifo")).constData(), 0600), 0);
         QStringList watched = { "app0", "app1", "link", "folder", "fifo", "../x" };
         const QString own = root(name);
+        // The file the row's content goes into: its own, or the one it is a second name of.
+        const QString filled = linkedTo.isEmpty() ? name : linkedTo;
         QByteArray previous;
         if (!content.isEmpty()) {
-            if (QFileInfo::exists(own))
-                previous = m_tree.read("/root/" + name);
-            QVERIFY(m_tree.write("/root/" + name, content));
-            QVERIFY(QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner));
+            if (QFileInfo::exists(root(filled)))
+                previous = m_tree.read("/root/" + filled);
+            QVERIFY(m_tree.write("/root/" + filled, content));
+            QVERIFY(QFile::setPermissions(root(filled), QFile::ReadOwner | QFile::WriteOwner));
+            watched << filled;
+        }
+        if (!linkedTo.isEmpty()) {
+            QCOMPARE(::link(QFile::encodeName(root(linkedTo)).constData(),
+                            QFile::encodeName(own).constData()),
+                     0);
             watched << name;
         }
         const QString snapshot = describeEntries(root(), appEntries(watched))
@@ -659,12 +689,16 @@ private slots:
                  snapshot);
         QCOMPARE(singlesSince(before), QStringList{ "1/1700" });
         QVERIFY(logged("Refusing to install app file") || logged("No app file to install"));
+        if (!why.isEmpty())
+            QVERIFY2(logged(why), qPrintable(s_log.join('\n')));
         QTRY_VERIFY(syncCount() > syncs);
         QFile::remove(m_tree.filePath("/x"));
-        if (!content.isEmpty()) {
+        if (!linkedTo.isEmpty())
             QFile::remove(own);
+        if (!content.isEmpty()) {
+            QFile::remove(root(filled));
             if (!previous.isEmpty())
-                QVERIFY(m_tree.write("/root/" + name, previous));
+                QVERIFY(m_tree.write("/root/" + filled, previous));
         }
     }
 

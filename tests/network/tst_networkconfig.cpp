@@ -295,8 +295,9 @@ private slots:
         m_store->set_wifiStaticIp(wifiStatic);
         QSignalSpy addressChanged(m_store, &ConfigurationManager::wifiIpAddrChanged);
         m_store->set_wifiIpAddr(wifiAddress);
+        // The signal tells the address as held: none for a text that is none.
         if (!wifiAddress.isEmpty())
-            QCOMPARE(addressChanged.value(0).value(0).toString(), wifiAddress);
+            QCOMPARE(addressChanged.value(0).value(0).toString(), m_store->get_wifiIpAddr());
         m_store->set_wifiNetmask("255.255.0.0");
         m_store->set_wifiGateway("192.168.1.1");
         QVERIFY(m_board->write("/etc/network/interfaces", "previous\n"));
@@ -326,6 +327,7 @@ private slots:
             { "hexadecimal octet", "0x0a.0.0.7" },
             { "three parts", "10.0.7" },
             { "trailing blank", "10.0.0.7 " },
+            { "leading zeros past three digits", "0010.0.0.7" },
         };
         for (const QString& key : keys) {
             for (const auto& text : texts) {
@@ -371,6 +373,68 @@ private slots:
         QVERIFY2(written.contains("iface wlan0 inet static"), written.constData());
         QVERIFY2(!written.contains(text.trimmed().toUtf8()), written.constData());
         QVERIFY2(!written.contains("10.0.0.9"), written.constData());
+    }
+
+    void addressPartsAreDecimal_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("held");
+        const QList<QPair<QString, QString>> texts = {
+            { "192.168.001.010", "192.168.1.10" },
+            { "010.255.255.000", "10.255.255.0" },
+            { "008.009.010.099", "8.9.10.99" },
+        };
+        for (const QString key : { "ipAddress", "netmask", "gateway", "wifiIpAddr",
+                                   "wifiNetmask", "wifiGateway" }) {
+            for (const auto& text : texts) {
+                // "property": the bus and the screens set the property by its name;
+                // "config.txt": the settings file as loaded, or as the other controller
+                // sends it.
+                for (const QString source : { "property", "config.txt" }) {
+                    QTest::addRow("%s, %s, %s", qPrintable(key), qPrintable(text.first),
+                                  qPrintable(source))
+                        << key << text.first << source << text.second;
+                }
+            }
+        }
+    }
+
+    // An address part with a leading zero means its decimal value, never an octal one, in
+    // the store, in what it tells and in the interfaces file.
+    void addressPartsAreDecimal()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QFETCH(QString, source);
+        QFETCH(QString, held);
+        m_store->set_ethEnabled(true);
+        m_store->set_staticIPEnabled(true);
+        m_store->set_wifiEnabled(true);
+        m_store->set_wifiStaticIp(true);
+        const QByteArray name = key.toLatin1();
+        const int notify = m_store->metaObject()
+                               ->property(m_store->metaObject()->indexOfProperty(name))
+                               .notifySignalIndex();
+        QSignalSpy told(m_store, m_store->metaObject()->method(notify));
+
+        if (source == "config.txt") {
+            QVERIFY(m_board->write("/root/config.txt", name + '=' + text.toUtf8() + '\n'));
+            m_store->readConfigFile();
+        } else {
+            QVERIFY(m_store->setProperty(name, text));
+        }
+
+        QCOMPARE(m_store->property(name).toString(), held);
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.at(0).at(0).toString(), held);
+        m_store->reconfigureNetworkDevices();
+        waitForTools();
+        const QByteArray written = m_board->read("/etc/network/interfaces");
+        QVERIFY2(written.contains(' ' + held.toUtf8() + ' '), written.constData());
+        m_store->saveConfigFile();
+        QVERIFY(m_board->read("/root/config.txt").contains(name + '=' + held.toUtf8() + '\n'));
     }
 
     // The apply keeps its order; the event loop runs on while a tool takes its time, and

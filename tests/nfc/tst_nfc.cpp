@@ -29,6 +29,7 @@
 
 #include <sys/stat.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -300,6 +301,14 @@ private slots:
         QCOMPARE(m_nfc->viewTagInfo2(1)->getExpTime(), qint64(5000));
         m_nfc->adjustTagExpirations(-2000);
         QCOMPARE(m_nfc->viewTagInfo2(1)->getExpTime(), qint64(3000));
+        // A clock step past the range's ends holds the end there.
+        own(2, 0, 0)->setExpTime(std::numeric_limits<qint64>::min() + 1000);
+        m_nfc->adjustTagExpirations(-2000);
+        QCOMPARE(m_nfc->viewTagInfo2(2)->getExpTime(), std::numeric_limits<qint64>::min());
+        QCOMPARE(m_nfc->viewTagInfo2(1)->getExpTime(), qint64(1000));
+        m_nfc->adjustTagExpirations(std::numeric_limits<qint64>::max());
+        m_nfc->adjustTagExpirations(std::numeric_limits<qint64>::max());
+        QCOMPARE(m_nfc->viewTagInfo2(1)->getExpTime(), std::numeric_limits<qint64>::max());
     }
 
     void othersLists()

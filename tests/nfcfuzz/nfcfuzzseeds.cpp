@@ -40,6 +40,14 @@ int main(int argc, char** argv)
     late.setActivationTimeStamp(LLONG_MIN + 1);
     late.setExpTime(LLONG_MIN);
     const QList<const NfcTagItem2*> extremes{ &early, &late };
+    // A hold still running in the sender's cabinet, of a pan that fits a bin by its code,
+    // whose end lies at the start of time: taken over, then moved by clock steps.
+    NfcTagItem2 running = b;
+    running.setUid(0x10000009ABCULL);
+    running.setHoldStatus(0);
+    running.setCrc32(0x1234);
+    running.setExpTime(LLONG_MIN);
+    const QList<const NfcTagItem2*> endless{ &running };
     quint64 bins[PanTable::binCount] = { 0x650000001234ULL };
     const QString datagrams = QString::fromLocal8Bit(argv[1]);
     const QString tables = QString::fromLocal8Bit(argv[2]);
@@ -51,6 +59,9 @@ int main(int argc, char** argv)
                      HoldingListDatagram::encode("00:11:22:33:44:66", 7, LLONG_MAX, records))
         && writeSeed(datagrams, "sent at the start of time",
                      HoldingListDatagram::encode("00:11:22:33:44:77", 8, LLONG_MIN, extremes))
+        && writeSeed(datagrams, "a running hold that ended at the start of time",
+                     HoldingListDatagram::encode("00:11:22:33:44:88", 9, 1700000000000,
+                                                 endless))
         && writeSeed(tables, "two", PanTable::encode(records, bins))
         && writeSeed(tables, "empty", PanTable::encode({}, bins));
     return ok ? 0 : 1;

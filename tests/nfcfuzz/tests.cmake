@@ -8,21 +8,24 @@ if(JEX_FUZZ_CLANGXX)
              COMMAND nfcfuzzseeds ${nfc_seed_root}/holdinglist ${nfc_seed_root}/pantable)
     set_tests_properties(nfcfuzzseeds PROPERTIES FIXTURES_SETUP nfcfuzzseeds)
 
-    # The holding list goes through the pan registry's whole receive path: the registry's
-    # own source is compiled by clang, the rest comes from the gcc-built library (see
-    # tests/panfuzz/tests.cmake on why that links), starting no board programs.
+    # The holding list goes through the pan registry's whole receive path and the IO-board
+    # manager's take-over: their sources are compiled by clang, the rest comes from the
+    # gcc-built library (see tests/panfuzz/tests.cmake on why that links), starting no
+    # board programs.
     set(src ${PROJECT_SOURCE_DIR}/src)
     jex_add_fuzzer(holdinglist
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_holdinglist.cpp
                 ${PROJECT_SOURCE_DIR}/tests/panfuzz/fuzz_sysroot.cpp
                 ${src}/nfc/holdinglistdatagram.cpp ${src}/nfc/nfcmanager.cpp
                 ${src}/nfc/nfctagitem2.cpp ${src}/core/jsonnumber.cpp
-        INCLUDES ${src} ${JEX_SOURCE_DIRS}
+                ${src}/fieldbus/masteriomanager_pans.cpp ${src}/fieldbus/masteriomanager_nfc.cpp
+        INCLUDES ${PROJECT_SOURCE_DIR}/tests/pantracking ${src} ${JEX_SOURCE_DIRS}
         QT Qt5::Gui Qt5::Widgets Qt5::Qml Qt5::QmlModels Qt5::Quick Qt5::QuickWidgets
            Qt5::Network Qt5::DBus Qt5::SerialPort
         LIBS jexlib jexresources
         DEPENDS ${src}/nfc/nfcmanager.h ${src}/nfc/holdinglistdatagram.h
                 ${src}/nfc/nfctagitem2.h ${src}/core/jsonnumber.h
+                ${PROJECT_SOURCE_DIR}/tests/pantracking/recordingpanhub.h
         CORPUS ${nfc_seed_root}/holdinglist-corpus
         SEEDS ${nfc_seed_root}/holdinglist
         FIXTURE nfcfuzzseeds)

@@ -115,6 +115,16 @@ class tst_PagerScreens : public QObject
 
     static void tapLock(ScreenRig& rig, QQuickItem* pager) { tap(rig, child(pager, "pageLock")); }
 
+    // The Wi-Fi Networking page, unlocked with the service code.
+    static void openWifiPage(ScreenRig& rig)
+    {
+        openSettings(rig);
+        goToSlot(rig, 5);
+        tapLock(rig, settingsPager(rig));
+        typeCode(rig, store(rig)->get_passwdL2());
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+    }
+
     // The cloud events of code entries and relocking, as the link would send them.
     static QStringList entryEvents(const QSignalSpy& sent)
     {
@@ -975,12 +985,8 @@ private slots:
                                                  "wifiEnabled=1\nwifiStaticIp=0\n"));
         ScreenRig rig(kLandscapePrimary, 0);
         ConfigurationManager* codes = store(rig);
-        openSettings(rig);
-        goToSlot(rig, 5);
+        openWifiPage(rig);
         QQuickItem* page = rig.item("networkingPage");
-        tapLock(rig, settingsPager(rig));
-        typeCode(rig, codes->get_passwdL2());
-        QTRY_VERIFY(!rig.visible("numericInputPanel"));
         QQuickItem* bar = child(page, "acceptCancel");
         QVERIFY(bar && bar->isVisible());
         QVERIFY(!bar->isEnabled());
@@ -1015,11 +1021,7 @@ private slots:
     // The Wi-Fi page, unlocked by taps.
     static void openWifiPage(ScreenRig& rig, QQuickItem*& page)
     {
-        openSettings(rig);
-        goToSlot(rig, 5);
-        tapLock(rig, settingsPager(rig));
-        typeCode(rig, store(rig)->get_passwdL2());
-        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+        openWifiPage(rig);
         QVERIFY(!rig.item("networkingPage")->property("itemLocked").toBool());
         page = rig.item("networkingPage");
     }
@@ -1383,6 +1385,47 @@ private slots:
             QVERIFY2(faults.isEmpty(), qPrintable(QString(language) + ":\n" + faults.join('\n')));
         }
         translator->setLanguageByString("eng_USA");
+    }
+
+    void wifiAddressPartIsDecimal_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("010") << "010" << "10";
+        QTest::newRow("008") << "008" << "8";
+    }
+
+    // A part typed with a leading zero means its decimal value: the store, the interfaces
+    // file and the page after the accept all give the same address.
+    void wifiAddressPartIsDecimal()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, held);
+        startWifiTree("wifiSSID=Kitchen\nwifiEnabled=1\nwifiStaticIp=1\n"
+                      "wifiIpAddr=192.168.1.20\nwifiNetmask=255.255.255.0\n"
+                      "wifiGateway=192.168.1.1\n");
+        ScreenRig rig(kLandscapePrimary, 0);
+        ConfigurationManager* codes = store(rig);
+        QQuickItem* page = nullptr;
+        openWifiPage(rig, page);
+        QQuickItem* fields = child(page, "ipFields");
+        QVERIFY(fields);
+        QQuickItem* last = child(fields, "octet3");
+        QVERIFY(last);
+        QCOMPARE(last->property("value").toString(), QStringLiteral("20"));
+
+        QVERIFY(typeAddress(rig, fields, QStringLiteral("...") + typed));
+        QTRY_VERIFY(page->property("itemModified").toBool());
+        tap(rig, child(child(page, "acceptCancel"), "acceptButton"));
+        QTRY_VERIFY(!page->property("itemModified").toBool());
+
+        const QString address = QStringLiteral("192.168.1.") + held;
+        QCOMPARE(codes->get_wifiIpAddr(), address);
+        QTRY_COMPARE(last->property("value").toString(), held);
+        QVERIFY(m_tree.read("/root/config.txt").contains("wifiIpAddr=" + address.toUtf8() + '\n'));
+        QTRY_VERIFY(m_tree.read("/etc/network/interfaces")
+                        .contains("address " + address.toUtf8() + " \n"));
+        QTRY_VERIFY(!codes->networkToolsBusy());
     }
 
     // Secrets -----------------------------------------------------------------------

@@ -173,6 +173,7 @@ private slots:
     void scenarios();
     void newPanSavesBothFilesLiftSavesOnlyTheIds();
     void takenOverPanCopiesTheOtherCabinetsRecord();
+    void clockStepsAfterTheSmallestExpiry();
     void kivoHoldingListEveryFiveSecondsWhenQuiet();
     void accessoryTestLeavesTheStartUpCounters();
     void doublePanMovedOnLeavesNoHalfBehind();
@@ -285,9 +286,9 @@ void tst_PanTracking::scenarios_data()
     QTest::newRow("the largest expiry neither extends nor overflows")
         << "oA:0:max:-10 | A@2 r" << L{ "start 2 600 A", "transfered 2 A 600", "chime" }
         << "A0@2 / 2=A";
-    QTest::newRow("the smallest expiry saturates")
+    QTest::newRow("the smallest expiry is held to a full hold ago")
         << "oA:0:min:-10 | A@2 r"
-        << L{ "start 2 -2147483648 A", "transfered 2 A -2147483648", "chime", "expired 2 A" }
+        << L{ "start 2 -599 A", "transfered 2 A -599", "chime", "expired 2 A" }
         << "A3@2 / 2=A";
     QTest::newRow("an expired hold elsewhere comes in expired")
         << "oA:3:-50:-700 | A@2 r" << L{ "start 2 -49 A", "transfered 2 A -49", "chime" }
@@ -385,6 +386,33 @@ void tst_PanTracking::takenOverPanCopiesTheOtherCabinetsRecord()
     QCOMPARE(r->getCrc32(), quint32(0x1001));
     QCOMPARE(int(r->getProductId()), 1);
     QVERIFY(t.pans.getTagFromOthers(t.uid("A")) == nullptr);
+}
+
+// A pan taken over with an end at the smallest 64-bit value, then clock steps as far as
+// they go either way: its end stays within the range.
+void tst_PanTracking::clockStepsAfterTheSmallestExpiry()
+{
+    Tracking t;
+    t.run("oA:0:min:-10 A@2 r");
+    const NfcTagItem2* r = t.pans.viewTagInfo2(t.uid("A"));
+    QVERIFY(r);
+    const qint64 now = HoldClock::currentMSecsSinceEpoch();
+    QCOMPARE(r->getExpTime(), now - 600 * 1000);
+    const qint64 min = std::numeric_limits<qint64>::min();
+    const qint64 max = std::numeric_limits<qint64>::max();
+    t.pans.adjustTagExpirations(min);
+    QCOMPARE(r->getExpTime(), min + (now - 600 * 1000));
+    t.pans.adjustTagExpirations(min);
+    QCOMPARE(r->getExpTime(), min);
+    t.pans.adjustTagExpirations(-1);
+    QCOMPARE(r->getExpTime(), min);
+    t.pans.adjustTagExpirations(max);
+    QCOMPARE(r->getExpTime(), qint64(-1));
+    t.pans.adjustTagExpirations(max);
+    t.pans.adjustTagExpirations(max);
+    QCOMPARE(r->getExpTime(), max);
+    t.run("cold r");
+    QCOMPARE(t.pans.getUidInBin(2), t.uid("A"));
 }
 
 void tst_PanTracking::kivoHoldingListEveryFiveSecondsWhenQuiet()

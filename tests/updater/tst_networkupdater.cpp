@@ -6,8 +6,13 @@
 #include "common/boardtree.h"
 #include "common/logcapture.h"
 #include "common/freeport.h"
+#include "jexdbusadapter.h"
 #include "networkupdater.h"
+#include "updatesettings.h"
 
+#include <QApplication>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -205,12 +210,24 @@ private:
         return false;
     }
 
+    // The root-only settings file names `url` as the update source; its other lines stay.
+    bool nameSource(const QString& url)
+    {
+        QByteArray lines;
+        for (const QByteArray& line : m_tree->read("/root/updateSettings.txt").split('\n')) {
+            if (!line.isEmpty() && line != "<missing>" && !line.startsWith("updateSourceUrl="))
+                lines += line + '\n';
+        }
+        return writeUpdateSettings(lines + "updateSourceUrl=" + url.toUtf8() + '\n');
+    }
+
     void download(const QString& url, const QString& password = kPassword)
     {
+        QVERIFY(nameSource(url));
         m_updater->set_userName(kUser);
         m_updater->set_userPassword(password);
-        m_updater->set_sourceUrl(url);
         m_updater->downloadFile();
+        QCOMPARE(m_updater->get_sourceUrl(), url);
     }
 
     // The download is over once it was handed off or its end was logged.
@@ -461,44 +478,106 @@ private slots:
         expectHandOff("pkg.tar.gz", "the signed package");
     }
 
-    void keyCannotBeMovedFromOutside_data()
+    void settingsCannotBeMovedFromOutside_data()
     {
         QTest::addColumn<QString>("way");
         QTest::newRow("settings file others may write") << "open settings";
         QTest::newRow("settings file behind a link") << "linked settings";
-        QTest::newRow("property set as the bus does") << "property";
     }
 
-    // Only the settings file that root alone may write moves the key: a package signed with
-    // a key outside the fixed key file is refused.
-    void keyCannotBeMovedFromOutside()
+    // Only a settings file that root alone may write names the source and the key: one
+    // that others could have written is ignored whole, and the download goes to the
+    // built-in source.
+    void settingsCannotBeMovedFromOutside()
     {
         QFETCH(QString, way);
-        QVERIFY(publish("pkg.tar.gz", "the signed package"));
-        QVERIFY(sign("pkg.tar.gz", "ed25519-other"));
-        QVERIFY(trustKey("ed25519-other", "/etc/jex/other.pem"));
-        const QByteArray moved = "updateSigningKeyPath=/etc/jex/other.pem\n";
+        const QByteArray moved = "updateSourceUrl=" + m_plain.url("http", "/pkg.tar.gz").toUtf8()
+            + "\nupdateSigningKeyPath=/etc/jex/other.pem\n";
         if (way == "open settings") {
             QVERIFY(writeUpdateSettings(moved, QFile::ReadOwner | QFile::WriteOwner
                                                    | QFile::ReadOther | QFile::WriteOther));
-        } else if (way == "linked settings") {
+        } else {
             QVERIFY(m_tree->write("/run/settings.txt", moved));
             QVERIFY(QFile::setPermissions(m_tree->filePath("/run/settings.txt"),
                                           QFile::ReadOwner | QFile::WriteOwner));
             QVERIFY(QFile::link(m_tree->filePath("/run/settings.txt"),
                                 m_tree->filePath("/root/updateSettings.txt")));
-        } else {
-            m_updater->setProperty("signingKeyPath", "/etc/jex/other.pem");
-            m_updater->setProperty("updateSourceUrl", "http://127.0.0.1:1/evil.tar.gz");
-            QCOMPARE(m_updater->get_updateSourceUrl(),
-                     QStringLiteral("https://updates.jex-cabinet.invalid/jex/jexupdate_0-28-0.tar.gz"));
         }
 
-        download(m_plain.url("http", "/pkg.tar.gz"));
-        QTRY_VERIFY_WITH_TIMEOUT(logged("Update package pkg.tar.gz deleted, its check failed: "),
-                                 kDownloadMs);
-        QVERIFY2(logged("signature does not match"), qPrintable(m_log.join('\n')));
-        QCOMPARE(updateFolder(), QStringList{ "installUpdate.sh" });
+        m_updater->downloadFile();
+        QCOMPARE(m_updater->get_sourceUrl(), QString::fromLatin1(UpdateSettings::kDefaultSourceUrl));
+        QVERIFY2(logged("Update settings /root/updateSettings.txt ignored: "),
+                 qPrintable(m_log.join('\n')));
+    }
+
+    void busSteersNoDownload_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("source") << "sourceUrl" << "/evil.tar.gz";
+        QTest::newRow("source with credentials")
+            << "sourceUrl" << QStringLiteral("http://%1:%2@127.0.0.1:1/evil.tar.gz")
+                                  .arg(QString::fromLatin1(kUser),
+                                       QString::fromLatin1(QUrl::toPercentEncoding(kPassword)));
+        QTest::newRow("folder") << "destPath" << "/etc/";
+    }
+
+    // The bus's property writer, as the adaptor runs it for a caller the policy admits,
+    // changes neither where the updater downloads from nor where it saves: the next
+    // download takes the configured package into the fixed folder. The value is logged
+    // without its URL's credentials.
+    void busSteersNoDownload()
+    {
+        QFETCH(QString, property);
+        QFETCH(QString, value);
+        if (value.startsWith('/') && property == "sourceUrl")
+            value = m_plain.url("http", value);
+        QVERIFY(publish("pkg.tar.gz", "the signed package"));
+        QVERIFY(sign("pkg.tar.gz", "ed25519"));
+        QVERIFY(publish("evil.tar.gz", "another package"));
+        QVERIFY(sign("evil.tar.gz", "ed25519"));
+        QVERIFY(nameSource(m_plain.url("http", "/pkg.tar.gz")));
+        QObject hub;
+        hub.setObjectName(QStringLiteral("cabinetManager"));
+        m_updater->setParent(&hub);
+        // The test owns the updater; the hub only lends it a place for the lookup.
+        struct Lent {
+            QObject* object;
+            ~Lent() { object->setParent(nullptr); }
+        } lent{ m_updater.data() };
+        m_updater->setObjectName(QStringLiteral("numgr"));
+        auto* adaptor = new JexDbusAdapter(qobject_cast<QApplication*>(qApp), &hub);
+        adaptor->setReachableObjects({ &hub, m_updater.data() });
+        const QVariant before = m_updater->property(qPrintable(property));
+
+        adaptor->setObjectPropertyValue(QStringLiteral("numgr"), property,
+                                        QDBusVariant(value), QDBusMessage());
+        delete adaptor;
+        QVERIFY(logged("DBus set object property value: numgr." + property + " = "));
+        QCOMPARE(m_updater->property(qPrintable(property)), before);
+
+        m_updater->downloadFile();
+        expectHandOff("pkg.tar.gz", "the signed package");
+        QCOMPARE(m_updater->get_sourceUrl(), m_plain.url("http", "/pkg.tar.gz"));
+        QCOMPARE(m_updater->get_destPath(), QStringLiteral("/root/networkUpdates/"));
+        QVERIFY(!QFileInfo::exists(m_tree->filePath("/etc/pkg.tar.gz")));
+    }
+
+    // A source URL that carries its own user name and password is used with them, and
+    // no log line holds them.
+    void credentialsInTheSourceUrl()
+    {
+        QVERIFY(publish("renamed-pkg.tar.gz", "the signed package"));
+        QVERIFY(sign("renamed-pkg.tar.gz", "ed25519"));
+        QUrl url(m_own.url("http", "/moved/pkg.tar.gz"));
+        url.setUserName(kUser, QUrl::DecodedMode);
+        url.setPassword(kPassword, QUrl::DecodedMode);
+        QVERIFY(nameSource(url.toString()));
+
+        m_updater->downloadFile();
+        expectHandOff("pkg.tar.gz", "the signed package");
+        QVERIFY(logged("Redirecting to " + m_own.url("http", "/private/renamed-pkg.tar.gz")
+                       + " ?"));
     }
 
     // A package past the bound is aborted while it arrives and leaves nothing behind.
@@ -598,10 +677,10 @@ private slots:
         QVERIFY(sign("pkg.tar.gz", "ed25519"));
 
         download(m_plain.url("http", "/pkg.tar.gz"));
-        m_updater->set_sourceUrl(m_plain.url("http", "/other.tar.gz"));
+        QVERIFY(nameSource(m_plain.url("http", "/other.tar.gz")));
         m_updater->downloadFile();
         QVERIFY(logged(QStringLiteral("Download of %1 refused: a download is running.")
-                           .arg(m_plain.url("http", "/other.tar.gz"))));
+                           .arg(m_plain.url("http", "/pkg.tar.gz"))));
         expectHandOff("pkg.tar.gz", "the signed package");
         QTest::qWait(200);
         QCOMPARE(installerCalls(), QByteArray("pkg.tar.gz\n"));
@@ -660,5 +739,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_NetworkUpdater)
+QTEST_MAIN(tst_NetworkUpdater)
 #include "tst_networkupdater.moc"

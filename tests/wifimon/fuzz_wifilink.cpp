@@ -1,9 +1,12 @@
 // libFuzzer entry for the network tools' output readers (iwconfig, ifconfig, the scan
 // and the routing table): any bytes a tool prints must be read without a crash, every
-// figure taken must be a usable number and the scan text must stay valid JSON.
+// figure taken must be a usable number, the scan text must stay valid JSON and an address
+// read from text must mean, in its plain form, what the system's own parser reads.
+#include "dottedquad.h"
 #include "networktooloutput.h"
 #include "wifilinkparser.h"
 
+#include <QHostAddress>
 #include <QJsonDocument>
 
 #include <cmath>
@@ -16,6 +19,18 @@ void require(bool condition)
 {
     if (!condition)
         __builtin_trap();
+}
+
+// The plain form is what every tool reads the same way.
+void checkAddress(const QString& text)
+{
+    quint32 value = 0;
+    if (!DottedQuad::parse(text, &value))
+        return;
+    const QString plain = DottedQuad::canonical(text);
+    quint32 again = 0;
+    require(DottedQuad::parse(plain, &again) && again == value);
+    require(QHostAddress(plain).toIPv4Address() == value);
 }
 
 } // namespace
@@ -37,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(std::isfinite(*link.signalLevelDecibel));
     const WifiAddress address = WifiLinkParser::parseAddress(text);
     if (address.inet)
-        WifiLinkParser::isIpv4Address(*address.inet);
-    WifiLinkParser::isIpv4Address(text);
+        checkAddress(*address.inet);
+    checkAddress(text);
 
     const QString scan = NetworkToolOutput::wifiScanText(bytes);
     require(scan == QLatin1String("false") || QJsonDocument::fromJson(scan.toUtf8()).isArray());

@@ -11,7 +11,10 @@ if(JEX_FUZZ_CLANGXX)
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_wifilink.cpp
                 ${PROJECT_SOURCE_DIR}/src/network/wifilinkparser.cpp
                 ${PROJECT_SOURCE_DIR}/src/app/networktooloutput.cpp
+                ${PROJECT_SOURCE_DIR}/src/core/dottedquad.cpp
         INCLUDES ${PROJECT_SOURCE_DIR}/src/network ${PROJECT_SOURCE_DIR}/src/app
+                 ${PROJECT_SOURCE_DIR}/src/core
+        QT Qt5::Network
         CORPUS ${CMAKE_CURRENT_BINARY_DIR}/wifimon/corpus
         SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds)
 endif()

@@ -134,31 +134,6 @@ private slots:
         QTEST(text(got.netmask), "netmask");
         QTEST(text(got.broadcast), "broadcast");
     }
-
-    void ipv4_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("valid");
-        QTest::newRow("plain") << "10.0.0.1" << true;
-        QTest::newRow("edges") << "0.0.0.0" << true;
-        QTest::newRow("255") << "255.255.255.255" << true;
-        QTest::newRow("256") << "10.0.0.256" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("short form") << "10.1" << false;
-        QTest::newRow("option") << "-f" << false;
-        QTest::newRow("option after address") << "10.0.0.1 -f" << false;
-        QTest::newRow("name") << "gateway.local" << false;
-        QTest::newRow("IPv6") << "fe80::1" << false;
-        QTest::newRow("signed") << "+1.2.3.4" << false;
-        QTest::newRow("long part") << "0001.2.3.4" << false;
-        QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0661.2.3.4") << false;
-    }
-
-    void ipv4()
-    {
-        QFETCH(QString, text);
-        QTEST(WifiLinkParser::isIpv4Address(text), "valid");
-    }
 };
 
 QTEST_GUILESS_MAIN(tst_WifiLinkParser)
