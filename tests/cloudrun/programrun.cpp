@@ -25,6 +25,12 @@ ProgramRun::~ProgramRun()
     stop();
 }
 
+void ProgramRun::onKivoEvent(const QString& text)
+{
+    texts << text;
+    arrivedMs << QDateTime::currentMSecsSinceEpoch();
+}
+
 QString ProgramRun::missingTool(const QStringList& more)
 {
     for (const QString& tool : QStringList{ "socat", "dbus-daemon" } + more) {
@@ -135,6 +141,7 @@ QString ProgramRun::restart()
 {
     stopProgram();
     texts.clear();
+    arrivedMs.clear();
     log.clear();
     return startProgram();
 }

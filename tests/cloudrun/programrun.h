@@ -36,6 +36,8 @@ public:
     QMap<QString, QString> environment;
 
     QStringList texts;
+    // When each text arrived, in milliseconds since the epoch.
+    QList<qint64> arrivedMs;
     int typedSamples = 0;
     int typedPreheatCompletions = 0;
     QByteArray log;
@@ -77,7 +79,7 @@ public:
     qint64 pid() const { return m_program.processId(); }
 
 public slots:
-    void onKivoEvent(const QString& text) { texts << text; }
+    void onKivoEvent(const QString& text);
     void onPerformanceSample(const QString&, int, int, int, const QString&) { ++typedSamples; }
     void onPreheatComplete(const QString&, int) { ++typedPreheatCompletions; }
 

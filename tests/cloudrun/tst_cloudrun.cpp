@@ -3,8 +3,9 @@
 // in a board tree of its own with its own system bus and its RS-485 line on a pty with
 // the simulated devices on the far end. One run keeps the default IoT type (nested
 // layout), the other is set to "KWO_KIVO" (flat layout); both run side by side, each
-// with a hold restored at start that runs out a few seconds later. A listener on each
-// bus keeps every kivoEvent text in the order of arrival.
+// with a hold restored at start that runs out a few seconds later: on a slow start
+// before the power-on report, which a hold's expiry does not wait for. A listener on
+// each bus keeps every kivoEvent text in the order of arrival.
 #include "programrun.h"
 
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/types.h>
 
@@ -49,6 +51,33 @@ QByteArray dayPartLine(const QList<int>& bins)
     for (int i = 0; i < 20; ++i)
         ids << QString::number(bins.at(i % bins.size()));
     return ids.join(QLatin1Char(',')).toLatin1() + '\n';
+}
+
+// Whether a text is of a kind that waits for the power-on report: the day-part changes
+// (in the flat layout a "settingChange" of the day part only), the preheat events, errors
+// and the menu update.
+bool waitsForPowerOn(const QJsonObject& event)
+{
+    static const QSet<QString> kinds{ "daypartChange", "preheatStart", "preheatComplete",
+                                      "error", "menuUpdated" };
+    const QString name = event.value("event").toString();
+    return kinds.contains(name)
+        || (name == QLatin1String("settingChange")
+            && event.value("setting").toString() == QLatin1String("daypart"));
+}
+
+// The first text of a waiting kind that reached the agent before the power-on report (all
+// of them when there was none); empty when there is no such text.
+QString waitingTextBeforePowerOn(const ProgramRun& r)
+{
+    for (const QString& text : r.texts) {
+        const QJsonObject event = QJsonDocument::fromJson(text.toUtf8()).object();
+        if (event.value("event").toString() == QLatin1String("powerOn"))
+            return QString();
+        if (waitsForPowerOn(event))
+            return text;
+    }
+    return QString();
 }
 
 QStringList sortedKeys(const QJsonObject& object)
@@ -100,8 +129,8 @@ private:
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void powerOnIsTheFirstEvent_data() { addLayoutRows(); }
-    void powerOnIsTheFirstEvent();
+    void powerOnComesOnceBeforeTheWaitingKinds_data() { addLayoutRows(); }
+    void powerOnComesOnceBeforeTheWaitingKinds();
     void powerOnDescribesTheCabinet_data() { addLayoutRows(); }
     void powerOnDescribesTheCabinet();
     void preheatEventsFollowPowerOn_data() { addLayoutRows(); }
@@ -136,21 +165,22 @@ void tst_CloudRun::cleanupTestCase()
     m_flat.stop();
 }
 
-// Nothing, held back or not, reaches the agent before the power-on report, and it comes
-// once.
-void tst_CloudRun::powerOnIsTheFirstEvent()
+// The power-on report comes once, and no text of a kind that waits for it reaches the
+// agent before it. Other kinds are not held back: the restored hold may run out first.
+void tst_CloudRun::powerOnComesOnceBeforeTheWaitingKinds()
 {
     QFETCH(bool, flat);
     ProgramRun& r = run(flat);
-    QTRY_VERIFY_WITH_TIMEOUT(!r.texts.isEmpty(), 30000);
-    const QJsonObject first = QJsonDocument::fromJson(r.texts.first().toUtf8()).object();
-    QVERIFY2(first.value("event").toString() == QLatin1String("powerOn"),
-             qPrintable(r.texts.first()));
-    QVERIFY(r.texts.first().endsWith(QLatin1Char('\n')));
-    QVERIFY(r.texts.first().startsWith(QLatin1String("{\n    \"")));
-    const qint64 stamp = first.value("timestamp").toVariant().toLongLong();
-    QVERIFY(first.value("timestamp").isDouble());
-    QVERIFY(stamp >= r.startSeconds - 1 && stamp <= QDateTime::currentSecsSinceEpoch() + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(r.count("powerOn") == 1, 30000);
+    const QString early = waitingTextBeforePowerOn(r);
+    QVERIFY2(early.isEmpty(), qPrintable(early));
+    const QString text = r.texts.at(r.names().indexOf("powerOn"));
+    QVERIFY(text.endsWith(QLatin1Char('\n')));
+    QVERIFY(text.startsWith(QLatin1String("{\n    \"")));
+    const QJsonValue stamp = QJsonDocument::fromJson(text.toUtf8()).object().value("timestamp");
+    QVERIFY(stamp.isDouble());
+    const qint64 second = stamp.toVariant().toLongLong();
+    QVERIFY(second >= r.startSeconds - 1 && second <= QDateTime::currentSecsSinceEpoch() + 1);
 }
 
 void tst_CloudRun::powerOnDescribesTheCabinet()
@@ -275,14 +305,9 @@ void tst_CloudRun::preheatEventsFollowPowerOn()
     QTRY_VERIFY_WITH_TIMEOUT(r.count("preheatComplete") >= 1, 60000);
     QTRY_VERIFY_WITH_TIMEOUT(r.count("preheatStart") >= 1, 30000);
 
-    const QSet<QString> heldBack{ "daypartChange", "settingChange", "preheatStart",
-                                  "preheatComplete", "error", "menuUpdated" };
-    const QStringList names = r.names();
-    QCOMPARE(names.indexOf("powerOn"), 0);
-    for (int i = 0; i < names.size(); ++i) {
-        if (heldBack.contains(names.at(i)))
-            QVERIFY2(i > 0, qPrintable(r.texts.at(i)));
-    }
+    QCOMPARE(r.count("powerOn"), 1);
+    const QString early = waitingTextBeforePowerOn(r);
+    QVERIFY2(early.isEmpty(), qPrintable(early));
 
     // A controller with role 1 also sends the typed signal of each bin.
     QTRY_VERIFY_WITH_TIMEOUT(r.typedPreheatCompletions >= 1, 10000);
@@ -358,15 +383,23 @@ void tst_CloudRun::restoredHoldRunsOut()
         QCOMPARE(cabinet.value("bin").toString(), QString::number(kHeldBin + 1));
         QCOMPARE(cabinet.value("serialNumber").toString(), QStringLiteral("2417000123"));
         QCOMPARE(cabinet.value("inCabinet").toBool(), false);
+        // Its second is taken when the event is built, after the expiry's (truncated)
+        // second and before the text reached the agent.
         const QJsonObject batch = event.value("batch").toObject();
         QCOMPARE(batch.value("active").toBool(), true);
         QVERIFY(batch.value("expiration").isString());
-        QVERIFY(qAbs(batch.value("expiration").toString().toLongLong() - stampSecond) <= 1);
+        const qint64 expiration = batch.value("expiration").toString().toLongLong();
+        const qint64 arrivedSecond =
+            (r.arrivedMs.at(r.names().indexOf("holdExpired")) + 500) / 1000;
+        QVERIFY2(expiration >= stampSecond && expiration <= arrivedSecond,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(stampSecond).arg(expiration)
+                                .arg(arrivedSecond)));
     }
 }
 
 // The agent's period for the performance data: every 2 s until it asks for 0. Both runs
-// at once.
+// at once. A busy machine may make the program miss a tick, never tick early: the
+// closest two samples show the period.
 void tst_CloudRun::performanceDataOnRequest()
 {
     for (bool flat : { false, true }) {
@@ -376,17 +409,19 @@ void tst_CloudRun::performanceDataOnRequest()
     }
     for (bool flat : { false, true }) {
         ProgramRun& r = run(flat);
-        QTRY_VERIFY_WITH_TIMEOUT(r.count("performanceData") >= 2, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(r.count("performanceData") >= 3, 15000);
         QCOMPARE(r.call("performanceDataModeEnable", { 0 }).type(), QDBusMessage::ReplyMessage);
     }
 
     for (bool flat : { false, true }) {
         const ProgramRun& r = run(flat);
         const QList<QJsonObject> samples = r.events("performanceData");
-        const qint64 first = samples.at(0).value("timestamp").toVariant().toLongLong();
-        const qint64 second = samples.at(1).value("timestamp").toVariant().toLongLong();
-        QVERIFY2(second - first >= 1 && second - first <= 3,
-                 qPrintable(QString::number(second - first)));
+        QList<qint64> gaps;
+        for (int i = 1; i < samples.size(); ++i)
+            gaps << samples.at(i).value("timestamp").toVariant().toLongLong()
+                    - samples.at(i - 1).value("timestamp").toVariant().toLongLong();
+        const qint64 closest = *std::min_element(gaps.cbegin(), gaps.cend());
+        QVERIFY2(closest >= 1 && closest <= 3, qPrintable(QString::number(closest)));
         QVERIFY(r.typedSamples >= 2 * kBins);
         for (const QJsonObject& sample : samples) {
             QCOMPARE(sample.value("serialNumber").toString(), QStringLiteral("2417000123"));
@@ -486,7 +521,8 @@ void tst_CloudRun::everyTextIsOneIndentedObject()
 
 // The first run stored the version of the application, so only that run followed its
 // power-on report with a firmware update. A restart reads the stored IO board versions at
-// start and again once the board answers; it reports power-on once, first, as before.
+// start and again once the board answers; it reports power-on once, before the waiting
+// kinds, as before.
 void tst_CloudRun::restartReportsPowerOnAgain()
 {
     ProgramRun& r = m_nested;
@@ -499,13 +535,14 @@ void tst_CloudRun::restartReportsPowerOnAgain()
     QCOMPARE(update.value("firmware").toObject().value("prev").toString(), QString());
     QCOMPARE(update.value("success").toBool(), true);
     QCOMPARE(update.value("method").toInt(), 0);
-    QVERIFY(r.names().indexOf("firmwareUpdated") > 0);
+    QVERIFY(r.names().indexOf("firmwareUpdated") > r.names().indexOf("powerOn"));
     QCOMPARE(m_flat.count("firmwareUpdated"), 0);
 
     const QString failed = r.restart();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QTRY_VERIFY_WITH_TIMEOUT(!r.texts.isEmpty(), 30000);
-    QCOMPARE(r.names().first(), QStringLiteral("powerOn"));
+    QTRY_VERIFY_WITH_TIMEOUT(r.count("powerOn") == 1, 30000);
+    const QString early = waitingTextBeforePowerOn(r);
+    QVERIFY2(early.isEmpty(), qPrintable(early));
     // The board answers before it reports its first zone data.
     QTRY_VERIFY_WITH_TIMEOUT(r.log.contains("zone data:"), 30000);
     QTest::qWait(1000);

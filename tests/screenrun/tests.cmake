@@ -11,3 +11,6 @@ set_tests_properties(screenrun_Portrait PROPERTIES
 jex_add_program_run_test(tst_settingsrun ${CMAKE_CURRENT_LIST_DIR}/tst_settingsrun.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../common/boardtree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../menu/menufilegenerator.cpp $<TARGET_OBJECTS:jexresources>)
+# Every touch waits until the program draws its target, through X clients started per
+# check: beside a loaded machine's other tests a run has taken close to four minutes.
+set_tests_properties(tst_settingsrun PROPERTIES TIMEOUT 420)
