@@ -806,14 +806,14 @@ private slots:
         QVERIFY(!pending(secondary.get()));
     }
 
-    // Pan expiries move with the clock on a primary that reads tags: the hub's signal
-    // reaches the pan registry directly.
+    // Pan expiries move with the clock on a primary that reads tags, and the holding
+    // records on every primary: the hub's signal reaches both directly.
     void tagExpiriesFollowTheClock_data()
     {
         QTest::addColumn<int>("uiId");
         QTest::addColumn<int>("receivers");
-        QTest::newRow("primary with NFC") << 32 << 1;
-        QTest::newRow("primary without NFC") << 21 << 0;
+        QTest::newRow("primary with NFC") << 32 << 2;
+        QTest::newRow("primary without NFC") << 21 << 1;
         QTest::newRow("secondary") << 2 << 0;
     }
 

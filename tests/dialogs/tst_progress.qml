@@ -26,8 +26,14 @@ Item {
             compare(warningLog.take(), "")
         }
 
+        // The dock's icons stay in sight: 100 pixels clear of the dock's side and of the
+        // opposite one, wherever the dock lies.
         function test_box() {
+            progress.dockAtBottom = true
             compare(progress.box.width, 800 - 100)
+            compare(progress.box.height, 480 - 200)
+            progress.dockAtBottom = false
+            compare(progress.box.width, 800 - 200)
             compare(progress.box.height, 480 - 100)
             var bar = findChild(progress, "progressBar")
             compare(bar.width, 460)
