@@ -137,6 +137,26 @@ private:
         return hub->findChild<CanbusManager*>("cbm")->pendingRequests().size();
     }
 
+    // Runs a resynchronisation's restore; the remaining seconds of each record it hands to
+    // the secondary (kind 6), by bin.
+    static QMap<int, qint32> restoreHandedBack(CabinetManager* hub)
+    {
+        const int before = canCount(hub);
+        hub->readTrayBarHoldingInfo();
+        QMap<int, qint32> handedBack;
+        const QList<CanSendRequest*> queue =
+            hub->findChild<CanbusManager*>("cbm")->pendingRequests();
+        for (int i = before; i < queue.size(); ++i) {
+            if (!queue.at(i)->get_multi()
+                || queue.at(i)->get_multiId() != CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO)
+                continue;
+            trayInfo r;
+            std::memcpy(&r, queue.at(i)->get_data().constData(), sizeof r);
+            handedBack.insert(r.trayNumber, r.remainingSeconds);
+        }
+        return handedBack;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -751,20 +771,8 @@ private slots:
         for (int bin : { 3, 12, 13 })
             QCOMPARE(int(hub->getTrayInfo(bin).activity), 2);
 
-        const int before = canCount(hub.get());
-        hub->readTrayBarHoldingInfo();   // the resynchronisation's restore
-        QMap<int, qint32> handedBack;
-        const QList<CanSendRequest*> queue =
-            hub->findChild<CanbusManager*>("cbm")->pendingRequests();
-        for (int i = before; i < queue.size(); ++i) {
-            if (!queue.at(i)->get_multi()
-                || queue.at(i)->get_multiId() != CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO)
-                continue;
-            trayInfo r;
-            std::memcpy(&r, queue.at(i)->get_data().constData(), sizeof r);
-            handedBack.insert(r.trayNumber, r.remainingSeconds);
-        }
-        QCOMPARE(handedBack, (QMap<int, qint32>{ { 12, 460 }, { 13, -20 } }));
+        // The resynchronisation's restore.
+        QCOMPARE(restoreHandedBack(hub.get()), (QMap<int, qint32>{ { 12, 460 }, { 13, -20 } }));
     }
 
     // A secondary that stayed up is the authority on its bins: what it reports it holds
@@ -801,20 +809,8 @@ private slots:
         QCOMPARE(hub->getTrayInfo(14).expiry, now + 500000);
         QVERIFY(!CabinetManager::isHoldingCode(hub->getTrayInfo(15).activity));
 
-        const int before = canCount(hub.get());
-        hub->readTrayBarHoldingInfo();   // a later resynchronisation's restore
-        QMap<int, qint32> handedBack;
-        const QList<CanSendRequest*> queue =
-            hub->findChild<CanbusManager*>("cbm")->pendingRequests();
-        for (int i = before; i < queue.size(); ++i) {
-            if (!queue.at(i)->get_multi()
-                || queue.at(i)->get_multiId() != CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO)
-                continue;
-            trayInfo r;
-            std::memcpy(&r, queue.at(i)->get_data().constData(), sizeof r);
-            handedBack.insert(r.trayNumber, r.remainingSeconds);
-        }
-        QCOMPARE(handedBack, (QMap<int, qint32>{ { 13, 300 }, { 14, 500 } }));
+        // A later resynchronisation's restore.
+        QCOMPARE(restoreHandedBack(hub.get()), (QMap<int, qint32>{ { 13, 300 }, { 14, 500 } }));
         QFile file(recordPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         TrayRecordFile::Contents contents;
