@@ -1061,6 +1061,9 @@ private slots:
     // points of its blank parts and labels (a tap there is the panel's catch-all's).
     static QStringList pointsNotSwallowed(ScreenRig& rig, QQuickItem* panel, QList<QPoint>* blank)
     {
+        // The keyboard's layer beside it is the keyboard's.
+        const QQuickItem* layer =
+            panel->objectName() == QLatin1String("alphakb") ? rig.item("keyboardLayer") : nullptr;
         TouchTaker taker(rig.view());
         rig.showFrame();
         QStringList leaks;
@@ -1068,9 +1071,9 @@ private slots:
             for (double x = 3; x < panel->width() - 2; x += 19) {
                 const QPoint point = panel->mapToScene(QPointF(x, y)).toPoint();
                 QQuickItem* taken = taker.at(point);
-                if (!TouchTaker::within(taken, panel))
+                if (!TouchTaker::within(taken, panel) && !(layer && taken == layer))
                     leaks << QString("(%1, %2): %3").arg(x).arg(y).arg(TouchTaker::describe(taken));
-                else if (catchAll(taken, panel))
+                else if (catchAll(taken, panel) || (layer && taken == layer))
                     *blank << point;
             }
         }
@@ -1149,6 +1152,8 @@ private slots:
             { "", "bwi" },
             { "", "numericInputPanel" },
             { "", "numericKeypad" },
+            { "", "alphakb" },
+            { "", "holdRestorationDialog" },
             { "", "uiSkinPanel" },
         };
         const QList<QPair<int, int>> screens = { { kNfcLandscapePrimary, 0 }, { kNfcPortraitPrimary, 270 } };
