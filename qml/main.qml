@@ -565,6 +565,7 @@ Item {
 
         // Touches beside the keyboard must not reach the screen under it.
         MouseArea2 {
+            objectName: "keyboardLayer"
             anchors.fill: parent
             visible: alphakb.visible
         }

@@ -63,7 +63,11 @@ Rectangle {
     function addMember() {
         if (!addEnabled())
             return
-        menuManager.groupEditAddProduct(gid, productList.currentIndex)
+        var productId = EditValues.number(menuManager.getProductEditId(productList.currentIndex))
+        if (!menuManager.groupEditAddProduct(gid, productList.currentIndex)) {
+            refused(productId)
+            return
+        }
         var row = groupRow()
         holdTempFilter = EditValues.number(menuManager.getGroupEditHoldTemp(row))
         lidFilter = EditValues.text(menuManager.getGroupEditLidType(row))
@@ -77,6 +81,17 @@ Rectangle {
         }
         fanFilter = EditValues.number(menuManager.getGroupEditFanSpeed(row))
         refreshMembers()
+    }
+
+    // Add keeps a product out only when it is a member already or, where fans run, has
+    // another fan speed than the group: the crew is told which.
+    function refused(productId) {
+        var member = false
+        for (var i = 0; i < members.length; ++i)
+            member = member || EditValues.number(members[i]) === productId
+        jexDisplay.showMessage(member ? qsTr("This product is already in the group!") + tro.emptyStr
+                                      : qsTr("The products of a group share one fan speed!")
+                                        + tro.emptyStr, true)
     }
 
     function removeMember() {

@@ -33,6 +33,7 @@ GenericSettingsItem {
     lockLevel: 1
     itemLocked: true
     itemName: "DateTimePanel"
+    modalOpen: zoneList.visible
 
     function pad(value, digits) {
         var text = String(value)
@@ -360,7 +361,8 @@ GenericSettingsItem {
 
     AcceptCancelItem {
         objectName: "acceptCancel"
-        anchors { bottom: parent.bottom; bottomMargin: 20; horizontalCenter: parent.horizontalCenter }
+        // Clear of the pager's page dots below it.
+        anchors { bottom: parent.bottom; bottomMargin: 40; horizontalCenter: parent.horizontalCenter }
         z: 6000
         enabled: page.itemModified
         onUserAccepted: page.accept()

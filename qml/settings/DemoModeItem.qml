@@ -324,7 +324,8 @@ GenericSettingsItem {
 
     AcceptCancelItem {
         objectName: "acceptCancel"
-        anchors { bottom: parent.bottom; bottomMargin: 20; horizontalCenter: parent.horizontalCenter }
+        // Clear of the pager's page dots below it.
+        anchors { bottom: parent.bottom; bottomMargin: 40; horizontalCenter: parent.horizontalCenter }
         enabled: page.itemModified
         onUserAccepted: page.accept()
         onUserCancelled: page.reload()

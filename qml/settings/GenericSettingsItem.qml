@@ -17,6 +17,8 @@ Rectangle {
     property bool allowInteraction: false
     property bool scrollActive: false
     property int unlockedLevel: 0
+    // A list or dialog of the page covers it: the pager's lock and dots leave it alone.
+    property bool modalOpen: false
     property string itemName: ""
     property int landscapeWidth: 710
     property int landscapeHeight: 480

@@ -63,6 +63,12 @@ Rectangle {
         }
     }
 
+    // Touches beside its Close key stay on the panel: the page under it must not see them.
+    MouseArea2 {
+        objectName: "nfcTestCatchArea"
+        anchors.fill: parent
+    }
+
     // What it shows is made when it first opens.
     LazyLoader {
         anchors.fill: parent
@@ -116,7 +122,8 @@ Rectangle {
                     text: qsTr("Close") + tro.emptyStr
                 }
 
-                MouseArea {
+                MouseArea2 {
+                    objectName: "nfcTestCloseArea"
                     anchors.fill: parent
                     onClicked: {
                         vki.aKeyWasPressed()

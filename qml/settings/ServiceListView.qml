@@ -21,6 +21,7 @@ Rectangle {
     readonly property var currentPage: pages.currentItem
     readonly property int currentSlot: pages.currentIndex
     readonly property bool currentModified: currentPage !== null && currentPage.itemModified
+    readonly property bool currentModal: currentPage !== null && currentPage.modalOpen === true
     // A change on these pages must be accepted or cancelled before the pager is left; a
     // heater test in force also holds the lock and the inactivity return.
     readonly property bool returnBlocked: currentModified
@@ -65,11 +66,12 @@ Rectangle {
     }
 
     // Whether a touch area of the current page that is smaller than the page (a key, a
-    // box, a row: not a catch-all) lies under a point of the pager. Clipped content
-    // counts only inside its clip.
+    // box, a row: not a catch-all) and would take a touch lies under a point of the
+    // pager. Clipped content counts only inside its clip; a disabled key is no control,
+    // and a locked page that lets no touch through has none.
     function pageControlAt(x, y) {
         var page = pages.currentItem
-        if (page === null)
+        if (page === null || (page.itemLocked && !page.allowInteraction))
             return false
         var point = page.mapFromItem(pager, x, y)
         return controlUnder(page, page, point)
@@ -94,7 +96,17 @@ Rectangle {
 
     function isControl(item, page) {
         return item.pressedButtons !== undefined && item.acceptedButtons !== undefined
-               && item.height < page.height / 2
+               && item.height < page.height / 2 && takesTouches(item)
+    }
+
+    // A touch area switched off, or inside a switched-off item (a disabled bar of keys),
+    // takes no touch.
+    function takesTouches(item) {
+        for (var i = item; i; i = i.parent) {
+            if (!i.enabled)
+                return false
+        }
+        return true
     }
 
     function chooseSlot(slot) {
@@ -271,9 +283,10 @@ Rectangle {
             itemActive: pager.pageActive(5)
             onAskForPinPad: pager.askForCode()
 
+            // Its keys at the bottom stay clear of the page dots, as on the other pages.
             NetworkSettingsItem {
                 id: networkSettings
-                anchors.fill: parent
+                anchors { fill: parent; bottomMargin: 20 }
                 isCurrentPage: parent.itemActive
             }
         }
@@ -321,6 +334,7 @@ Rectangle {
         y: pages.y + pages.height - height
         page: pager.currentPage
         usable: !pager.heaterTestInForce
+        visible: lockLevel !== 0 && !pager.currentModal
         onClicked: pager.lockTapped()
     }
 
@@ -338,6 +352,7 @@ Rectangle {
     MouseArea2 {
         objectName: "pageDotsArea"
         anchors { fill: dots; margins: -15 }
+        enabled: !pager.currentModal
         onPressed: {
             var point = mapToItem(pager, mouse.x, mouse.y)
             mouse.accepted = !pager.pageControlAt(point.x, point.y)

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import "../widgets"
 
 // "Wifi Monitor": the live link figures, a chart of the recorded samples with a marker
 // that reads one back, and the save buttons. Whoever creates it passes main.qml's hourly
@@ -50,6 +51,12 @@ Rectangle {
     Connections {
         target: cabinetManager
         function onNoUserInteraction() { panel.close() }
+    }
+
+    // Touches beside its controls stay on the panel: the page under it must not see them.
+    MouseArea2 {
+        objectName: "monitorCatchArea"
+        anchors.fill: parent
     }
 
     Timer {

@@ -346,6 +346,7 @@ void CabinetManager::createMenuAndDayParts()
     m_menuManager = new MenuManager(nullptr);
     m_menuManager->setObjectName(QStringLiteral("menuManager"));
     m_menuManager->setParent(this);
+    m_menuManager->setCabinetHasFan(m_hasFan);
     m_menuManager->loadProductsMenu();
 
     m_dayPartManager = new DayPartManager(m_numberOfZones, m_traysPerZone, m_menuManager, nullptr);

@@ -805,14 +805,14 @@ int MenuManager::groupRowOrWarn(int gid, const char* caller) const
     return row;
 }
 
-void MenuManager::groupEditAddProduct(int gid, int productRow)
+bool MenuManager::groupEditAddProduct(int gid, int productRow)
 {
     const int row = groupRowOrWarn(gid, "groupEditAddProduct()");
     if (row < 0)
-        return;
+        return false;
     if (productRow < 0 || productRow >= m_productsEditModel->rowCount()) {
         qWarning() << "groupEditAddProduct() product row out of range:" << productRow;
-        return;
+        return false;
     }
     const QStandardItem* product = m_productsEditModel->item(productRow);
     QStandardItem* group = m_groupsEditModel->item(row);
@@ -820,25 +820,28 @@ void MenuManager::groupEditAddProduct(int gid, int productRow)
     const QString pid = product->data(RoleId).toString();
     for (const QString& member : qAsConst(members)) {
         if (member.toLongLong() == pid.toLongLong())
-            return;
+            return false;
     }
     const bool wasEmpty = members.isEmpty();
-    // Members are alike in fan speed; the list of the group editor hides the others, this
-    // keeps them out whatever row is handed in.
-    if (!wasEmpty
-        && product->data(RoleTargetFanSpeed).toInt() != group->data(RoleTargetFanSpeed).toInt()) {
+    // Members are alike in fan speed where fans run and the group has one (0 sets none),
+    // as the group editor's list offers them; this keeps the others out whatever row is
+    // handed in.
+    const int groupFanSpeed = group->data(RoleTargetFanSpeed).toInt();
+    if (!wasEmpty && m_cabinetHasFan && groupFanSpeed != 0
+        && product->data(RoleTargetFanSpeed).toInt() != groupFanSpeed) {
         qWarning() << "groupEditAddProduct() refused: product" << pid << "has another fan speed"
                    << "than group" << gid;
-        return;
+        return false;
     }
     members.append(pid);
     group->setData(members, RoleProductList);
     if (!wasEmpty)
-        return;
+        return true;
     // The first member sets what every later member must share.
     for (int role : { RoleHoldTemp, RoleLidType, RolePanSize, RoleTargetFanSpeed })
         group->setData(product->data(role), role);
     group->setData(0, RoleDefault);
+    return true;
 }
 
 void MenuManager::groupEditRemoveProduct(int gid, int index)

@@ -68,6 +68,8 @@ public:
     void applyEditModel();
     // The cloud hears of a cookbook save, unless it is the customer cloud.
     void reportEditSave(bool result);
+    // Only where fans run does a group's fan speed bind its members.
+    void setCabinetHasFan(bool hasFan) { m_cabinetHasFan = hasFan; }
 
 public slots:
     // Lookups by row of the main model.
@@ -160,7 +162,9 @@ public slots:
     void removeProductFromGroups(int pid, int holdTemp, QString lidType, QString panSize);
     void deleteProductFromEdit(int row);
     int addNewEditGroup();
-    void groupEditAddProduct(int gid, int productRow);
+    // Whether the product is now a member; false when it was one already or does not
+    // share the group's fan speed.
+    bool groupEditAddProduct(int gid, int productRow);
     void groupEditRemoveProduct(int gid, int index);
     void groupEditSetDefaultProd(int gid, int prodIndex);
     void saveGroupEdit(int gid, QString name, int defaultIndex);
@@ -207,6 +211,7 @@ private:
     RoleItemModel* m_groupsEditModel;
     RoleItemModel* m_dayPartsEditModel;
     Crc32* m_crc32;
+    bool m_cabinetHasFan = false;
 };
 
 #endif // MENUMANAGER_H

@@ -18,6 +18,7 @@
 namespace {
 
 const int kLandscapeWithFans = 21;
+const int kLandscapeWithoutFans = 12;
 const int kPortraitPrimary = 32;
 const char kScreen[] = "MenuEditPanel";
 const int kSides = 1073741825;
@@ -998,11 +999,38 @@ private slots:
                               -CanbusManager::JEXMSGSINGLE_ZQ_UPDATE_PROCESS }));
     }
 
-    // A group with members opens its editor on its own fan speed: a product alike in all
-    // but the fan speed cannot be chosen, nor added by a tap on the add key; one alike in
-    // that too can.
-    void groupEditorOffersOnlyTheGroupsFanSpeed()
+    // A group with members opens its editor on its own fan speed. Where fans run, a
+    // product alike in all but the fan speed is not offered; without fans, or in a group
+    // of fan speed 0, it is offered, and whatever the list offers the add key takes. A
+    // product the add key keeps out is kept out with a word on the screen.
+    void groupEditorTakesWhatItOffers_data()
     {
+        QTest::addColumn<int>("uiId");
+        QTest::addColumn<int>("groupRow");
+        QTest::addColumn<QStringList>("members");
+        QTest::addColumn<int>("fanFilter");
+        // A product alike in all but the fan speed, and whether it is offered.
+        QTest::addColumn<int>("productRow");
+        QTest::addColumn<bool>("offered");
+
+        // "Crispy" holds Rings (fan speed 30); Fries has none. "Sides" (Fries and Hash)
+        // has fan speed 0; Rings has 30.
+        QTest::newRow("fans: Fries kept from Crispy")
+            << kLandscapeWithFans << 3 << QStringList({ "6" }) << 30 << 0 << false;
+        QTest::newRow("no fans: Fries joins Crispy")
+            << kLandscapeWithoutFans << 3 << QStringList({ "6" }) << 30 << 0 << true;
+        QTest::newRow("fans: Rings joins Sides of fan speed 0")
+            << kLandscapeWithFans << 0 << QStringList({ "1", "4" }) << 0 << 5 << true;
+    }
+
+    void groupEditorTakesWhatItOffers()
+    {
+        QFETCH(int, uiId);
+        QFETCH(int, groupRow);
+        QFETCH(QStringList, members);
+        QFETCH(int, fanFilter);
+        QFETCH(int, productRow);
+        QFETCH(bool, offered);
         // Rings and Strips are like Fries and Hash but for their fan speed; "Crispy" holds
         // Rings.
         QByteArray menuWithFans(kMenu);
@@ -1011,31 +1039,47 @@ private slots:
                             "p,7,Strips,600,60,150,140,Solid,Normal,1,30\n");
         menuWithFans += "g,1073741828,Crispy,150,1,Solid,0,6\n";
         QVERIFY(m_tree.write("/root/productsList.txt", menuWithFans));
-        ScreenRig rig(kLandscapeWithFans, 0);
-        QVERIFY(rig.hub()->get_hasFan());
+        ScreenRig rig(uiId, 0);
+        QCOMPARE(rig.hub()->get_hasFan(), uiId == kLandscapeWithFans);
         useCodes(rig);
         openCookbook(rig);
         unlock(rig, 1, kManagerCode);
-        selectRow(rig, 3);
+        selectRow(rig, groupRow);
         pressButton(rig, "editButton");
         QQuickItem* editor = groupEditor(rig);
         QVERIFY(editor->isVisible());
-        QCOMPARE(editor->property("members").toStringList(), QStringList({ "6" }));
-        QCOMPARE(editor->property("fanFilter").toInt(), 30);
+        QCOMPARE(editor->property("members").toStringList(), members);
+        QCOMPARE(editor->property("fanFilter").toInt(), fanFilter);
         QQuickItem* list = child(editor, "groupProductsList");
-        QCOMPARE(child(list, "productRow0")->property("selectable").toBool(), false);
-        QCOMPARE(child(list, "productRow6")->property("selectable").toBool(), true);
+        const QByteArray row = "productRow" + QByteArray::number(productRow);
+        QCOMPARE(child(list, row.constData())->property("selectable").toBool(), offered);
 
-        tap(rig, child(list, "productRow0"));
-        QVERIFY(list->property("currentIndex").toInt() != 0);
+        tap(rig, child(list, row.constData()));
+        QCOMPARE(list->property("currentIndex").toInt() == productRow, offered);
         tap(rig, child(editor, "addMemberButton"));
-        QCOMPARE(editor->property("members").toStringList(), QStringList({ "6" }));
+        const QString id = menu(rig)->getProductEditId(productRow).toString();
+        const QStringList after = offered ? members + QStringList(id) : members;
+        QCOMPARE(editor->property("members").toStringList(), after);
+        QCOMPARE(menu(rig)->getGroupEditGroupPList(groupRow).toStringList(), after);
+        QVERIFY(message(rig).isEmpty());
 
-        tap(rig, child(list, "productRow6"));
-        QCOMPARE(list->property("currentIndex").toInt(), 6);
+        // Strips is offered to Crispy everywhere.
+        if (groupRow == 3) {
+            tap(rig, child(list, "productRow6"));
+            QCOMPARE(list->property("currentIndex").toInt(), 6);
+            tap(rig, child(editor, "addMemberButton"));
+            QCOMPARE(editor->property("members").toStringList(), after + QStringList("7"));
+        }
+
+        // A member chosen again is not added twice, and the screen says why.
+        const int memberRow = menu(rig)->getProductEditIndex(members.first().toInt());
+        const QByteArray memberName = "productRow" + QByteArray::number(memberRow);
+        tap(rig, child(list, memberName.constData()));
+        QCOMPARE(list->property("currentIndex").toInt(), memberRow);
+        const QStringList before = editor->property("members").toStringList();
         tap(rig, child(editor, "addMemberButton"));
-        QCOMPARE(editor->property("members").toStringList(), QStringList({ "6", "7" }));
-        QCOMPARE(menu(rig)->getGroupEditGroupPList(3).toStringList(), QStringList({ "6", "7" }));
+        QTRY_COMPARE(message(rig), QString("This product is already in the group!"));
+        QCOMPARE(editor->property("members").toStringList(), before);
     }
 
     // When the main screen closes the cookbook while a product field is being typed into,

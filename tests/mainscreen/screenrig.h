@@ -166,12 +166,18 @@ public:
         QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, toScreen(panelPoint));
     }
 
-    // A finger drawn across the glass in small steps.
+    // A finger drawn across the glass in small steps, at a finger's pace. The view hands
+    // its items no time stamps, so a list times the finger with its own clock in whole
+    // milliseconds and skips a step that comes in the same millisecond as the last one it
+    // took: steps sent back to back would leave the list wherever the machine's load let
+    // the last kept step fall, short of the finger.
     void swipe(const QPointF& from, const QPointF& to, int steps = 12) const
     {
         press(from);
-        for (int i = 1; i <= steps; ++i)
-            QTest::mouseMove(view(), toScreen(from + (to - from) * i / steps), 15);
+        for (int i = 1; i <= steps; ++i) {
+            QTest::qSleep(kSwipeStepMs);
+            QTest::mouseMove(view(), toScreen(from + (to - from) * i / steps), kSwipeStepMs);
+        }
         release(to);
     }
 
@@ -190,6 +196,7 @@ public:
 
 private:
     static constexpr int kPeerWaitMs = 24 * 3600 * 1000;
+    static constexpr int kSwipeStepMs = 15;
 
     std::unique_ptr<CabinetManager> m_hub;
     int m_rotation = 0;

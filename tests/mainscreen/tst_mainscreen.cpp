@@ -436,7 +436,14 @@ private slots:
             emit t->userClicked();
         QTRY_COMPARE(t->get_trayState(), int(TrayBarSc::TRAY_STATE_READY2HOLD));
         QCOMPARE(t->get_groupIndex(), 0);
-        QTest::qWait(200);
+        // The bar's member list shows the first member, in place: its entries are the
+        // last member, the members, then the first again.
+        QQuickItem* list = itemBelow(itemBelow(rig.root(), "cell_" + t->objectName()),
+                                     QStringLiteral("groupList"));
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible() && list->property("currentIndex").toInt() == 1
+                    && !list->property("moving").toBool()
+                    && qFuzzyCompare(list->property("contentX").toReal(), list->width()));
 
         // Right to left across the bar brings the next member.
         const QRectF bar = rig.binRect(0);

@@ -495,22 +495,45 @@ private slots:
         QCOMPARE(menu.getGroupEditGroupsDefault(1), QVariant(0));
     }
 
-    // Members share the group's fan speed: one of another is not added, whatever row it
-    // comes from; one alike still is.
-    void memberOfAnotherFanSpeedRefused()
+    // Where fans run, members share the group's fan speed: one of another is not added,
+    // whatever row it comes from. Without fans, or in a group of fan speed 0, the fan
+    // speed keeps nobody out. A member already in is not added twice.
+    void memberOfAnotherFanSpeed_data()
     {
+        QTest::addColumn<bool>("hasFan");
+        QTest::addColumn<int>("groupFanSpeed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("fans, group of 50: refused") << true << 50 << false;
+        QTest::newRow("no fans, group of 50: taken") << false << 50 << true;
+        QTest::newRow("fans, group of 0: taken") << true << 0 << true;
+    }
+
+    void memberOfAnotherFanSpeed()
+    {
+        QFETCH(bool, hasFan);
+        QFETCH(int, groupFanSpeed);
+        QFETCH(bool, taken);
         MenuManager menu;
+        menu.setCabinetHasFan(hasFan);
         editFixture(menu);
         menu.saveProductEdit(0, "Three", 60, 20, 150, 140, "Solid", "Normal", "1", 80, false);
-        menu.saveProductEdit(0, "Five", 60, 20, 150, 140, "Solid", "Normal", "1", 50, false);
+        menu.saveProductEdit(0, "Five", 60, 20, 150, 140, "Solid", "Normal", "1", groupFanSpeed,
+                             false);
         QCOMPARE(menu.getProductEditId(3), QVariant(3));
-        QCOMPARE(menu.getGroupEditFanSpeed(0).toInt(), 50);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("fan speed"));
-        menu.groupEditAddProduct(0x40000006, 3);
-        QCOMPARE(menu.getGroupEditGroupPList(0).toStringList(), (QStringList{ "1", "2" }));
-        menu.groupEditAddProduct(0x40000006, 4);
-        QCOMPARE(menu.getGroupEditGroupPList(0).toStringList(), (QStringList{ "1", "2", "5" }));
-        QCOMPARE(menu.getGroupEditFanSpeed(0).toInt(), 50);
+        QCOMPARE(menu.getProductEditId(4), QVariant(5));
+        const int gid = menu.addNewEditGroup();
+        const int groupRow = menu.getGroupEditRowCount() - 1;
+        QVERIFY(menu.groupEditAddProduct(gid, 4));
+        QCOMPARE(menu.getGroupEditFanSpeed(groupRow).toInt(), groupFanSpeed);
+
+        if (!taken)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("fan speed"));
+        QCOMPARE(menu.groupEditAddProduct(gid, 3), taken);
+        QCOMPARE(menu.getGroupEditGroupPList(groupRow).toStringList(),
+                 taken ? QStringList({ "5", "3" }) : QStringList({ "5" }));
+        QVERIFY(!menu.groupEditAddProduct(gid, 4));
+        QCOMPARE(menu.getGroupEditGroupPList(groupRow).toStringList().count("5"), 1);
+        QCOMPARE(menu.getGroupEditFanSpeed(groupRow).toInt(), groupFanSpeed);
     }
 
     void removingAMemberKeepsTheDefault_data()

@@ -5,6 +5,7 @@
 // programModeExited, and no typed or stored code may appear in a log line or in the
 // cloud events of the entries.
 #include "mainscreen/screentest.h"
+#include "common/touchtaker.h"
 #include "common/logcapture.h"
 #include "bininfo.h"
 #include "configurationmanager.h"
@@ -20,6 +21,8 @@ namespace {
 const int kLandscapePrimary = 21;
 const int kPortraitPrimary = 17;
 const int kSecondary = 2;
+const int kNfcLandscapePrimary = 12;
+const int kNfcPortraitPrimary = 32;
 // Stored Wi-Fi settings: a network that gives the address.
 const char* const kWifiByDhcp = "wifiSSID=Kitchen\nwifiEnabled=1\nwifiStaticIp=0\n";
 
@@ -906,11 +909,11 @@ private slots:
 
     // Accept and cancel under the page dots ----------------------------------------------
 
-    // The bar of accept and cancel stands 20 pixels above the bottom of a landscape page,
-    // centred: 300 wide, cancel the left 100, accept the right 100, 60 high. The dots'
-    // band (15 pixels around the 192-pixel row, 15 above the bottom) reaches over the
-    // inner parts of both keys; a tap there, down to the keys' bottom edge, is the key's
-    // and not the page chooser's.
+    // The bar of accept and cancel stands 40 pixels above the bottom of a landscape page,
+    // centred: 300 wide, cancel the left 100, accept the right 100, 60 high, clear of the
+    // dots (a 192-pixel row 15 above the bottom). The dots' band (15 pixels around the
+    // row) still reaches the bottom edge of the inner parts of both keys; a tap there is
+    // the key's and not the page chooser's.
     void acceptCancelTakeTapsAtTheirBottomEdge_data()
     {
         QTest::addColumn<int>("slot");
@@ -953,12 +956,12 @@ private slots:
         const QByteArray name = setting.toLatin1();
         const QVariant before = codes->property(name.constData());
 
-        // Pages 90 to 800 across: the bar from 295 to 595, from 400 down to 460.
+        // Pages 90 to 800 across: the bar from 295 to 595, from 380 down to 440.
         for (const int x : { cancelX, acceptX }) {
             tap(rig, child(page, editItem.toLatin1().constData()));
             QTRY_VERIFY(page->property("itemModified").toBool());
             QVERIFY(settingsPager(rig)->property("returnBlocked").toBool());
-            rig.tap(QPointF(295 + x, 458));
+            rig.tap(QPointF(295 + x, 439));
             QTRY_VERIFY(!page->property("itemModified").toBool());
             QVERIFY(!child(settingsPager(rig), "pageChooser")->isVisible());
             QVERIFY(!settingsPager(rig)->property("returnBlocked").toBool());
@@ -970,6 +973,261 @@ private slots:
         rig.tap(QPointF(445, 458));
         QTRY_VERIFY(child(settingsPager(rig), "pageChooser")->isVisible());
         QTRY_VERIFY(!codes->networkToolsBusy());
+    }
+
+    // Page dots ---------------------------------------------------------------------
+
+    static void tapAt(ScreenRig& rig, const QQuickItem* item, const QPointF& local)
+    {
+        rig.showFrame();
+        QTest::mouseClick(rig.view(), Qt::LeftButton, Qt::NoModifier,
+                          item->mapToScene(local).toPoint());
+    }
+
+    static QRectF sceneRect(const QQuickItem* item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
+    // Nothing pending: a key that takes no tap (a disabled accept or cancel, the keys of a
+    // locked page) leaves every dot to the page chooser, and no key of a page lies under a
+    // dot, in either orientation.
+    void everyDotOpensTheChooser_data()
+    {
+        QTest::addColumn<int>("uiId");
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<bool>("unlocked");
+        QTest::newRow("landscape, pages as they start") << kLandscapePrimary << 0 << false;
+        QTest::newRow("landscape, every page unlocked") << kLandscapePrimary << 0 << true;
+        QTest::newRow("portrait, pages as they start") << kPortraitPrimary << 270 << false;
+        QTest::newRow("portrait, every page unlocked") << kPortraitPrimary << 270 << true;
+    }
+
+    void everyDotOpensTheChooser()
+    {
+        QFETCH(int, uiId);
+        QFETCH(int, rotation);
+        QFETCH(bool, unlocked);
+        ScreenRig rig(uiId, rotation);
+        openSettings(rig);
+        if (unlocked) {
+            goToSlot(rig, 8);
+            tapLock(rig, settingsPager(rig));
+            typeCode(rig, store(rig)->get_passwdL3());
+            QTRY_VERIFY(!rig.visible("numericInputPanel"));
+            closeMessage(rig);
+        }
+        QQuickItem* chooser = child(settingsPager(rig), "pageChooser");
+        for (int slot = 1; slot <= 10; ++slot) {
+            goToSlot(rig, slot);
+            if (QTest::currentTestFailed())
+                return;
+            QQuickItem* page = pages(rig)->property("currentItem").value<QQuickItem*>();
+            QVERIFY(!page->property("itemModified").toBool());
+            // In the pager's own coordinates, across and down as its page lies.
+            QQuickItem* pager = settingsPager(rig);
+            const auto inPager = [pager](const QQuickItem* item) {
+                return item->mapRectToItem(pager, QRectF(0, 0, item->width(), item->height()));
+            };
+            QList<QRectF> keys;
+            if (QQuickItem* bar = child(page, "acceptCancel")) {
+                for (const char* key : { "acceptButton", "cancelButton" })
+                    keys << inPager(child(bar, key));
+            }
+            for (int dot = 0; dot < 10; ++dot) {
+                const QByteArray name = "pageDot" + QByteArray::number(dot);
+                QQuickItem* item = child(settingsPager(rig), name.constData());
+                const QString where = page->objectName() + " " + name;
+                for (const QRectF& key : qAsConst(keys))
+                    QVERIFY2(!inPager(item).intersects(key), qPrintable(where));
+                // The dot's middle and, beside a key of accept and cancel (taking no tap
+                // with nothing pending), the top of the band above it, which reaches the
+                // key's bottom edge.
+                const double middle = inPager(item).center().x();
+                bool besideKey = false;
+                for (const QRectF& key : qAsConst(keys))
+                    besideKey = besideKey || (key.left() < middle && middle < key.right());
+                QList<double> heights = { item->height() / 2 };
+                if (besideKey)
+                    heights << -14.0;
+                for (const double y : qAsConst(heights)) {
+                    tapAt(rig, item, QPointF(item->width() / 2, y));
+                    QTRY_VERIFY2(chooser->isVisible(), qPrintable(where));
+                    QVERIFY2(!rig.visible("numericInputPanel"), qPrintable(where));
+                    // A tap on the cover closes it again.
+                    tapAt(rig, chooser, QPointF(20, chooser->height() - 20));
+                    QTRY_VERIFY(!chooser->isVisible());
+                    QCOMPARE(currentSlot(rig), slot);
+                }
+            }
+        }
+    }
+
+    // Panels and dialogs --------------------------------------------------------------
+
+    // A touch area that covers most of a panel: what takes the touches on its blank parts.
+    static bool catchAll(const QQuickItem* item, const QQuickItem* panel)
+    {
+        return item && item->width() >= panel->width() / 2 && item->height() >= panel->height() / 2;
+    }
+
+    // Every point of an open panel is its own: a finger anywhere on it reaches the panel or
+    // one of its items, never what lies beneath. Gives the points that are not, and the
+    // points of its blank parts and labels (a tap there is the panel's catch-all's).
+    static QStringList pointsNotSwallowed(ScreenRig& rig, QQuickItem* panel, QList<QPoint>* blank)
+    {
+        // The keyboard's layer beside it is the keyboard's.
+        const QQuickItem* layer =
+            panel->objectName() == QLatin1String("alphakb") ? rig.item("keyboardLayer") : nullptr;
+        TouchTaker taker(rig.view());
+        rig.showFrame();
+        QStringList leaks;
+        for (double y = 3; y < panel->height() - 2; y += 19) {
+            for (double x = 3; x < panel->width() - 2; x += 19) {
+                const QPoint point = panel->mapToScene(QPointF(x, y)).toPoint();
+                QQuickItem* taken = taker.at(point);
+                if (!TouchTaker::within(taken, panel) && !(layer && taken == layer))
+                    leaks << QString("(%1, %2): %3").arg(x).arg(y).arg(TouchTaker::describe(taken));
+                else if (catchAll(taken, panel) || (layer && taken == layer))
+                    *blank << point;
+            }
+        }
+        return leaks;
+    }
+
+    // The centres of the visible texts of a panel.
+    static void labelsOf(const QQuickItem* item, QList<QPoint>* points)
+    {
+        for (QQuickItem* below : item->childItems()) {
+            if (!below->isVisible())
+                continue;
+            if (below->inherits("QQuickText") && !below->property("text").toString().isEmpty())
+                points->append(below->mapToScene(QPointF(below->width() / 2,
+                                                          below->height() / 2)).toPoint());
+            labelsOf(below, points);
+        }
+    }
+
+    // Taps on a panel's blank parts over the page's own controls, and on its labels.
+    static void tapBlankPartsAndLabels(ScreenRig& rig, QQuickItem* panel, QQuickItem* page,
+                                       const QList<QPoint>& blank)
+    {
+        QList<QPoint> points;
+        for (const char* control : { "demoModeBox", "screenshotsBox", "cancelAllHoldingButton",
+                                     "ntpBox", "dstBox", "zoneField", "calendar", "serialRow" }) {
+            if (QQuickItem* item = child(page, control)) {
+                if (!item->isVisible())
+                    continue;
+                const QRectF area = sceneRect(item);
+                for (const QPoint& point : blank) {
+                    if (area.contains(point))
+                        points << point;
+                }
+            }
+        }
+        QList<QPoint> labels;
+        labelsOf(panel, &labels);
+        TouchTaker taker(rig.view());
+        for (const QPoint& label : qAsConst(labels)) {
+            if (catchAll(taker.at(label), panel))
+                points << label;
+        }
+        for (const QPoint& point : qAsConst(points)) {
+            // A list closes on a tap beside it; its page is then tapped no more.
+            if (!panel->isVisible())
+                return;
+            rig.showFrame();
+            QTest::mouseClick(rig.view(), Qt::LeftButton, Qt::NoModifier, point);
+        }
+    }
+
+    // Each panel is opened over the page it serves, that page unlocked, by a tap on its
+    // key there, or as the program shows it.
+    void panelsKeepTheirTouches_data()
+    {
+        QTest::addColumn<int>("uiId");
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("panel");
+
+        const QList<QPair<QString, QString>> utilities = {
+            { "nfcAccsTestButton", "nfcAccsTestPanel" },
+            { "filesButton", "filesImportExportItem" },
+            { "platformInfoButton", "platformInfoDialog" },
+            { "wifiMonitorButton", "systemMonitorPanel" },
+            { "screenTestButton", "screenColorTestPanel" },
+            { "", "messageDialog" },
+            { "", "ambientTempAlarmDialog" },
+            { "", "acceptCancelDialog" },
+            { "", "restorHoldingDialog" },
+            { "", "lockScreen" },
+            { "", "progressDialog" },
+            { "", "bwi" },
+            { "", "numericInputPanel" },
+            { "", "numericKeypad" },
+            { "", "alphakb" },
+            { "", "holdRestorationDialog" },
+            { "", "uiSkinPanel" },
+        };
+        const QList<QPair<int, int>> screens = { { kNfcLandscapePrimary, 0 }, { kNfcPortraitPrimary, 270 } };
+        for (const auto& screen : screens) {
+            const QString where = screen.second == 270 ? " (portrait)" : "";
+            for (const auto& row : utilities) {
+                QTest::newRow(qPrintable(row.second + where))
+                    << screen.first << screen.second << 10 << "passwdL2" << row.first
+                    << row.second;
+            }
+            QTest::newRow(qPrintable("zoneList" + where)) << screen.first << screen.second << 2
+                                                           << "passwdL1" << "zoneField"
+                                                           << "zoneList";
+            QTest::newRow(qPrintable("serialModelNumbersDialog" + where))
+                << screen.first << screen.second << 9 << "passwdL3" << "serialRow"
+                << "serialModelNumbersDialog";
+        }
+    }
+
+    void panelsKeepTheirTouches()
+    {
+        QFETCH(int, uiId);
+        QFETCH(int, rotation);
+        QFETCH(int, slot);
+        QFETCH(QString, code);
+        QFETCH(QString, opener);
+        QFETCH(QString, panel);
+        ScreenRig rig(uiId, rotation);
+        ConfigurationManager* codes = store(rig);
+        openSettings(rig);
+        goToSlot(rig, slot);
+        QQuickItem* page = pages(rig)->property("currentItem").value<QQuickItem*>();
+        tapLock(rig, settingsPager(rig));
+        typeCode(rig, codes->property(code.toLatin1().constData()).toString());
+        QTRY_VERIFY(!rig.visible("numericInputPanel"));
+        closeMessage(rig);
+        QVERIFY(!page->property("itemLocked").toBool());
+        const bool demoMode = codes->get_demoModeFlag();
+
+        QQuickItem* shown = nullptr;
+        if (opener.isEmpty()) {
+            shown = rig.item(panel.toLatin1().constData());
+            QVERIFY(shown);
+            shown->setVisible(true);
+        } else {
+            tap(rig, child(page, opener.toLatin1().constData()));
+            QTRY_VERIFY((shown = itemBelow(rig.root(), panel)) && shown->isVisible());
+        }
+        QTRY_VERIFY(shown->isVisible());
+        QList<QPoint> blank;
+        const QStringList leaks = pointsNotSwallowed(rig, shown, &blank);
+        QVERIFY2(leaks.isEmpty(), qPrintable(QString::number(leaks.size()) + " points, e.g.\n"
+                                             + leaks.mid(0, 12).join('\n')));
+        QVERIFY(!blank.isEmpty());
+        // The page answers a tap at once: a tick or a key would show here.
+        tapBlankPartsAndLabels(rig, shown, page, blank);
+        QVERIFY(!page->property("itemModified").toBool());
+        QCOMPARE(codes->get_demoModeFlag(), demoMode);
+        QVERIFY(!rig.visible("numericInputPanel") || panel == "numericInputPanel");
     }
 
     // Wi-Fi Networking page ----------------------------------------------------------
