@@ -12,6 +12,6 @@ MouseArea {
         color: "transparent"
         border.width: 1
         border.color: "orange"
-        visible: area.enabled && typeof cabinetManager !== "undefined" && cabinetManager.uiDebug
+        visible: area.enabled && typeof cabinetManager !== "undefined" && cabinetManager.uiDebug === true
     }
 }
