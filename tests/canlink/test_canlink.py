@@ -999,13 +999,15 @@ class NoCanLink(unittest.TestCase):
                 # Each reply makes the zone-monitor request that must leave the queue.
                 self.assertTrue(wait_until(lambda: len(run.monitor_replies()) >= 2, 15))
                 self.assertTrue(run.alive())
-                self.assertEqual(run.prop("sendQDepth"), 0)
+                # The request of the latest reply may be on its way out at any one moment; a
+                # stalled sender never gets back to an empty queue.
+                self.assertTrue(wait_until(lambda: run.prop("sendQDepth") == 0, 15))
                 # A stalled sender would pile up requests: the peak reached at start-up
                 # must not grow with the cycles that follow.
                 peak = run.prop("sendQWaterMark")
                 replies = len(run.monitor_replies())
                 self.assertTrue(wait_until(lambda: len(run.monitor_replies()) >= replies + 2, 15))
-                self.assertEqual(run.prop("sendQDepth"), 0)
+                self.assertTrue(wait_until(lambda: run.prop("sendQDepth") == 0, 15))
                 self.assertEqual(run.prop("sendQWaterMark"), peak)
                 log = [l for l in run.log().splitlines() if "no CAN traffic" in l]
                 self.assertEqual(len(log), 1, log)
