@@ -364,6 +364,7 @@ private:
     static bool isHoldingCode(int activity);
     bool saveRecordFile(qint64 clockStepMs = 0);
     void shiftRecordFile(qint64 stepMs);
+    static void shiftExpiries(QList<trayInfo>& records, qint64 stepMs);
     bool mergeRecordFile(bool* expired);
     void handRestoredHoldsBack(bool expired);
     int holdTimeOfRecord(const trayInfo& record) const;

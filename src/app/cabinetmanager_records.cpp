@@ -180,10 +180,7 @@ void CabinetManager::shiftHoldingRecords(qint64 stepMs)
     if (stepMs == 0)
         return;
     qDebug() << "clock step of" << stepMs << "ms: holding records follow";
-    for (trayInfo& r : m_trayBarInfoList) {
-        if (r.expiry != 0)
-            r.expiry = JsonNumber::added(r.expiry, stepMs);
-    }
+    shiftExpiries(m_trayBarInfoList, stepMs);
     if (!m_holdRecordsRestored) {
         // The file still holds what the restore is to read.
         shiftRecordFile(stepMs);
@@ -193,6 +190,15 @@ void CabinetManager::shiftHoldingRecords(qint64 stepMs)
     if (m_holdRestoreReady) {
         m_trayInfoSaveSoonTimer.stop();
         saveRecordFile(stepMs);
+    }
+}
+
+// A record never given an end (0) keeps none.
+void CabinetManager::shiftExpiries(QList<trayInfo>& records, qint64 stepMs)
+{
+    for (trayInfo& r : records) {
+        if (r.expiry != 0)
+            r.expiry = JsonNumber::added(r.expiry, stepMs);
     }
 }
 
@@ -208,10 +214,7 @@ void CabinetManager::shiftRecordFile(qint64 stepMs)
     file.close();
     if (!readable)
         return;
-    for (trayInfo& r : contents.records) {
-        if (r.expiry != 0)
-            r.expiry = JsonNumber::added(r.expiry, stepMs);
-    }
+    shiftExpiries(contents.records, stepMs);
     if (!TrayRecordFile::save(path, JsonNumber::added(contents.saveTimeMs, stepMs),
                               contents.records))
         qWarning() << " Unable to open " << path << " for writing ";
