@@ -143,15 +143,22 @@ void MasterIoManager::createTimers()
     m_allSetpointsTimer = timer("m_allSetpointsTimer", setpointDebounceMs, Qt::PreciseTimer);
     m_ioBoardsStatusQueryTimer = timer("ioBoardsStatusQueryTimer", statusPeriodMs, Qt::CoarseTimer);
     m_fanTargetsTimer = timer("m_fanTargetsTimer", fanTargetsDebounceMs, Qt::PreciseTimer);
+    m_fanRetryTimer = timer("m_fanRetryTimer", fanTargetsDebounceMs, Qt::PreciseTimer);
     m_fanActualsTimer = timer("m_fanActualsTimer", fanActualsPeriodMs, Qt::CoarseTimer);
     m_ambientTemperatureTimer = timer("m_ambientTemperatureTimer", ambientPeriodMs, Qt::CoarseTimer);
 
     connect(m_fanTargetsTimer, &QTimer::timeout, this, &MasterIoManager::sendAllFanTargetsRequest);
-    // A failed fan write goes again; a cabinet without fans has nobody to take it.
+    // A failed fan write goes again with the speeds it carried, not with the zones' own:
+    // a speed typed on the heater diagnostics page stands until it is changed there.
+    // A cabinet without fans has nobody to take it.
     auto retryFans = [this] {
         if (cabinetConfig().hasFan)
-            m_fanTargetsTimer->start();
+            m_fanRetryTimer->start();
     };
+    connect(m_fanRetryTimer, &QTimer::timeout, this, [this] {
+        if (iAmMaster())
+            m_fanSpeedTargets->write(1);
+    });
     QModbusPollInfo* fanTargets = m_fanSpeedTargets->info();
     connect(fanTargets, &QModbusPollInfo::pollReplyTimedOut, this, retryFans);
     connect(fanTargets, &QModbusPollInfo::pollReplyError, this, retryFans);

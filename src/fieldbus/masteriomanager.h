@@ -293,6 +293,7 @@ private:
     QTimer* m_allSetpointsTimer = nullptr;
     QTimer* m_ioBoardsStatusQueryTimer = nullptr;
     QTimer* m_fanTargetsTimer = nullptr;
+    QTimer* m_fanRetryTimer = nullptr;
     QTimer* m_fanActualsTimer = nullptr;
     QTimer* m_ambientTemperatureTimer = nullptr;
     QTimer* m_preheatEventTimer = nullptr;

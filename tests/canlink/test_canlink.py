@@ -884,11 +884,12 @@ class MirrorRestarts(unittest.TestCase):
     """A primary (UI id 33) holding on every bin and its mirror (34): the mirror killed and
     started again, at once, during the transfer of an imported menu and (last) after
     longer away than the link watch allows, shows every bin in the primary's state after
-    each start. JEX_MIRROR_ROUNDS sets how many quick rounds go before the long one."""
+    each start: twenty starts in all. JEX_MIRROR_ROUNDS sets how many quick rounds go
+    before the long one."""
 
     HOLD_SECONDS = 1500
     BINS = range(8)
-    ROUNDS = int(os.environ.get("JEX_MIRROR_ROUNDS", "6"))
+    ROUNDS = int(os.environ.get("JEX_MIRROR_ROUNDS", "19"))
 
     def states(self, run):
         return [run.tray(b, "trayState") for b in self.BINS]

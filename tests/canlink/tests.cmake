@@ -5,8 +5,10 @@ find_program(JEX_PYTHON3 NAMES python3 HINTS /usr/bin)
 foreach(suite PeerTool Primary TwoPrograms NoCanLink Pair ResyncWindow Secondary SecondaryAway MissedImport PrimaryRestarts LinkCut MirrorRestarts)
     add_test(NAME canlink_${suite}
              COMMAND ${JEX_TEST_GUARD} ${JEX_PYTHON3} -B ${CMAKE_CURRENT_LIST_DIR}/test_canlink.py -v ${suite})
-    # Link cuts wait out the link watch; mirror restarts go round several times.
-    if(suite STREQUAL "LinkCut" OR suite STREQUAL "MirrorRestarts")
+    # Link cuts wait out the link watch; the mirror is started twenty times.
+    if(suite STREQUAL "MirrorRestarts")
+        set(timeout 900)
+    elseif(suite STREQUAL "LinkCut")
         set(timeout 300)
     else()
         set(timeout 120)

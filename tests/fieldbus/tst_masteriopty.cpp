@@ -103,6 +103,7 @@ private slots:
     void failedWriteIsSentAgain();
     void failedSecondBlockIsSentAgain();
     void failedFanTargetsAreSentAgain();
+    void failedFanWriteKeepsATypedSpeed();
     void silentBoardKeepsTheQueueBounded();
 };
 
@@ -282,6 +283,36 @@ void tst_MasterIoPty::failedFanTargetsAreSentAgain()
     QCOMPARE(rig.writesOf(80), 2);
     // The fan actuals are polled on a cabinet with fans, past fake mode.
     QTRY_VERIFY(rig.poll("fanActualsInfo")->get_state() == QMBS_GOOD_REPLY_FOUND);
+}
+
+// The heater diagnostics page types a fan speed for a bin and sends the bins' speeds; the
+// board refuses that write. The write goes again with the typed speed, and the bin keeps
+// it: the zones' own targets (0, no hold) do not take its place.
+void tst_MasterIoPty::failedFanWriteKeepsATypedSpeed()
+{
+    Rig rig;
+    rig.uiId = 33; // a 4x2 cabinet with fans
+    QVERIFY(rig.open());
+    const int reg = 80 + CabinetConfiguration::channelAt(
+                             CabinetConfiguration::forUiId(rig.uiId).zoneChannelMap, 0);
+    QModbusPollInfo* fans = rig.poll("fanSpeedTargetsInfo");
+    QSignalSpy good(fans, &QModbusPollInfo::pollReplyGood);
+    QSignalSpy errors(fans, &QModbusPollInfo::pollReplyError);
+    bool armed = false;
+    connect(fans, &QModbusPollInfo::pollRequestIssued, this, [&] {
+        if (!armed) {
+            armed = true;
+            rig.board->fakeNackErrorSetTrue();
+        }
+    });
+    BinInfo* bin = rig.io->binInfo(0);
+    bin->set_targetFanSpeed(37);
+    rig.io->sendAllBinsFanSpeed();
+    QTRY_COMPARE(errors.count(), 1);
+    QTRY_COMPARE(good.count(), 1);
+    QCOMPARE(rig.writesOf(reg), 2);
+    QCOMPARE(rig.lastWriteOf(reg), 37);
+    QCOMPARE(bin->get_targetFanSpeed(), 37);
 }
 
 void tst_MasterIoPty::silentBoardKeepsTheQueueBounded()
