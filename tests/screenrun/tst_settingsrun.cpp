@@ -223,6 +223,11 @@ bool tst_SettingsRun::tap(const QString& path)
     }
     const QPoint point = area.center();
     QTest::mouseClick(m_twin->qmlView(), Qt::LeftButton, {}, point);
+    // A key of the on-screen keyboards posts what it types to the view: the twin takes it
+    // now, as the program's own event loop does, not whenever this test next lets events
+    // run (a code typed in full on the program would reach the twin short of its last
+    // digits, and the two screens part).
+    QCoreApplication::sendPostedEvents();
     m_display.xdotool({ "mousemove", "--window", m_window, QString::number(point.x()),
                         QString::number(point.y()), "click", "1" });
     // A call answered by the program's event loop: the click is handled by then.
