@@ -78,6 +78,19 @@ struct Rig : PtyLine {
         return n;
     }
 
+    // The next request of that poll is answered with an exception; the ones after it are
+    // taken.
+    void refuseNextRequestOf(QModbusPollInfo* info)
+    {
+        auto armed = std::make_shared<bool>(false);
+        QObject::connect(info, &QModbusPollInfo::pollRequestIssued, info, [this, armed] {
+            if (!*armed) {
+                *armed = true;
+                board->fakeNackErrorSetTrue();
+            }
+        });
+    }
+
     int lastWriteOf(int reg) const
     {
         for (int i = writes.size() - 1; i >= 0; --i) {
@@ -223,14 +236,8 @@ void tst_MasterIoPty::failedWriteIsSentAgain()
     QModbusPollInfo* block = rig.poll("tempSetpointsInfo");
     QSignalSpy errors(block, &QModbusPollInfo::pollReplyError);
     QSignalSpy good(block, &QModbusPollInfo::pollReplyGood);
-    bool armed = false;
     // The first write of the block is answered with an exception.
-    connect(block, &QModbusPollInfo::pollRequestIssued, this, [&] {
-        if (!armed) {
-            armed = true;
-            rig.board->fakeNackErrorSetTrue();
-        }
-    });
+    rig.refuseNextRequestOf(block);
     const int before = rig.writesOf(2);
     rig.io->setBinTargetTemp(0, 175);
     QTRY_COMPARE(errors.count(), 1);
@@ -248,13 +255,7 @@ void tst_MasterIoPty::failedSecondBlockIsSentAgain()
     QTRY_VERIFY(rig.writesOf(1) == 1);
     QModbusPollInfo* block = rig.poll("tempSetpoints2Info");
     QSignalSpy good(block, &QModbusPollInfo::pollReplyGood);
-    bool armed = false;
-    connect(block, &QModbusPollInfo::pollRequestIssued, this, [&] {
-        if (!armed) {
-            armed = true;
-            rig.board->fakeNackErrorSetTrue();
-        }
-    });
+    rig.refuseNextRequestOf(block);
     rig.io->setBinTargetTemp(0, 175);
     QTRY_COMPARE(good.count(), 1);
     QCOMPARE(rig.writesOf(102), 2);
@@ -270,13 +271,7 @@ void tst_MasterIoPty::failedFanTargetsAreSentAgain()
     QModbusPollInfo* fans = rig.poll("fanSpeedTargetsInfo");
     QSignalSpy good(fans, &QModbusPollInfo::pollReplyGood);
     QSignalSpy errors(fans, &QModbusPollInfo::pollReplyError);
-    bool armed = false;
-    connect(fans, &QModbusPollInfo::pollRequestIssued, this, [&] {
-        if (!armed) {
-            armed = true;
-            rig.board->fakeNackErrorSetTrue();
-        }
-    });
+    rig.refuseNextRequestOf(fans);
     emit rig.zones.at(1)->targetFansListChanged();
     QTRY_COMPARE(errors.count(), 1);
     QTRY_COMPARE(good.count(), 1);
@@ -298,13 +293,7 @@ void tst_MasterIoPty::failedFanWriteKeepsATypedSpeed()
     QModbusPollInfo* fans = rig.poll("fanSpeedTargetsInfo");
     QSignalSpy good(fans, &QModbusPollInfo::pollReplyGood);
     QSignalSpy errors(fans, &QModbusPollInfo::pollReplyError);
-    bool armed = false;
-    connect(fans, &QModbusPollInfo::pollRequestIssued, this, [&] {
-        if (!armed) {
-            armed = true;
-            rig.board->fakeNackErrorSetTrue();
-        }
-    });
+    rig.refuseNextRequestOf(fans);
     BinInfo* bin = rig.io->binInfo(0);
     bin->set_targetFanSpeed(37);
     rig.io->sendAllBinsFanSpeed();
