@@ -3,6 +3,7 @@
 
 #include "cabinetconfiguration.h"
 #include "trayinfo.h"
+#include "trayrecordfile.h"
 #include "z5property.h"
 
 #include <QDBusConnection>
@@ -363,6 +364,8 @@ private:
     bool binOnPeer(quint8 bin) const;
     static bool isHoldingCode(int activity);
     bool saveRecordFile(qint64 clockStepMs = 0);
+    bool writeRecordFile(qint64 saveTimeMs, const QList<trayInfo>& records) const;
+    bool readRecordFile(TrayRecordFile::Contents& contents) const;
     void shiftRecordFile(qint64 stepMs);
     static void shiftExpiries(QList<trayInfo>& records, qint64 stepMs);
     bool mergeRecordFile(bool* expired);

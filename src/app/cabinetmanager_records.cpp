@@ -163,12 +163,42 @@ void CabinetManager::writeTrayBarHoldingInfo()
 
 bool CabinetManager::saveRecordFile(qint64 clockStepMs)
 {
+    return writeRecordFile(JsonNumber::added(HoldClock::currentMSecsSinceEpoch(), clockStepMs),
+                           m_trayBarInfoList);
+}
+
+bool CabinetManager::writeRecordFile(qint64 saveTimeMs, const QList<trayInfo>& records) const
+{
     const QString path = trayRecordFilePath();
-    const qint64 saveTime = JsonNumber::added(HoldClock::currentMSecsSinceEpoch(), clockStepMs);
-    if (TrayRecordFile::save(path, saveTime, m_trayBarInfoList))
+    if (TrayRecordFile::save(path, saveTimeMs, records))
         return true;
     qWarning() << " Unable to open " << path << " for writing ";
     return false;
+}
+
+// The record file as it stands; false, with the reason logged, when there is none to read.
+bool CabinetManager::readRecordFile(TrayRecordFile::Contents& contents) const
+{
+    const QString path = trayRecordFilePath();
+    QFile file(path);
+    if (!file.exists()) {
+        qDebug() << "readTrayBarHoldingInfo: file " << path << " not found!";
+        return false;
+    }
+    if (file.size() == 0) {
+        qDebug() << "readTrayBarHoldingInfo: file " << path << " exists but it is empty?!?";
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "readTrayBarHoldingInfo: Unable to open " << path << " for reading";
+        return false;
+    }
+    const bool readable =
+        TrayRecordFile::decode(file.readAll(), m_trayBarInfoList.size(), contents);
+    file.close();
+    if (!readable)
+        qWarning() << "readTrayBarHoldingInfo: file " << path << " too short for a save time";
+    return readable;
 }
 
 // The records keep wall-clock ends. When the clock is set (date page, the other
@@ -204,20 +234,11 @@ void CabinetManager::shiftExpiries(QList<trayInfo>& records, qint64 stepMs)
 
 void CabinetManager::shiftRecordFile(qint64 stepMs)
 {
-    const QString path = trayRecordFilePath();
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return;
     TrayRecordFile::Contents contents;
-    const bool readable =
-        TrayRecordFile::decode(file.readAll(), m_trayBarInfoList.size(), contents);
-    file.close();
-    if (!readable)
+    if (!readRecordFile(contents))
         return;
     shiftExpiries(contents.records, stepMs);
-    if (!TrayRecordFile::save(path, JsonNumber::added(contents.saveTimeMs, stepMs),
-                              contents.records))
-        qWarning() << " Unable to open " << path << " for writing ";
+    writeRecordFile(JsonNumber::added(contents.saveTimeMs, stepMs), contents.records);
 }
 
 void CabinetManager::readTrayBarHoldingInfo()
@@ -239,28 +260,9 @@ void CabinetManager::readTrayBarHoldingInfo()
 // Takes the holds the file keeps into the records; false when it has none to give.
 bool CabinetManager::mergeRecordFile(bool* expired)
 {
-    const QString path = trayRecordFilePath();
-    QFile file(path);
-    if (!file.exists()) {
-        qDebug() << "readTrayBarHoldingInfo: file " << path << " not found!";
-        return false;
-    }
-    if (file.size() == 0) {
-        qDebug() << "readTrayBarHoldingInfo: file " << path << " exists but it is empty?!?";
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "readTrayBarHoldingInfo: Unable to open " << path << " for reading";
-        return false;
-    }
     TrayRecordFile::Contents contents;
-    const bool readable =
-        TrayRecordFile::decode(file.readAll(), m_trayBarInfoList.size(), contents);
-    file.close();
-    if (!readable) {
-        qWarning() << "readTrayBarHoldingInfo: file " << path << " too short for a save time";
+    if (!readRecordFile(contents))
         return false;
-    }
     const qint64 age = HoldClock::currentMSecsSinceEpoch() - contents.saveTimeMs;
     *expired = age > restoreMaxAgeMs;
     for (int i = 0; i < contents.records.size(); ++i) {

@@ -331,19 +331,30 @@ def good_menu_file(workdir):
         return f.read()
 
 
-def start_pair(test, salt, held, seconds, expiry):
-    """A primary (UI id 1) whose record file holds bins `held` for `seconds` up to
-    `expiry`, and its secondary (2), started on a link of their own."""
+def start_pair(test, salt, held, seconds, expiry, ui_ids=(1, 2), bins=20):
+    """A primary (UI id 1) whose record file of `bins` records holds bins `held` for
+    `seconds` up to `expiry`, and its secondary (2), started on a link of their own;
+    `ui_ids` names another pair."""
     group, port = jexrun.unique_link(salt)
     can = "udp:%s:%d" % (group, port)
-    records = record_file(now_ms() - 5000, {b: (2, seconds, expiry) for b in held}, 20)
-    primary = JexRun(can, ui_id=1, files={"/root/trayBarInfo.txt": records})
-    secondary = JexRun(can, ui_id=2)
+    records = record_file(now_ms() - 5000, {b: (2, seconds, expiry) for b in held}, bins)
+    primary = JexRun(can, ui_id=ui_ids[0], files={"/root/trayBarInfo.txt": records})
+    secondary = JexRun(can, ui_id=ui_ids[1])
     test.addCleanup(primary.stop)
     test.addCleanup(secondary.stop)
     primary.start()
     secondary.start()
     return primary, secondary
+
+
+def syncs_of(primary):
+    """How many times the primary has found its peer and synchronised with it."""
+    return primary.log().count("slaveUIfound is: true")
+
+
+def in_step_again(primary, peer, syncs):
+    """The primary synchronised again since it had `syncs`, and the peer is ready for it."""
+    return syncs_of(primary) > syncs and peer.prop("slaveReadyForMaster", "syncMgr") is True
 
 
 def now_ms():
@@ -489,11 +500,11 @@ class Pair(unittest.TestCase):
         # The primary hears nothing now; 30 s of it would count as a lost link.
         self.assertTrue(wait_until(lambda: primary.prop("secsSinceLastRcvPkt") >= 3, 10))
         self.assertIs(primary.prop("canLinkBroken", "syncMgr"), False)
-        syncs = primary.log().count("slaveUIfound is: true")
+        syncs = syncs_of(primary)
 
         mirror.launch()
         self.assertTrue(wait_until(
-            lambda: primary.log().count("slaveUIfound is: true") > syncs, 20),
+            lambda: syncs_of(primary) > syncs, 20),
             primary.log()[-3000:])
         self.assertTrue(wait_until(lambda: mirror.prop("slaveReadyForMaster", "syncMgr") is True,
                                    10))
@@ -658,7 +669,7 @@ class SecondaryAway(unittest.TestCase):
         holds_back()
         for away_until_link_broken in (False, True):
             with self.subTest(link_broken=away_until_link_broken):
-                syncs = primary.log().count("slaveUIfound is: true")
+                syncs = syncs_of(primary)
                 secondary.halt()
                 if away_until_link_broken:
                     self.assertTrue(wait_until(
@@ -668,7 +679,7 @@ class SecondaryAway(unittest.TestCase):
                         lambda: primary.prop("secsSinceLastRcvPkt") >= 3, 10))
                 secondary.launch()
                 self.assertTrue(wait_until(
-                    lambda: primary.log().count("slaveUIfound is: true") > syncs, 30),
+                    lambda: syncs_of(primary) > syncs, 30),
                     primary.log()[-3000:])
                 holds_back()
                 file_keeps_them()
@@ -731,10 +742,10 @@ class MissedImport(unittest.TestCase):
         self.assertTrue(wait_until(
             lambda: primary.prop("holdRestoreReady", "cabinetManager") is True, 10))
 
-        syncs = primary.log().count("slaveUIfound is: true")
+        syncs = syncs_of(primary)
         peer.launch()
         self.assertTrue(wait_until(
-            lambda: primary.log().count("slaveUIfound is: true") > syncs, 20),
+            lambda: syncs_of(primary) > syncs, 20),
             primary.log()[-3000:])
         self.assertTrue(wait_until(
             lambda: all(self.settled(primary, f) == self.settled(peer, f) for f in MENU_FILES),
@@ -862,13 +873,11 @@ class LinkCut(unittest.TestCase):
 
         for restarted in (secondary, primary):
             with self.subTest(restarted=restarted.ui_id):
-                syncs = primary.log().count("slaveUIfound is: true") \
-                    if restarted is secondary else 0
+                syncs = syncs_of(primary) if restarted is secondary else 0
                 restarted.halt()
                 restarted.launch()
                 self.assertTrue(wait_until(
-                    lambda: primary.log().count("slaveUIfound is: true") > syncs
-                    and secondary.prop("slaveReadyForMaster", "syncMgr") is True, 30),
+                    lambda: in_step_again(primary, secondary, syncs), 30),
                     primary.log()[-3000:])
                 # The restore is over once the primary saves again after it.
                 self.assertTrue(wait_until(synced, 30))
@@ -899,17 +908,9 @@ class MirrorRestarts(unittest.TestCase):
             self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
         workdir = tempfile.TemporaryDirectory(prefix="canlink-mirror-")
         self.addCleanup(workdir.cleanup)
-        group, port = jexrun.unique_link(22)
-        can = "udp:%s:%d" % (group, port)
         expiry = now_ms() + self.HOLD_SECONDS * 1000
-        records = record_file(now_ms() - 5000,
-                              {b: (2, self.HOLD_SECONDS, expiry) for b in self.BINS}, 8)
-        primary = JexRun(can, ui_id=33, files={"/root/trayBarInfo.txt": records})
-        mirror = JexRun(can, ui_id=34)
-        self.addCleanup(primary.stop)
-        self.addCleanup(mirror.stop)
-        primary.start()
-        mirror.start()
+        primary, mirror = start_pair(self, 22, self.BINS, self.HOLD_SECONDS, expiry,
+                                     ui_ids=(33, 34), bins=8)
         menu = good_menu_file(workdir.name)
         dropped_before = udp_receive_buffer_errors()
         self.assertTrue(wait_until(lambda: all(
@@ -918,7 +919,7 @@ class MirrorRestarts(unittest.TestCase):
             during_transfer = round_number % 2 == 1
             away = round_number == self.ROUNDS
             with self.subTest(round=round_number, during_transfer=during_transfer, away=away):
-                syncs = primary.log().count("slaveUIfound is: true")
+                syncs = syncs_of(primary)
                 if away:
                     mirror.halt()
                     self.assertTrue(wait_until(
@@ -937,8 +938,7 @@ class MirrorRestarts(unittest.TestCase):
                     mirror.halt()
                     mirror.launch()
                 self.assertTrue(wait_until(
-                    lambda: primary.log().count("slaveUIfound is: true") > syncs
-                    and mirror.prop("slaveReadyForMaster", "syncMgr") is True, 30),
+                    lambda: in_step_again(primary, mirror, syncs), 30),
                     primary.log()[-3000:])
                 self.assertTrue(wait_until(
                     lambda: self.states(mirror) == self.states(primary), 20),

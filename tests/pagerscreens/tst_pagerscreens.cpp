@@ -1385,6 +1385,14 @@ private slots:
         openWifiPage(*rig, page);
     }
 
+    // The page's dialog, opened by a tap on the network name; null if it does not show.
+    static QQuickItem* openWifiDialog(ScreenRig& rig, QQuickItem* page)
+    {
+        tap(rig, child(page, "ssidBox"));
+        QQuickItem* dialog = rig.item("wifiNetworkConfig");
+        return QTest::qWaitFor([dialog] { return dialog->isVisible(); }) ? dialog : nullptr;
+    }
+
     void wifiSettingsTypedOnTheGlass_data() { bothOrientations(); }
 
     // Name, pass phrase, identity and a static address typed on the on-screen keyboard
@@ -1400,9 +1408,8 @@ private slots:
         ScreenRig& rig = *cabinet;
         ConfigurationManager* codes = store(rig);
 
-        tap(rig, child(page, "ssidBox"));
-        QQuickItem* dialog = rig.item("wifiNetworkConfig");
-        QTRY_VERIFY(dialog->isVisible());
+        QQuickItem* dialog = openWifiDialog(rig, page);
+        QVERIFY(dialog);
         QVERIFY(child(dialog, "ssidField"));
         QCOMPARE(child(dialog, "ssidField")->property("value").toString(), QString("Kitchen"));
         QVERIFY(typeIntoField(rig, child(dialog, "ssidField"), "kitchen"));
@@ -1505,9 +1512,8 @@ private slots:
         openWifiCabinet(cabinet, uiId, rotation, kWifiByDhcp, page);
         QVERIFY(page);
         ScreenRig& rig = *cabinet;
-        tap(rig, child(page, "ssidBox"));
-        QQuickItem* dialog = rig.item("wifiNetworkConfig");
-        QTRY_VERIFY(dialog->isVisible());
+        QQuickItem* dialog = openWifiDialog(rig, page);
+        QVERIFY(dialog);
         QQuickItem* box = child(dialog, "wifiDialogBox");
         QVERIFY(box);
 
@@ -1553,9 +1559,8 @@ private slots:
         QVERIFY(page);
         ScreenRig& rig = *cabinet;
         ConfigurationManager* codes = store(rig);
-        tap(rig, child(page, "ssidBox"));
-        QQuickItem* dialog = rig.item("wifiNetworkConfig");
-        QTRY_VERIFY(dialog->isVisible());
+        QQuickItem* dialog = openWifiDialog(rig, page);
+        QVERIFY(dialog);
         QQuickItem* ssidField = child(dialog, "ssidField");
         QVERIFY(typeIntoField(rig, ssidField, "draft"));
         tap(rig, child(ssidField, "fieldInput"));
@@ -1572,8 +1577,7 @@ private slots:
         goToSlot(rig, 5);
         QVERIFY(!dialog->isVisible());
         QVERIFY(!page->property("itemModified").toBool());
-        tap(rig, child(page, "ssidBox"));
-        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(openWifiDialog(rig, page), dialog);
         QCOMPARE(ssidField->property("value").toString(), QString("Kitchen"));
         tap(rig, child(dialog, "dialogCancel"));
         QTRY_VERIFY(!dialog->isVisible());
@@ -1624,22 +1628,22 @@ private slots:
             QCoreApplication::processEvents();
             QStringList faults;
             outside(page, faults);
-            tap(rig, child(page, "ssidBox"));
-            QTRY_VERIFY(rig.visible("wifiNetworkConfig"));
-            tap(rig, child(rig.item("wifiNetworkConfig"), "wpaBox"));
-            outside(rig.item("wifiNetworkConfig"), faults);
+            QQuickItem* dialog = openWifiDialog(rig, page);
+            QVERIFY(dialog);
+            tap(rig, child(dialog, "wpaBox"));
+            outside(dialog, faults);
             // The networks of a scan, over the dialog.
             store(rig)->set_wifiScanString(QStringLiteral(
                 "[{\"cell\": 1, \"chan\": \"11\", \"freq\": \"2.462\", \"macAddr\": "
                 "\"00:11:22:33:44:55\", \"signalLevel\": \"-52\", \"ssid\": \"%1\"}]")
                                               .arg(QString(language)));
-            QQuickItem* networks = child(rig.item("wifiNetworkConfig"), "ssidList");
+            QQuickItem* networks = child(dialog, "ssidList");
             QTRY_VERIFY(networks->isVisible());
             outside(networks, faults);
             tap(rig, child(networks, "listCancel"));
             QTRY_VERIFY(!networks->isVisible());
-            tap(rig, child(rig.item("wifiNetworkConfig"), "dialogCancel"));
-            QTRY_VERIFY(!rig.visible("wifiNetworkConfig"));
+            tap(rig, child(dialog, "dialogCancel"));
+            QTRY_VERIFY(!dialog->isVisible());
             QVERIFY2(faults.isEmpty(), qPrintable(QString(language) + ":\n" + faults.join('\n')));
         }
         translator->setLanguageByString("eng_USA");
