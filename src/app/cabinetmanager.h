@@ -38,6 +38,7 @@ class MenuManager;
 class NetworkUpdater;
 class NFCmanager;
 class NfcReaderSimulator;
+class PeerStateCheck;
 class PlatformInfo;
 class QModbusMaster;
 class QQuickWidget;
@@ -175,11 +176,8 @@ public:
     // A record file older than this is from before a long power cut: its holds are over.
     static constexpr qint64 restoreMaxAgeMs = 3600000;
     // A byte behind a holding record of the secondary: the record is what its bin holds
-    // now, not a change.
+    // now, not a change (the pan id in the bin follows it).
     static constexpr quint8 ownHoldStateMark = 1;
-    // Seconds without a frame after which a secondary restates its holds (the roll call
-    // keeps a sound link at 0 or 1).
-    static constexpr quint32 ownHoldsGapSeconds = 3;
     // Time the zones get to load the day part before holds are restored into their trays.
 
     // The bin of one product that should be served first.
@@ -388,10 +386,9 @@ private:
     QList<trayInfo> m_trayBarInfoList;
     // Set by the first restore: from then on the records in memory are what runs.
     bool m_holdRecordsRestored = false;
-    // On a secondary: set by its first synchronisation, which gives back the holds the
-    // primary kept for it. From then on its own trays are what its bins hold.
-    bool m_ownHoldsKnown = false;
-    quint32 m_lastSilenceSeconds = 0;
+    // The end of each hold of the secondary's bins as the secondary last stated it, in its
+    // own clock: on the secondary what it sent, on the primary what it received.
+    qint64 m_statedExpiry[maxBins] = {};
     quint8 m_binUseFlags[maxBins] = {};
     quint8 m_binAlertFlags[maxBins] = {};
     qint64 m_misMatchedPanId[maxBins] = {};
@@ -448,7 +445,7 @@ public slots:
     void processSendShowReaderError();
     void processprocessUserRequestsManualTimerStart(QByteArray* msg);
     void processRollCallRequest();
-    void processSlaveReporting(int id);
+    bool processSlaveReporting(int id);
     void processSlaveUIDayPartRequest(int tdayPart);
     void processDayPartChange(int value);
 
@@ -531,8 +528,6 @@ public slots:
     void processTrayBarHoldingInfo(QByteArray* msg);
     void processRestoreTrayBarHoldingInfo(QByteArray* msg);
     void sendTrayBarHoldingInfo(trayInfo ti);
-    void reportOwnHoldsAfterSync();
-    void reportOwnHoldsAfterSilence(quint32 silenceSeconds);
     void sendDeregisterTag(qulonglong whichUid);
     void sendHoldStoppedEventToMaster(uchar whichBin, qulonglong uid, QString method,
                                       int timeRemaining);
@@ -563,7 +558,24 @@ private:
     bool peerHoldsBin(int bin, int kind) const;
     void keepExactExpiry(trayInfo* record, bool ownState) const;
     void sendOwnHoldStates();
+    void releasePansLeftAtPeerBin(const trayInfo& record, quint64 panInBin);
     // End of peer multi-packet messages ----------------------------------------------
+
+    // Agreement of the two controllers on every bin (cabinetmanager_peerstate.cpp) -------
+private:
+    void wirePeerStateCheck();
+    QByteArray ownBinRows() const;
+    QByteArray copyBinRows() const;
+    QByteArray mirrorRows() const;
+    QByteArray secondaryTrayRows() const;
+    QByteArray secondaryRecordRows() const;
+    void restateOwnBins();
+    void resendTraysToMirror();
+    void askPrimaryForResync();
+    static quint32 digestAt(const QByteArray& msg, int offset);
+    static void appendDigest(QByteArray& msg, quint32 digest);
+    PeerStateCheck* m_peerStateCheck = nullptr;
+    // End of agreement ---------------------------------------------------------------
 
     // Mirror display forwarding (cabinetmanager_mirror.cpp) -----------------------------
 public slots:
@@ -613,6 +625,7 @@ private:
     void wireBinValuesToPeer();
     void sendObjectProperty(int id, int object, qint32 value);
     void sendTrayProperty(int id, qint32 value);
+    void sendTrayStateOf(int bin, int state);
     void sendZoneProperty(int id, qint32 value);
     void sendObjectAction(int id, int bin, const QByteArray& arguments = QByteArray());
     void sendTrayAction(int id, const QByteArray& arguments = QByteArray());

@@ -203,9 +203,13 @@ void CabinetManager::refreshMirror()
     // Behind the settings block, on whose arrival the peer saves its settings: so that save
     // cannot replace the received settings file before the reload reads it.
     sendMenuFilesToPeer();
-    if (!m_hasMirrorDisplay)
-        return;
-    // The trays re-emit every value; the forwarders above turn them into messages.
+    if (m_hasMirrorDisplay)
+        resendTraysToMirror();
+}
+
+// The trays re-emit every value; the forwarders above turn them into messages.
+void CabinetManager::resendTraysToMirror()
+{
     m_mirrorRefreshing = true;
     for (TrayBarSc* tray : qAsConst(m_trays))
         tray->refreshAll();
@@ -226,6 +230,11 @@ void CabinetManager::sendObjectProperty(int id, int object, qint32 value)
     else
         appendBigEndian(message, value);
     sendSingleCanMessage(message);
+}
+
+void CabinetManager::sendTrayStateOf(int bin, int state)
+{
+    sendObjectProperty(PROP_TRAY_STATE, bin, state);
 }
 
 void CabinetManager::sendTrayProperty(int id, qint32 value)

@@ -8,6 +8,7 @@
 #include "daypartmanager.h"
 #include "holdclock.h"
 #include "masteriomanager.h"
+#include "peerstatecheck.h"
 #include "mastersync.h"
 #include "nfcmanager.h"
 #include "qmodbusmaster.h"
@@ -98,6 +99,7 @@ void CabinetManager::wirePeerMessages()
     connect(m_canbusManager, &CanbusManager::receivedSinglePacket, this,
             &CabinetManager::processSinglePacket);
     wirePeerSync();
+    wirePeerStateCheck();
     wirePeerSettings();
     wirePeerEvents();
 }
@@ -230,7 +232,8 @@ const CabinetManager::SingleHandler* CabinetManager::singleHandler(int code)
         { Cm::JEXMSGSINGLE_ZQ_CONFIG_SETTINGS_DATA,
           H{ 1, [](CabinetManager* h, M m) {
                 h->processConfigSettingsChangeRequest(m);
-                h->reportOwnHoldsAfterSync();
+                if (!h->m_iAmMaster)
+                    h->m_peerStateCheck->syncCompleted();
             } } },
         { Cm::JEXMSGSINGLE_ZQ_DATETIME_CHANGE_REQUEST,
           H{ 1, [](CabinetManager* h, M m) { h->processCurrentDateTimeChangeRequest(m); } } },
@@ -245,13 +248,20 @@ const CabinetManager::SingleHandler* CabinetManager::singleHandler(int code)
             } } },
         { Cm::JEXMSGSINGLE_FW_INFO_REQUEST,
           H{ 1, [](CabinetManager* h, M) { h->m_configManager->sendFwInfoViaCanbus(); } } },
+        // Both carry the sender's digest of its copy of the receiver's bins behind them.
         { Cm::JEXMSGSINGLE_ROLLCALL_REQUEST,
-          H{ 1, [](CabinetManager* h, M) {
-                if (h->m_slaveReadyForMaster)
-                    h->processRollCallRequest();
+          H{ 1, [](CabinetManager* h, M m) {
+                if (!h->m_slaveReadyForMaster)
+                    return;
+                h->processRollCallRequest();
+                h->m_peerStateCheck->peerDigestReceived(digestAt(*m, 1));
+                h->m_peerStateCheck->rollCallReceived();
             } } },
         { Cm::JEXMSGSINGLE_SLAVE_REPORTING,
-          H{ 2, [](CabinetManager* h, M m) { h->processSlaveReporting(byteAt(*m, 1)); } } },
+          H{ 2, [](CabinetManager* h, M m) {
+                if (h->processSlaveReporting(byteAt(*m, 1)))
+                    h->m_peerStateCheck->peerDigestReceived(digestAt(*m, 2));
+            } } },
         { Cm::JEXMSGSINGLE_ACTIVELY_HOLDING_DATA,
           H{ 2, [](CabinetManager* h, M m) { h->set_activelyHolding(byteAt(*m, 1) != 0); } } },
         { Cm::JEXMSGSINGLE_MB_LINK_BROKEN,
@@ -491,18 +501,21 @@ void CabinetManager::processprocessUserRequestsManualTimerStart(QByteArray* msg)
 void CabinetManager::processRollCallRequest()
 {
     emit masterUiWasFound();
-    sendSingleCanMessage(message(Cm::JEXMSGSINGLE_SLAVE_REPORTING, quint8(m_orientationId)));
+    QByteArray answer = message(Cm::JEXMSGSINGLE_SLAVE_REPORTING, quint8(m_orientationId));
+    appendDigest(answer, m_peerStateCheck->copyDigest());
+    sendSingleCanMessage(answer);
 }
 
-void CabinetManager::processSlaveReporting(int id)
+bool CabinetManager::processSlaveReporting(int id)
 {
     const int expected = expectedPeer(m_orientationId);
     if (expected == 0 || id != expected) {
         reportBadPeerInput(QStringLiteral("roll-call answer from UI id ") + QString::number(id));
-        return;
+        return false;
     }
     set_slaveUiFound(true);
     emit slaveUiWasFound();
+    return true;
 }
 
 void CabinetManager::processSlaveUIDayPartRequest(int tdayPart)
@@ -623,7 +636,9 @@ void CabinetManager::sendFwInfoRequest()
 
 void CabinetManager::sendRequestRollCallMsg()
 {
-    sendSingleCanMessage(message(Cm::JEXMSGSINGLE_ROLLCALL_REQUEST));
+    QByteArray rollCall = message(Cm::JEXMSGSINGLE_ROLLCALL_REQUEST);
+    appendDigest(rollCall, m_peerStateCheck->copyDigest());
+    sendSingleCanMessage(rollCall);
 }
 
 void CabinetManager::sendActivelyHoldingProperty(bool flag)

@@ -7,6 +7,7 @@
 #include "holdclock.h"
 #include "jsonnumber.h"
 #include "masteriomanager.h"
+#include "peerstatecheck.h"
 #include "nfcmanager.h"
 #include "traybarsc.h"
 #include "trayrecordfile.h"
@@ -179,10 +180,15 @@ void CabinetManager::processTrayBarHoldingInfo(QByteArray* msg)
     trayInfo record;
     if (!decodePeerTrayInfo(msg, CanbusManager::JEX_MULTI_TRAY_INFO, &record))
         return;
-    // A secondary that stayed up reports what its bins hold, stopped ones included: that
-    // is the truth of its bins, whatever was kept here while the link was down.
+    // The end as the secondary stated it, in its clock: what the two compare.
+    const qint64 statedExpiry = decodeTrayInfo(*msg).expiry;
+    // A secondary that restates its bins says what they hold, stopped ones included, and
+    // which pan is in each: that is the truth of its bins, whatever was kept here.
     const bool ownState = msg->size() > TrayRecordFile::recordSize
         && quint8(msg->at(TrayRecordFile::recordSize)) == ownHoldStateMark;
+    quint64 panInBin = 0;
+    if (ownState && msg->size() >= TrayRecordFile::recordSize + 1 + 8)
+        panInBin = qFromBigEndian<quint64>(msg->constData() + TrayRecordFile::recordSize + 1);
     // A hold ends with a stop record and changes with a start, restore or discard. A
     // product or refresh record for a bin held here comes from a secondary that restarted
     // (its trays know of no hold and count nothing) and has yet to get its holds back at
@@ -204,6 +210,8 @@ void CabinetManager::processTrayBarHoldingInfo(QByteArray* msg)
         qDebug() << "bin" << record.trayNumber << "holds nothing on the secondary: stopped here";
     keepExactExpiry(&record, ownState);
     updateTrayBarHoldingInfo(record);
+    m_statedExpiry[record.trayNumber] = statedExpiry;
+    releasePansLeftAtPeerBin(record, panInBin);
     if (ownState)
         return;
     if (record.activity == HOLD_ACTIVITY_STARTED)
@@ -214,6 +222,19 @@ void CabinetManager::processTrayBarHoldingInfo(QByteArray* msg)
         emit appHoldingStoppedSignal(record);
 }
 
+// A pan whose release was lost would stay registered at a bin of the secondary that holds
+// nothing, or another pan now: set in again, it would take its old hold back, and the
+// holding list would still name it.
+void CabinetManager::releasePansLeftAtPeerBin(const trayInfo& record, quint64 panInBin)
+{
+    if (!m_nfcEnabled)
+        return;
+    if (!isHoldingCode(record.activity))
+        m_nfcManager->releaseHoldsAtBin(record.trayNumber, 0);
+    else if (panInBin != 0)
+        m_nfcManager->releaseHoldsAtBin(record.trayNumber, panInBin);
+}
+
 void CabinetManager::processRestoreTrayBarHoldingInfo(QByteArray* msg)
 {
     trayInfo record;
@@ -221,7 +242,7 @@ void CabinetManager::processRestoreTrayBarHoldingInfo(QByteArray* msg)
         return;
     // Only a secondary that restarted takes the primary's copies of its holds; one that
     // stayed up knows better what its bins hold, and tells the primary after the sync.
-    if (m_ownHoldsKnown) {
+    if (m_peerStateCheck->firstSyncDone()) {
         qDebug() << "restore of bin" << record.trayNumber
                  << "not taken: this controller kept its own holds";
         return;
@@ -230,38 +251,23 @@ void CabinetManager::processRestoreTrayBarHoldingInfo(QByteArray* msg)
         tray->restoreTrayBarHoldingInfo(record);
 }
 
-// On a secondary, when the primary's settings come at the end of a synchronisation (after
-// its hold restore): the first one after this controller's start handed back what the
-// primary kept of its holds; after a later one (the primary restarted, or the link
-// returned) the primary learns what the bins here really hold.
-void CabinetManager::reportOwnHoldsAfterSync()
-{
-    if (m_uiRole != 2)
-        return;
-    if (m_ownHoldsKnown)
-        sendOwnHoldStates();
-    m_ownHoldsKnown = true;
-}
-
-// Frames lost in a gap of the link too short to count as a loss (a stop, say) would
-// leave the primary with an old picture of this controller's bins.
-void CabinetManager::reportOwnHoldsAfterSilence(quint32 silenceSeconds)
-{
-    const quint32 before = m_lastSilenceSeconds;
-    m_lastSilenceSeconds = silenceSeconds;
-    if (m_uiRole == 2 && m_ownHoldsKnown && silenceSeconds == 0
-        && before >= ownHoldsGapSeconds)
-        sendOwnHoldStates();
-}
-
+// What every bin of this secondary holds, with the pan in it and the tray's state.
 void CabinetManager::sendOwnHoldStates()
 {
     for (TrayBarSc* tray : qAsConst(m_trays)) {
-        if (!isBinOnThisUI(quint8(tray->get_binNumber())))
+        const int bin = tray->get_binNumber();
+        if (!isBinOnThisUI(quint8(bin)) || bin >= maxBins)
             continue;
-        QByteArray payload = encodeTrayInfo(tray->currentHoldRecord());
+        const trayInfo record = tray->currentHoldRecord();
+        QByteArray payload = encodeTrayInfo(record);
         payload.append(char(ownHoldStateMark));
+        const quint64 pan = isHoldingCode(record.activity) ? tray->get_panId() : 0;
+        char panBytes[8];
+        qToBigEndian<quint64>(pan, panBytes);
+        payload.append(panBytes, sizeof panBytes);
+        m_statedExpiry[bin] = record.expiry;
         sendMultiCanMessage(CanbusManager::JEX_MULTI_TRAY_INFO, payload);
+        sendTrayStateOf(bin, tray->get_trayState());
     }
 }
 
@@ -414,6 +420,8 @@ void CabinetManager::processHoldExpiredEvent(QByteArray* msg)
 
 void CabinetManager::sendTrayBarHoldingInfo(trayInfo ti)
 {
+    if (ti.trayNumber < maxBins)
+        m_statedExpiry[ti.trayNumber] = ti.expiry;
     sendMultiCanMessage(CanbusManager::JEX_MULTI_TRAY_INFO, encodeTrayInfo(ti));
 }
 

@@ -78,9 +78,6 @@ void CabinetManager::wireHoldingRecords()
             &CabinetManager::readTrayBarHoldingInfo, Qt::QueuedConnection);
     connect(m_masterSync, &MasterSync::systemReadyForTrayHoldUpdates, this,
             &CabinetManager::set_holdRestoreReadyTrue, Qt::QueuedConnection);
-    if (m_uiRole == 2)
-        connect(m_canbusManager, &CanbusManager::secsSinceLastRcvPktChanged, this,
-                &CabinetManager::reportOwnHoldsAfterSilence, Qt::QueuedConnection);
     connect(m_masterSync, &MasterSync::setRestoreHoldingFlagSig, this,
             &CabinetManager::set_restoreHoldingFlag, Qt::QueuedConnection);
     connect(m_masterSync, &MasterSync::setHoldRestoreReadySig, this,
@@ -541,14 +538,11 @@ void CabinetManager::notifyZonesOfBrokenCanLinkStatus(bool broken)
     if (broken)
         emit holdRestorationDialogBlockEnabled(false);
     if (m_iAmMaster) {
-        // The mirror missed every change while the link was down: it gets them all again.
-        if (!broken && m_hasMirrorDisplay)
-            refreshMirror();
         if (!m_hasSecondaryDisplay)
             return;
         // A lost link ends no hold here: the secondary's records stay, their expiries
         // counting on. A secondary that restarted gets them back at the next sync; one
-        // that stayed up says, once the link is back, what its bins hold, and that
+        // that stayed up restates what its bins hold once the two compare again, and that
         // replaces them.
         updateUseMap2();
         return;

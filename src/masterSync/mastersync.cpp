@@ -104,6 +104,12 @@ void MasterSync::buildResyncTransitions()
     m.transition("t_postSyncRollCall", m_st.syncFinished, nullptr)
         .on(&m_periodicRollCallTimer, &QTimer::timeout, "&periodicRollCallTimer::timeout()")
         .emits(this, &MasterSync::doRollCall, "this::doRollCall()");
+    // A peer that answers only after the primary gave up on it (it started late, or the
+    // link was cut across the primary's start): the two synchronise as at a start.
+    m.transition("t_lateSlaveFound", m_st.syncFinished, m_st.attemptSynch)
+        .on(this, &MasterSync::slaveUIFound, "this::slaveUIFound()")
+        .emits(this, &MasterSync::requestResyncSignal, "this::requestResyncSignal()")
+        .calls(this, &MasterSync::set_slaveUIFoundFalse, "this->set_slaveUIFoundFalse()");
     m.transition("t_slavePostSyncUpdate", m_st.syncFinished, nullptr)
         .on(&m_slavePostSyncUpdateTimer, &QTimer::timeout,
             "&slavePostSyncUpdateTimer::timeout()")
@@ -302,10 +308,12 @@ void MasterSync::syncFinished_onEntry()
     emit systemReadyForTrayHoldUpdates();
     qDebug().noquote() << "************ slaveUIfound is:" << m_slaveUIfound;
     if (m_iAmMaster && m_syncNeeded) {
-        if (m_slaveUIfound)
+        if (m_slaveUIfound) {
             m_periodicRollCallTimer.start(m_intervals.periodicRollCallMs);
-        else
+        } else {
             reportPeerNotFound();
+            m_periodicRollCallTimer.start(m_intervals.lateRollCallMs);
+        }
     }
     emit startNfcSubSystem();
     if (!m_iAmMaster)

@@ -35,6 +35,8 @@ public:
         int syncFailedContinueMs = 1;
         int periodicRollCallMs = 1000;
         int slavePostSyncUpdateMs = 3000;
+        // A primary that gave up on its peer keeps calling it, slowly.
+        int lateRollCallMs = 3000;
     };
 
     // Seconds without a received frame after which the link counts as broken, and at or

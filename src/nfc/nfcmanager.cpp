@@ -384,6 +384,22 @@ bool NFCmanager::deregisterTag2(quint64 uid)
     return true;
 }
 
+// Ends the hold of every pan registered as holding at `bin` but `keepUid`: the bin's owner
+// says it holds nothing, or another pan.
+void NFCmanager::releaseHoldsAtBin(quint8 bin, quint64 keepUid)
+{
+    QList<quint64> left;
+    for (NfcTagItem2* record : qAsConst(ownedTags)) {
+        if (record->getPosition() == bin && record->getUid() != keepUid
+            && record->getHoldStatus() != NfcTagItem2::kHoldEnded)
+            left.append(record->getUid());
+    }
+    for (quint64 uid : qAsConst(left)) {
+        qDebug() << "pan" << QString::number(uid, 16) << "left bin" << bin << ": released";
+        deregisterTag2(uid);
+    }
+}
+
 void NFCmanager::removeTagAndStopTimer(quint64 uid)
 {
     NfcTagItem2* record = ownedTags.value(uid, nullptr);

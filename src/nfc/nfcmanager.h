@@ -115,6 +115,7 @@ public slots:
     void userRequestsManualTimerStart(quint8 bin);
     void binTimerStartedByUser(quint8 bin);
     bool deregisterTag2(quint64 uid);
+    void releaseHoldsAtBin(quint8 bin, quint64 keepUid);
     void removeTagAndStopTimer(quint64 uid);
     void removeHiddenTag(QVariant tagnum);
     void rebuildTagsNotFoundInBins();

@@ -6,6 +6,7 @@ its properties, and its CAN link on the datagram group chosen by the test."""
 import ctypes
 import json
 import os
+import random
 import re
 import shutil
 import signal
@@ -337,23 +338,53 @@ class Listener:
 class LinkRelay:
     """The cable between two programs, each on a datagram group of its own: what one sends
     reaches the other while the relay is connected. cut() pulls the cable and mend() puts
-    it back; the programs run on and see nothing but silence."""
+    it back; the programs run on and see nothing but silence. A bad cable: drop() loses
+    frames at random, cut_messages() lets the first frame of every multi-frame message
+    through and loses the rest of it. inject() plays a frame to one side only, as if it
+    came over the cable."""
 
-    def __init__(self, link_a, link_b):
+    def __init__(self, link_a, link_b, seed=1):
         self.ends = (canpeer.Peer(*link_a), canpeer.Peer(*link_b))
         self.connected = threading.Event()
         self.connected.set()
         self.stopping = False
-        self.threads = [threading.Thread(target=self._carry, args=pair, daemon=True)
-                        for pair in (self.ends, self.ends[::-1])]
+        self.drop_rate = 0.0
+        self.cutting_messages = False
+        self.carried = [0, 0]
+        self.threads = [threading.Thread(target=self._carry, args=(a, b, random.Random(seed + i)),
+                                         daemon=True)
+                        for i, (a, b) in enumerate((self.ends, self.ends[::-1]))]
         for thread in self.threads:
             thread.start()
 
-    def _carry(self, source, target):
+    def _carry(self, source, target, rng):
+        inside_message = False
         while not self.stopping:
             got = source.receive(0.1)
-            if got and self.connected.is_set():
-                target.send_datagram(got[1])
+            if not got or not self.connected.is_set():
+                continue
+            datagram = got[1]
+            frame = canpeer.decode_frame(datagram)
+            frame_type = (frame[0] >> 4) & 0xF if frame else None
+            if frame_type == canpeer.MULTI_START:
+                inside_message = self.cutting_messages
+            elif frame_type in (canpeer.MULTI_PACKET, canpeer.MULTI_END) and inside_message:
+                inside_message = frame_type != canpeer.MULTI_END
+                continue
+            if self.drop_rate and rng.random() < self.drop_rate:
+                continue
+            self.carried[self.ends.index(target)] += 1
+            target.send_datagram(datagram)
+
+    def inject(self, side, can_id, data):
+        """A frame to the program on link `side` (0 or 1) alone."""
+        self.ends[side].send(can_id, data)
+
+    def drop(self, rate):
+        self.drop_rate = rate
+
+    def cut_messages(self, on=True):
+        self.cutting_messages = on
 
     def cut(self):
         self.connected.clear()

@@ -2,7 +2,7 @@
 and the real program as a primary with a mirror configured (UI id 33) in simulation.
 Run one class at a time: test_canlink.py PeerTool | Primary | TwoPrograms | NoCanLink |
 Pair | ResyncWindow | Secondary | SecondaryAway | PrimaryRestarts | MissedImport | LinkCut |
-MirrorRestarts."""
+MirrorRestarts | ConvergeSecondary | ConvergeMirror."""
 
 import os
 import struct
@@ -947,6 +947,220 @@ class MirrorRestarts(unittest.TestCase):
                 # No frame of the link was thrown away for want of room while a program
                 # was busy (the test runs in a network namespace of its own).
                 self.assertEqual(udp_receive_buffer_errors(), dropped_before)
+
+
+class Converging:
+    """Two real programs joined by a relay that loses frames in every way a link does: a
+    blink, frames dropped at random, multi-frame messages cut in the middle, a cut during
+    which one of them restarts. The owner of the bins (the secondary for its own, the
+    primary for the mirror's) changes holds as its crew would, through the same object
+    actions its screen's touches make, played to it alone; after each episode every bin
+    must agree on both sides and in the primary's record file, and a restart of the peer
+    with the link whole brings no ended hold back."""
+
+    UI_IDS = None          # (primary, peer)
+    OWNER_SIDE = None      # 0: the primary owns the bins compared, 1: the peer does
+    BINS = None
+    HELD = None
+    HOLD_SECONDS = 1500
+    # The pair must agree this long after the link delivers again (a busy machine's
+    # answers on the bus count in).
+    AGREE_WITHIN = 20
+    SALT = 0
+
+    def start(self):
+        if jexrun.missing_tools():
+            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
+        link_a, link_b = jexrun.unique_link(self.SALT), jexrun.unique_link(self.SALT + 1)
+        self.relay = jexrun.LinkRelay(link_a, link_b, seed=self.SALT)
+        self.addCleanup(self.relay.close)
+        expiry = now_ms() + self.HOLD_SECONDS * 1000
+        records = record_file(now_ms() - 5000,
+                              {b: (2, self.HOLD_SECONDS, expiry) for b in self.HELD},
+                              max(self.BINS) + 1)
+        self.primary = JexRun("udp:%s:%d" % link_a, ui_id=self.UI_IDS[0],
+                              files={"/root/trayBarInfo.txt": records})
+        self.peer = JexRun("udp:%s:%d" % link_b, ui_id=self.UI_IDS[1])
+        self.addCleanup(self.primary.stop)
+        self.addCleanup(self.peer.stop)
+        self.primary.start()
+        self.peer.start()
+        self.owner = (self.primary, self.peer)[self.OWNER_SIDE]
+        self.assertTrue(wait_until(lambda: self.synced() and all(
+            holding(self.owner.tray(b, "trayState")) for b in self.HELD), 40),
+            self.peer.log()[-3000:])
+        self.assert_agree("start")
+
+    def synced(self):
+        return self.primary.prop("slaveUIfound", "syncMgr") is True \
+            and self.primary.prop("holdRestoreReady", "cabinetManager") is True \
+            and self.peer.prop("slaveReadyForMaster", "syncMgr") is True
+
+    # ---- the crew at the owner's screen ----
+
+    def touch(self, bin_number, action):
+        sender = 2 if self.OWNER_SIDE == 0 else 1
+        self.relay.inject(self.OWNER_SIDE, canpeer.frame_id(sender, 0),
+                          bytes([31, action, bin_number]))
+
+    def toggle(self, bin_number):
+        """Ends the bin's hold, or starts one on a ready bin, tapping again (three times at
+        most) while the screen shows no change. A start on a secondary goes by way of the
+        primary: over a bad link it may not happen at all, which is the crew's to see."""
+        state = self.owner.tray(bin_number, "trayState")
+        if holding(state):
+            action, want = ACTION_CANCEL_HOLDING, lambda s: s is not None and not holding(s)
+        elif state == READY:
+            action, want = ACTION_CLICK, holding
+        else:
+            return
+        for _ in range(3):
+            self.touch(bin_number, action)
+            deadline = time.monotonic() + 3
+            while time.monotonic() < deadline:
+                if want(self.owner.tray(bin_number, "trayState")):
+                    return
+                time.sleep(0.1)
+
+    # ---- what both sides show ----
+
+    def view(self, run, bin_number):
+        """(holding, product, remaining seconds) of a bin on a screen."""
+        state = run.tray(bin_number, "trayState")
+        return holding(state), run.tray(bin_number, "productId"), \
+            run.tray(bin_number, "remainingTime") if holding(state) else 0
+
+    def disagreements(self):
+        """Every bin where the two sides, or the record file, part; empty when none."""
+        found = []
+        data = self.primary.read("/root/trayBarInfo.txt") or b""
+        for b in self.BINS:
+            own = self.view(self.owner, b)
+            if self.OWNER_SIDE == 0:
+                other = self.view(self.peer, b)
+            else:
+                other = None
+            if other is not None and (other[:2] != own[:2] or abs(other[2] - own[2]) > 2):
+                found.append(("screen", b, own, other))
+            if len(data) >= 8 + 21 * (b + 1):
+                activity, _, expiry = read_record(data, b)
+                saved = activity in (2, 3, 4, 5)
+                left = (expiry - now_ms()) / 1000 if saved else 0
+                if saved != own[0] or abs(left - own[2]) > 3:
+                    found.append(("record file", b, own, (activity, round(left))))
+        return found
+
+    def assert_agree(self, episode):
+        self.assertTrue(wait_until(lambda: not self.disagreements(), self.AGREE_WITHIN, 0.5),
+                        (episode, self.disagreements(), self.primary.log()[-2500:],
+                         self.peer.log()[-2500:]))
+        # And it stays so: nothing comes back late.
+        for _ in range(3):
+            time.sleep(0.5)
+            self.assertEqual(self.disagreements(), [], episode)
+
+    # ---- the episodes ----
+
+    def blink(self, changed):
+        self.relay.cut()
+        started = time.monotonic()
+        for b in changed:
+            self.toggle(b)
+        time.sleep(max(0.0, 1.8 - (time.monotonic() - started)))
+        self.relay.mend()
+
+    def frame_loss(self, changed):
+        self.relay.drop(0.3)
+        for round_number in range(4):
+            for b in changed:
+                self.toggle(b)
+            time.sleep(2)
+        self.relay.drop(0)
+
+    def messages_cut(self, changed):
+        self.relay.cut_messages(True)
+        for b in changed:
+            self.toggle(b)
+        time.sleep(4)
+        self.relay.cut_messages(False)
+
+    def peer_restarted_in_a_cut(self, changed):
+        self.relay.cut()
+        started = time.monotonic()
+        for b in changed:
+            self.toggle(b)
+        self.peer.halt()
+        self.peer.launch()
+        time.sleep(max(0.0, 15 - (time.monotonic() - started)))
+        self.relay.mend()
+        self.assertTrue(wait_until(self.synced, 30), self.primary.log()[-3000:])
+
+    def primary_restarted_in_a_long_cut(self, changed):
+        self.relay.cut()
+        started = time.monotonic()
+        for b in changed:
+            self.toggle(b)
+        self.primary.halt()
+        self.primary.launch()
+        # The primary gives up on its peer 30 s after its start.
+        self.assertTrue(wait_until(lambda: "NOT FOUND" in (self.primary.prop(
+            "syncStatus", "syncMgr") or ""), 60), self.primary.log()[-3000:])
+        time.sleep(max(0.0, 45 - (time.monotonic() - started)))
+        self.relay.mend()
+        self.assertTrue(wait_until(self.synced, 30), self.primary.log()[-3000:])
+        self.assertNotIn("NOT FOUND", self.primary.prop("syncStatus", "syncMgr"))
+
+    def run_episodes(self, episodes):
+        self.start()
+        for name, changed in episodes:
+            with self.subTest(episode=name):
+                getattr(self, name)(changed)
+                self.assert_agree(name)
+        with self.subTest(episode="peer restarted, link whole"):
+            before = [self.view(self.owner, b)[0] for b in self.BINS]
+            self.peer.halt()
+            self.peer.launch()
+            self.assertTrue(wait_until(self.synced, 30), self.primary.log()[-3000:])
+            self.assert_agree("restart")
+            self.assertEqual([self.view(self.owner, b)[0] for b in self.BINS], before)
+
+
+class ConvergeSecondary(Converging, unittest.TestCase):
+    """A primary (UI id 1) and its secondary (2): the secondary owns bins 10..19, the
+    primary keeps their records."""
+
+    UI_IDS = (1, 2)
+    OWNER_SIDE = 1
+    BINS = range(10, 20)
+    HELD = (12, 13)
+    SALT = 30
+
+    def test_every_bin_agrees_after_every_loss(self):
+        self.run_episodes([
+            ("blink", (12, 14)),
+            ("frame_loss", (13, 15)),
+            ("messages_cut", (12, 16)),
+            ("peer_restarted_in_a_cut", (14, 17)),
+            ("primary_restarted_in_a_long_cut", (15,)),
+        ])
+
+
+class ConvergeMirror(Converging, unittest.TestCase):
+    """A primary (UI id 33) and its mirror (34), which shows all eight bins."""
+
+    UI_IDS = (33, 34)
+    OWNER_SIDE = 0
+    BINS = range(8)
+    HELD = (1, 3)
+    SALT = 40
+
+    def test_every_bin_agrees_after_every_loss(self):
+        self.run_episodes([
+            ("blink", (3, 5)),
+            ("frame_loss", (1, 6)),
+            ("messages_cut", (3, 4)),
+            ("peer_restarted_in_a_cut", (2, 5)),
+        ])
 
 
 class TwoPrograms(unittest.TestCase):

@@ -421,6 +421,39 @@ private slots:
         QTRY_VERIFY(rig.trace->count("doRollCall") >= rollCalls + 2);
     }
 
+    // The link was cut across the primary's start: it gave up on its peer, but keeps
+    // calling it, slowly. When the peer answers, the two synchronise as at a start: the
+    // peer is asked to resynchronise, the primary runs every post-sync step again, its
+    // error text goes, and the roll call goes on at its usual pace.
+    void peerAnsweringLateSynchronisesAsAtAStart()
+    {
+        MasterSync::Intervals intervals = fastIntervals();
+        intervals.syncAttemptMs = 20;
+        intervals.syncFailedMs = 80;
+        intervals.lateRollCallMs = 30;
+        Rig rig(true, true, intervals);
+        rig.sync->start();
+        QTRY_COMPARE(rig.sync->get_syncStatus(), notFound);
+        QTRY_VERIFY(rig.in("syncFinished"));
+        const int callsWhenGivenUp = rig.hub->rollCallsSent;
+        QTRY_VERIFY(rig.hub->rollCallsSent >= callsWhenGivenUp + 2);
+        QCOMPARE(rig.sync->get_syncStatus(), notFound);
+
+        const int answeredAt = rig.trace->events.size();
+        rig.hub->peerAnswersFrom = rig.hub->rollCallsSent + 1;
+        QTRY_COMPARE(rig.trace->count("startNfcSubSystem"), 2);
+        const QStringList after = rig.trace->events.mid(answeredAt);
+        const int late = after.indexOf("t_lateSlaveFound");
+        QVERIFY2(late > 0, qPrintable(after.join(' ')));
+        QVERIFY(after.mid(0, late).contains("requestResyncSignal"));
+        QVERIFY(after.mid(late).contains("t_syncSlaveFound"));
+        QVERIFY(after.mid(late).contains("doHoldRestorationSignal"));
+        QCOMPARE(rig.sync->get_syncStatus(), QString());
+        QVERIFY(rig.sync->get_slaveUIfound());
+        QCOMPARE(rig.trace->count("syncErrorInfo:4.0.0.0"), 1);
+        QCOMPARE(rig.timer("periodicRollCallTimer")->interval(), intervals.periodicRollCallMs);
+    }
+
     // A secondary that starts a little after the primary: its 41 restarts the running
     // attempts, time-out and dots included, and the two meet once it answers, after the
     // first time-out would have ended the attempts.
@@ -623,7 +656,7 @@ private slots:
                             "failed:continueTimer 1 single idle" }
                 + steps
                 + QStringList{ "holdRestore:continueTimer 300 single active",
-                               "rest:periodicRollCallTimer 0 repeating idle",
+                               "rest:periodicRollCallTimer 3000 repeating active",
                                "rest:slavePostSyncUpdateTimer 0 single idle" };
         QTest::newRow("secondary or mirror display")
             << false << false << true

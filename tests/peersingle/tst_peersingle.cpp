@@ -250,8 +250,10 @@ private slots:
             2, bytes({ 16, 0x7F }));
         row("17 firmware info", 34, [](CabinetManager* h) { h->sendFwInfoRequest(); }, 2,
             bytes({ 17 }));
+        // Behind the code, the digest of the sender's copy of the peer's bins: a primary
+        // without a peer display keeps none (the digest of nothing is 1, never 0).
         row("18 roll call", 32, [](CabinetManager* h) { h->sendRequestRollCallMsg(); }, 1,
-            bytes({ 18 }));
+            bytes({ 18, 0, 0, 0, 1 }));
         row("20 actively holding", 32, [](CabinetManager* h) { h->sendActivelyHoldingProperty(true); },
             1, bytes({ 20, 1 }));
         row("21 modbus link", 32, [](CabinetManager* h) { h->sendModbusBrokenLinkProperty(true); },
@@ -473,7 +475,7 @@ private slots:
             return Verify([=] {
                 return check(found->count() == 1
                                  && singlesWithCode(h, before, 19)
-                                     == QList<QByteArray>{ bytes({ 19, 2 }) },
+                                     == QList<QByteArray>{ bytes({ 19, 2, 0, 0, 0, 1 }) },
                              "no answer");
             });
         });

@@ -12,6 +12,7 @@
 #include "trayrecordfile.h"
 #include "zonemanager.h"
 #include "mastersync.h"
+#include "peerstatecheck.h"
 #include "nfctagitem2.h"
 #include "pantable.h"
 #include "daypartmanager.h"
@@ -731,21 +732,49 @@ private slots:
         QTRY_VERIFY(!(hub->zones().first()->get_errorFlags() & 32));
     }
 
-    // Everything a mirror display shows changed unseen while the link was down: when it
-    // returns, the primary sends every tray's state again.
-    void mirrorGetsEveryTrayBackWhenTheLinkReturns()
+    // The mirror answers each roll call with a digest of what it shows. Messages lost on
+    // the way leave it apart from the primary's trays: when it stays apart, the primary
+    // sends every tray's state again; one difference alone is a change still on its way,
+    // and a link that lost nothing costs nothing.
+    void mirrorGetsEveryTrayBackWhenItsCopyStaysApart_data()
     {
+        QTest::addColumn<QList<bool>>("answersRight");
+        QTest::addColumn<bool>("resent");
+        QTest::newRow("in step") << QList<bool>{ true, true, true } << false;
+        QTest::newRow("apart once") << QList<bool>{ false, true, false, true } << false;
+        QTest::newRow("apart twice") << QList<bool>{ true, false, false } << true;
+        QTest::newRow("no digest") << QList<bool>{} << false;
+    }
+
+    void mirrorGetsEveryTrayBackWhenItsCopyStaysApart()
+    {
+        QFETCH(QList<bool>, answersRight);
+        QFETCH(bool, resent);
         auto hub = readyHub(33);
-        hub->notifyZonesOfBrokenCanLinkStatus(true);
+        QTRY_VERIFY(hub->m_peerStateCheck->ownStateTrusted());
+        const quint32 right = PeerStateCheck::digestOf(hub->ownBinRows());
+        auto answer = [&](quint32 digest) {
+            QByteArray m;
+            m.append(char(CanbusManager::JEXMSGSINGLE_SLAVE_REPORTING));
+            m.append(char(34));
+            CabinetManager::appendDigest(m, digest);
+            m.append(QByteArray(8 - m.size(), '\0'));
+            hub->processSinglePacket(new QByteArray(m));
+        };
         const int before = canCount(hub.get());
-        hub->notifyZonesOfBrokenCanLinkStatus(false);
+        for (bool isRight : answersRight)
+            answer(isRight ? right : right ^ 0x5a5a);
+        if (answersRight.isEmpty()) {
+            answer(0);   // an answer without a digest compares nothing
+            answer(0);
+        }
         QSet<int> statesSent;
         for (const QByteArray& m : canMessages(hub.get(), before)) {
             if (m.size() >= 4 && quint8(m.at(0)) == CanbusManager::JEXMSGSINGLE_OBJ_PROP
                 && m.at(1) == 1)
                 statesSent.insert(quint8(m.at(2)));
         }
-        QCOMPARE(statesSent, (QSet<int>{ 0, 1, 2, 3, 4, 5, 6, 7 }));
+        QCOMPARE(statesSent, resent ? (QSet<int>{ 0, 1, 2, 3, 4, 5, 6, 7 }) : QSet<int>());
     }
 
     // The secondary's holds outlive a lost link and its restart: the primary keeps their
@@ -837,21 +866,24 @@ private slots:
                             new QByteArray(recordBytes(record(bin, 2, 1, 400, now + 400000))));
         };
         // Still in its first synchronisation: a restarted secondary gets its hold back.
-        QVERIFY(!hub->m_ownHoldsKnown);
+        QVERIFY(!hub->m_peerStateCheck->firstSyncDone());
         restore(12);
         QTRY_VERIFY(holdingState(held));
 
         // The primary's settings at the end of that first synchronisation.
-        hub->processSinglePacket(new QByteArray(
-            QByteArray(1, char(CanbusManager::JEXMSGSINGLE_ZQ_CONFIG_SETTINGS_DATA))
-            + QByteArray(4, '\0')));
-        QVERIFY(hub->m_ownHoldsKnown);
+        auto settingsBlock = [&] {
+            hub->processSinglePacket(new QByteArray(
+                QByteArray(1, char(CanbusManager::JEXMSGSINGLE_ZQ_CONFIG_SETTINGS_DATA))
+                + QByteArray(4, '\0')));
+        };
+        settingsBlock();
+        QVERIFY(hub->m_peerStateCheck->firstSyncDone());
         restore(13);   // a primary that restarted with an old file
         QCoreApplication::processEvents();
         QCOMPARE(empty->get_trayState(), 4);
 
         const int before = canCount(hub.get());
-        hub->reportOwnHoldsAfterSync();   // the end of a later synchronisation
+        settingsBlock();   // the end of a later synchronisation
         QMap<int, int> reported;
         const QList<CanSendRequest*> queue =
             hub->findChild<CanbusManager*>("cbm")->pendingRequests();
@@ -859,7 +891,8 @@ private slots:
             const QByteArray data = queue.at(i)->get_data();
             if (queue.at(i)->get_multiId() != CanbusManager::JEX_MULTI_TRAY_INFO)
                 continue;
-            QCOMPARE(data.size(), TrayRecordFile::recordSize + 1);
+            // The record, the mark, and the pan in the bin.
+            QCOMPARE(data.size(), TrayRecordFile::recordSize + 1 + 8);
             QCOMPARE(int(data.at(TrayRecordFile::recordSize)), 1);
             reported.insert(quint8(data.at(0)), quint8(data.at(1)));
         }
@@ -867,13 +900,6 @@ private slots:
         QCOMPARE(reported.value(13, -1), int(HOLD_ACTIVITY_STOPPED));
         // Only the secondary's own bins.
         QVERIFY(!reported.contains(0));
-
-        // A gap in the link too short to count as a loss: what went meanwhile may be lost.
-        auto* cbm = hub->findChild<CanbusManager*>("cbm");
-        const int beforeGap = canCount(hub.get());
-        cbm->set_secsSinceLastRcvPkt(4);
-        cbm->set_secsSinceLastRcvPkt(0);
-        QTRY_VERIFY(canCount(hub.get()) > beforeGap);
     }
 
     // A tray that does not take a restore (it holds, or waits) changes nothing: a resync

@@ -1,0 +1,153 @@
+// The hub's side of the agreement of the two controllers on every bin: the rows each side
+// builds of the bins it owns and of its copy of the peer's, the digests in the roll call and
+// its answer, and the restatement of this controller's bins when the peer's copy stays apart.
+#include "cabinetmanager.h"
+
+#include "mastersync.h"
+#include "peerstatecheck.h"
+#include "traybarsc.h"
+
+#include <QDataStream>
+
+#include <algorithm>
+
+namespace {
+
+QList<TrayBarSc*> byBin(QList<TrayBarSc*> trays)
+{
+    std::sort(trays.begin(), trays.end(), [](TrayBarSc* a, TrayBarSc* b) {
+        return a->get_binNumber() < b->get_binNumber();
+    });
+    return trays;
+}
+
+// One row of a bin of the secondary, built alike by both sides: whether it holds, what,
+// the end of its hold as the secondary stated it, and the tray's state.
+void appendSecondaryRow(QDataStream& out, const trayInfo& record, qint64 statedExpiry,
+                        int trayState)
+{
+    const bool holding = record.activity >= HOLD_ACTIVITY_STARTED
+        && record.activity <= HOLD_ACTIVITY_DISCARD;
+    out << quint8(record.trayNumber) << quint8(holding) << quint8(record.isGroup)
+        << qint32(record.productId) << quint8(record.groupIndex)
+        << qint64(holding ? statedExpiry : 0) << qint32(trayState);
+}
+
+} // namespace
+
+void CabinetManager::wirePeerStateCheck()
+{
+    m_peerStateCheck = new PeerStateCheck(this);
+    m_peerStateCheck->setRows([this] { return ownBinRows(); }, [this] { return copyBinRows(); });
+    connect(m_peerStateCheck, &PeerStateCheck::restateOwnBins, this,
+            &CabinetManager::restateOwnBins);
+    connect(m_peerStateCheck, &PeerStateCheck::askForResync, this,
+            &CabinetManager::askPrimaryForResync);
+    connect(m_masterSync, &MasterSync::requestResyncSignal, m_peerStateCheck,
+            &PeerStateCheck::resyncRequested);
+    if (!m_iAmMaster)
+        return;
+    // The primary's bins are the truth once its restore is over, until the next sync.
+    connect(m_masterSync, &MasterSync::setHoldRestoreReadySig, m_peerStateCheck,
+            &PeerStateCheck::setOwnStateTrusted);
+    connect(m_masterSync, &MasterSync::systemReadyForTrayHoldUpdates, m_peerStateCheck,
+            [this] { m_peerStateCheck->setOwnStateTrusted(true); });
+}
+
+QByteArray CabinetManager::ownBinRows() const
+{
+    if (m_uiRole == 1 && m_hasMirrorDisplay)
+        return mirrorRows();
+    if (m_uiRole == 2)
+        return secondaryTrayRows();
+    return QByteArray();
+}
+
+QByteArray CabinetManager::copyBinRows() const
+{
+    if (m_uiRole == 3)
+        return mirrorRows();
+    if (m_uiRole == 1 && m_hasSecondaryDisplay)
+        return secondaryRecordRows();
+    return QByteArray();
+}
+
+// What a tray shows, as the primary's trays send it to the mirror property by property;
+// the count and the live temperatures are left out (they follow every second anyway).
+QByteArray CabinetManager::mirrorRows() const
+{
+    QByteArray rows;
+    QDataStream out(&rows, QIODevice::WriteOnly);
+    for (TrayBarSc* tray : byBin(m_trays)) {
+        out << quint8(tray->get_binNumber()) << qint32(tray->get_trayState())
+            << qint32(tray->get_productId()) << quint8(tray->get_holding())
+            << qint32(tray->get_holdTime()) << qint32(tray->get_holdTemperature())
+            << quint8(tray->get_useBin()) << qint32(tray->get_groupIndex())
+            << qint32(tray->get_groupID()) << quint64(tray->get_panId());
+    }
+    return rows;
+}
+
+QByteArray CabinetManager::secondaryTrayRows() const
+{
+    QByteArray rows;
+    QDataStream out(&rows, QIODevice::WriteOnly);
+    for (TrayBarSc* tray : byBin(m_trays)) {
+        const int bin = tray->get_binNumber();
+        if (!isBinOnThisUI(quint8(bin)) || bin >= maxBins)
+            continue;
+        appendSecondaryRow(out, tray->currentHoldRecord(), m_statedExpiry[bin],
+                           tray->get_trayState());
+    }
+    return rows;
+}
+
+QByteArray CabinetManager::secondaryRecordRows() const
+{
+    QByteArray rows;
+    QDataStream out(&rows, QIODevice::WriteOnly);
+    const int bins = qMin(qMin(m_traysPerCabinet, maxBins), int(m_trayBarInfoList.size()));
+    for (int bin = 0; bin < bins; ++bin) {
+        if (!isBinOnThisUI(quint8(bin)))
+            appendSecondaryRow(out, m_trayBarInfoList.at(bin), m_statedExpiry[bin],
+                               m_trayStates[bin]);
+    }
+    return rows;
+}
+
+// The peer's copy stayed apart from what this controller holds: it says it all again. A
+// restatement is no event: the records say what the bins hold, and the screen's setters
+// change nothing that is already right.
+void CabinetManager::restateOwnBins()
+{
+    if (m_uiRole == 2) {
+        sendOwnHoldStates();
+        return;
+    }
+    if (m_uiRole == 1 && m_hasMirrorDisplay)
+        resendTraysToMirror();
+}
+
+// A secondary or mirror that started during a cut: its request for a synchronisation was
+// lost, and the primary's roll calls come without one.
+void CabinetManager::askPrimaryForResync()
+{
+    sendResyncRequest();
+    m_peerStateCheck->resyncRequested();
+}
+
+quint32 CabinetManager::digestAt(const QByteArray& msg, int offset)
+{
+    if (offset + 4 > msg.size())
+        return 0;
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = value << 8 | quint8(msg.at(offset + i));
+    return value;
+}
+
+void CabinetManager::appendDigest(QByteArray& msg, quint32 digest)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        msg.append(char(quint8(digest >> shift)));
+}

@@ -1,0 +1,80 @@
+#include "peerstatecheck.h"
+
+#include "crc32.h"
+
+#include <QDebug>
+
+PeerStateCheck::PeerStateCheck(QObject* parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("peerStateCheck"));
+}
+
+void PeerStateCheck::setRows(Rows own, Rows copy)
+{
+    m_ownRows = std::move(own);
+    m_copyRows = std::move(copy);
+}
+
+quint32 PeerStateCheck::digestOf(const QByteArray& rows)
+{
+    static const Crc32 crc;
+    const quint32 digest = crc.calculateFromByteArray(rows);
+    return digest ? digest : 1;
+}
+
+quint32 PeerStateCheck::copyDigest() const
+{
+    return digestOf(m_copyRows ? m_copyRows() : QByteArray());
+}
+
+void PeerStateCheck::setOwnStateTrusted(bool trusted)
+{
+    m_ownTrusted = trusted;
+    m_mismatches = 0;
+}
+
+void PeerStateCheck::peerDigestReceived(quint32 digestOfOwnBins)
+{
+    if (m_quietDigests > 0) {
+        --m_quietDigests;
+        return;
+    }
+    if (digestOfOwnBins == 0 || !ownStateTrusted()) {
+        m_mismatches = 0;
+        return;
+    }
+    const quint32 own = digestOf(m_ownRows ? m_ownRows() : QByteArray());
+    if (own == digestOfOwnBins) {
+        m_mismatches = 0;
+        return;
+    }
+    if (++m_mismatches < mismatchesBeforeRestating)
+        return;
+    qDebug() << "the peer's copy of this controller's bins differs: restating them";
+    m_mismatches = 0;
+    m_quietDigests = digestsAfterRestating;
+    emit restateOwnBins();
+}
+
+void PeerStateCheck::rollCallReceived()
+{
+    if (m_firstSyncDone || ++m_rollCallsWithoutSync < rollCallsBeforeAskingAgain)
+        return;
+    qDebug() << "roll calls without a synchronisation since the start: asking for one again";
+    m_rollCallsWithoutSync = 0;
+    emit askForResync();
+}
+
+void PeerStateCheck::resyncRequested()
+{
+    m_rollCallsWithoutSync = 0;
+}
+
+void PeerStateCheck::syncCompleted()
+{
+    if (m_firstSyncDone)
+        emit restateOwnBins();
+    m_firstSyncDone = true;
+    m_mismatches = 0;
+}

@@ -1,0 +1,128 @@
+// The comparison that keeps two controllers agreeing on every bin: when an owner restates,
+// when it keeps quiet, and when a controller that started asks again for its first
+// synchronisation.
+#include "peerstatecheck.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+class tst_PeerStateCheck : public QObject
+{
+    Q_OBJECT
+
+    struct Rig
+    {
+        QByteArray own = QByteArrayLiteral("bin 12 holds");
+        QByteArray copy = QByteArrayLiteral("bin 3 shows");
+        PeerStateCheck check;
+        QSignalSpy restated{ &check, &PeerStateCheck::restateOwnBins };
+        QSignalSpy askedAgain{ &check, &PeerStateCheck::askForResync };
+
+        Rig()
+        {
+            check.setRows([this] { return own; }, [this] { return copy; });
+        }
+        quint32 right() const { return PeerStateCheck::digestOf(own); }
+        quint32 wrong() const { return right() ^ 0x1234; }
+    };
+
+private slots:
+    void digestsNeverZeroAndFollowTheRows()
+    {
+        QVERIFY(PeerStateCheck::digestOf(QByteArray()) != 0);
+        Rig rig;
+        QCOMPARE(rig.check.copyDigest(), PeerStateCheck::digestOf(rig.copy));
+        const quint32 before = rig.check.copyDigest();
+        rig.copy[4] = '4';
+        QVERIFY(rig.check.copyDigest() != before);
+    }
+
+    // A sequence of digests from the peer: 'r' right, 'w' wrong, '0' none. The owner
+    // restates after two wrong ones in a row, then compares none of the next three, which
+    // may have been made before the restatement arrived.
+    void restatesOnlyWhenTheCopyStaysApart_data()
+    {
+        QTest::addColumn<QString>("digests");
+        QTest::addColumn<int>("restatements");
+        QTest::newRow("in step") << "rrrrrr" << 0;
+        QTest::newRow("a change on its way") << "wrwrwr" << 0;
+        QTest::newRow("apart") << "ww" << 1;
+        QTest::newRow("apart, then in step") << "wwrrr" << 1;
+        QTest::newRow("still apart after the restatement") << "wwwwww" << 1;
+        QTest::newRow("apart for long") << "wwwwwww" << 2;
+        QTest::newRow("apart again later") << "wwrrrrww" << 2;
+        QTest::newRow("no digest breaks the row") << "w0w0w0" << 0;
+    }
+
+    void restatesOnlyWhenTheCopyStaysApart()
+    {
+        QFETCH(QString, digests);
+        QFETCH(int, restatements);
+        Rig rig;
+        rig.check.setOwnStateTrusted(true);
+        for (QChar c : digests)
+            rig.check.peerDigestReceived(c == 'r' ? rig.right() : c == 'w' ? rig.wrong() : 0);
+        QCOMPARE(rig.restated.count(), restatements);
+    }
+
+    // A secondary that started knows nothing of its bins until its first synchronisation
+    // has handed back the primary's copies; only then is it their truth. Every later
+    // synchronisation ends with a restatement.
+    void ownBinsCountOnlyOnceKnown()
+    {
+        Rig rig;
+        for (int i = 0; i < 6; ++i)
+            rig.check.peerDigestReceived(rig.wrong());
+        QCOMPARE(rig.restated.count(), 0);
+
+        rig.check.syncCompleted();
+        QCOMPARE(rig.restated.count(), 0);
+        rig.check.peerDigestReceived(rig.wrong());
+        rig.check.peerDigestReceived(rig.wrong());
+        QCOMPARE(rig.restated.count(), 1);
+
+        rig.check.syncCompleted();
+        QCOMPARE(rig.restated.count(), 2);
+    }
+
+    // The primary's bins are its truth between the end of its restore and its next sync.
+    void primaryTrustedBetweenItsSyncs()
+    {
+        Rig rig;
+        rig.check.setOwnStateTrusted(true);
+        rig.check.peerDigestReceived(rig.wrong());
+        rig.check.setOwnStateTrusted(false);
+        rig.check.peerDigestReceived(rig.wrong());
+        rig.check.peerDigestReceived(rig.wrong());
+        QCOMPARE(rig.restated.count(), 0);
+        rig.check.setOwnStateTrusted(true);
+        rig.check.peerDigestReceived(rig.wrong());
+        QCOMPARE(rig.restated.count(), 0);   // the row starts again
+        rig.check.peerDigestReceived(rig.wrong());
+        QCOMPARE(rig.restated.count(), 1);
+    }
+
+    // Its request went into a cut: roll calls come, its synchronisation does not.
+    void asksAgainForTheFirstSynchronisation()
+    {
+        Rig rig;
+        rig.check.resyncRequested();
+        rig.check.rollCallReceived();
+        rig.check.rollCallReceived();
+        QCOMPARE(rig.askedAgain.count(), 0);   // the primary may be synchronising now
+        rig.check.rollCallReceived();
+        QCOMPARE(rig.askedAgain.count(), 1);
+        rig.check.resyncRequested();
+        rig.check.rollCallReceived();
+        rig.check.rollCallReceived();
+        QCOMPARE(rig.askedAgain.count(), 1);
+
+        rig.check.syncCompleted();
+        for (int i = 0; i < 6; ++i)
+            rig.check.rollCallReceived();
+        QCOMPARE(rig.askedAgain.count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_PeerStateCheck)
+#include "tst_peerstatecheck.moc"
