@@ -14,6 +14,7 @@
 #include "mastersync.h"
 #include "peerstatecheck.h"
 #include "nfctagitem2.h"
+#include <QtEndian>
 #include "pantable.h"
 #include "daypartmanager.h"
 #include "common/boardtree.h"
@@ -846,6 +847,54 @@ private slots:
         QVERIFY(TrayRecordFile::decode(file.readAll(), 20, contents));
         QCOMPARE(int(contents.records.at(12).activity), 0);
         QCOMPARE(contents.records.at(13).productId, 2);
+    }
+
+    // A pan set into a bin of the secondary is registered here. When its release is lost,
+    // the record that says the bin holds nothing, or a restatement that names another pan
+    // in it, lets it go: set in again, it would take its old hold back.
+    void panLeftAtASecondaryBinIsReleased_data()
+    {
+        QTest::addColumn<int>("activity");
+        QTest::addColumn<bool>("restated");
+        QTest::addColumn<quint64>("panInBin");
+        QTest::addColumn<bool>("released");
+        const quint64 pan = 0x1234650000000abcULL;
+        QTest::newRow("stop record") << 0 << false << quint64(0) << true;
+        QTest::newRow("restated empty") << 0 << true << quint64(0) << true;
+        QTest::newRow("restated with that pan") << 2 << true << pan << false;
+        QTest::newRow("restated with another pan") << 2 << true << pan + 1 << true;
+        QTest::newRow("the hold goes on") << 5 << false << quint64(0) << false;
+    }
+
+    void panLeftAtASecondaryBinIsReleased()
+    {
+        QFETCH(int, activity);
+        QFETCH(bool, restated);
+        QFETCH(quint64, panInBin);
+        QFETCH(bool, released);
+        const quint64 pan = 0x1234650000000abcULL;
+        HoldClock::freeze();
+        auto hub = readyHub(1);
+        QVERIFY(hub->m_nfcEnabled);
+        const qint64 now = HoldClock::currentMSecsSinceEpoch();
+        hub->updateTrayBarHoldingInfo(record(12, 2, 1, 500, now + 500000));
+        auto* tag = new NfcTagItem2;
+        tag->setUid(pan);
+        tag->setPosition(12);
+        hub->m_nfcManager->registerTag2(tag);
+
+        QByteArray report = recordBytes(record(12, activity, 1, activity ? 480 : 0,
+                                               now + 480000));
+        if (restated) {
+            report.append(char(1));
+            char bytes[8];
+            qToBigEndian<quint64>(panInBin, bytes);
+            report.append(bytes, 8);
+        }
+        hub->processMpm(CanbusManager::JEX_MULTI_TRAY_INFO, new QByteArray(report));
+        const NfcTagItem2* kept = hub->m_nfcManager->viewTagInfo2(pan);
+        QVERIFY(kept);
+        QCOMPARE(kept->getHoldStatus() == NfcTagItem2::kHoldEnded, released);
     }
 
     // The secondary's side: its first synchronisation takes the primary's copies of its
