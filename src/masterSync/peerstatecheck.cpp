@@ -47,13 +47,28 @@ void PeerStateCheck::peerDigestReceived(quint32 digestOfOwnBins)
     const quint32 own = digestOf(m_ownRows ? m_ownRows() : QByteArray());
     if (own == digestOfOwnBins) {
         m_mismatches = 0;
+        m_handBackChecked = true;
         return;
     }
     if (++m_mismatches < mismatchesBeforeRestating)
         return;
-    qDebug() << "the peer's copy of this controller's bins differs: restating them";
     m_mismatches = 0;
     m_quietDigests = digestsAfterRestating;
+    actOnDifference();
+}
+
+void PeerStateCheck::actOnDifference()
+{
+    if (!m_ownTrusted && !m_handBackChecked && m_handBacksAsked < handBacksAskedAgain) {
+        qDebug() << "the primary's copy of this controller's bins differs after its hand-back:"
+                    " asking for it again";
+        ++m_handBacksAsked;
+        m_firstSyncDone = false;
+        emit askForResync();
+        return;
+    }
+    m_handBackChecked = true;
+    qDebug() << "the peer's copy of this controller's bins differs: restating them";
     emit restateOwnBins();
 }
 

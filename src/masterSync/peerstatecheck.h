@@ -17,7 +17,9 @@
 //
 // A secondary or mirror that started restates nothing until its first synchronisation has
 // handed back what the primary kept; while roll calls come without that synchronisation
-// (its request went into a cut), it asks for it again.
+// (its request went into a cut), it asks for it again. Until the two first agree after
+// that, the primary's copy may be what the lost part of the hand-back said: a copy that
+// stays apart makes it ask for the hand-back again (twice at most) rather than restate.
 class PeerStateCheck : public QObject
 {
     Q_OBJECT
@@ -32,6 +34,8 @@ public:
     static constexpr int digestsAfterRestating = 3;
     // Roll calls answered without the first synchronisation before it is asked for again.
     static constexpr int rollCallsBeforeAskingAgain = 3;
+    // Hand-backs asked for again when the first comparison after it stays apart.
+    static constexpr int handBacksAskedAgain = 2;
 
     explicit PeerStateCheck(QObject* parent = nullptr);
 
@@ -72,6 +76,12 @@ private:
     int m_mismatches = 0;
     int m_quietDigests = 0;
     int m_rollCallsWithoutSync = 0;
+    // On a controller that started: whether the first synchronisation's hand-back was
+    // seen to agree with what this controller holds, and how often it was asked again.
+    bool m_handBackChecked = false;
+    int m_handBacksAsked = 0;
+
+    void actOnDifference();
 };
 
 #endif // PEERSTATECHECK_H

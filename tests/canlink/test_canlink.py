@@ -955,8 +955,9 @@ class Converging:
     which one of them restarts. The owner of the bins (the secondary for its own, the
     primary for the mirror's) changes holds as its crew would, through the same object
     actions its screen's touches make, played to it alone; after each episode every bin
-    must agree on both sides and in the primary's record file, and a restart of the peer
-    with the link whole brings no ended hold back."""
+    must agree on both sides and in the primary's record file, every bin must hold as its
+    owner's crew left it (no hold lost, none come back), and a restart of the peer with the
+    link whole changes neither."""
 
     UI_IDS = None          # (primary, peer)
     OWNER_SIDE = None      # 0: the primary owns the bins compared, 1: the peer does
@@ -989,6 +990,7 @@ class Converging:
         self.assertTrue(wait_until(lambda: self.synced() and all(
             holding(self.owner.tray(b, "trayState")) for b in self.HELD), 40),
             self.peer.log()[-3000:])
+        self.crew_done()
         self.assert_agree("start")
 
     def synced(self):
@@ -1050,6 +1052,13 @@ class Converging:
                     found.append(("record file", b, own, (activity, round(left))))
         return found
 
+    def holds(self):
+        return [self.view(self.owner, b)[0] for b in self.BINS]
+
+    def crew_done(self):
+        """What the owner holds once its crew is done: what every bin must hold after."""
+        self.expected = self.holds()
+
     def assert_agree(self, episode):
         self.assertTrue(wait_until(lambda: not self.disagreements(), self.AGREE_WITHIN, 0.5),
                         (episode, self.disagreements(), self.primary.log()[-2500:],
@@ -1058,6 +1067,7 @@ class Converging:
         for _ in range(3):
             time.sleep(0.5)
             self.assertEqual(self.disagreements(), [], episode)
+        self.assertEqual(self.holds(), self.expected, episode)
 
     # ---- the episodes ----
 
@@ -1066,6 +1076,7 @@ class Converging:
         started = time.monotonic()
         for b in changed:
             self.toggle(b)
+        self.crew_done()
         time.sleep(max(0.0, 1.8 - (time.monotonic() - started)))
         self.relay.mend()
 
@@ -1075,37 +1086,61 @@ class Converging:
             for b in changed:
                 self.toggle(b)
             time.sleep(2)
+        self.crew_done()
         self.relay.drop(0)
 
     def messages_cut(self, changed):
         self.relay.cut_messages(True)
         for b in changed:
             self.toggle(b)
+        self.crew_done()
         time.sleep(4)
         self.relay.cut_messages(False)
 
     def peer_restarted_in_a_cut(self, changed):
+        # A secondary keeps nothing of its own across a restart: its crew's changes reach
+        # the primary before the cut, the primary's during it.
+        if self.OWNER_SIDE == 1:
+            for b in changed:
+                self.toggle(b)
+            self.crew_done()
+            self.assert_agree("before the cut")
         self.relay.cut()
         started = time.monotonic()
-        for b in changed:
-            self.toggle(b)
+        if self.OWNER_SIDE == 0:
+            for b in changed:
+                self.toggle(b)
+            self.crew_done()
         self.peer.halt()
         self.peer.launch()
         time.sleep(max(0.0, 15 - (time.monotonic() - started)))
         self.relay.mend()
         self.assertTrue(wait_until(self.synced, 30), self.primary.log()[-3000:])
 
+    def peer_restarted_under_loss(self, changed):
+        """Frames lost while a restarted secondary gets its holds handed back: it must
+        still get every one of them."""
+        self.crew_done()
+        self.relay.drop(0.3)
+        self.peer.halt()
+        self.peer.launch()
+        time.sleep(8)
+        self.relay.drop(0)
+        self.assertTrue(wait_until(self.synced, 30), self.primary.log()[-3000:])
+
     def primary_restarted_in_a_long_cut(self, changed):
         self.relay.cut()
-        started = time.monotonic()
         for b in changed:
             self.toggle(b)
         self.primary.halt()
         self.primary.launch()
-        # The primary gives up on its peer 30 s after its start.
+        # The primary gives up on its peer 30 s after its start; the secondary, which
+        # declares the link lost, ends the holds of its zones.
         self.assertTrue(wait_until(lambda: "NOT FOUND" in (self.primary.prop(
             "syncStatus", "syncMgr") or ""), 60), self.primary.log()[-3000:])
-        time.sleep(max(0.0, 45 - (time.monotonic() - started)))
+        self.assertTrue(wait_until(lambda: self.peer.prop("canLinkBroken", "syncMgr") is True
+                                   and not any(self.holds()), 30), self.peer.log()[-3000:])
+        self.crew_done()
         self.relay.mend()
         self.assertTrue(wait_until(self.synced, 30), self.primary.log()[-3000:])
         self.assertNotIn("NOT FOUND", self.primary.prop("syncStatus", "syncMgr"))
@@ -1117,12 +1152,11 @@ class Converging:
                 getattr(self, name)(changed)
                 self.assert_agree(name)
         with self.subTest(episode="peer restarted, link whole"):
-            before = [self.view(self.owner, b)[0] for b in self.BINS]
+            self.crew_done()
             self.peer.halt()
             self.peer.launch()
             self.assertTrue(wait_until(self.synced, 30), self.primary.log()[-3000:])
             self.assert_agree("restart")
-            self.assertEqual([self.view(self.owner, b)[0] for b in self.BINS], before)
 
 
 class ConvergeSecondary(Converging, unittest.TestCase):
@@ -1141,6 +1175,7 @@ class ConvergeSecondary(Converging, unittest.TestCase):
             ("frame_loss", (13, 15)),
             ("messages_cut", (12, 16)),
             ("peer_restarted_in_a_cut", (14, 17)),
+            ("peer_restarted_under_loss", ()),
             ("primary_restarted_in_a_long_cut", (15,)),
         ])
 
@@ -1160,6 +1195,7 @@ class ConvergeMirror(Converging, unittest.TestCase):
             ("frame_loss", (1, 6)),
             ("messages_cut", (3, 4)),
             ("peer_restarted_in_a_cut", (2, 5)),
+            ("peer_restarted_under_loss", ()),
         ])
 
 

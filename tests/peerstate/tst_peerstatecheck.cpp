@@ -77,12 +77,37 @@ private slots:
 
         rig.check.syncCompleted();
         QCOMPARE(rig.restated.count(), 0);
+        rig.check.peerDigestReceived(rig.right());   // the hand-back took
         rig.check.peerDigestReceived(rig.wrong());
         rig.check.peerDigestReceived(rig.wrong());
         QCOMPARE(rig.restated.count(), 1);
+        QCOMPARE(rig.askedAgain.count(), 0);
 
         rig.check.syncCompleted();
         QCOMPARE(rig.restated.count(), 2);
+    }
+
+    // Part of the hand-back was lost: what the primary keeps differs from what came here.
+    // The controller asks for the hand-back again, twice at most, taking the primary's
+    // copies each time, before it counts its own bins as the truth.
+    void lostHandBackIsAskedForAgain()
+    {
+        Rig rig;
+        rig.check.syncCompleted();
+        for (int round = 1; round <= PeerStateCheck::handBacksAskedAgain; ++round) {
+            rig.check.peerDigestReceived(rig.wrong());
+            rig.check.peerDigestReceived(rig.wrong());
+            QCOMPARE(rig.askedAgain.count(), round);
+            QVERIFY(!rig.check.firstSyncDone());   // the primary's copies are taken again
+            rig.check.syncCompleted();
+            for (int i = 0; i < PeerStateCheck::digestsAfterRestating; ++i)
+                rig.check.peerDigestReceived(rig.wrong());
+        }
+        QCOMPARE(rig.restated.count(), 0);
+        rig.check.peerDigestReceived(rig.wrong());
+        rig.check.peerDigestReceived(rig.wrong());
+        QCOMPARE(rig.restated.count(), 1);
+        QCOMPARE(rig.askedAgain.count(), PeerStateCheck::handBacksAskedAgain);
     }
 
     // The primary's bins are its truth between the end of its restore and its next sync.
