@@ -251,11 +251,16 @@ class Primary(unittest.TestCase):
                 self.assertEqual([int(l.split()[1].rstrip(":")) for l in lines if "acked" in l],
                                  acked, result.stdout + result.stderr)
                 self.assertEqual(result.returncode, 0 if len(acked) == 3 else 1)
-                self.assertTrue(wait_until(lambda: self.prop("fileTxfrActive") is False, 2))
-                self.assertEqual(self.prop("fileTxfrSize"), len(payload))
-                self.assertEqual(self.prop("fileTxfrName"), "/root/canlink.bin")
-                self.assertEqual(self.prop("totalMissedPackets") - missed0, missed)
-                self.assertEqual(self.prop("totalCrcErrors") - crc0, crc_errors)
+                # The transfer was not active before it either: wait for what is checked.
+                def transfer():
+                    return (self.prop("fileTxfrActive"), self.prop("fileTxfrSize"),
+                            self.prop("fileTxfrName"), self.prop("totalMissedPackets"),
+                            self.prop("totalCrcErrors"))
+
+                expected = (False, len(payload), "/root/canlink.bin", missed0 + missed,
+                            crc0 + crc_errors)
+                wait_until(lambda: transfer() == expected, 2)
+                self.assertEqual(transfer(), expected)
         self.assertIn("R63- T64", self.jex.log())
 
     def test_hostile_sizes_leave_it_up_and_small(self):
