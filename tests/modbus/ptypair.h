@@ -1,7 +1,7 @@
 #ifndef PTYPAIR_H
 #define PTYPAIR_H
 
-#include "common/tiedprocess.h"
+#include "../common/tiedprocess.h"
 
 #include <QProcess>
 #include <QString>
