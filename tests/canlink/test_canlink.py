@@ -655,13 +655,20 @@ class SecondaryAway(unittest.TestCase):
             for run, bin_number in ((primary, 2), (secondary, 12), (secondary, 13)):
                 # A busy machine answers slowly: what is read lies between the two. The
                 # link carries whole seconds, so the secondary takes its holds over with
-                # the link's delay on top (seconds on a busy machine).
+                # the link's delay on top (seconds on a busy machine). The state may show
+                # before the time of the hold has come over: wait for the time itself.
                 later = 2 if run is primary else 5
-                most = (expiry - now_ms()) / 1000
-                shown = run.tray(bin_number, "remainingTime")
-                least = (expiry - now_ms()) / 1000
-                self.assertTrue(least - 2 <= shown <= most + later,
-                                (bin_number, least, shown, most))
+
+                def reading(run=run, bin_number=bin_number, later=later):
+                    most = (expiry - now_ms()) / 1000
+                    shown = run.tray(bin_number, "remainingTime")
+                    least = (expiry - now_ms()) / 1000
+                    fits = shown is not None and least - 2 <= shown <= most + later
+                    return fits, (bin_number, least, shown, most)
+
+                wait_until(lambda: reading()[0], 10, 0.2)
+                fits, seen = reading()
+                self.assertTrue(fits, seen)
 
         def file_keeps_them():
             data = primary.read("/root/trayBarInfo.txt")
