@@ -2,6 +2,8 @@
 // files look in, at its size and not blank; the shapes the screens rely on (hollow
 // frames, seamless stripes, white glyphs on a held key); every image a QML file names is
 // there; and the renderer's handling of tints and of bad input.
+#include "common/tiedprocess.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -119,7 +121,7 @@ class tst_Artwork : public QObject
 private:
     int runRenderer(const QStringList& args)
     {
-        QProcess tool;
+        TiedProcess tool;
         tool.start(QStringLiteral(JEXARTWORK_PATH), args);
         if (!tool.waitForFinished(30000))
             return -1;

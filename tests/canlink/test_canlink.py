@@ -251,11 +251,16 @@ class Primary(unittest.TestCase):
                 self.assertEqual([int(l.split()[1].rstrip(":")) for l in lines if "acked" in l],
                                  acked, result.stdout + result.stderr)
                 self.assertEqual(result.returncode, 0 if len(acked) == 3 else 1)
-                self.assertTrue(wait_until(lambda: self.prop("fileTxfrActive") is False, 2))
-                self.assertEqual(self.prop("fileTxfrSize"), len(payload))
-                self.assertEqual(self.prop("fileTxfrName"), "/root/canlink.bin")
-                self.assertEqual(self.prop("totalMissedPackets") - missed0, missed)
-                self.assertEqual(self.prop("totalCrcErrors") - crc0, crc_errors)
+                # The transfer was not active before it either: wait for what is checked.
+                def transfer():
+                    return (self.prop("fileTxfrActive"), self.prop("fileTxfrSize"),
+                            self.prop("fileTxfrName"), self.prop("totalMissedPackets"),
+                            self.prop("totalCrcErrors"))
+
+                expected = (False, len(payload), "/root/canlink.bin", missed0 + missed,
+                            crc0 + crc_errors)
+                wait_until(lambda: transfer() == expected, 2)
+                self.assertEqual(transfer(), expected)
         self.assertIn("R63- T64", self.jex.log())
 
     def test_hostile_sizes_leave_it_up_and_small(self):
@@ -650,13 +655,20 @@ class SecondaryAway(unittest.TestCase):
             for run, bin_number in ((primary, 2), (secondary, 12), (secondary, 13)):
                 # A busy machine answers slowly: what is read lies between the two. The
                 # link carries whole seconds, so the secondary takes its holds over with
-                # the link's delay on top (seconds on a busy machine).
+                # the link's delay on top (seconds on a busy machine). The state may show
+                # before the time of the hold has come over: wait for the time itself.
                 later = 2 if run is primary else 5
-                most = (expiry - now_ms()) / 1000
-                shown = run.tray(bin_number, "remainingTime")
-                least = (expiry - now_ms()) / 1000
-                self.assertTrue(least - 2 <= shown <= most + later,
-                                (bin_number, least, shown, most))
+
+                def reading(run=run, bin_number=bin_number, later=later):
+                    most = (expiry - now_ms()) / 1000
+                    shown = run.tray(bin_number, "remainingTime")
+                    least = (expiry - now_ms()) / 1000
+                    fits = shown is not None and least - 2 <= shown <= most + later
+                    return fits, (bin_number, least, shown, most)
+
+                wait_until(lambda: reading()[0], 10, 0.2)
+                fits, seen = reading()
+                self.assertTrue(fits, seen)
 
         def file_keeps_them():
             data = primary.read("/root/trayBarInfo.txt")

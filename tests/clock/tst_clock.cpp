@@ -10,6 +10,7 @@
 #include "sysroot.h"
 #include "common/canqueue.h"
 #include "common/freeport.h"
+#include "common/tiedprocess.h"
 #include "common/timezones.h"
 #include "network/networkboard.h"
 
@@ -188,6 +189,14 @@ private:
     }
 
     static bool pending(CabinetManager* hub) { return hub->ntpRequestPending; }
+
+    // Once a call queued now has run, every call queued to the hub before it has run too.
+    static bool queueHandled(CabinetManager* hub)
+    {
+        bool reached = false;
+        QMetaObject::invokeMethod(hub, [&reached] { reached = true; }, Qt::QueuedConnection);
+        return QTest::qWaitFor([&reached] { return reached; }, kEventWaitMs);
+    }
 
 private slots:
     void initTestCase()
@@ -682,7 +691,7 @@ private slots:
                                   "pidfile %2/chronyd.pid\ndriftfile %2/drift\n")
                        .arg(port).arg(dir.path()).toUtf8());
         conf.close();
-        QProcess server;
+        TiedProcess server;
         server.setProcessChannelMode(QProcess::MergedChannels);
         server.start(chronyd, { "-x", "-d", "-f", conf.fileName() });
         QVERIFY2(server.waitForStarted(5000), qPrintable(server.errorString()));
@@ -791,18 +800,23 @@ private slots:
     void ntpSwitchedOn()
     {
         auto primary = makeHub(32);
+        // Whatever the start-up queued has run before the switch.
+        QVERIFY(queueHandled(primary.get()));
         primary->ntpRequestPending = false;
+        primary->ntpAttempts = 3;
         config(primary.get())->set_ntpOn(false);
-        QTest::qWait(20);
+        QVERIFY(queueHandled(primary.get()));
         QVERIFY(!pending(primary.get()));
         config(primary.get())->set_ntpOn(true);
-        QTRY_VERIFY(pending(primary.get()));
+        QVERIFY(queueHandled(primary.get()));
+        QVERIFY(pending(primary.get()));
         QCOMPARE(primary->ntpAttempts, 0);
 
         auto secondary = makeHub(2);
+        QVERIFY(queueHandled(secondary.get()));
         config(secondary.get())->set_ntpOn(false);
         config(secondary.get())->set_ntpOn(true);
-        QTest::qWait(20);
+        QVERIFY(queueHandled(secondary.get()));
         QVERIFY(!pending(secondary.get()));
     }
 

@@ -7,6 +7,7 @@
 // the order of arrival.
 #include "common/boardtree.h"
 #include "common/privatesystembus.h"
+#include "common/tiedprocess.h"
 
 #include <QByteArray>
 #include <QDBusConnection>
@@ -93,9 +94,9 @@ private:
     BoardTree m_root;
     PrivateSystemBus m_bus;
     std::unique_ptr<QDBusConnection> m_client;
-    QProcess m_socat;
-    QProcess m_slaves;
-    QProcess m_program;
+    TiedProcess m_socat;
+    TiedProcess m_slaves;
+    TiedProcess m_program;
 };
 
 #endif // PROGRAMRUN_H

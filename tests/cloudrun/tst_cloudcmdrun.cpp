@@ -6,6 +6,7 @@
 // root.
 #include "programrun.h"
 #include "common/otheruser.h"
+#include "common/tiedprocess.h"
 #include "nfcreadersimulator.h"
 #include "nfctagitem2.h"
 #include "pantable.h"
@@ -160,7 +161,7 @@ void tst_CloudCmdRun::otherUsersRestartDoesNothing()
         QSKIP("the test program is not reachable for nobody");
     const QByteArray table = m_run.readBoardFile(kPanTableFile);
 
-    QProcess sender;
+    TiedProcess sender;
     otheruser::startSenderAsNobody(sender, m_run.busAddress(),
                                    commandText("restartCycle", m_restoredCycle));
     QVERIFY(sender.waitForStarted());

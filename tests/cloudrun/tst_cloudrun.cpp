@@ -436,8 +436,11 @@ void tst_CloudRun::performanceDataOnRequest()
         }
     }
 
-    // A tick already on its way may still land; after that, nothing for longer than a period.
-    QTest::qWait(500);
+    // A tick before the answer to the switch-off came ahead of it; once a call queued now
+    // has run, those are counted. After that, nothing for longer than a period.
+    bool handled = false;
+    QMetaObject::invokeMethod(this, [&handled] { handled = true; }, Qt::QueuedConnection);
+    QVERIFY(QTest::qWaitFor([&handled] { return handled; }, kEventWaitMs));
     const int nested = m_nested.count("performanceData");
     const int flat = m_flat.count("performanceData");
     QTest::qWait(3000);

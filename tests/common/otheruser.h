@@ -3,6 +3,7 @@
 
 // What a test needs to send from the bus as another user (nobody, through runuser).
 #include "jexbus.h"
+#include "tiedprocess.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -76,7 +77,7 @@ inline int sendKivoCommandAndWait(int argc, char** argv)
 // Whether nobody may run this test program (its folders may be closed to others).
 inline bool programReachableForNobody()
 {
-    QProcess reachable;
+    TiedProcess reachable;
     reachable.start(runuserProgram(), { "-u", "nobody", "--", "test", "-x",
                                         QCoreApplication::applicationFilePath() });
     return reachable.waitForFinished(10000) && reachable.exitCode() == 0;
@@ -94,7 +95,7 @@ inline QStringList asNobody(const QString& address, const QStringList& command)
 inline void runAsNobody(const QString& address, const QStringList& command, int* exitCode,
                         QByteArray* output)
 {
-    QProcess client;
+    TiedProcess client;
     client.setProcessChannelMode(QProcess::MergedChannels);
     client.start(runuserProgram(), asNobody(address, command));
     QVERIFY(client.waitForStarted());

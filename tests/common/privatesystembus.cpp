@@ -1,10 +1,6 @@
 #include "privatesystembus.h"
 
 #include <QFile>
-#include <QProcess>
-
-#include <csignal>
-#include <sys/types.h>
 
 PrivateSystemBus::PrivateSystemBus() = default;
 
@@ -46,21 +42,32 @@ bool PrivateSystemBus::start(const QString& configText)
     file.write(configText.toUtf8());
     file.close();
 
-    QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 { QStringLiteral("--config-file=") + config, QStringLiteral("--fork"),
-                   QStringLiteral("--print-pid") });
-    if (!daemon.waitForFinished(10000) || daemon.exitCode() != 0)
+    // In the foreground, so that it stays tied to the test; it prints its address once it
+    // listens.
+    m_daemon.setStandardErrorFile(QProcess::nullDevice());
+    m_daemon.start(QStringLiteral("dbus-daemon"),
+                   { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                     QStringLiteral("--print-address") });
+    if (!m_daemon.waitForStarted(10000))
         return false;
-    m_pid = daemon.readAllStandardOutput().trimmed().toLongLong();
-    return m_pid > 0;
+    while (!m_daemon.canReadLine()) {
+        if (!m_daemon.waitForReadyRead(10000)) {
+            stop();
+            return false;
+        }
+    }
+    return true;
 }
 
 void PrivateSystemBus::stop()
 {
-    if (m_pid > 0)
-        ::kill(static_cast<pid_t>(m_pid), SIGTERM);
-    m_pid = 0;
+    if (m_daemon.state() == QProcess::NotRunning)
+        return;
+    m_daemon.terminate();
+    if (!m_daemon.waitForFinished(5000)) {
+        m_daemon.kill();
+        m_daemon.waitForFinished();
+    }
 }
 
 QString PrivateSystemBus::address() const

@@ -1,12 +1,15 @@
 #ifndef PRIVATESYSTEMBUS_H
 #define PRIVATESYSTEMBUS_H
 
+#include "tiedprocess.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
 // A dbus-daemon of its own, configured as a system bus with an allow-all policy, for
 // tests of the cloud link. Its folder and policy let every user connect, so that a client
-// running as another user can call in. It is stopped when the object goes.
+// running as another user can call in. It is stopped when the object goes, and dies with
+// the test when the test is killed.
 class PrivateSystemBus
 {
 public:
@@ -26,7 +29,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    qint64 m_pid = 0;
+    TiedProcess m_daemon;
 };
 
 #endif // PRIVATESYSTEMBUS_H

@@ -2,6 +2,7 @@
 // screen services and the start-up machine against a recorded IO board.
 #include "configtestdoubles.h"
 #include "common/boardtree.h"
+#include "common/tiedprocess.h"
 
 #include "canbusmanager.h"
 #include "cansendrequest.h"
@@ -351,7 +352,7 @@ private slots:
         QVERIFY(contentA != contentB);
 
         for (int round = 0; round < 25; ++round) {
-            QProcess child;
+            TiedProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(kSaveLoopVariable, "1");
             child.setProcessEnvironment(env);

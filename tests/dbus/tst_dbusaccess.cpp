@@ -7,6 +7,7 @@
 #include "common/boardtree.h"
 #include "common/privatesystembus.h"
 #include "common/otheruser.h"
+#include "common/tiedprocess.h"
 #include "typedlog.h"
 
 #include <QApplication>
@@ -470,7 +471,7 @@ private slots:
         useFlatEvents();
         QSignalSpy events(adaptor(), &JexDbusAdapter::kivoEvent);
         const QString text = QStringLiteral("{\"event\":\"ping\",\"marker\":\"n0b0dy-text\"}");
-        QProcess sender;
+        TiedProcess sender;
         otheruser::startSenderAsNobody(sender, m_bus.address(), text);
         QVERIFY(sender.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(sender.canReadLine() || sender.state() == QProcess::NotRunning,

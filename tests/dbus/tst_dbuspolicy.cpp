@@ -6,6 +6,7 @@
 #include "common/boardtree.h"
 #include "common/privatesystembus.h"
 #include "common/otheruser.h"
+#include "common/tiedprocess.h"
 #include "typedlog.h"
 
 #include <QApplication>
@@ -277,7 +278,7 @@ private slots:
             QSKIP(qPrintable(reason));
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-monitor")).isEmpty())
             QSKIP("dbus-monitor is not installed");
-        QProcess monitor;
+        TiedProcess monitor;
         monitor.setProcessChannelMode(QProcess::MergedChannels);
         monitor.start(runuserProgram(),
                       otheruser::asNobody(m_bus.address(),

@@ -230,22 +230,24 @@ class DiscoveryRun(unittest.TestCase):
         names = {"a": b"Reserve Cabinet #1", "b": b"Point-of-Use Cabinet #2"}
 
         # Each sends its exact 66 bytes every 500 ms. A late timer tick on a loaded machine
-        # stretches one gap and shortens the next, so the period is read from the median gap
-        # and from how many came in all (a second sender would double them).
+        # shortens the next gap (the timer keeps its schedule), and a busy machine can take
+        # in several datagrams at once, so single gaps say little: the period is read from
+        # how many came in a dozen periods, past the first, which may have waited (a second
+        # sender would double them).
         start = time.monotonic()
         for key, run in (("a", a), ("b", b)):
             board = self.bridge.boards[key]
             with self.subTest(key):
                 self.assertTrue(wait_until(
-                    lambda: len(listener.heard(board["address"], since=start)) >= 9, 60))
+                    lambda: len(listener.heard(board["address"], since=start)) >= 14, 60))
                 heard = listener.heard(board["address"], since=start)
                 expected = datagram(names[key], board["mac"].upper().encode())
                 self.assertEqual(len(expected), 66)
                 self.assertEqual({data for _, _, data in heard}, {expected})
-                gaps = sorted(t2 - t1 for (t1, _, _), (t2, _, _) in zip(heard, heard[1:]))
-                self.assertTrue(0.45 <= gaps[len(gaps) // 2] <= 0.75, gaps)
-                self.assertGreaterEqual((heard[-1][0] - heard[0][0]) / (len(heard) - 1), 0.4,
-                                        gaps)
+                steady = heard[1:]
+                period = (steady[-1][0] - steady[0][0]) / (len(steady) - 1)
+                gaps = [t2 - t1 for (t1, _, _), (t2, _, _) in zip(heard, heard[1:])]
+                self.assertTrue(0.4 <= period <= 0.75, (period, gaps))
 
         # Both are heard and neither is missing: no probes while they broadcast.
         for run in (a, b):

@@ -223,9 +223,6 @@ class EndOfLineRun(unittest.TestCase):
         out = self.display.touch(self.window, dock_point(WIFI), "mousedown")
         self.assertEqual(out.returncode, 0, out.stderr)
         pressed = time.monotonic()
-        # Nothing happens before the five seconds are up.
-        time.sleep(4.0)
-        self.assertEqual(self.detection.since(pressed), [])
         # The finger stays until the program has taken the press as long enough: a busy
         # program may see the press later than it was made.
         listening = wait_until(lambda: "EOL test server listening" in self.jex.log(), 30)
@@ -236,6 +233,9 @@ class EndOfLineRun(unittest.TestCase):
                         self.jex.log()[-3000:])
         heard = self.detection.since(pressed)
         self.assertEqual({(sender, data) for _, sender, data in heard}, {(BOARD, DETECTION)})
+        # Nothing came before the five seconds were up (the program saw the press no sooner
+        # than it was made; its timer may fire a little early).
+        self.assertGreaterEqual(heard[0][0] - pressed, 4.5, heard[0][0] - pressed)
         # Every 500 ms; a timer may fire a little early or late.
         spacing = (heard[5][0] - heard[0][0]) / 5
         self.assertTrue(0.4 <= spacing <= 0.8, spacing)

@@ -8,6 +8,7 @@
 #include "qmodbuspollinfo.h"
 #include "rs485serialport.h"
 #include "slavebridge.h"
+#include "common/tiedprocess.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -28,7 +29,7 @@ const int tcRegister = 34;
 struct PollRig : PtyLine {
     std::unique_ptr<ModbusFakeSlave> board;
     std::unique_ptr<SlaveBridge> bridge;
-    QProcess lineSimulator;
+    TiedProcess lineSimulator;
     // Last: the controller goes before the master it queues its reads with.
     std::unique_ptr<ErrorLogRig> log;
     std::unique_ptr<QSignalSpy> raised;
@@ -305,7 +306,7 @@ private slots:
     void lineSimulatorRefusesBadPresets()
     {
         QFETCH(QString, preset);
-        QProcess sim;
+        TiedProcess sim;
         sim.start(QStringLiteral(JEXLINESIM_PATH), { "/nonexistent-pty", "--set", preset });
         QVERIFY(sim.waitForFinished(5000));
         QCOMPARE(sim.exitCode(), 2);

@@ -85,9 +85,17 @@ class BoardFaults(unittest.TestCase):
                  "type='signal',interface='%s',member='event_error'" % jexrun.INTERFACE],
                 env=dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=r.bus_address), stdout=out,
                 stderr=subprocess.STDOUT))
-            # Signals sent before the monitor has subscribed would be missed.
-            wait_until(lambda: os.path.getsize(monitor_log) > 0, 5)
-            time.sleep(0.3)
+            # Signals sent before the monitor has subscribed would be missed: it has once a
+            # signal of its own (one the counts pass over) shows in its log.
+            env = dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=r.bus_address)
+
+            def probe_seen():
+                subprocess.run(["dbus-send", "--system", "--type=signal", "/probe",
+                                jexrun.INTERFACE + ".event_error", "string:monitor-probe"],
+                               env=env, capture_output=True, timeout=10)
+                return "monitor-probe" in open(monitor_log).read()
+
+            self.assertTrue(wait_until(probe_seen, 10, 0.2), open(monitor_log).read())
             launched.append(time.time())
             with open(r.path("/root/trayBarInfo.txt"), "wb") as f:
                 f.write(record_file(int((launched[0] + hold_for_s) * 1000)))

@@ -7,6 +7,7 @@
 #include "sysroot.h"
 #include "common/logcapture.h"
 #include "common/quickstartup.h"
+#include "common/tiedprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -581,7 +582,7 @@ private slots:
         for (int round = 0; round < 30; ++round) {
             QFile::remove(m_tree.filePath(kSerialFile));
             QFile::remove(m_tree.filePath(kMenuInfo));
-            QProcess writer;
+            TiedProcess writer;
             writer.setProcessEnvironment(env);
             writer.setStandardErrorFile(QProcess::nullDevice());
             writer.start(HANDOVERWRITER_PATH, QStringList());

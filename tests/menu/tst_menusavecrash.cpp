@@ -9,6 +9,7 @@
 #include "menumanager.h"
 #include "sysroot.h"
 #include "common/boardtree.h"
+#include "common/tiedprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,7 +128,7 @@ private:
         env.insert("QT_LOGGING_RULES", "*.debug=false");
         if (!renameLog.isEmpty())
             env.insert("JEX_RENAME_LOG", renameLog);
-        QProcess saver;
+        TiedProcess saver;
         saver.setProcessEnvironment(env);
         saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         saver.start(MENUSAVER_PATH, args);

@@ -1,6 +1,8 @@
 #ifndef PTYPAIR_H
 #define PTYPAIR_H
 
+#include "../common/tiedprocess.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -22,7 +24,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_socat;
+    TiedProcess m_socat;
 };
 
 #endif // PTYPAIR_H

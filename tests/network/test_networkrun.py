@@ -202,27 +202,39 @@ class KivoConversion(unittest.TestCase):
         self.assertIsNone(run.read(MARKER))
         self.assertIsNone(run.read(CREDENTIALS))
 
-        # wlan0's live figures, read back once ifup has ended.
+        # The chain runs from its first ifdown on (a read-back at start-up may come first)
+        # and ends in the read-back of wlan0's live figures once ifup has ended.
+        def chain():
+            return [t for t in tool_starts(run)
+                    if t not in MONITOR_TOOLS and not t.startswith("/usr/bin/ping")]
+
+        def chain_from_first_ifdown():
+            started = chain()
+            if EXPECTED_CHAIN[0] not in started:
+                return []
+            return started[started.index(EXPECTED_CHAIN[0]):]
+
         self.assertTrue(wait_until(
-            lambda: run.prop("wifiGateway", "configManager") == GATEWAY, 30), run.log()[-3000:])
-        config = {name: run.prop(name, "configManager") for name in (
-            "wifiIpAddr", "wifiNetmask", "wifiBroadcast", "wifiGateway", "wifiInterfaceName",
-            "macAddress", "wifiSSID", "wifiSSIDRestore", "wifiEnabled", "ethEnabled",
-            "wifiStaticIp")}
-        self.assertEqual(config, {
+            lambda: len(chain_from_first_ifdown()) >= len(EXPECTED_CHAIN), 30),
+            "\n".join(chain()) + run.log()[-3000:])
+        self.assertEqual(chain_from_first_ifdown()[:len(EXPECTED_CHAIN)], EXPECTED_CHAIN,
+                         chain())
+        self.assertEqual([t for t in chain() if t.startswith("/sbin/ifup")],
+                         ["/sbin/ifup wlan0"])
+
+        # The figures that read-back brings (the start-up one may have brought some before).
+        expected = {
             "wifiIpAddr": WLAN_ADDRESS, "wifiNetmask": "255.255.255.0",
             "wifiBroadcast": "192.168.10.255", "wifiGateway": GATEWAY,
             "wifiInterfaceName": "wlan0", "macAddress": WLAN_MAC.upper(),
             "wifiSSID": "Kitchen", "wifiSSIDRestore": "Office", "wifiEnabled": True,
-            "ethEnabled": False, "wifiStaticIp": False})
+            "ethEnabled": False, "wifiStaticIp": False}
 
-        # A read-back at start-up may come first; the chain runs from its first ifdown on.
-        chain = [t for t in tool_starts(run)
-                 if t not in MONITOR_TOOLS and not t.startswith("/usr/bin/ping")]
-        self.assertIn(EXPECTED_CHAIN[0], chain)
-        start = chain.index(EXPECTED_CHAIN[0])
-        self.assertEqual(chain[start:start + len(EXPECTED_CHAIN)], EXPECTED_CHAIN, chain)
-        self.assertEqual([t for t in chain if t.startswith("/sbin/ifup")], ["/sbin/ifup wlan0"])
+        def config():
+            return {name: run.prop(name, "configManager") for name in expected}
+
+        wait_until(lambda: config() == expected, 30)
+        self.assertEqual(config(), expected, run.log()[-3000:])
 
         # The monitor's figures come from the stand-in iwconfig and ifconfig.
         self.assertTrue(wait_until(lambda: run.prop("essid", "wifiMon") == "Kitchen", 30))

@@ -591,10 +591,10 @@ private slots:
             sender.writeDatagram(datagram("ff", qint8(id), now, { remote(quint64(50 + id), now) }),
                                  QHostAddress::LocalHost, testPort);
         }
-        QTest::qWait(150);
+        // They arrive in order: once the last is in, every one before it has been read.
+        QTRY_VERIFY(m_nfc->getTagFromOthers(quint64(50 + NFCmanager::maxNetworkSenders + 7)));
         QCOMPARE(m_nfc->othersHoldingLists.size(), NFCmanager::maxNetworkSenders);
         // The latest senders are the ones kept.
-        QVERIFY(m_nfc->getTagFromOthers(quint64(50 + NFCmanager::maxNetworkSenders + 7)));
         QVERIFY(!m_nfc->getTagFromOthers(50));
     }
 

@@ -11,6 +11,7 @@
 #include "mastersync.h"
 #include "pagerig.h"
 #include "common/boardtree.h"
+#include "common/tiedprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,7 +135,7 @@ public:
     QString skipReason;
 
 private:
-    QProcess m_process;
+    TiedProcess m_process;
     QString m_root;
 };
 

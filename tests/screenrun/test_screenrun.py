@@ -91,9 +91,8 @@ class Screen(unittest.TestCase):
         self.assertGreaterEqual(len(records), 21)
         self.assertTrue(wait_until(lambda: self.jex.tray(0, "remainingTime") <= first - 2, 5))
         before = self.screenshot("holding-1")
-        time.sleep(1.2)
-        after = self.screenshot("holding-2")
-        self.assertNotEqual(before, after, "the bar's time does not move on screen")
+        moved = wait_until(lambda: self.screenshot("holding-2") != before, 10, 0.5)
+        self.assertTrue(moved, "the bar's time does not move on screen")
         # The other bin of the zone was not touched.
         self.assertNotEqual(self.jex.tray(1, "trayState"), STANDARD)
 

@@ -9,6 +9,7 @@
 #include "../cloudrun/programrun.h"
 #include "cabinetmanager.h"
 #include "common/boardtree.h"
+#include "common/tiedprocess.h"
 #include "menu/menufilegenerator.h"
 
 #include <QApplication>
@@ -104,7 +105,7 @@ private:
     // What a client of this display prints.
     QByteArray run(const QString& program, const QStringList& arguments, int ms)
     {
-        QProcess client;
+        TiedProcess client;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), name);
         client.setProcessEnvironment(env);
@@ -113,7 +114,7 @@ private:
         return client.readAllStandardOutput();
     }
 
-    QProcess m_server;
+    TiedProcess m_server;
 };
 
 class tst_SettingsRun : public QObject

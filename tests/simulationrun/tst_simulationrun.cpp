@@ -2,6 +2,8 @@
 // board tree of its own, its RS-485 line a pty with simulated devices on the far end.
 // The simulated IO board must heat the zones towards their set points until the trays
 // leave preheat, as seen in the program's own log.
+#include "common/tiedprocess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -66,19 +68,19 @@ void tst_SimulationRun::zonesHeatAndTraysLeavePreheat()
     QDir().mkpath(sysroot.path() + "/dev");
     QDir().mkpath(sysroot.path() + "/run");
 
-    QProcess socat;
+    TiedProcess socat;
     const QString farEnd = sysroot.path() + "/run/rs485-far";
     socat.start(QStringLiteral("socat"),
                 { "pty,raw,echo=0,link=" + sysroot.path() + "/dev/ttyO4",
                   "pty,raw,echo=0,link=" + farEnd });
     QVERIFY(socat.waitForStarted());
     QTRY_VERIFY(QFile::exists(farEnd));
-    QProcess slaves;
+    TiedProcess slaves;
     slaves.setProcessChannelMode(QProcess::ForwardedChannels);
     slaves.start(QStringLiteral(JEX_LINE_SLAVES), { farEnd });
     QVERIFY(slaves.waitForStarted());
 
-    QProcess program;
+    TiedProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("JEX_SYSROOT", sysroot.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");

@@ -339,13 +339,19 @@ private slots:
         WarningCounter failed(QStringLiteral("did not start"));
         auto* process = player().findChild<QProcess*>(QStringLiteral("player"));
         QVERIFY(process);
-        QSignalSpy attempts(process, &QProcess::errorOccurred);
+        QElapsedTimer clock;
+        QVector<qint64> attemptsAtMs;
+        connect(process, &QProcess::errorOccurred, this,
+                [&clock, &attemptsAtMs] { attemptsAtMs << clock.elapsed(); });
         QSignalSpy finished(&player(), &Sound::finished);
 
+        clock.start();
         player().play(file("AlarmWrongProduct2.wav"), -1);
-        QTest::qWait(700);
-        QVERIFY2(attempts.count() >= 2 && attempts.count() <= 6,
-                 qPrintable(QString::number(attempts.count()) + " attempts in 700 ms"));
+        QTRY_VERIFY(attemptsAtMs.size() >= 4);
+        // Three pauses at least between the first failure and the fourth (a timer may fire
+        // a little early); a busy machine can only make them longer.
+        const qint64 spanMs = attemptsAtMs.at(3) - attemptsAtMs.at(0);
+        QVERIFY2(spanMs >= 3 * 150 - 30, qPrintable(QString::number(spanMs) + " ms"));
         QCOMPARE(failed.count(), 1);
         QVERIFY(player().isPlaying());
         player().stop(true);

@@ -2,6 +2,7 @@
 // system bus, and checks what it shows to the outside: the bus registration, the answer to
 // SIGUSR1 and that it keeps running until stopped.
 #include "common/privatesystembus.h"
+#include "common/tiedprocess.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -61,6 +62,12 @@ private:
         return m_client->interface()->isServiceRegistered(kService).value();
     }
 
+    // The unique name of the connection that holds the service, or "".
+    QString serviceOwner() const
+    {
+        return m_client->interface()->serviceOwner(kService).value();
+    }
+
     QString introspect() const
     {
         QDBusMessage call = QDBusMessage::createMethodCall(kService, "/JexApplication",
@@ -93,19 +100,21 @@ private slots:
 
     void primaryRegistersAndReconnectsOnSigusr1()
     {
-        QProcess program;
+        TiedProcess program;
         QByteArray log;
         startProgram(&program, { "-simulation", "-idConnector32" }, &log);
         QTRY_VERIFY_WITH_TIMEOUT(serviceRegistered(), 60000);
         QVERIFY2(introspect().contains("com.quellmark.DBus.JexApplication"), qPrintable(introspect()));
         QVERIFY(!log.contains("Did not register object in DBUS"));
 
+        const QString firstOwner = serviceOwner();
+        QVERIFY(!firstOwner.isEmpty());
         ::kill(static_cast<pid_t>(program.processId()), SIGUSR1);
         QTRY_VERIFY_WITH_TIMEOUT(log.contains("Reconnect to dbus"), 10000);
         QVERIFY(log.contains("Received system signal 10"));
-        // Registered again on a fresh connection, and still running.
-        QTRY_VERIFY_WITH_TIMEOUT(serviceRegistered(), 10000);
-        QTest::qWait(300);
+        // Registered again on a fresh connection, answering there, and still running.
+        QTRY_VERIFY_WITH_TIMEOUT(!serviceOwner().isEmpty() && serviceOwner() != firstOwner, 10000);
+        QTRY_VERIFY(introspect().contains("com.quellmark.DBus.JexApplication"));
         QCOMPARE(program.state(), QProcess::Running);
         stop(&program);
 
@@ -120,13 +129,15 @@ private slots:
 
     void secondaryIgnoresSigusr1()
     {
-        QProcess program;
+        TiedProcess program;
         QByteArray log;
         startProgram(&program, { "-simulation", "-idConnector2" }, &log);
         // Every controller registers on the bus.
         QTRY_VERIFY_WITH_TIMEOUT(serviceRegistered(), 60000);
         ::kill(static_cast<pid_t>(program.processId()), SIGUSR1);
-        QTest::qWait(1000);
+        // Two calls answered after the signal: its note in the pipe has been read by then.
+        QVERIFY(introspect().contains("com.quellmark.DBus.JexApplication"));
+        QVERIFY(introspect().contains("com.quellmark.DBus.JexApplication"));
         QCOMPARE(program.state(), QProcess::Running);
         QVERIFY(!log.contains("Received system signal"));
         QVERIFY(!log.contains("Reconnect to dbus"));
@@ -136,7 +147,7 @@ private slots:
 
     void startsWithoutABus()
     {
-        QProcess program;
+        TiedProcess program;
         QByteArray log;
         startProgramOnBus(&program, { "-idConnector32" }, &log,
                           "unix:path=" + m_sysroot.path() + "/run/no-bus.sock");

@@ -1,5 +1,7 @@
 // Every user text the extractor finds in the screens and the program has a finished French
 // and Spanish rendering in translations/, keeps its place markers, and reaches the bundle.
+#include "common/tiedprocess.h"
+
 #include <QFile>
 #include <QHash>
 #include <QLibraryInfo>
@@ -117,7 +119,7 @@ private slots:
         const QString lupdate = lupdateProgram();
         QVERIFY2(!lupdate.isEmpty(), "lupdate not found");
         const QString ts = m_dir.filePath("extracted.ts");
-        QProcess run;
+        TiedProcess run;
         run.setWorkingDirectory(QStringLiteral(JEX_SOURCE_DIR));
         run.start(lupdate, { "-silent", "-no-obsolete", "-locations", "none", "-extensions",
                              "qml,js,cpp,h", "qml", "src", "-ts", ts });

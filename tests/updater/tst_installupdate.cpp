@@ -2,6 +2,8 @@
 // temporary board tree whose path holds a space: unpacking, the package's own
 // updatescript.sh, the clean-up, and names it must not act on.
 
+#include "common/tiedprocess.h"
+
 #include <QtTest>
 
 namespace {
@@ -140,7 +142,7 @@ private slots:
                                             : makeArchive(path, members));
         }
 
-        QProcess installer;
+        TiedProcess installer;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("JEX_SYSROOT", m_sysroot);
         installer.setProcessEnvironment(environment);

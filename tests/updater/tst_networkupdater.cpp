@@ -6,6 +6,7 @@
 #include "common/boardtree.h"
 #include "common/logcapture.h"
 #include "common/freeport.h"
+#include "common/tiedprocess.h"
 #include "jexdbusadapter.h"
 #include "networkupdater.h"
 #include "updatesettings.h"
@@ -31,7 +32,7 @@ const int kDownloadMs = 20000;
 
 bool run(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
+    TiedProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
@@ -122,7 +123,7 @@ private:
         return false;
     }
 
-    QProcess m_process;
+    TiedProcess m_process;
     quint16 m_port = 0;
     QString m_requestLog;
 };

@@ -189,13 +189,17 @@ private slots:
         m_monitor->set_wifiGateway(QStringLiteral("127.0.0.1"));
         WifiMonitor::Timing timing;
         timing.pingMs = 20;
-        timing.pingGiveUpAfterMs = 150;
         m_monitor->setTiming(timing);
         QSignalSpy pingError(m_monitor.data(), &WifiMonitor::pingWifiGwError);
         m_monitor->start();
+        // Retried while within the limit (the default, far off)...
+        QTRY_VERIFY(toolRuns("/usr/bin/ping").size() >= 2);
+        QCOMPARE(pingError.count(), 0);
+        // ... and given up at the first crash past it.
+        timing.pingGiveUpAfterMs = 0;
+        m_monitor->setTiming(timing);
         QTRY_COMPARE(pingError.count(), 1);
         const int runs = toolRuns("/usr/bin/ping").size();
-        QVERIFY(runs >= 2); // retried while within the limit
         QTest::qWait(200);
         QCOMPARE(toolRuns("/usr/bin/ping").size(), runs);
         QCOMPARE(pingError.count(), 1);

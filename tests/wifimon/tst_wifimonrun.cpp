@@ -2,6 +2,7 @@
 // run script's tool with its stand-in network tools: the Wi-Fi monitor runs the
 // stand-in iwconfig and its figures can be read on the bus under "wifiMon".
 #include "common/privatesystembus.h"
+#include "common/tiedprocess.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -49,7 +50,7 @@ private slots:
         PrivateSystemBus systemBus;
         QVERIFY(systemBus.start());
 
-        QProcess program;
+        TiedProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("JEX_SYSROOT", sysroot.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");

@@ -2,6 +2,7 @@
 // made by the (host's) tar behind a stand-in, the 48-file limit and the export.
 
 #include "common/boardtree.h"
+#include "common/tiedprocess.h"
 #include "wifimonitor.h"
 #include "wifistatsdatalog.h"
 
@@ -97,7 +98,7 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("^wifiStatsLog_\\d{6}-\\d{6}\\.txt\\.tgz$"))
                     .match(archive)
                     .hasMatch());
-        QProcess tar;
+        TiedProcess tar;
         tar.start(QStringLiteral("tar"), { QStringLiteral("-tzf"),
                                            m_tree->filePath("/var/log/" + archive) });
         QVERIFY(tar.waitForFinished());
@@ -111,7 +112,7 @@ private slots:
                                               0.5, 40, QStringLiteral("24/01/02,03:04:05"));
         QVERIFY(save());
         const QString archive = logFolder().value(0);
-        QProcess tar;
+        TiedProcess tar;
         tar.start(QStringLiteral("tar"), { QStringLiteral("-xzOf"),
                                            m_tree->filePath("/var/log/" + archive) });
         QVERIFY(tar.waitForFinished());
