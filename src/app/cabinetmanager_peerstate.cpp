@@ -3,6 +3,7 @@
 // its answer, and the restatement of this controller's bins when the peer's copy stays apart.
 #include "cabinetmanager.h"
 
+#include "canbusmanager.h"
 #include "mastersync.h"
 #include "peerstatecheck.h"
 #include "traybarsc.h"
@@ -45,6 +46,8 @@ void CabinetManager::wirePeerStateCheck()
             &CabinetManager::askPrimaryForResync);
     connect(m_masterSync, &MasterSync::requestResyncSignal, m_peerStateCheck,
             &PeerStateCheck::resyncRequested);
+    connect(m_canbusManager, &CanbusManager::secsSinceLastRcvPktChanged, m_peerStateCheck,
+            &PeerStateCheck::linkSilence);
     if (!m_iAmMaster)
         return;
     // The primary's bins are the truth once its restore is over, until the next sync.
@@ -73,7 +76,9 @@ QByteArray CabinetManager::copyBinRows() const
 }
 
 // What a tray shows, as the primary's trays send it to the mirror property by property;
-// the count and the live temperatures are left out (they follow every second anyway).
+// the count and the live temperatures are left out (they follow every second anyway), and
+// so is the group: the mirror takes a group bin's product as its member's when the trays
+// are sent again, so a restatement could never make the two agree on it.
 QByteArray CabinetManager::mirrorRows() const
 {
     QByteArray rows;
@@ -83,7 +88,7 @@ QByteArray CabinetManager::mirrorRows() const
             << qint32(tray->get_productId()) << quint8(tray->get_holding())
             << qint32(tray->get_holdTime()) << qint32(tray->get_holdTemperature())
             << quint8(tray->get_useBin()) << qint32(tray->get_groupIndex())
-            << qint32(tray->get_groupID()) << quint64(tray->get_panId());
+            << quint64(tray->get_panId());
     }
     return rows;
 }

@@ -44,6 +44,8 @@ void PeerStateCheck::peerDigestReceived(quint32 digestOfOwnBins)
         m_mismatches = 0;
         return;
     }
+    if (m_handBackDigestsLeft > 0 && --m_handBackDigestsLeft == 0 && m_mismatches == 0)
+        m_handBackChecked = true;
     const quint32 own = digestOf(m_ownRows ? m_ownRows() : QByteArray());
     if (own == digestOfOwnBins) {
         m_mismatches = 0;
@@ -59,7 +61,8 @@ void PeerStateCheck::peerDigestReceived(quint32 digestOfOwnBins)
 
 void PeerStateCheck::actOnDifference()
 {
-    if (!m_ownTrusted && !m_handBackChecked && m_handBacksAsked < handBacksAskedAgain) {
+    if (!m_ownTrusted && !m_handBackChecked && m_handBackDigestsLeft > 0
+        && m_handBacksAsked < handBacksAskedAgain) {
         qDebug() << "the primary's copy of this controller's bins differs after its hand-back:"
                     " asking for it again";
         ++m_handBacksAsked;
@@ -86,10 +89,18 @@ void PeerStateCheck::resyncRequested()
     m_rollCallsWithoutSync = 0;
 }
 
+void PeerStateCheck::linkSilence(quint32 seconds)
+{
+    if (seconds >= silenceEndingTheHandBack)
+        m_handBackChecked = true;
+}
+
 void PeerStateCheck::syncCompleted()
 {
     if (m_firstSyncDone)
         emit restateOwnBins();
+    else if (!m_handBackChecked)
+        m_handBackDigestsLeft = digestsJudgingTheHandBack;
     m_firstSyncDone = true;
     m_mismatches = 0;
 }

@@ -19,7 +19,9 @@
 // handed back what the primary kept; while roll calls come without that synchronisation
 // (its request went into a cut), it asks for it again. Until the two first agree after
 // that, the primary's copy may be what the lost part of the hand-back said: a copy that
-// stays apart makes it ask for the hand-back again (twice at most) rather than restate.
+// stays apart right after it makes it ask for the hand-back again (twice at most) rather
+// than restate. Only right after: once the link has been silent or a few comparisons have
+// passed, a difference is something the link lost since, and the bins here are the truth.
 class PeerStateCheck : public QObject
 {
     Q_OBJECT
@@ -34,8 +36,12 @@ public:
     static constexpr int digestsAfterRestating = 3;
     // Roll calls answered without the first synchronisation before it is asked for again.
     static constexpr int rollCallsBeforeAskingAgain = 3;
-    // Hand-backs asked for again when the first comparison after it stays apart.
+    // Hand-backs asked for again when the comparisons right after it stay apart, and how
+    // many comparisons count as right after it.
     static constexpr int handBacksAskedAgain = 2;
+    static constexpr int digestsJudgingTheHandBack = 5;
+    // Seconds of silence on the link that end the judging of a hand-back.
+    static constexpr quint32 silenceEndingTheHandBack = 2;
 
     explicit PeerStateCheck(QObject* parent = nullptr);
 
@@ -60,6 +66,8 @@ public slots:
     void rollCallReceived();
     // A resynchronisation request went out.
     void resyncRequested();
+    // Seconds since the last frame from the peer.
+    void linkSilence(quint32 seconds);
     // On a secondary or mirror: the primary's settings came at the end of a
     // synchronisation. After a later one, the owner restates what it holds.
     void syncCompleted();
@@ -80,6 +88,7 @@ private:
     // seen to agree with what this controller holds, and how often it was asked again.
     bool m_handBackChecked = false;
     int m_handBacksAsked = 0;
+    int m_handBackDigestsLeft = 0;
 
     void actOnDifference();
 };

@@ -244,6 +244,15 @@ class JexRun:
         with open(self.log_path, "rb") as f:
             return f.read().decode("utf-8", "replace")
 
+    # What a failed check of the link shows of each program: its synchronisation, its
+    # comparisons with the peer and what it took from it.
+    LINK_WORDS = ("PeerStateCheck", "MasterSync", "restore of bin", "stopped here", "released",
+                  "kept for the secondary")
+
+    def link_log(self):
+        return "\n".join(line[-200:] for line in self.log().splitlines()
+                         if any(word in line for word in self.LINK_WORDS))[-4000:]
+
     def monitor_replies(self):
         """(mode, channel values) of every zone-monitor reply so far."""
         replies = []

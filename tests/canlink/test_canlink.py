@@ -881,7 +881,7 @@ class LinkCut(unittest.TestCase):
         self.assertTrue(wait_until(
             lambda: primary.prop("canLinkBroken", "syncMgr") is False, 20))
         self.assertTrue(wait_until(holds_as_the_secondary_shows_them, 30),
-                        (saved_activities(), primary.log()[-3000:]))
+                        (saved_activities(), primary.link_log(), secondary.link_log()))
 
         for restarted in (secondary, primary):
             with self.subTest(restarted=restarted.ui_id):
@@ -894,7 +894,7 @@ class LinkCut(unittest.TestCase):
                 # The restore is over once the primary saves again after it.
                 self.assertTrue(wait_until(synced, 30))
                 self.assertTrue(wait_until(holds_as_the_secondary_shows_them, 20),
-                                (saved_activities(), primary.log()[-3000:]))
+                                (saved_activities(), primary.link_log(), secondary.link_log()))
                 # And it stays so: nothing comes back late.
                 for _ in range(20):
                     self.assertTrue(holds_as_the_secondary_shows_them(), saved_activities())
@@ -1073,8 +1073,8 @@ class Converging:
 
     def assert_agree(self, episode):
         self.assertTrue(wait_until(lambda: not self.disagreements(), self.AGREE_WITHIN, 0.5),
-                        (episode, self.disagreements(), self.primary.log()[-2500:],
-                         self.peer.log()[-2500:]))
+                        (episode, self.disagreements(), self.primary.link_log(),
+                         self.peer.link_log()))
         # And it stays so: nothing comes back late.
         for _ in range(3):
             time.sleep(0.5)

@@ -110,6 +110,35 @@ private slots:
         QCOMPARE(rig.askedAgain.count(), PeerStateCheck::handBacksAskedAgain);
     }
 
+    // Right after the hand-back only: a difference that shows after the link went silent,
+    // or after the first comparisons agreed or passed, is what the link lost since (a
+    // hold ended here while it was cut): asking for the hand-back again would bring the
+    // ended hold back.
+    void laterDifferenceIsRestated_data()
+    {
+        QTest::addColumn<QString>("afterHandBack");
+        QTest::newRow("the link went silent") << "s";
+        QTest::newRow("the two agreed") << "r";
+        QTest::newRow("the judging comparisons passed") << "rrrrr";
+    }
+
+    void laterDifferenceIsRestated()
+    {
+        QFETCH(QString, afterHandBack);
+        Rig rig;
+        rig.check.syncCompleted();
+        for (QChar c : afterHandBack) {
+            if (c == 's')
+                rig.check.linkSilence(PeerStateCheck::silenceEndingTheHandBack);
+            else
+                rig.check.peerDigestReceived(rig.right());
+        }
+        rig.check.peerDigestReceived(rig.wrong());
+        rig.check.peerDigestReceived(rig.wrong());
+        QCOMPARE(rig.askedAgain.count(), 0);
+        QCOMPARE(rig.restated.count(), 1);
+    }
+
     // The primary's bins are its truth between the end of its restore and its next sync.
     void primaryTrustedBetweenItsSyncs()
     {
