@@ -3,8 +3,10 @@
 #include "sysroot.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -241,4 +243,32 @@ bool AtomicFile::replaceKeepingPrevious(const QString& filePath, const QByteArra
     const bool synced = syncFolder(folderOf(filePath));
     Sysroot::syncDetached();
     return synced;
+}
+
+void AtomicFile::removeLeftovers(const QString& folder, const QStringList& names)
+{
+    bool removed = false;
+    const QDir dir(folder);
+    for (const QString& name : names) {
+        // The six characters mkstemp and QSaveFile put in place of "XXXXXX".
+        const QRegularExpression leftover(
+            QStringLiteral("^") + QRegularExpression::escape(name)
+            + QStringLiteral("(\\.backup)?"
+                             "(\\.new|\\.undo|\\.new\\.[A-Za-z0-9]{6}|\\.[A-Za-z0-9]{6})$"));
+        const QStringList candidates = dir.entryList({ name + QStringLiteral(".*") },
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& candidate : candidates) {
+            // The first backup itself is kept for good.
+            if (!leftover.match(candidate).hasMatch()
+                || candidate == name + QLatin1String(".backup"))
+                continue;
+            qWarning() << "Removing" << candidate << "left by an interrupted write";
+            if (QFile::remove(dir.filePath(candidate)))
+                removed = true;
+            else
+                qWarning() << "Unable to remove" << dir.filePath(candidate);
+        }
+    }
+    if (removed)
+        syncFolder(folder);
 }

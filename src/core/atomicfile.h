@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 
 // Writes files that must survive a power cut: the bytes go to a temporary file
 // beside the target, which is flushed, fsynced and renamed over the target, and the
@@ -47,6 +48,14 @@ public:
     // left behind). Renaming it over `filePath` is the caller's business.
     static QString stage(const QString& filePath, const QByteArray& data,
                          QFileDevice::Permissions permissions = {});
+
+    // At start-up, before any of the files `names` (plain names in `folder`) is written
+    // again: removes what writes of them that a power cut or a kill interrupted left
+    // beside them, and nothing else. Those are the temporary files of write()
+    // ("<name>.XXXXXX"), the staged files of stage() ("<name>.new") and of
+    // replaceKeepingPrevious() ("<name>.new.XXXXXX"), and what a FileBatch adds: its
+    // staged first backups ("<name>.backup.new") and second names ("<name>.undo").
+    static void removeLeftovers(const QString& folder, const QStringList& names);
 
 private:
     static QString keepPrevious(const QString& filePath);
