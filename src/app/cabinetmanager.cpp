@@ -12,6 +12,7 @@
 #include "dbuscallercheck.h"
 #include "eolcabinetlink.h"
 #include "eoltesting.h"
+#include "filebatch.h"
 #include "filebatchjournal.h"
 #include "handoverfiles.h"
 #include "holdclock.h"

@@ -19,6 +19,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <memory>
+
 class BrisoltProxy;
 class CanbusManager;
 class CanSendRequest;
@@ -26,6 +28,7 @@ class CanThread;
 class ConfigurationManager;
 class DayPartManager;
 class EolTesting;
+class FileBatch;
 class JexDbusAdapter;
 class JexErrorController;
 class JexKivo;
@@ -62,6 +65,8 @@ class CabinetManager : public QMainWindow
     // The model's tests place holding records directly.
     friend class tst_Model;
     friend class tst_Records;
+    // The file transfer's tests end a transfer without the reload's own work.
+    friend class tst_PeerFiles;
 
     Z5_PROPERTY(bool, iAmMaster)
     Z5_PROPERTY(int, uiRole)
@@ -634,6 +639,12 @@ private:
     void wirePeerFiles();
     // After a synchronisation that found the peer: every shared file again, then the reload.
     void sendMenuFilesToPeer();
+    // The reload request (single code 11) ends the sender's batch of files: what arrived
+    // since the last one takes its place now, all of it or none.
+    void placeReceivedFiles();
+    // The files received from the peer since its last reload request, staged beside
+    // their targets; none while nothing has come.
+    std::unique_ptr<FileBatch> m_receivedFiles;
     // End of files shared with the peer controller ------------------------------------
 
     // Screenshots (cabinetmanager_screenshot.cpp) ----------------------------------------

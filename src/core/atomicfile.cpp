@@ -204,47 +204,6 @@ QString AtomicFile::firstFreeNumberedName(const QString& filePath)
     }
 }
 
-// A second name for the current file (a copy where links are not possible); the
-// current name keeps pointing at it until the new file is renamed over it.
-QString AtomicFile::keepPrevious(const QString& filePath)
-{
-    if (!QFileInfo::exists(filePath))
-        return QString();
-    const QString numbered = firstFreeNumberedName(filePath);
-    qDebug() << "Renaming " << filePath << " as " << numbered;
-    const bool kept = ::link(QFile::encodeName(filePath).constData(),
-                             QFile::encodeName(numbered).constData()) == 0
-                      || copy(filePath, numbered, QFile::permissions(filePath), NoSync);
-    if (!kept) {
-        qWarning() << "Could not keep the previous file as" << numbered;
-        return QString();
-    }
-    return numbered;
-}
-
-bool AtomicFile::replaceKeepingPrevious(const QString& filePath, const QByteArray& data,
-                                        QFileDevice::Permissions permissions)
-{
-    const QString staged = filePath + QStringLiteral(".new");
-    if (!write(staged, data, permissions, NoSync)) {
-        qWarning() << "Unable to Open File !!!" << filePath;
-        QFile::remove(staged);
-        return false;
-    }
-    const QString numbered = keepPrevious(filePath);
-    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(filePath).constData())
-        != 0) {
-        qWarning() << "Unable to Open File !!!" << filePath;
-        QFile::remove(staged);
-        if (!numbered.isEmpty())
-            QFile::remove(numbered);
-        return false;
-    }
-    const bool synced = syncFolder(folderOf(filePath));
-    Sysroot::syncDetached();
-    return synced;
-}
-
 void AtomicFile::removeLeftovers(const QString& folder, const QStringList& names)
 {
     bool removed = false;
