@@ -272,7 +272,6 @@ public slots:
     trayInfo getTrayInfo(int bin) const;
     void writeTrayBarHoldingInfo();
     void saveHoldingRecordsNow();
-    void shiftHoldingRecords(qint64 stepMs);
     void readTrayBarHoldingInfo();
     void calculateRemainingTimeForHoldingRestore(bool expire);
     void updateUseMap2();
@@ -368,7 +367,8 @@ private:
     int pairedBin(quint8 bin) const;
     bool binOnPeer(quint8 bin) const;
     static bool isHoldingCode(int activity);
-    bool saveRecordFile(qint64 clockStepMs = 0);
+    bool saveRecordFile();
+    void shiftHoldingRecords(qint64 stepMs, qint64 setNowMs);
     bool writeRecordFile(qint64 saveTimeMs, const QList<trayInfo>& records) const;
     bool readRecordFile(TrayRecordFile::Contents& contents) const;
     void shiftRecordFile(qint64 stepMs);

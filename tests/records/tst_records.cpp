@@ -115,6 +115,16 @@ private:
         hub->readTrayBarHoldingInfo();
     }
 
+    // The expiry the record file keeps for `bin`; 0 when it cannot be read.
+    qint64 fileExpiry(int bin) const
+    {
+        TrayRecordFile::Contents contents;
+        if (!TrayRecordFile::decode(m_tree.read("/root/trayBarInfo.txt"), bin + 1, contents)
+            || contents.records.size() <= bin)
+            return 0;
+        return contents.records.at(bin).expiry;
+    }
+
     static QList<trayInfo> freshList(int count)
     {
         QList<trayInfo> list;
@@ -932,20 +942,35 @@ private slots:
             if (!restored)
                 QVERIFY(m_tree.write("/root/trayBarInfo.txt",
                                      TrayRecordFile::encode(before - minuteMs, list)));
-            // Not restored: the step comes before the start-up's synchronisation has run.
+            // Not restored: the step comes before the start-up's synchronisation has run,
+            // which is held off while the test waits for the clock to be set.
             std::unique_ptr<CabinetManager> hub =
                 restored ? readyHub(32)
                          : std::unique_ptr<CabinetManager>(
                                new CabinetManager(7, 32, QStringList{ "jex" }));
+            // The end the file keeps for bin 0.
+            qint64 held = before + 60000;
             if (restored) {
-                hub->updateTrayBarHoldingInfo(list[0]);
-                QTRY_VERIFY(QFile::exists(recordPath()));
+                TrayBarSc* tray = hub->getTrayPtr(0);
+                readyToHold(tray);
+                hub->startBinTimer(0, 60, 0);
+                QTRY_VERIFY(holdingState(tray));
+                // Saved as the tray reported it.
+                QTRY_COMPARE(fileExpiry(0), hub->getTrayInfo(0).expiry);
+                held = fileExpiry(0);
+            } else {
+                MasterSync::Intervals never;
+                never.menuImportMs = never.defaultDayPartMs = never.holdRestoreMs = 3600000;
+                hub->findChild<MasterSync*>("syncMgr")->setIntervalsMs(never);
             }
             // The date page sets the clock in the configured zone's local time.
             const QDateTime stepped = QDateTime::fromMSecsSinceEpoch(before + stepMs)
                                           .toOffsetFromUtc(hub->configuredOffsetSecs());
             hub->setSysTimeFromString(stepped.time().toString("hh:mm:ss"), "hh:mm:ss",
                                       stepped.date().toString("yyyy-MM-dd"), "yyyy-MM-dd");
+            // The records follow once date has set the clock (to the whole second).
+            const qint64 setTo = (before + stepMs) / 1000 * 1000;
+            QTRY_COMPARE(fileExpiry(0), held + setTo - before);
             HoldClock::setFrozenTo(QDateTime::fromMSecsSinceEpoch(before + stepMs));
         }
         // The restart, 20 s on.
