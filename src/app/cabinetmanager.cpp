@@ -1,6 +1,7 @@
 #include "cabinetmanager.h"
 
 #include "applicationversion.h"
+#include "atomicfile.h"
 #include "brisoltproxy.h"
 #include "canbusmanager.h"
 #include "cansendrequest.h"
@@ -11,7 +12,9 @@
 #include "dbuscallercheck.h"
 #include "eolcabinetlink.h"
 #include "eoltesting.h"
+#include "filebatch.h"
 #include "filebatchjournal.h"
+#include "handoverfiles.h"
 #include "holdclock.h"
 #include "jexdbusadapter.h"
 #include "jexerrorcontroller.h"
@@ -52,6 +55,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -76,6 +80,21 @@ const QStringList& menuFileNames()
     return names;
 }
 
+// The other files this program replaces whole in /root. The pan table and the readers'
+// last tags are written in the working folder, which is /root on the board.
+const QStringList& ownFileNames()
+{
+    const auto nameOf = [](const char* path) { return QFileInfo(QLatin1String(path)).fileName(); };
+    static const QStringList names{ QStringLiteral("trayBarInfo.txt"),
+                                    QStringLiteral("pluggedInMinutes.txt"),
+                                    QStringLiteral("serialModelNums.txt"),
+                                    nameOf(HandOverFiles::kNewSerialInfo),
+                                    nameOf(HandOverFiles::kNewModelInfo),
+                                    nameOf(NFCmanager::panTableFile),
+                                    nameOf(MasterIoManager::previousUidsFile) };
+    return names;
+}
+
 } // namespace
 
 CabinetManager::CabinetManager(int simulationFlags, int uiId, QWidget* parent)
@@ -90,8 +109,11 @@ CabinetManager::CabinetManager(int simulationFlags, int uiId, const QStringList&
 {
 
     // A menu save that a power cut interrupted is finished or undone before anything
-    // reads the menu files.
-    FileBatchJournal::recover(Sysroot::path(QStringLiteral("/root")), menuFileNames());
+    // reads the menu files, and what cut saves of the other files left beside them goes
+    // before anything saves them again (each cut would leave one more).
+    const QString root = Sysroot::path(QStringLiteral("/root"));
+    FileBatchJournal::recover(root, menuFileNames());
+    AtomicFile::removeLeftovers(root, ownFileNames());
 
     // A. Base and defaults (the configuration step gives every model property its value).
     set_orientationId(uiId);

@@ -19,6 +19,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <memory>
+
 class BrisoltProxy;
 class CanbusManager;
 class CanSendRequest;
@@ -26,6 +28,7 @@ class CanThread;
 class ConfigurationManager;
 class DayPartManager;
 class EolTesting;
+class FileBatch;
 class JexDbusAdapter;
 class JexErrorController;
 class JexKivo;
@@ -63,6 +66,8 @@ class CabinetManager : public QMainWindow
     // The model's tests place holding records directly.
     friend class tst_Model;
     friend class tst_Records;
+    // The file transfer's tests end a transfer without the reload's own work.
+    friend class tst_PeerFiles;
 
     Z5_PROPERTY(bool, iAmMaster)
     Z5_PROPERTY(int, uiRole)
@@ -265,7 +270,6 @@ public slots:
     trayInfo getTrayInfo(int bin) const;
     void writeTrayBarHoldingInfo();
     void saveHoldingRecordsNow();
-    void shiftHoldingRecords(qint64 stepMs);
     void readTrayBarHoldingInfo();
     void calculateRemainingTimeForHoldingRestore(bool expire);
     void updateUseMap2();
@@ -361,7 +365,8 @@ private:
     int pairedBin(quint8 bin) const;
     bool binOnPeer(quint8 bin) const;
     static bool isHoldingCode(int activity);
-    bool saveRecordFile(qint64 clockStepMs = 0);
+    bool saveRecordFile();
+    void shiftHoldingRecords(qint64 stepMs, qint64 setNowMs);
     bool writeRecordFile(qint64 saveTimeMs, const QList<trayInfo>& records) const;
     bool readRecordFile(TrayRecordFile::Contents& contents) const;
     void shiftRecordFile(qint64 stepMs);
@@ -647,6 +652,12 @@ private:
     void wirePeerFiles();
     // After a synchronisation that found the peer: every shared file again, then the reload.
     void sendMenuFilesToPeer();
+    // The reload request (single code 11) ends the sender's batch of files: what arrived
+    // since the last one takes its place now, all of it or none.
+    void placeReceivedFiles();
+    // The files received from the peer since its last reload request, staged beside
+    // their targets; none while nothing has come.
+    std::unique_ptr<FileBatch> m_receivedFiles;
     // End of files shared with the peer controller ------------------------------------
 
     // Screenshots (cabinetmanager_screenshot.cpp) ----------------------------------------

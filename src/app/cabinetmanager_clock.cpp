@@ -11,6 +11,7 @@
 #include "toolchain.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkDatagram>
@@ -43,8 +44,6 @@ void CabinetManager::wireClock()
     if (m_nfcEnabled)
         connect(this, &CabinetManager::userChangedDateTime, m_nfcManager,
                 &NFCmanager::adjustTagExpirations, Qt::DirectConnection);
-    connect(this, &CabinetManager::userChangedDateTime, this,
-            &CabinetManager::shiftHoldingRecords, Qt::DirectConnection);
     connect(m_configManager, &ConfigurationManager::ntpOnChanged, this,
             &CabinetManager::requestSysTimeUpdate, Qt::QueuedConnection);
     set_ntpServerName(QString::fromLatin1(kDefaultNtpServer));
@@ -226,10 +225,21 @@ void CabinetManager::setSystemDateTime(QDateTime theDateTime)
         return;
     }
     const QString argument = theDateTime.toString(QStringLiteral("MMddhhmmyyyy.ss"));
-    emit userChangedDateTime(theDateTime.toMSecsSinceEpoch()
-                             - HoldClock::currentMSecsSinceEpoch());
+    const qint64 setToMs = theDateTime.toMSecsSinceEpoch();
+    const qint64 stepMs = setToMs - HoldClock::currentMSecsSinceEpoch();
+    emit userChangedDateTime(stepMs);
     qDebug() << "Setting the clock:" << date << argument;
-    m_clockCommands->run(date, { argument });
+    QElapsedTimer sinceRequest;
+    sinceRequest.start();
+    m_clockCommands->runChecked(date, { argument }, [this, stepMs, setToMs,
+                                                     sinceRequest](bool set) {
+        if (!set) {
+            qDebug() << "date did not set the clock; the holding records keep their ends";
+            return;
+        }
+        if (m_iAmMaster)
+            shiftHoldingRecords(stepMs, setToMs + sinceRequest.elapsed());
+    });
     // The hardware clock keeps UTC, as the system clock does.
     const QString hwclock = Sysroot::findProgram(QStringLiteral("hwclock"));
     if (hwclock.isEmpty())

@@ -1,9 +1,11 @@
 // The menu and settings files travel between the two controllers of a cabinet as
-// multi-packet messages of kinds 11 to 14: 64 bytes of path, then the file's bytes.
+// multi-packet messages of kinds 11 to 14: 64 bytes of path, then the file's bytes. The
+// receiver takes the files of one transfer as one change, at the reload request after them.
 #include "cabinetmanager.h"
 
 #include "atomicfile.h"
 #include "canbusmanager.h"
+#include "filebatch.h"
 #include "mastersync.h"
 #include "sysroot.h"
 
@@ -140,21 +142,37 @@ void CabinetManager::sendMenuFilesToPeer()
     sendZqUpdate();
 }
 
+// Each file is staged beside its target as it arrives, and none replaces its target
+// before the sender's reload request says the batch is complete: a transfer cut part-way
+// leaves the menu as it was (a start removes what it staged).
 void CabinetManager::processFileMpm(int mpmid)
 {
     PeerFile file;
     if (!m_canbusManager || !splitPeerFile(mpmid, m_canbusManager->getMpm(mpmid), &file))
         return;
     const QString realPath = Sysroot::path(file.path);
-    if (sameAsInPlace(realPath, file.content)) {
+    if (sameAsInPlace(realPath, file.content)
+        && !(m_receivedFiles && m_receivedFiles->isStaged(realPath))) {
         // Nothing to store and no copy to keep; only its rights are made what they should be.
         qDebug() << file.path << "received unchanged; kept as it is";
         if (!QFile::setPermissions(realPath, permissionsOfKind(mpmid)))
             qWarning() << "Unable to set the rights of" << file.path;
         return;
     }
+    if (!m_receivedFiles)
+        m_receivedFiles.reset(new FileBatch);
     qDebug() << file.path << " opened!!! Writing " << file.content.size() << " bytes.";
-    AtomicFile::replaceKeepingPrevious(realPath, file.content, permissionsOfKind(mpmid));
+    if (!m_receivedFiles->stage(realPath, file.content, FileBatch::KeepNumbered,
+                                permissionsOfKind(mpmid)))
+        qWarning() << "Unable to Open File !!!" << file.path;
+}
+
+void CabinetManager::placeReceivedFiles()
+{
+    const std::unique_ptr<FileBatch> batch = std::move(m_receivedFiles);
+    if (batch && !batch->commit())
+        qWarning() << "The files received from the other controller could not take their "
+                      "places; the previous ones stay in use";
 }
 
 // The bytes of a failed transfer are kept beside the file for inspection; the file

@@ -221,6 +221,7 @@ const CabinetManager::SingleHandler* CabinetManager::singleHandler(int code)
             } } },
         { Cm::JEXMSGSINGLE_ZQ_UPDATE_PROCESS,
           H{ 1, [](CabinetManager* h, M) {
+                h->placeReceivedFiles();
                 emit h->zqUpdateReloadFiles();
                 emit h->configSettingsUpdated();
             } } },

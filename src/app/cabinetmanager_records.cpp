@@ -158,10 +158,9 @@ void CabinetManager::writeTrayBarHoldingInfo()
     saveRecordFile();
 }
 
-bool CabinetManager::saveRecordFile(qint64 clockStepMs)
+bool CabinetManager::saveRecordFile()
 {
-    return writeRecordFile(JsonNumber::added(HoldClock::currentMSecsSinceEpoch(), clockStepMs),
-                           m_trayBarInfoList);
+    return writeRecordFile(HoldClock::currentMSecsSinceEpoch(), m_trayBarInfoList);
 }
 
 bool CabinetManager::writeRecordFile(qint64 saveTimeMs, const QList<trayInfo>& records) const
@@ -198,11 +197,12 @@ bool CabinetManager::readRecordFile(TrayRecordFile::Contents& contents) const
     return readable;
 }
 
-// The records keep wall-clock ends. When the clock is set (date page, the other
+// The records keep wall-clock ends. Once the clock has been set (date page, the other
 // controller, NTP), every end and the file's save time move by the same step, as the
-// pans' ends do, so that no restart afterwards adds or takes away hold time. The step is
-// announced just before the clock is set, so the file is written as of the new clock.
-void CabinetManager::shiftHoldingRecords(qint64 stepMs)
+// pans' ends do, so that no restart afterwards adds or takes away hold time. A clock that
+// was not set moves nothing. `setNowMs` is the time on the clock as set: the file is
+// written as of it.
+void CabinetManager::shiftHoldingRecords(qint64 stepMs, qint64 setNowMs)
 {
     if (stepMs == 0)
         return;
@@ -216,7 +216,7 @@ void CabinetManager::shiftHoldingRecords(qint64 stepMs)
     // During a resynchronisation its restore writes what memory holds.
     if (m_holdRestoreReady) {
         m_trayInfoSaveSoonTimer.stop();
-        saveRecordFile(stepMs);
+        writeRecordFile(setNowMs, m_trayBarInfoList);
     }
 }
 

@@ -3,8 +3,10 @@
 #include "sysroot.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -202,43 +204,30 @@ QString AtomicFile::firstFreeNumberedName(const QString& filePath)
     }
 }
 
-// A second name for the current file (a copy where links are not possible); the
-// current name keeps pointing at it until the new file is renamed over it.
-QString AtomicFile::keepPrevious(const QString& filePath)
+void AtomicFile::removeLeftovers(const QString& folder, const QStringList& names)
 {
-    if (!QFileInfo::exists(filePath))
-        return QString();
-    const QString numbered = firstFreeNumberedName(filePath);
-    qDebug() << "Renaming " << filePath << " as " << numbered;
-    const bool kept = ::link(QFile::encodeName(filePath).constData(),
-                             QFile::encodeName(numbered).constData()) == 0
-                      || copy(filePath, numbered, QFile::permissions(filePath), NoSync);
-    if (!kept) {
-        qWarning() << "Could not keep the previous file as" << numbered;
-        return QString();
+    bool removed = false;
+    const QDir dir(folder);
+    for (const QString& name : names) {
+        // The six characters mkstemp and QSaveFile put in place of "XXXXXX".
+        const QRegularExpression leftover(
+            QStringLiteral("^") + QRegularExpression::escape(name)
+            + QStringLiteral("(\\.backup)?"
+                             "(\\.new|\\.undo|\\.new\\.[A-Za-z0-9]{6}|\\.[A-Za-z0-9]{6})$"));
+        const QStringList candidates = dir.entryList({ name + QStringLiteral(".*") },
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& candidate : candidates) {
+            // The first backup itself is kept for good.
+            if (!leftover.match(candidate).hasMatch()
+                || candidate == name + QLatin1String(".backup"))
+                continue;
+            qWarning() << "Removing" << candidate << "left by an interrupted write";
+            if (QFile::remove(dir.filePath(candidate)))
+                removed = true;
+            else
+                qWarning() << "Unable to remove" << dir.filePath(candidate);
+        }
     }
-    return numbered;
-}
-
-bool AtomicFile::replaceKeepingPrevious(const QString& filePath, const QByteArray& data,
-                                        QFileDevice::Permissions permissions)
-{
-    const QString staged = filePath + QStringLiteral(".new");
-    if (!write(staged, data, permissions, NoSync)) {
-        qWarning() << "Unable to Open File !!!" << filePath;
-        QFile::remove(staged);
-        return false;
-    }
-    const QString numbered = keepPrevious(filePath);
-    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(filePath).constData())
-        != 0) {
-        qWarning() << "Unable to Open File !!!" << filePath;
-        QFile::remove(staged);
-        if (!numbered.isEmpty())
-            QFile::remove(numbered);
-        return false;
-    }
-    const bool synced = syncFolder(folderOf(filePath));
-    Sysroot::syncDetached();
-    return synced;
+    if (removed)
+        syncFolder(folder);
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 
 // Writes files that must survive a power cut: the bytes go to a temporary file
 // beside the target, which is flushed, fsynced and renamed over the target, and the
@@ -24,13 +25,6 @@ public:
     static bool copy(const QString& source, const QString& target,
                      QFileDevice::Permissions permissions = {}, SyncMode sync = StartSync);
 
-    // Replaces `filePath` with `data` and keeps the file it replaces under the first free
-    // name "<filePath>_<n>". The new file is complete and fsynced under a staging name
-    // before the old one gets its numbered name, and one rename then replaces it: a power
-    // cut at any step leaves the old or the new file at the path, never none, never torn.
-    static bool replaceKeepingPrevious(const QString& filePath, const QByteArray& data,
-                                       QFileDevice::Permissions permissions = {});
-
     // Puts the folder's entries (names made, renamed or removed in it) on the disk; a
     // renamed file is only sure to keep its new name once its folder is synced.
     static bool syncFolder(const QString& folderPath);
@@ -48,8 +42,14 @@ public:
     static QString stage(const QString& filePath, const QByteArray& data,
                          QFileDevice::Permissions permissions = {});
 
-private:
-    static QString keepPrevious(const QString& filePath);
+    // At start-up, before any of the files `names` (plain names in `folder`) is written
+    // again: removes what writes of them that a power cut or a kill interrupted left
+    // beside them, and nothing else. Those are the temporary files of write()
+    // ("<name>.XXXXXX"), the staged files of stage() ("<name>.new"), what a FileBatch
+    // adds (staged first backups "<name>.backup.new", second names "<name>.undo"), and
+    // the temporary files of a staged file written by write() ("<name>.new.XXXXXX"), as
+    // earlier versions replaced the files received from the other controller.
+    static void removeLeftovers(const QString& folder, const QStringList& names);
 };
 
 #endif // ATOMICFILE_H

@@ -66,6 +66,10 @@ bool FileBatch::stage(const QString& filePath, const QByteArray& data, Keep keep
 {
     if (m_spoilt)
         return false;
+    for (Entry& staged : m_entries) {
+        if (staged.target == filePath)
+            return stageAgain(staged, data, permissions);
+    }
     Entry entry;
     entry.target = filePath;
     entry.keep = keep;
@@ -91,10 +95,36 @@ bool FileBatch::stage(const QString& filePath, const QByteArray& data, Keep keep
     m_entries.append(entry);
     if (ok && !entry.staged.isEmpty())
         return true;
-    // Nothing of the batch will be used: free the room its files take at once.
+    spoil();
+    return false;
+}
+
+bool FileBatch::isStaged(const QString& filePath) const
+{
+    for (const Entry& entry : m_entries) {
+        if (entry.target == filePath)
+            return true;
+    }
+    return false;
+}
+
+bool FileBatch::stageAgain(Entry& entry, const QByteArray& data,
+                           QFileDevice::Permissions permissions)
+{
+    entry.size = data.size();
+    entry.checksum = FileBatchJournal::checksumOf(data);
+    entry.staged = AtomicFile::stage(entry.target, data, permissions);
+    if (!entry.staged.isEmpty())
+        return true;
+    spoil();
+    return false;
+}
+
+// Nothing of the batch will be used: the room its files take is freed at once.
+void FileBatch::spoil()
+{
     m_spoilt = true;
     discard();
-    return false;
 }
 
 // One journal per folder: the files of a batch share theirs.
@@ -160,8 +190,7 @@ void FileBatch::undo()
 {
     for (int i = m_entries.size() - 1; i >= 0; --i)
         putBack(m_entries[i]);
-    m_spoilt = true;
-    discard();
+    spoil();
     FileBatchJournal::remove(m_folder);
 }
 

@@ -36,9 +36,12 @@ public:
 
     // Writes the new content of `filePath` (a real path, in the folder of the batch's
     // first file) beside it, with `permissions` (0: those of the file it replaces). False
-    // when it could not; the batch is then spoilt and will not commit.
+    // when it could not; the batch is then spoilt and will not commit. A file staged again
+    // takes the new content in place of what was staged for it (its `keep` stays).
     bool stage(const QString& filePath, const QByteArray& data, Keep keep = KeepNothing,
                QFileDevice::Permissions permissions = {});
+
+    bool isStaged(const QString& filePath) const;
 
     // Puts the staged files in place in the order they were staged; the files and their
     // folder are on disk when it returns true. False, with every target as before, when
@@ -61,6 +64,8 @@ private:
     };
 
     bool sameFolder(const QString& filePath);
+    bool stageAgain(Entry& entry, const QByteArray& data, QFileDevice::Permissions permissions);
+    void spoil();
     static bool keepPrevious(Entry& entry);
     static bool place(Entry& entry);
     static void putBack(Entry& entry);

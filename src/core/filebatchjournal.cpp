@@ -238,33 +238,5 @@ void FileBatchJournal::recover(const QString& folder, const QStringList& names)
         qWarning() << "Unreadable file batch journal" << path(folder) << "removed";
     }
     remove(folder);
-    removeLeftovers(folder, names);
-}
-
-// What an interrupted write leaves beside a file: the batch's staged copies and second
-// names, and the temporary files of a single atomic write ("<name>.XXXXXX").
-void FileBatchJournal::removeLeftovers(const QString& folder, const QStringList& names)
-{
-    QStringList all = names;
-    all << QString::fromLatin1(kJournalName);
-    bool removed = false;
-    const QDir dir(folder);
-    for (const QString& name : qAsConst(all)) {
-        const QString prefix = QRegularExpression::escape(name);
-        const QRegularExpression leftover(
-            QStringLiteral("^") + prefix
-            + QStringLiteral("(\\.backup)?(\\.new|\\.undo|\\.[A-Za-z0-9]{6})$"));
-        const QStringList candidates = dir.entryList({ name + QStringLiteral(".*") },
-                                                     QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString& candidate : candidates) {
-            if (!leftover.match(candidate).hasMatch()
-                || candidate == name + QLatin1String(".backup"))
-                continue;
-            qWarning() << "Removing" << candidate << "left by an interrupted write";
-            removeFile(dir.filePath(candidate));
-            removed = true;
-        }
-    }
-    if (removed)
-        AtomicFile::syncFolder(folder);
+    AtomicFile::removeLeftovers(folder, QStringList(names) << QString::fromLatin1(kJournalName));
 }

@@ -45,7 +45,6 @@ private:
     static bool isReplaced(const QString& folder, const Record& record);
     static bool rollForward(const QString& folder, const QList<Record>& records);
     static void rollBack(const QString& folder, const QList<Record>& records);
-    static void removeLeftovers(const QString& folder, const QStringList& names);
 };
 
 #endif // FILEBATCHJOURNAL_H

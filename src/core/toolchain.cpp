@@ -1,17 +1,27 @@
 #include "toolchain.h"
 
+#include <utility>
+
 ToolChain::ToolChain(QObject* parent)
     : QObject(parent)
 {
     connect(&m_tool, &WaitedProcess::done, this,
-            [this](bool, int, const QByteArray& output) { endTool(output); });
+            [this](bool ok, int exitCode, const QByteArray& output) {
+                endTool(ok, exitCode, output);
+            });
 }
 
 ToolChain::~ToolChain() = default;
 
 void ToolChain::run(const QString& program, const QStringList& arguments, OutputHandler done)
 {
-    enqueue({ program, arguments, std::move(done), Action() });
+    enqueue({ program, arguments, std::move(done), ResultHandler(), Action() });
+}
+
+void ToolChain::runChecked(const QString& program, const QStringList& arguments,
+                           ResultHandler done)
+{
+    enqueue({ program, arguments, OutputHandler(), std::move(done), Action() });
 }
 
 void ToolChain::runCommandLine(const QString& commandLine, OutputHandler done)
@@ -23,7 +33,7 @@ void ToolChain::runCommandLine(const QString& commandLine, OutputHandler done)
 
 void ToolChain::then(Action action)
 {
-    enqueue({ QString(), QStringList(), OutputHandler(), std::move(action) });
+    enqueue({ QString(), QStringList(), OutputHandler(), ResultHandler(), std::move(action) });
 }
 
 void ToolChain::setLimits(int startMs, int finishMs)
@@ -50,18 +60,23 @@ void ToolChain::startNext()
             continue;
         }
         m_done = std::move(step.done);
+        m_checked = std::move(step.checked);
         if (m_tool.start(step.program, step.arguments))
             return;
+        if (m_checked)
+            std::exchange(m_checked, ResultHandler())(false);
     }
     m_running = false;
     emit idle();
 }
 
-void ToolChain::endTool(const QByteArray& output)
+void ToolChain::endTool(bool ok, int exitCode, const QByteArray& output)
 {
-    const OutputHandler done = std::move(m_done);
-    m_done = OutputHandler();
+    const OutputHandler done = std::exchange(m_done, OutputHandler());
+    const ResultHandler checked = std::exchange(m_checked, ResultHandler());
     if (done)
         done(output);
+    if (checked)
+        checked(ok && exitCode == 0);
     startNext();
 }

@@ -7,9 +7,11 @@
 #include "cansendrequest.h"
 #include "configurationmanager.h"
 #include "holdclock.h"
+#include "mastersync.h"
 #include "sysroot.h"
 #include "common/canqueue.h"
 #include "common/freeport.h"
+#include "common/quickstartup.h"
 #include "common/tiedprocess.h"
 #include "common/timezones.h"
 #include "network/networkboard.h"
@@ -430,6 +432,81 @@ private slots:
         QCOMPARE(clockStarts().first(), QString("/bin/date 010100002024.00"));
     }
 
+    // The holding records follow a clock step only once "date" has set the clock; a step
+    // that did not happen (date failed) leaves their ends and the record file as they were.
+    // The rows: whether date succeeds, and whether the start-up's restore has read the file
+    // yet (before it, the step moves the file; after it, the records are written out).
+    void holdingRecordsFollowOnlyASetClock_data()
+    {
+        QTest::addColumn<int>("dateExit");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("set, before the restore") << 0 << false;
+        QTest::newRow("set, after the restore") << 0 << true;
+        QTest::newRow("failed, before the restore") << 1 << false;
+        QTest::newRow("failed, after the restore") << 1 << true;
+    }
+
+    void holdingRecordsFollowOnlyASetClock()
+    {
+        QFETCH(int, dateExit);
+        QFETCH(bool, restored);
+        const QByteArray standIn = m_tree.read("/bin/date");
+        const auto putBack = qScopeGuard([&] { m_tree.write("/bin/date", standIn); });
+        QVERIFY(m_tree.replaceTool("/bin/date", QStringLiteral(
+            "printf '%s /bin/date\\t%s\\n' \"$(date +%s.%N)\" \"$1\" >> '%1'\nexit %2")
+            .arg(m_tree.filePath("/run/tools.log"), QString::number(dateExit)).toUtf8()));
+
+        const qint64 now = kStart.toMSecsSinceEpoch();
+        const qint64 stepMs = 3600000;
+        // A primary with a secondary display, and a hold on one of the secondary's bins:
+        // no tray of this controller rewrites that record meanwhile.
+        const int bin = 15;
+        QList<trayInfo> records;
+        for (int b = 0; b < 20; ++b) {
+            trayInfo r;
+            r.trayNumber = quint8(b);
+            records << r;
+        }
+        records[bin].activity = 2;
+        records[bin].productId = 1;
+        records[bin].remainingSeconds = 60;
+        records[bin].expiry = now + 60000;
+        const qint64 savedAt = now - 60000;
+        QVERIFY(m_tree.write("/root/trayBarInfo.txt", TrayRecordFile::encode(savedAt, records)));
+        const auto removeRecords = qScopeGuard([&] {
+            QFile::remove(m_tree.filePath("/root/trayBarInfo.txt"));
+        });
+        auto hub = makeHub(1);
+        if (restored) {
+            // The start-up runs to its end (no secondary answers): the restore has read the
+            // file, and the records are saved from memory.
+            quickStartUp(hub.get());
+            QTRY_VERIFY(hub->get_holdRestoreReady());
+            QCOMPARE(hub->m_trayBarInfoList.at(bin).expiry, now + 60000);
+        } else {
+            // The start-up waits for the secondary all along: the file is still to be read.
+            MasterSync::Intervals never;
+            never.syncFailedMs = 3600000;
+            hub->findChild<MasterSync*>(QStringLiteral("syncMgr"))->setIntervalsMs(never);
+        }
+
+        hub->setSystemDateTime(QDateTime::fromMSecsSinceEpoch(now + stepMs, Qt::UTC));
+        // hwclock comes once date has ended and what it did has been acted on.
+        QTRY_COMPARE(clockStarts(), QStringList({ "/bin/date 060109002024.05", kHwclock }));
+
+        const qint64 moved = dateExit == 0 ? stepMs : 0;
+        if (restored)
+            QCOMPARE(hub->m_trayBarInfoList.at(bin).expiry, now + 60000 + moved);
+        TrayRecordFile::Contents file;
+        QVERIFY(TrayRecordFile::decode(m_tree.read("/root/trayBarInfo.txt"), 20, file));
+        QCOMPARE(file.records.at(bin).expiry, now + 60000 + moved);
+        if (!restored)
+            QCOMPARE(file.saveTimeMs, savedAt + moved);
+        else if (dateExit == 0)
+            QVERIFY2(file.saveTimeMs >= now + stepMs && file.saveTimeMs < now + stepMs + 60000,
+                     qPrintable(QString::number(file.saveTimeMs - now - stepMs)));
+    }
+
     // An invalid date-time (a peer's or a parser's) changes nothing.
     void invalidDateTimeRefused()
     {
@@ -820,14 +897,14 @@ private slots:
         QVERIFY(!pending(secondary.get()));
     }
 
-    // Pan expiries move with the clock on a primary that reads tags, and the holding
-    // records on every primary: the hub's signal reaches both directly.
+    // Pan expiries move with the clock on a primary that reads tags: the hub's signal
+    // reaches them directly. (The holding records follow only once the clock is set.)
     void tagExpiriesFollowTheClock_data()
     {
         QTest::addColumn<int>("uiId");
         QTest::addColumn<int>("receivers");
-        QTest::newRow("primary with NFC") << 32 << 2;
-        QTest::newRow("primary without NFC") << 21 << 1;
+        QTest::newRow("primary with NFC") << 32 << 1;
+        QTest::newRow("primary without NFC") << 21 << 0;
         QTest::newRow("secondary") << 2 << 0;
     }
 

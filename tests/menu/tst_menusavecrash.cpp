@@ -118,8 +118,9 @@ private:
         return true;
     }
 
-    // Runs the saver; its exit code, or -1 when it was killed.
-    int save(const QStringList& args, int killAt, const QString& renameLog = QString())
+    // The environment of a saver or receiver that is killed just before its `killAt`-th
+    // rename in /root (never with 0), noting the names it renames to in `renameLog`.
+    QProcessEnvironment killerEnvironment(int killAt, const QString& renameLog) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("LD_PRELOAD", RENAMEKILL_PATH);
@@ -128,13 +129,49 @@ private:
         env.insert("QT_LOGGING_RULES", "*.debug=false");
         if (!renameLog.isEmpty())
             env.insert("JEX_RENAME_LOG", renameLog);
-        TiedProcess saver;
-        saver.setProcessEnvironment(env);
-        saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        saver.start(MENUSAVER_PATH, args);
-        if (!saver.waitForStarted() || !saver.waitForFinished(kEventWaitMs))
+        return env;
+    }
+
+    // Runs the saver or the receiver to its end; its exit code, or -1 when it was killed.
+    int run(const QString& program, const QStringList& args, int killAt,
+            const QString& renameLog)
+    {
+        TiedProcess process;
+        process.setProcessEnvironment(killerEnvironment(killAt, renameLog));
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(program, args);
+        if (!process.waitForStarted() || !process.waitForFinished(kEventWaitMs))
             return -2;
-        return saver.exitStatus() == QProcess::CrashExit ? -1 : saver.exitCode();
+        return process.exitStatus() == QProcess::CrashExit ? -1 : process.exitCode();
+    }
+
+    int save(const QStringList& args, int killAt, const QString& renameLog = QString())
+    {
+        return run(MENUSAVER_PATH, args, killAt, renameLog);
+    }
+
+    // A controller of the cabinet receiving the menu files of the given kinds, those of
+    // /incoming/, from the other controller.
+    int receive(const QStringList& args, int killAt, const QString& renameLog = QString())
+    {
+        return run(MENURECEIVER_PATH, args, killAt, renameLog);
+    }
+
+    // The menu files the other controller sends: those of a new menu imported there.
+    bool prepareIncomingMenu()
+    {
+        if (!setRoot(m_oldRoot) || save({ "import", "new.jex" }, 0) != 0)
+            return false;
+        for (const QString& name : kMenuFiles) {
+            if (!m_tree.write("/incoming/" + name, m_tree.read("/root/" + name)))
+                return false;
+        }
+        return true;
+    }
+
+    QStringList numberedCopies() const
+    {
+        return QDir(root()).entryList({ "*.txt_*" }, QDir::Files | QDir::Hidden | QDir::System);
     }
 
     // A controller started on the board as it is: what its managers read while it was
@@ -242,6 +279,73 @@ private slots:
                      qPrintable(where + "files differ from what was read"));
             QVERIFY2(leftovers().isEmpty(), qPrintable(where + leftovers().join(", ")));
         }
+    }
+
+    // A controller receiving a menu from the other one (the files, then the reload
+    // request that ends the transfer) is killed just before each rename it makes in /root;
+    // its next start finds the menu wholly as it was or wholly received.
+    void receiverKilledAtEveryRenameStartsWhollyOldOrNew()
+    {
+        QVERIFY(prepareIncomingMenu());
+        // The primary's order: settings, products, breakfast, lunch and dinner, reload.
+        const QStringList args{ "12", "11", "13", "14", "reload" };
+
+        QVERIFY(setRoot(m_oldRoot));
+        const QString log = m_tree.filePath("/renames.log");
+        QFile::remove(log);
+        QCOMPARE(receive(args, 0, log), 0);
+        const QStringList renames = QString::fromUtf8(m_tree.read("/renames.log"))
+                                        .split('\n', Qt::SkipEmptyParts);
+        const MenuView newView = startAndLook();
+        const Files newFiles = menuFiles();
+        for (const QString& name : kMenuFiles) {
+            QVERIFY2(renames.contains(name), qPrintable(name + " not renamed into place"));
+            QCOMPARE(newFiles.value(name), m_tree.read("/incoming/" + name));
+        }
+        QVERIFY(setRoot(m_oldRoot));
+        const MenuView oldView = startAndLook();
+        const Files oldFiles = menuFiles();
+        QVERIFY2(oldView != newView, qPrintable(oldView.text()));
+
+        for (int killAt = 1; killAt <= renames.size(); ++killAt) {
+            const QString where = "killed before rename " + QString::number(killAt) + " ("
+                                  + renames.at(killAt - 1) + "): ";
+            QVERIFY(setRoot(m_oldRoot));
+            QVERIFY2(receive(args, killAt) == -1, qPrintable(where + "not killed"));
+            const MenuView view = startAndLook();
+            const bool isNew = view == newView;
+            QVERIFY2(isNew || view == oldView, qPrintable(where + view.text()));
+            QVERIFY2(menuFiles() == (isNew ? newFiles : oldFiles),
+                     qPrintable(where + "files differ from what was read"));
+            QVERIFY2(leftovers().isEmpty(), qPrintable(where + leftovers().join(", ")));
+            QVERIFY2(numberedCopies().isEmpty(), qPrintable(where + numberedCopies().join(", ")));
+        }
+    }
+
+    // The link is cut after two of the four files, and the controller is switched off
+    // before anything more comes: its next start has the menu it had, whole.
+    void cutTransferLeavesTheMenuAsItWas()
+    {
+        QVERIFY(prepareIncomingMenu());
+        QVERIFY(setRoot(m_oldRoot));
+        const MenuView oldView = startAndLook();
+        const Files oldFiles = menuFiles();
+
+        TiedProcess receiver;
+        receiver.setProcessEnvironment(killerEnvironment(0, QString()));
+        receiver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        receiver.start(MENURECEIVER_PATH, { "12", "11" });
+        QVERIFY(receiver.waitForStarted());
+        while (!receiver.canReadLine())
+            QVERIFY(receiver.waitForReadyRead(kEventWaitMs));
+        QCOMPARE(receiver.readLine(), QByteArray("received\n"));
+        receiver.kill();
+        QVERIFY(receiver.waitForFinished(kEventWaitMs));
+
+        QCOMPARE(startAndLook().text(), oldView.text());
+        QVERIFY(menuFiles() == oldFiles);
+        QCOMPARE(leftovers(), QStringList());
+        QCOMPARE(numberedCopies(), QStringList());
     }
 
     // A write cut short outside a batch leaves its temporary file beside the target; the

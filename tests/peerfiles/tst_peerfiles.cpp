@@ -9,6 +9,7 @@
 #include "configurationmanager.h"
 #include "crc32.h"
 #include "common/boardtree.h"
+#include "common/canframes.h"
 #include "common/canqueue.h"
 #include "common/quickstartup.h"
 #include "menu/menufilegenerator.h"
@@ -44,42 +45,7 @@ const char* const kEvening = "/root/eveningDayPart.txt";
 
 QByteArray pathBlock(const QByteArray& path)
 {
-    return (path + QByteArray(64, '\0')).left(64);
-}
-
-QByteArray startOrEndFrame(int kind, quint32 value)
-{
-    QByteArray data(8, '\0');
-    data[0] = char(kind);
-    qToBigEndian(value, reinterpret_cast<uchar*>(data.data()) + 4);
-    return data;
-}
-
-void putFrame(Cbm* cbm, int type, QByteArray data)
-{
-    data = (data + QByteArray(8, '\0')).left(8);
-    const quint32 id = 1u | (quint32(type) << cbm->get_senderIdBits());
-    cbm->receiveCanFrameSlot(new CanFrame(id, reinterpret_cast<const quint8*>(data.constData())));
-}
-
-enum Damage { Intact, WrongCrc, LostPacket };
-
-// The frames of one message as the primary's send machine builds them, handed to the
-// peer's message layer one by one. The file form (FILE_START/FILE_END) is the one whose
-// failures the peer keeps as "_invalid".
-void deliver(Cbm* cbm, int kind, const QByteArray& payload, Damage damage = Intact,
-             bool fileForm = false, int lostPacket = 8)
-{
-    putFrame(cbm, fileForm ? Cbm::JEXMSGTYPE_FILE_START : Cbm::JEXMSGTYPE_MULTI_START,
-             startOrEndFrame(kind, quint32(payload.size())));
-    for (int p = 0; p * 8 < payload.size(); ++p)
-        if (damage != LostPacket || p != lostPacket)
-            putFrame(cbm, Cbm::JEXMSGTYPE_MULTI_PACKET, payload.mid(p * 8, 8));
-    quint32 crc = Crc32().calculateFromByteArray(payload);
-    if (damage == WrongCrc)
-        crc ^= 0x00010000u;
-    putFrame(cbm, fileForm ? Cbm::JEXMSGTYPE_FILE_END : Cbm::JEXMSGTYPE_MULTI_END,
-             startOrEndFrame(kind, crc));
+    return filePayload(path, QByteArray());
 }
 
 int modeOf(const QString& path)
@@ -147,6 +113,25 @@ private:
     static Cbm* cbmOf(CabinetManager* hub) { return hub->findChild<Cbm*>("cbm"); }
 
     Cbm* peerCbm() const { return cbmOf(m_peerHub.get()); }
+
+    // What the reload request that ends a transfer does to the files received, without
+    // the reload itself (whose settings store would write its fingerprint into config.txt).
+    void endTransfer() { m_peerHub->placeReceivedFiles(); }
+
+    // One file message and the end of its transfer.
+    void deliverAlone(int kind, const QByteArray& payload)
+    {
+        deliver(peerCbm(), kind, payload);
+        endTransfer();
+    }
+
+    QMap<QString, QByteArray> sharedFiles() const
+    {
+        QMap<QString, QByteArray> files;
+        for (const char* path : { kProducts, kConfig, kMorning, kEvening })
+            files.insert(path, m_peer.read(path));
+        return files;
+    }
 
     // Runs `action` on a primary (UI 33 unless given) built in its own tree and returns
     // the file messages and reloads it queued.
@@ -312,11 +297,22 @@ private slots:
         QVERIFY(!sent.last().multi);
 
         const QMap<QString, QByteArray> before = peerFiles();
+        const QMap<QString, QByteArray> sharedBefore = sharedFiles();
         QMap<QString, QByteArray> primaryFiles;
         for (int i = 0; i < 4; ++i) {
             deliver(peerCbm(), sent.at(i).kind, sent.at(i).data);
             primaryFiles.insert(QString(sent.at(i).data.left(64)), sent.at(i).data.mid(64));
         }
+        // Nothing takes its place before the reload request says the transfer is whole.
+        QCOMPARE(sharedFiles(), sharedBefore);
+        QSignalSpy reloads(m_peerHub.get(), &CabinetManager::zqUpdateReloadFiles);
+        auto* settings = m_peerHub->findChild<ConfigurationManager*>();
+        QVERIFY(settings);
+        QVERIFY(settings->get_languageId() != "fra");
+        putFrame(peerCbm(), Cbm::JEXMSGTYPE_SINGLE, sent.last().data);
+        QCOMPARE(reloads.count(), 1);
+        QCOMPARE(settings->get_languageId(), QString("fra"));
+
         // The test's menu carries no catalogue hash, so the primary stores the one it
         // computes after sending its settings: that file is compared as it was sent.
         QCOMPARE(primaryFiles.value(kProducts), m_primary.read(kProducts));
@@ -329,14 +325,30 @@ private slots:
             QCOMPARE(m_peer.read(QString(path) + "_1"), before.value(name));
         }
         QCOMPARE(modeOf(m_peer.filePath(kConfig)), 0600);
+    }
 
-        QSignalSpy reloads(m_peerHub.get(), &CabinetManager::zqUpdateReloadFiles);
-        auto* settings = m_peerHub->findChild<ConfigurationManager*>();
-        QVERIFY(settings);
-        QVERIFY(settings->get_languageId() != "fra");
-        putFrame(peerCbm(), Cbm::JEXMSGTYPE_SINGLE, sent.last().data);
-        QCOMPARE(reloads.count(), 1);
-        QCOMPARE(settings->get_languageId(), QString("fra"));
+    // The files of one transfer take their places together, when it ends. A transfer cut
+    // part-way places nothing; the next one sends its files again, and they replace what
+    // the cut one had staged.
+    void filesTakeTheirPlacesTogetherWhenTheTransferEnds()
+    {
+        const QMap<QString, QByteArray> before = sharedFiles();
+        deliver(peerCbm(), 12, m_fromPrimary.value(12));
+        deliver(peerCbm(), 11,
+                filePayload(kProducts, "p,7,Older,600,60,150,140,Solid,Normal,1,0\n"));
+        QCOMPARE(sharedFiles(), before);
+
+        for (int kind : { 12, 11, 13, 14 })
+            deliver(peerCbm(), kind, m_fromPrimary.value(kind));
+        QCOMPARE(sharedFiles(), before);
+        endTransfer();
+        for (int kind : { 12, 11, 13, 14 }) {
+            const QByteArray payload = m_fromPrimary.value(kind);
+            QCOMPARE(m_peer.read(QString::fromUtf8(payload.left(64).split('\0').first())),
+                     payload.mid(64));
+        }
+        for (const QString& name : peerFiles().keys())
+            QVERIFY2(!name.contains(".new"), qPrintable(name));
     }
 
     void previousFileKeptUnderFirstFreeNumber_data()
@@ -362,7 +374,7 @@ private slots:
             QVERIFY(m_peer.write(kConfig + suffix, "copy" + suffix.toUtf8()));
         QMap<QString, QByteArray> expected = peerFiles();
 
-        deliver(peerCbm(), 12, m_fromPrimary.value(12));
+        deliverAlone(12, m_fromPrimary.value(12));
         expected.insert("config.txt", m_fromPrimary.value(12).mid(64));
         if (!keptAs.isEmpty())
             expected.insert("config.txt" + keptAs, old);
@@ -379,14 +391,14 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QByteArray, path);
         const QByteArray payload = m_fromPrimary.value(kind);
-        deliver(peerCbm(), kind, payload);
+        deliverAlone(kind, payload);
         const QMap<QString, QByteArray> afterFirst = peerFiles();
         QCOMPARE(afterFirst.value(QString(path).mid(6)), payload.mid(64));
         QVERIFY(afterFirst.contains(QString(path).mid(6) + "_1"));
         const qint64 inode = inodeOf(m_peer.filePath(path));
 
         for (int round = 0; round < 3; ++round)
-            deliver(peerCbm(), kind, payload);
+            deliverAlone(kind, payload);
         QCOMPARE(peerFiles(), afterFirst);
         QCOMPARE(inodeOf(m_peer.filePath(path)), inode);
         if (kind == 12)
@@ -394,7 +406,7 @@ private slots:
 
         QByteArray changed = payload;
         changed.append("\n");
-        deliver(peerCbm(), kind, changed);
+        deliverAlone(kind, changed);
         QCOMPARE(m_peer.read(path), changed.mid(64));
         QCOMPARE(m_peer.read(path + "_2"), payload.mid(64));
     }
@@ -408,7 +420,7 @@ private slots:
         QVERIFY(QFile::setPermissions(m_peer.filePath(kConfig),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
         const QMap<QString, QByteArray> before = peerFiles();
-        deliver(peerCbm(), 12, payload);
+        deliverAlone(12, payload);
         QCOMPARE(peerFiles(), before);
         QCOMPARE(modeOf(m_peer.filePath(kConfig)), 0600);
     }
@@ -416,7 +428,7 @@ private slots:
     void emptyFileArrivesEmpty()
     {
         QCOMPARE(m_emptyEvening, pathBlock(kEvening));
-        deliver(peerCbm(), 14, m_emptyEvening);
+        deliverAlone(14, m_emptyEvening);
         QCOMPARE(m_peer.read(kEvening), QByteArray());
         QCOMPARE(m_peer.read(QString(kEvening) + "_1"), QByteArray("8,8,8,8\n"));
     }
@@ -486,6 +498,7 @@ private slots:
 
         // A lost packet is the ninth: the first of the file's bytes.
         deliver(peerCbm(), kind, payload, damage, fileForm);
+        endTransfer();
         if (!invalidName.isEmpty())
             expected.insert(invalidName, invalidContent);
         QCOMPARE(peerFiles(), expected);
@@ -527,6 +540,7 @@ private slots:
 
         deliver(peerCbm(), kind, m_fromPrimary.value(kind), failedTransfer ? WrongCrc : Intact,
                 failedTransfer);
+        endTransfer();
         QCOMPARE(peerFiles(), expected);
         QVERIFY(m_peer.removeFolder(blocked));
     }

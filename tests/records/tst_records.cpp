@@ -24,6 +24,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -114,6 +115,16 @@ private:
         hub->m_trayBarInfoList = freshList(bins);
         hub->m_holdRecordsRestored = false;
         hub->readTrayBarHoldingInfo();
+    }
+
+    // The expiry the record file keeps for `bin`; 0 when it cannot be read.
+    qint64 fileExpiry(int bin) const
+    {
+        TrayRecordFile::Contents contents;
+        if (!TrayRecordFile::decode(m_tree.read("/root/trayBarInfo.txt"), bin + 1, contents)
+            || contents.records.size() <= bin)
+            return 0;
+        return contents.records.at(bin).expiry;
     }
 
     static QList<trayInfo> freshList(int count)
@@ -1006,20 +1017,35 @@ private slots:
             if (!restored)
                 QVERIFY(m_tree.write("/root/trayBarInfo.txt",
                                      TrayRecordFile::encode(before - minuteMs, list)));
-            // Not restored: the step comes before the start-up's synchronisation has run.
+            // Not restored: the step comes before the start-up's synchronisation has run,
+            // which is held off while the test waits for the clock to be set.
             std::unique_ptr<CabinetManager> hub =
                 restored ? readyHub(32)
                          : std::unique_ptr<CabinetManager>(
                                new CabinetManager(7, 32, QStringList{ "jex" }));
+            // The end the file keeps for bin 0.
+            qint64 held = before + 60000;
             if (restored) {
-                hub->updateTrayBarHoldingInfo(list[0]);
-                QTRY_VERIFY(QFile::exists(recordPath()));
+                TrayBarSc* tray = hub->getTrayPtr(0);
+                readyToHold(tray);
+                hub->startBinTimer(0, 60, 0);
+                QTRY_VERIFY(holdingState(tray));
+                // Saved as the tray reported it.
+                QTRY_COMPARE(fileExpiry(0), hub->getTrayInfo(0).expiry);
+                held = fileExpiry(0);
+            } else {
+                MasterSync::Intervals never;
+                never.menuImportMs = never.defaultDayPartMs = never.holdRestoreMs = 3600000;
+                hub->findChild<MasterSync*>("syncMgr")->setIntervalsMs(never);
             }
             // The date page sets the clock in the configured zone's local time.
             const QDateTime stepped = QDateTime::fromMSecsSinceEpoch(before + stepMs)
                                           .toOffsetFromUtc(hub->configuredOffsetSecs());
             hub->setSysTimeFromString(stepped.time().toString("hh:mm:ss"), "hh:mm:ss",
                                       stepped.date().toString("yyyy-MM-dd"), "yyyy-MM-dd");
+            // The records follow once date has set the clock (to the whole second).
+            const qint64 setTo = (before + stepMs) / 1000 * 1000;
+            QTRY_COMPARE(fileExpiry(0), held + setTo - before);
             HoldClock::setFrozenTo(QDateTime::fromMSecsSinceEpoch(before + stepMs));
         }
         // The restart, 20 s on.
@@ -1034,29 +1060,97 @@ private slots:
 
     // Power cuts.
 
+    // A save cut short leaves its staging file beside the file it was to replace, one more
+    // at every cut. The next start removes those of every file the program saves in /root
+    // before it saves any of them again, and leaves the files themselves and anything
+    // merely named like a staging file as they are.
+    void startRemovesWhatCutSavesLeft()
+    {
+        const QByteArray records =
+            TrayRecordFile::encode(HoldClock::currentMSecsSinceEpoch(), freshList(10));
+        const QMap<QString, QByteArray> kept{
+            { "trayBarInfo.txt", records },
+            { "pluggedInMinutes.txt", "120" },
+            // Named like staging files of the files saved, but none of their forms.
+            { "trayBarInfo.txt.bak", "look-alike" },
+            { "trayBarInfo.txt.backup", "look-alike" },
+            { "trayBarInfo.txt.1234567", "look-alike" },
+            { "trayBarInfo.txt.ab-12c", "look-alike" },
+            { "trayBarInfo.txt.new.old", "look-alike" },
+            { "trayBarInfo.txt.new.Ab12Cd.x", "look-alike" },
+            { "trayBarInfo.txtXa1B2c3", "look-alike" },
+            { "xtrayBarInfo.txt.new", "look-alike" },
+            { "notes.txt.a1B2c3", "look-alike" },
+        };
+        const QStringList leftovers{
+            "trayBarInfo.txt.a1B2c3",       // QSaveFile
+            "trayBarInfo.txt.new",
+            "trayBarInfo.txt.new.Xy12Z9",
+            "pluggedInMinutes.txt.q8W3e4",
+            "serialModelNums.txt.Zz09aB",   // mkstemp
+            "newSerialInfo.txt.Ab3dE5",
+            "newModelInfo.txt.new",
+            "SavedHash2.dat.k9LmN0",
+            "previousUID.dat.p0O9i8",
+            "productsList.txt.new.k3J9aQ",
+            "config.txt.new.m4N5b6",
+        };
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            QVERIFY(m_tree.write("/root/" + it.key(), it.value()));
+        for (const QString& name : leftovers)
+            QVERIFY(m_tree.write("/root/" + name, "cut short"));
+
+        CabinetManager hub(7, 32, QStringList{ "jex" });
+
+        const QDir root(m_tree.filePath("/root"));
+        for (const QString& name : leftovers)
+            QVERIFY2(!root.exists(name), qPrintable(name + " left"));
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            QCOMPARE(m_tree.read("/root/" + it.key()), it.value());
+        for (const QString& name : kept.keys())
+            QFile::remove(root.filePath(name));
+    }
+
+    // The writer is killed at a random moment (in the middle of a save or between two) or
+    // just before the rename of its first, second or third save, which leaves that save's
+    // staging file. The file is always one whole save, and what the kills left beside it
+    // is gone once the program has started again and restored the holds.
     void killedWriterNeverLeavesATornFile()
     {
-        const QString path = m_tree.filePath("/root/crash.txt");
         const int records = 20;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_LOGGING_RULES", "*.warning=false");
+        const int rounds = 40;
+        int killedAtRename = 0;
         qint32 lastGeneration = 0;
-        for (int round = 0; round < 40; ++round) {
+        for (int round = 0; round < rounds; ++round) {
+            const int killAt = round % 2 ? 1 + (round / 2) % 3 : 0;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QT_LOGGING_RULES", "*.warning=false");
+            if (killAt > 0) {
+                env.insert("LD_PRELOAD", RENAMEKILL_PATH);
+                env.insert("JEX_RENAME_FOLDER", m_tree.filePath("/root"));
+                env.insert("JEX_RENAME_KILL_AT", QString::number(killAt));
+            }
             QProcess writer;
             writer.setProcessEnvironment(env);
             writer.setStandardErrorFile(QProcess::nullDevice());
-            writer.start(RECORDWRITER_PATH, { path, QString::number(records) });
+            writer.start(RECORDWRITER_PATH, { recordPath(), QString::number(records) });
             QVERIFY(writer.waitForStarted());
-            // Killed at a moment of its own once it has saved, however slowly a busy
-            // machine lets it start.
-            while (!writer.canReadLine())
-                QVERIFY(writer.waitForReadyRead(kEventWaitMs));
-            QCOMPARE(writer.readLine(), QByteArray("saved\n"));
-            QTest::qWait(int(QRandomGenerator::global()->bounded(0, 40)));
-            ::kill(pid_t(writer.processId()), SIGKILL);
-            QVERIFY(writer.waitForFinished());
+            if (killAt > 0) {
+                QVERIFY(writer.waitForFinished(kEventWaitMs));
+                QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+                ++killedAtRename;
+            } else {
+                // Killed at a moment of its own once it has saved, however slowly a busy
+                // machine lets it start.
+                while (!writer.canReadLine())
+                    QVERIFY(writer.waitForReadyRead(kEventWaitMs));
+                QCOMPARE(writer.readLine(), QByteArray("saved\n"));
+                QTest::qWait(int(QRandomGenerator::global()->bounded(0, 40)));
+                ::kill(pid_t(writer.processId()), SIGKILL);
+                QVERIFY(writer.waitForFinished());
+            }
 
-            QFile file(path);
+            QFile file(recordPath());
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QByteArray data = file.readAll();
             QCOMPARE(data.size(), 8 + 21 * records);
@@ -1073,10 +1167,11 @@ private slots:
             lastGeneration = generation;
         }
         QVERIFY(lastGeneration > 0);
+        const QDir root(m_tree.filePath("/root"));
+        const QStringList left = root.entryList({ "trayBarInfo.txt?*" }, QDir::Files);
+        QVERIFY2(left.size() >= killedAtRename, qPrintable(left.join(", ")));
 
         // What the last kill left is what a restart of a 20-bin cabinet restores.
-        QFile::remove(recordPath());
-        QVERIFY(QFile::copy(path, recordPath()));
         auto hub = makeHub(36);
         QTRY_VERIFY(hub->get_holdRestoreReady());
         const qint64 expiry = hub->getTrayInfo(0).expiry;
@@ -1085,9 +1180,8 @@ private slots:
             // The trays resend their records once restored: whole seconds apart at most.
             QVERIFY(qAbs(hub->getTrayInfo(bin).expiry - expiry) < 2000);
         }
-        // No temporary files pile up beside the record file.
-        const QStringList left = QDir(m_tree.filePath("/root")).entryList({ "crash.txt*" });
-        QVERIFY(left.size() <= 2);
+        QCOMPARE(root.entryList({ "trayBarInfo.txt*" }, QDir::Files),
+                 QStringList{ "trayBarInfo.txt" });
     }
 };
 
