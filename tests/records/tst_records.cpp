@@ -19,6 +19,7 @@
 #include "daypartmanager.h"
 #include "common/boardtree.h"
 #include "common/quickstartup.h"
+#include "common/tiedprocess.h"
 #include "common/canqueue.h"
 
 #include <QDataStream>
@@ -1130,7 +1131,7 @@ private slots:
                 env.insert("JEX_RENAME_FOLDER", m_tree.filePath("/root"));
                 env.insert("JEX_RENAME_KILL_AT", QString::number(killAt));
             }
-            QProcess writer;
+            TiedProcess writer;
             writer.setProcessEnvironment(env);
             writer.setStandardErrorFile(QProcess::nullDevice());
             writer.start(RECORDWRITER_PATH, { recordPath(), QString::number(records) });
