@@ -450,6 +450,9 @@ private slots:
     {
         QFETCH(int, dateExit);
         QFETCH(bool, restored);
+        // The hubs other tests share save their own records in the same tree: the file read
+        // here must be this hub's alone.
+        m_shared.clear();
         const QByteArray standIn = m_tree.read("/bin/date");
         const auto putBack = qScopeGuard([&] { m_tree.write("/bin/date", standIn); });
         QVERIFY(m_tree.replaceTool("/bin/date", QStringLiteral(

@@ -11,6 +11,8 @@
 #include "common/boardtree.h"
 #include "common/tiedprocess.h"
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -116,6 +118,33 @@ private:
                 return false;
         }
         return true;
+    }
+
+    struct Menu
+    {
+        MenuView view;
+        Files files;
+    };
+
+    // From the old root, `run(killAt)` is killed just before each rename it makes in turn;
+    // every start after it finds the menu wholly old or wholly new, with nothing left of
+    // the interrupted write beside it.
+    void killAtEveryRename(const QStringList& renames, const Menu& oldMenu, const Menu& newMenu,
+                           const std::function<int(int)>& run)
+    {
+        for (int killAt = 1; killAt <= renames.size(); ++killAt) {
+            const QString where = "killed before rename " + QString::number(killAt) + " ("
+                                  + renames.at(killAt - 1) + "): ";
+            QVERIFY(setRoot(m_oldRoot));
+            QVERIFY2(run(killAt) == -1, qPrintable(where + "not killed"));
+            const MenuView view = startAndLook();
+            const bool isNew = view == newMenu.view;
+            QVERIFY2(isNew || view == oldMenu.view, qPrintable(where + view.text()));
+            QVERIFY2(menuFiles() == (isNew ? newMenu.files : oldMenu.files),
+                     qPrintable(where + "files differ from what was read"));
+            QVERIFY2(leftovers().isEmpty(), qPrintable(where + leftovers().join(", ")));
+            QVERIFY2(numberedCopies().isEmpty(), qPrintable(where + numberedCopies().join(", ")));
+        }
     }
 
     // The environment of a saver or receiver that is killed just before its `killAt`-th
@@ -267,18 +296,8 @@ private slots:
         const Files newFiles = menuFiles();
         QVERIFY2(oldView != newView, qPrintable(oldView.text()));
 
-        for (int killAt = 1; killAt <= renames.size(); ++killAt) {
-            const QString where = "killed before rename " + QString::number(killAt) + " ("
-                                  + renames.at(killAt - 1) + "): ";
-            QVERIFY(setRoot(m_oldRoot));
-            QVERIFY2(save(args, killAt) == -1, qPrintable(where + "not killed"));
-            const MenuView view = startAndLook();
-            const bool isNew = view == newView;
-            QVERIFY2(isNew || view == oldView, qPrintable(where + view.text()));
-            QVERIFY2(menuFiles() == (isNew ? newFiles : oldFiles),
-                     qPrintable(where + "files differ from what was read"));
-            QVERIFY2(leftovers().isEmpty(), qPrintable(where + leftovers().join(", ")));
-        }
+        killAtEveryRename(renames, { oldView, oldFiles }, { newView, newFiles },
+                          [&](int killAt) { return save(args, killAt); });
     }
 
     // A controller receiving a menu from the other one (the files, then the reload
@@ -307,19 +326,8 @@ private slots:
         const Files oldFiles = menuFiles();
         QVERIFY2(oldView != newView, qPrintable(oldView.text()));
 
-        for (int killAt = 1; killAt <= renames.size(); ++killAt) {
-            const QString where = "killed before rename " + QString::number(killAt) + " ("
-                                  + renames.at(killAt - 1) + "): ";
-            QVERIFY(setRoot(m_oldRoot));
-            QVERIFY2(receive(args, killAt) == -1, qPrintable(where + "not killed"));
-            const MenuView view = startAndLook();
-            const bool isNew = view == newView;
-            QVERIFY2(isNew || view == oldView, qPrintable(where + view.text()));
-            QVERIFY2(menuFiles() == (isNew ? newFiles : oldFiles),
-                     qPrintable(where + "files differ from what was read"));
-            QVERIFY2(leftovers().isEmpty(), qPrintable(where + leftovers().join(", ")));
-            QVERIFY2(numberedCopies().isEmpty(), qPrintable(where + numberedCopies().join(", ")));
-        }
+        killAtEveryRename(renames, { oldView, oldFiles }, { newView, newFiles },
+                          [&](int killAt) { return receive(args, killAt); });
     }
 
     // The link is cut after two of the four files, and the controller is switched off
