@@ -169,23 +169,27 @@ void deliverFile(CabinetManager* hub, int route, int code, const QByteArray& byt
     putFrame(cbm, fileForm ? Cbm::JEXMSGTYPE_FILE_END : Cbm::JEXMSGTYPE_MULTI_END,
              startOrEndFrame(kind, crc));
 
-    // Only the kind's own file, its numbered copy or its failed transfer may appear.
+    // Only the kind's own file, its staged copy (it takes its place when the transfer
+    // ends), its numbered copy or its failed transfer may appear.
     const QString own = fileOfKind(kind).mid(6);
     for (const QString& name : namesInRoot()) {
         if (before.contains(name))
             continue;
         const bool allowed = !own.isEmpty()
             && (name == own || name == own + QLatin1String("_invalid")
+                || name == own + QLatin1String(".new")
                 || QRegularExpression(QRegularExpression::anchoredPattern(
                                           QRegularExpression::escape(own) + QStringLiteral("_[0-9]+")))
                        .match(name)
                        .hasMatch());
         check(allowed, "a peer file was stored under another name");
     }
-    // A whole transfer naming its own file is stored as sent.
+    // A whole transfer naming its own file is staged as sent, to take its place with the
+    // rest of the menu when the transfer ends.
     const bool lostOne = lost >= 0 && lost * 8 < payload.size();
     if ((flags & PathMask) == PathOfKind && !own.isEmpty() && !wrongCrc && !lostOne)
-        check(s_tree->read(fileOfKind(kind)) == rest, "a whole peer file was not stored as sent");
+        check(s_tree->read(fileOfKind(kind) + QLatin1String(".new")) == rest,
+              "a whole peer file was not staged as sent");
 }
 
 void deliver(CabinetManager* hub, int route, int code, const QByteArray& bytes)
