@@ -609,8 +609,12 @@ class Secondary(unittest.TestCase):
         self.assertTrue(wait_until(lambda: primary.prop("slaveUIfound", "syncMgr") is True, 20))
         self.assertTrue(wait_until(lambda: secondary.tray(15, "trayState") == STANDARD, 15),
                         secondary.log()[-3000:])
-        left = (expiry - now_ms()) // 1000
-        self.assertLessEqual(abs(secondary.tray(15, "remainingTime") - left), 2)
+        # The record carries whole seconds left and the secondary counts them from their
+        # arrival: the time the link and a busy start took comes on top (seconds under load).
+        most = (expiry - now_ms()) / 1000
+        shown = secondary.tray(15, "remainingTime")
+        least = (expiry - now_ms()) / 1000
+        self.assertTrue(least - 2 <= shown <= most + 5, (least, shown, most))
         # Bin 15 is not the primary's to show.
         self.assertEqual(primary.tray(15, "trayState"), "")
 
