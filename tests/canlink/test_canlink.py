@@ -611,6 +611,7 @@ class Secondary(unittest.TestCase):
                         secondary.log()[-3000:])
         # The record carries whole seconds left and the secondary counts them from their
         # arrival: the time the link and a busy start took comes on top (seconds under load).
+        left = (expiry - now_ms()) // 1000
         most = (expiry - now_ms()) / 1000
         shown = secondary.tray(15, "remainingTime")
         least = (expiry - now_ms()) / 1000
