@@ -577,8 +577,6 @@ private:
     void restateOwnBins();
     void resendTraysToMirror();
     void askPrimaryForResync();
-    static quint32 digestAt(const QByteArray& msg, int offset);
-    static void appendDigest(QByteArray& msg, quint32 digest);
     PeerStateCheck* m_peerStateCheck = nullptr;
     // End of agreement ---------------------------------------------------------------
 

@@ -255,13 +255,13 @@ const CabinetManager::SingleHandler* CabinetManager::singleHandler(int code)
                 if (!h->m_slaveReadyForMaster)
                     return;
                 h->processRollCallRequest();
-                h->m_peerStateCheck->peerDigestReceived(digestAt(*m, 1));
+                h->m_peerStateCheck->peerDigestReceived(quint32(int32At(*m, 1)));
                 h->m_peerStateCheck->rollCallReceived();
             } } },
         { Cm::JEXMSGSINGLE_SLAVE_REPORTING,
           H{ 2, [](CabinetManager* h, M m) {
                 if (h->processSlaveReporting(byteAt(*m, 1)))
-                    h->m_peerStateCheck->peerDigestReceived(digestAt(*m, 2));
+                    h->m_peerStateCheck->peerDigestReceived(quint32(int32At(*m, 2)));
             } } },
         { Cm::JEXMSGSINGLE_ACTIVELY_HOLDING_DATA,
           H{ 2, [](CabinetManager* h, M m) { h->set_activelyHolding(byteAt(*m, 1) != 0); } } },
@@ -502,9 +502,8 @@ void CabinetManager::processprocessUserRequestsManualTimerStart(QByteArray* msg)
 void CabinetManager::processRollCallRequest()
 {
     emit masterUiWasFound();
-    QByteArray answer = message(Cm::JEXMSGSINGLE_SLAVE_REPORTING, quint8(m_orientationId));
-    appendDigest(answer, m_peerStateCheck->copyDigest());
-    sendSingleCanMessage(answer);
+    sendSingleCanMessage(message(Cm::JEXMSGSINGLE_SLAVE_REPORTING, quint8(m_orientationId),
+                                 m_peerStateCheck->copyDigest()));
 }
 
 bool CabinetManager::processSlaveReporting(int id)
@@ -637,9 +636,8 @@ void CabinetManager::sendFwInfoRequest()
 
 void CabinetManager::sendRequestRollCallMsg()
 {
-    QByteArray rollCall = message(Cm::JEXMSGSINGLE_ROLLCALL_REQUEST);
-    appendDigest(rollCall, m_peerStateCheck->copyDigest());
-    sendSingleCanMessage(rollCall);
+    sendSingleCanMessage(
+        message(Cm::JEXMSGSINGLE_ROLLCALL_REQUEST, m_peerStateCheck->copyDigest()));
 }
 
 void CabinetManager::sendActivelyHoldingProperty(bool flag)

@@ -24,11 +24,9 @@ QList<TrayBarSc*> byBin(QList<TrayBarSc*> trays)
 
 // One row of a bin of the secondary, built alike by both sides: whether it holds, what,
 // the end of its hold as the secondary stated it, and the tray's state.
-void appendSecondaryRow(QDataStream& out, const trayInfo& record, qint64 statedExpiry,
-                        int trayState)
+void appendSecondaryRow(QDataStream& out, const trayInfo& record, bool holding,
+                        qint64 statedExpiry, int trayState)
 {
-    const bool holding = record.activity >= HOLD_ACTIVITY_STARTED
-        && record.activity <= HOLD_ACTIVITY_DISCARD;
     out << quint8(record.trayNumber) << quint8(holding) << quint8(record.isGroup)
         << qint32(record.productId) << quint8(record.groupIndex)
         << qint64(holding ? statedExpiry : 0) << qint32(trayState);
@@ -101,7 +99,8 @@ QByteArray CabinetManager::secondaryTrayRows() const
         const int bin = tray->get_binNumber();
         if (!isBinOnThisUI(quint8(bin)) || bin >= maxBins)
             continue;
-        appendSecondaryRow(out, tray->currentHoldRecord(), m_statedExpiry[bin],
+        const trayInfo record = tray->currentHoldRecord();
+        appendSecondaryRow(out, record, isHoldingCode(record.activity), m_statedExpiry[bin],
                            tray->get_trayState());
     }
     return rows;
@@ -113,8 +112,9 @@ QByteArray CabinetManager::secondaryRecordRows() const
     QDataStream out(&rows, QIODevice::WriteOnly);
     const int bins = qMin(qMin(m_traysPerCabinet, maxBins), int(m_trayBarInfoList.size()));
     for (int bin = 0; bin < bins; ++bin) {
+        const trayInfo& record = m_trayBarInfoList.at(bin);
         if (!isBinOnThisUI(quint8(bin)))
-            appendSecondaryRow(out, m_trayBarInfoList.at(bin), m_statedExpiry[bin],
+            appendSecondaryRow(out, record, isHoldingCode(record.activity), m_statedExpiry[bin],
                                m_trayStates[bin]);
     }
     return rows;
@@ -139,20 +139,4 @@ void CabinetManager::askPrimaryForResync()
 {
     sendResyncRequest();
     m_peerStateCheck->resyncRequested();
-}
-
-quint32 CabinetManager::digestAt(const QByteArray& msg, int offset)
-{
-    if (offset + 4 > msg.size())
-        return 0;
-    quint32 value = 0;
-    for (int i = 0; i < 4; ++i)
-        value = value << 8 | quint8(msg.at(offset + i));
-    return value;
-}
-
-void CabinetManager::appendDigest(QByteArray& msg, quint32 digest)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        msg.append(char(quint8(digest >> shift)));
 }

@@ -66,10 +66,8 @@ bool FileBatch::stage(const QString& filePath, const QByteArray& data, Keep keep
 {
     if (m_spoilt)
         return false;
-    for (Entry& staged : m_entries) {
-        if (staged.target == filePath)
-            return stageAgain(staged, data, permissions);
-    }
+    if (Entry* staged = entryFor(filePath))
+        return stageAgain(*staged, data, permissions);
     Entry entry;
     entry.target = filePath;
     entry.keep = keep;
@@ -101,11 +99,16 @@ bool FileBatch::stage(const QString& filePath, const QByteArray& data, Keep keep
 
 bool FileBatch::isStaged(const QString& filePath) const
 {
-    for (const Entry& entry : m_entries) {
+    return const_cast<FileBatch*>(this)->entryFor(filePath) != nullptr;
+}
+
+FileBatch::Entry* FileBatch::entryFor(const QString& filePath)
+{
+    for (Entry& entry : m_entries) {
         if (entry.target == filePath)
-            return true;
+            return &entry;
     }
-    return false;
+    return nullptr;
 }
 
 bool FileBatch::stageAgain(Entry& entry, const QByteArray& data,

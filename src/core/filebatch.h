@@ -64,6 +64,7 @@ private:
     };
 
     bool sameFolder(const QString& filePath);
+    Entry* entryFor(const QString& filePath);
     bool stageAgain(Entry& entry, const QByteArray& data, QFileDevice::Permissions permissions);
     void spoil();
     static bool keepPrevious(Entry& entry);

@@ -770,7 +770,9 @@ private slots:
             QByteArray m;
             m.append(char(CanbusManager::JEXMSGSINGLE_SLAVE_REPORTING));
             m.append(char(34));
-            CabinetManager::appendDigest(m, digest);
+            char bytes[4];
+            qToBigEndian<quint32>(digest, bytes);
+            m.append(bytes, 4);
             m.append(QByteArray(8 - m.size(), '\0'));
             hub->processSinglePacket(new QByteArray(m));
         };
