@@ -80,6 +80,12 @@ Item {
                                        + "<br>" + missing.join("<br>"), true)
                 return
             }
+            var problem = configManager.staticAddressProblem(ipFields.joined(), maskFields.joined(),
+                                                             gatewayFields.joined())
+            if (problem !== "") {
+                jexDisplay.showMessage(problem, true)
+                return
+            }
         }
         configManager.networkMode = 1
         configManager.wifiSSID = ssid

@@ -4,6 +4,7 @@
 
 #include "atomicfile.h"
 #include "configurationmanager.h"
+#include "dottedquad.h"
 #include "holdclock.h"
 #include "nfcmanager.h"
 #include "ntpreply.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QTimeZone>
 #include <QUdpSocket>
@@ -138,8 +140,21 @@ void CabinetManager::ntpServerTimeRequest()
 {
     // A server given as an address needs no look-up: the reverse one it would get waits
     // for a name server, seconds on a network without one.
+    // A dotted address is read decimal, as every address setting is ("010" is 10).
+    quint32 dotted = 0;
+    if (DottedQuad::parse(m_ntpServerName, &dotted)) {
+        sendNtpRequestTo(QHostAddress(dotted));
+        return;
+    }
+    // Digits and points that are no such address (300.1.1.1, 10.1) name no host either;
+    // the look-up would read them its own way.
+    static const QRegularExpression numeric(QStringLiteral("^[0-9.]+$"));
+    if (numeric.match(m_ntpServerName).hasMatch()) {
+        qWarning() << "NTP server" << m_ntpServerName << "refused: not a dotted IPv4 address";
+        return;
+    }
     const QHostAddress address(m_ntpServerName);
-    if (!address.isNull()) {
+    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
         sendNtpRequestTo(address);
         return;
     }

@@ -238,6 +238,8 @@ public slots:
     void ifdownEth0();
     void ifupEth0();
     void reconfigureNetworkDevices();
+    // Why a static setup cannot work, as a message for the screen, or "" when it can.
+    QString staticAddressProblem(QString address, QString netmask, QString gateway) const;
     void wpaSupplicantReconfigure();
     void wpaSupplicantUpdate();
     void scanWifi();
@@ -347,6 +349,8 @@ private:
     QString supplicantText() const;
     bool supplicantValuesSafe() const;
     QString interfacesText() const;
+    // Why the stored static setup of an enabled interface cannot work, or "".
+    QString storedStaticProblem(bool wifi) const;
     QString interfaceBlock(const QString& name, bool enabled, bool isStatic,
                            const QString& address, const QString& mask,
                            const QString& gateway) const;

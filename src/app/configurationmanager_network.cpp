@@ -4,6 +4,7 @@
 
 #include "atomicfile.h"
 #include "networktooloutput.h"
+#include "staticaddresscheck.h"
 #include "sysroot.h"
 #include "toolchain.h"
 
@@ -205,8 +206,36 @@ void ConfigurationManager::writeSupplicantFile()
                           kOwnerOnly);
 }
 
+QString ConfigurationManager::staticAddressProblem(QString address, QString netmask,
+                                                  QString gateway) const
+{
+    return StaticAddressCheck::problem(address, netmask, gateway);
+}
+
+QString ConfigurationManager::storedStaticProblem(bool wifi) const
+{
+    if (wifi)
+        return m_wifiEnabled && m_wifiStaticIp
+                   ? StaticAddressCheck::problem(get_wifiIpAddr(), get_wifiNetmask(),
+                                                 get_wifiGateway())
+                   : QString();
+    return m_ethEnabled && m_staticIPEnabled
+               ? StaticAddressCheck::problem(get_ipAddress(), get_netmask(), get_gateway())
+               : QString();
+}
+
+// An interface set up from a static setup that cannot work would lose its address: the
+// file stays as it is.
 void ConfigurationManager::writeInterfacesFile()
 {
+    for (const bool wifi : { false, true }) {
+        const QString problem = storedStaticProblem(wifi);
+        if (!problem.isEmpty()) {
+            qWarning().noquote() << "Interfaces file not written:"
+                                 << (wifi ? "wlan0:" : "eth0:") << problem.simplified();
+            return;
+        }
+    }
     replaceSystemFile(QLatin1String(kInterfacesFile), interfacesText().toLocal8Bit(),
                       kWorldReadable);
 }
@@ -290,17 +319,27 @@ void ConfigurationManager::processWrapUp(int, QProcess::ExitStatus)
 // The tools run one after the other beside the event loop; the files are written when
 // their turn comes, so they hold the settings as they are then. The supplicant reloads
 // its own file while the previous interfaces file still stands.
+// An enabled interface whose stored static setup cannot work is left as it is, neither
+// taken down nor brought up, and the interfaces file is not replaced.
 void ConfigurationManager::reconfigureNetworkDevices()
 {
-    ifdownEth0();
-    ifdownWifi();
+    const bool ethKept = !storedStaticProblem(false).isEmpty();
+    const bool wifiKept = !storedStaticProblem(true).isEmpty();
+    if (ethKept)
+        qWarning() << "eth0 left as it is: its stored static setup cannot work";
+    else
+        ifdownEth0();
+    if (wifiKept)
+        qWarning() << "wlan0 left as it is: its stored static setup cannot work";
+    else
+        ifdownWifi();
     m_networkTools->then([this] { writeSupplicantFile(); });
     wpaSupplicantReconfigure();
-    m_networkTools->then([this] {
+    m_networkTools->then([this, ethKept, wifiKept] {
         writeInterfacesFile();
-        if (m_wifiEnabled)
+        if (m_wifiEnabled && !wifiKept)
             ifupWifi();
-        if (m_ethEnabled)
+        if (m_ethEnabled && !ethKept)
             ifupEth0();
     });
 }

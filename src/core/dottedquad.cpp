@@ -1,5 +1,6 @@
 #include "dottedquad.h"
 
+#include <QDebug>
 #include <QStringList>
 
 bool DottedQuad::parse(const QString& text, quint32* address)
@@ -36,4 +37,12 @@ QString DottedQuad::canonical(const QString& text)
         .arg((value >> 16) & 0xFF)
         .arg((value >> 8) & 0xFF)
         .arg(value & 0xFF);
+}
+
+QString DottedQuad::setting(const char* key, const QString& text)
+{
+    const QString plain = canonical(text);
+    if (plain.isEmpty() && !text.isEmpty())
+        qWarning() << "Address setting" << key << "refused: not a dotted IPv4 address";
+    return plain;
 }

@@ -18,6 +18,10 @@ public:
     // The address in its plain form ("192.168.1.10" for "192.168.001.010"), or an empty
     // text when `text` is not an address.
     static QString canonical(const QString& text);
+
+    // An address setting as it is held: the plain form, or "" for no address. A text
+    // that is no address is logged under `key` and held as no address.
+    static QString setting(const char* key, const QString& text);
 };
 
 #endif // DOTTEDQUAD_H

@@ -545,6 +545,15 @@ QString JEXnetwork::get_wifiGateway() const
     return m_wifiGateway.isNull() ? QString() : m_wifiGateway.toString();
 }
 
+void JEXnetwork::set_broadcastAddr(QString value)
+{
+    const QString plain = DottedQuad::setting("broadcastAddr", value);
+    if (m_broadcastAddr == plain)
+        return;
+    m_broadcastAddr = plain;
+    emit broadcastAddrChanged(plain);
+}
+
 void JEXnetwork::set_wifiGateway(QString value)
 {
     quint32 address = 0;

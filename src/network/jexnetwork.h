@@ -31,7 +31,8 @@ class RoleItemModel;
 class JEXnetwork : public QObject
 {
     Q_OBJECT
-    Z5_PROPERTY(QString, broadcastAddr)
+    // Held in its plain dotted form, read decimal ("010" is 10); other text is refused.
+    Z5_PROPERTY_CUSTOM_SET(QString, broadcastAddr)
     Z5_PROPERTY(int, wifiLevel)
     Z5_PROPERTY(int, wifiLink)
     Z5_PROPERTY(int, wifiStatus)

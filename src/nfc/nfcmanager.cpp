@@ -2,6 +2,7 @@
 
 #include "cabinetmanager.h"
 #include "configurationmanager.h"
+#include "dottedquad.h"
 #include "holdclock.h"
 #include "holdinglistdatagram.h"
 #include "jsonnumber.h"
@@ -574,6 +575,15 @@ void NFCmanager::broadcastHoldingList()
     if (!m_udpSendSocket || m_broadcastAddr.isEmpty() || m_broadcastAddr == kNoBroadcast)
         return;
     m_udpSendSocket->writeDatagram(datagram, QHostAddress(m_broadcastAddr), s_networkPort);
+}
+
+void NFCmanager::set_broadcastAddr(QString value)
+{
+    const QString plain = DottedQuad::setting("broadcastAddr", value);
+    if (m_broadcastAddr == plain)
+        return;
+    m_broadcastAddr = plain;
+    emit broadcastAddrChanged(plain);
 }
 
 void NFCmanager::processUdpDatagrams()

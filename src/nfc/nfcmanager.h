@@ -58,7 +58,8 @@ public:
     static void setNetworkPort(quint16 port);
     static quint16 networkPort();
 
-    Z5_PROPERTY(QString, broadcastAddr)
+    // Held in its plain dotted form, read decimal ("010" is 10); other text is refused.
+    Z5_PROPERTY_CUSTOM_SET(QString, broadcastAddr)
     Z5_PROPERTY(QString, ipAddrToUse)
     Z5_READONLY_PROPERTY(QString, tagsNotFoundInBins)
 

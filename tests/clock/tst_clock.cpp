@@ -625,14 +625,18 @@ private slots:
     {
         QTest::addColumn<QString>("server");
         QTest::addColumn<bool>("lookedUp");
-        QTest::newRow("IPv4 address") << "127.0.0.1" << false;
-        QTest::newRow("name") << "localhost" << true;
+        QTest::addColumn<QString>("peer");
+        QTest::newRow("IPv4 address") << "127.0.0.1" << false << "127.0.0.1";
+        // Read decimal, as the network settings read it: not 127.0.0.8.
+        QTest::newRow("leading zero") << "127.0.0.010" << false << "127.0.0.10";
+        QTest::newRow("name") << "localhost" << true << "";
     }
 
     void ntpServerAddressOrName()
     {
         QFETCH(QString, server);
         QFETCH(bool, lookedUp);
+        QFETCH(QString, peer);
         auto hub = makeHub(32);
         Responder responder;
         hub->setNtpPort(responder.port());
@@ -642,8 +646,21 @@ private slots:
         QCOMPARE(hub->m_ntpSocket->state() == QAbstractSocket::ConnectedState, !lookedUp);
         QTRY_COMPARE(hub->m_ntpSocket->state(), QAbstractSocket::ConnectedState);
         QVERIFY(hub->m_ntpSocket->peerAddress().isLoopback());
-        if (!lookedUp)
+        if (!peer.isEmpty())
+            QCOMPARE(hub->m_ntpSocket->peerAddress(), QHostAddress(peer));
+        if (peer == QLatin1String("127.0.0.1"))
             QTRY_COMPARE(responder.requests.size(), 1);
+    }
+
+    // Digits and points that are no address are neither asked nor looked up.
+    void ntpServerNumericNonAddressRefused()
+    {
+        auto hub = makeHub(32);
+        hub->set_ntpServerName(QStringLiteral("127.0.0.1000"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             "NTP server \"127.0.0.1000\" refused: not a dotted IPv4 address");
+        hub->ntpServerTimeRequest();
+        QCOMPARE(hub->m_ntpSocket->state(), QAbstractSocket::UnconnectedState);
     }
 
     void pluggedInMinutes_data()

@@ -241,6 +241,25 @@ private slots:
         QCOMPARE(rowOf("5E:00:00:00:00:01") >= 0, sent);
     }
 
+    // The address is read decimal, as the network settings read it: "010" is 10, not 8.
+    void broadcastAddressReadDecimal()
+    {
+        QUdpSocket listener;
+        QVERIFY(listener.bind(QHostAddress(QStringLiteral("127.0.0.10")), m_port,
+                              QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+        m_net->set_broadcastAddr(QStringLiteral("127.0.0.010"));
+        QByteArray bytes = cabinet("Decimal", "5E:00:00:00:00:0A").toDatagram();
+        m_net->broadcastMessage(bytes.data(), bytes.size());
+        QTRY_VERIFY(listener.hasPendingDatagrams());
+        QCOMPARE(listener.receiveDatagram().data(), bytes);
+        QCOMPARE(m_net->get_broadcastAddr(), QStringLiteral("127.0.0.10"));
+
+        QTest::ignoreMessage(QtWarningMsg, "Address setting broadcastAddr refused: "
+                                           "not a dotted IPv4 address");
+        m_net->set_broadcastAddr(QStringLiteral("127.0.0.1000"));
+        QCOMPARE(m_net->get_broadcastAddr(), QString());
+    }
+
     // The name goes out at every tick, but the interface list (two netlink dumps) is read
     // on a slow timer of its own; "wlan0" coming up is noticed there.
     void interfaceListReadOnItsOwnTimer()

@@ -265,16 +265,6 @@ private slots:
                           "    address 192.168.1.50 \n"
                           "    netmask 255.255.0.0 \n"
                           "    gateway 192.168.1.1 \n";
-        QTest::newRow("no address for a text that is none")
-            << false << false << true << true << "300.1.1.1"
-            << loopback + "#auto eth0 \n"
-                          "#iface eth0 inet dhcp\n"
-                          "\n"
-                          "auto wlan0 \n"
-                          "iface wlan0 inet static \n"
-                          "    address  \n"
-                          "    netmask 255.255.0.0 \n"
-                          "    gateway 192.168.1.1 \n";
     }
 
     // Written by the apply; neither ifup runs for a disabled interface.
@@ -367,12 +357,81 @@ private slots:
         QCOMPARE(m_store->property(qPrintable(key)).toString(), QString());
         QVERIFY2(!g_messages.filter(key).filter("refused").isEmpty(),
                  qPrintable(g_messages.join('\n')));
+        // An enabled static interface without its address is not set up from it.
+        QVERIFY(m_board->write("/etc/network/interfaces", "previous\n"));
         m_store->reconfigureNetworkDevices();
         waitForTools();
-        const QByteArray written = m_board->read("/etc/network/interfaces");
-        QVERIFY2(written.contains("iface wlan0 inet static"), written.constData());
-        QVERIFY2(!written.contains(text.trimmed().toUtf8()), written.constData());
-        QVERIFY2(!written.contains("10.0.0.9"), written.constData());
+        QCOMPARE(m_board->read("/etc/network/interfaces"), QByteArray("previous\n"));
+    }
+
+    void unworkableStoredSetupKept_data()
+    {
+        QTest::addColumn<bool>("wifi");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("netmask");
+        QTest::addColumn<QString>("gateway");
+        QTest::addColumn<QString>("reason");
+        for (const bool wifi : { false, true }) {
+            const char* name = wifi ? "wlan0" : "eth0";
+            QTest::addRow("%s, no address", name) << wifi << "" << "255.255.255.0"
+                                                  << "10.0.0.1" << "IP address is missing";
+            QTest::addRow("%s, address text that is none", name)
+                << wifi << "300.1.1.1" << "255.255.255.0" << "10.0.0.1"
+                << "IP address is missing";
+            QTest::addRow("%s, no netmask", name) << wifi << "10.0.0.5" << "" << "10.0.0.1"
+                                                  << "netmask is missing";
+            QTest::addRow("%s, no gateway", name) << wifi << "10.0.0.5" << "255.255.255.0"
+                                                  << "" << "gateway is missing";
+            QTest::addRow("%s, address 0.0.0.0", name)
+                << wifi << "0.0.0.0" << "255.255.255.0" << "10.0.0.1" << "cannot be 0.0.0.0";
+            QTest::addRow("%s, netmask with a gap", name)
+                << wifi << "10.0.0.5" << "255.0.255.0" << "10.0.0.1" << "netmask must";
+            QTest::addRow("%s, netmask 0.0.0.0", name)
+                << wifi << "10.0.0.5" << "0.0.0.0" << "10.0.0.1" << "netmask must";
+            QTest::addRow("%s, gateway 0.0.0.0", name)
+                << wifi << "10.0.0.5" << "255.255.255.0" << "0.0.0.0" << "gateway cannot";
+        }
+    }
+
+    // An enabled interface whose stored static setup cannot work is neither taken down
+    // nor brought up, the interfaces file stays as it was, and the log says why; the
+    // other interface is cycled as ever.
+    void unworkableStoredSetupKept()
+    {
+        QFETCH(bool, wifi);
+        QFETCH(QString, address);
+        QFETCH(QString, netmask);
+        QFETCH(QString, gateway);
+        QFETCH(QString, reason);
+        m_store->set_ethEnabled(true);
+        m_store->set_staticIPEnabled(true);
+        m_store->set_wifiEnabled(true);
+        m_store->set_wifiStaticIp(true);
+        for (const QString& prefix : { QString("ip"), QString("wifi") }) {
+            const bool broken = (prefix == "wifi") == wifi;
+            const QString a = prefix == "ip" ? "ipAddress" : "wifiIpAddr";
+            const QString m = prefix == "ip" ? "netmask" : "wifiNetmask";
+            const QString g = prefix == "ip" ? "gateway" : "wifiGateway";
+            m_store->setProperty(qPrintable(a), broken ? address : QString("10.0.0.5"));
+            m_store->setProperty(qPrintable(m), broken ? netmask : QString("255.255.255.0"));
+            m_store->setProperty(qPrintable(g), broken ? gateway : QString("10.0.0.1"));
+        }
+        QVERIFY(m_board->write("/etc/network/interfaces", "previous\n"));
+        qInstallMessageHandler(captureMessage);
+        g_messages.clear();
+        m_store->reconfigureNetworkDevices();
+        waitForStartedTools();
+        qInstallMessageHandler(nullptr);
+        QCOMPARE(m_board->read("/etc/network/interfaces"), QByteArray("previous\n"));
+        QVERIFY(!QFile::exists(m_board->filePath("/etc/network/interfaces.bak")));
+        const QString kept = wifi ? "wlan0" : "eth0";
+        const QString cycled = wifi ? "eth0" : "wlan0";
+        const QString why = g_messages.filter("Interfaces file not written").join('\n');
+        QVERIFY2(why.contains(kept) && why.contains(reason), qPrintable(why));
+        const QStringList starts = m_board->toolStarts();
+        QVERIFY2(!starts.filter(kept).filter(QRegularExpression("ifup|ifdown|ifconfig")).size(),
+                 qPrintable(starts.join(", ")));
+        QVERIFY2(starts.contains("/sbin/ifup " + cycled), qPrintable(starts.join(", ")));
     }
 
     void addressPartsAreDecimal_data()
@@ -409,9 +468,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, source);
         QFETCH(QString, held);
-        m_store->set_ethEnabled(true);
+        // Disabled, so that the block is written (commented out) whatever the other values.
+        m_store->set_ethEnabled(false);
         m_store->set_staticIPEnabled(true);
-        m_store->set_wifiEnabled(true);
+        m_store->set_wifiEnabled(false);
         m_store->set_wifiStaticIp(true);
         const QByteArray name = key.toLatin1();
         const int notify = m_store->metaObject()
@@ -448,6 +508,7 @@ private slots:
                                            "[ \"$1\" = wlan0 ] && exec sleep 30\nexit 0"));
         m_store->setNetworkToolTiming(5000, 1500, 100);
         m_store->set_ethEnabled(true);
+        m_store->set_staticIPEnabled(false);
         m_store->set_wifiEnabled(true);
         setWifi("Kitchen", "pass-word", "", false);
 
@@ -678,6 +739,7 @@ private slots:
     {
         setWifi("Old", "old-pass", "", false);
         m_store->set_ethEnabled(true);
+        m_store->set_staticIPEnabled(false);
         QSignalSpy refreshed(m_store, &ConfigurationManager::networkInfoRefreshed);
         m_store->initializeKivoWifiConnection();
         QCOMPARE(m_store->get_wifiSSID(), QString("Old"));

@@ -473,6 +473,18 @@ private slots:
         QTRY_VERIFY(listener.hasPendingDatagrams());
     }
 
+    // The address is read decimal, as the network settings read it: "010" is 10, not 8.
+    void broadcastAddressReadDecimal()
+    {
+        QUdpSocket listener;
+        QVERIFY(listener.bind(QHostAddress(QStringLiteral("127.0.0.10")), testPort,
+                              QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+        m_nfc->set_broadcastAddr("127.0.0.010");
+        m_nfc->broadcastHoldingList();
+        QTRY_VERIFY(listener.hasPendingDatagrams());
+        QCOMPARE(m_nfc->get_broadcastAddr(), QStringLiteral("127.0.0.10"));
+    }
+
     void atMost255RecordsAreSent()
     {
         for (int i = 0; i < 300; ++i)

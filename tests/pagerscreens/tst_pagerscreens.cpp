@@ -1499,6 +1499,58 @@ private slots:
         QVERIFY(!QFile::exists(m_tree.filePath("/etc/network/interfaces")));
     }
 
+    void unworkableStaticAddressIsRefused_data()
+    {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("gateway");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("address 0.0.0.0")
+            << "0.0.0.0" << "255.255.255.0" << "192.168.10.1" << "IP address";
+        QTest::newRow("netmask 0.0.0.0")
+            << "192.168.10.23" << "0.0.0.0" << "192.168.10.1" << "netmask";
+        QTest::newRow("netmask with a gap")
+            << "192.168.10.23" << "255.0.255.0" << "192.168.10.1" << "netmask";
+        QTest::newRow("netmask with a one after the zeros")
+            << "192.168.10.23" << "255.255.255.1" << "192.168.10.1" << "netmask";
+        QTest::newRow("gateway 0.0.0.0")
+            << "192.168.10.23" << "255.255.255.0" << "0.0.0.0" << "gateway";
+    }
+
+    // A static setup typed in full but unable to work is refused as an incomplete one
+    // is: nothing stored, saved or applied, and the screen tells what is wrong.
+    void unworkableStaticAddressIsRefused()
+    {
+        QFETCH(QString, ip);
+        QFETCH(QString, mask);
+        QFETCH(QString, gateway);
+        QFETCH(QString, told);
+        std::unique_ptr<ScreenRig> cabinet;
+        QQuickItem* page = nullptr;
+        openWifiCabinet(cabinet, kLandscapePrimary, 0, kWifiByDhcp, page);
+        QVERIFY(page);
+        ScreenRig& rig = *cabinet;
+        ConfigurationManager* codes = store(rig);
+        const QByteArray configBefore = m_tree.read("/root/config.txt");
+
+        tap(rig, child(page, "dhcpBox"));
+        QVERIFY(typeAddress(rig, child(page, "ipFields"), ip));
+        QVERIFY(typeAddress(rig, child(page, "maskFields"), mask));
+        QVERIFY(typeAddress(rig, child(page, "gatewayFields"), gateway));
+        tap(rig, child(child(page, "acceptCancel"), "acceptButton"));
+        QTRY_VERIFY(rig.visible("messageDialog"));
+        const QString shown = message(rig);
+        QVERIFY2(shown.contains(told), qPrintable(shown));
+
+        QVERIFY(page->property("itemModified").toBool());
+        QCOMPARE(codes->get_wifiStaticIp(), false);
+        QCOMPARE(codes->get_wifiIpAddr(), QString());
+        QCOMPARE(m_tree.read("/root/config.txt"), configBefore);
+        QVERIFY(!codes->networkToolsBusy());
+        QVERIFY(!QFile::exists(m_tree.filePath("/etc/wpa_supplicant.conf")));
+        QVERIFY(!QFile::exists(m_tree.filePath("/etc/network/interfaces")));
+    }
+
     void wifiDialogSwallowsTaps_data() { bothOrientations(); }
 
     // Taps on the dialog's labels, between its fields and beside it reach nothing on the

@@ -494,6 +494,38 @@ private slots:
         QCOMPARE(steps.filter(QStringLiteral("KWO_")), QStringList{ "notify KWO_BRVAWS" });
     }
 
+    // The switch back to the direct flavour sets the network up again from what is
+    // stored: an Ethernet static setup stored without an address leaves the interfaces
+    // file as it was, and the log says why.
+    void flavourSwitchBackKeepsAnUnworkableEthernetSetup()
+    {
+        QByteArray config = kStartConfig;
+        config.replace("iotType=KWO_BRVAWS", "iotType=KWO_KIVO");
+        config += "ethEnabled=1\nstaticIPEnabled=1\nipAddress=\nnetmask=255.255.255.0\n"
+                  "gateway=10.0.0.1\n";
+        QVERIFY(m_tree.makeFolders("/etc/network"));
+        const QByteArray before = "auto eth0\niface eth0 inet dhcp\n";
+        QVERIFY(m_tree.write("/etc/network/interfaces", before));
+        PageRig* rig = mount(12, QStringLiteral("DemoModeItem"), config);
+        QVERIFY(rig);
+        ConfigurationManager* s = store();
+        QVERIFY(s->get_ethEnabled() && s->get_staticIPEnabled());
+        QCOMPARE(s->get_ipAddress(), QString());
+        m_rig->unlock(6);
+        activate();
+        QVERIFY(rig->page->property("kivo").toBool());
+        QVERIFY(rig->tap(QStringLiteral("kivoBox")));
+        QTest::ignoreMessage(QtWarningMsg, "eth0 left as it is: its stored static setup "
+                                           "cannot work");
+        QTest::ignoreMessage(QtWarningMsg, "Interfaces file not written: eth0: "
+                                           "The IP address is missing.");
+        QVERIFY(rig->accept());
+        QCOMPARE(s->get_iotType(), QStringLiteral("KWO_BRVAWS"));
+        QVERIFY(s->networkToolsBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!s->networkToolsBusy(), 20000);
+        QCOMPARE(m_tree.read("/etc/network/interfaces"), before);
+    }
+
     // Every hold is cancelled at once; the history goes after the short delay, with its
     // message.
     void cancelAllHolding()
