@@ -1084,7 +1084,8 @@ class Converging:
         for _ in range(3):
             time.sleep(0.5)
             self.assertEqual(self.disagreements(), [], episode)
-        self.assertEqual(self.holds(), self.expected, episode)
+        self.assertEqual(self.holds(), self.expected,
+                         (episode, self.owner.log()[-3000:], self.primary.link_log()))
 
     # ---- the episodes ----
 
@@ -1186,11 +1187,6 @@ class ConvergeSecondary(Converging, unittest.TestCase):
     HELD = (12, 13)
     SALT = 30
 
-    # The primary restarted inside a cut longer than the link watch: once in a loaded
-    # whole-suite run, holds the secondary had ended at the declared loss showed again on it
-    # after the two met (not yet understood); JEX_CONVERGE_LONG=1 runs that episode too.
-    LONG = os.environ.get("JEX_CONVERGE_LONG") == "1"
-
     def test_every_bin_agrees_after_every_loss(self):
         self.run_episodes([
             ("blink", (12, 14)),
@@ -1198,7 +1194,8 @@ class ConvergeSecondary(Converging, unittest.TestCase):
             ("messages_cut", (12, 16)),
             ("peer_restarted_in_a_cut", (14, 17)),
             ("peer_restarted_under_loss", ()),
-        ] + ([("primary_restarted_in_a_long_cut", (15,))] if self.LONG else []))
+            ("primary_restarted_in_a_long_cut", (15,)),
+        ])
 
 
 class ConvergeMirror(Converging, unittest.TestCase):
