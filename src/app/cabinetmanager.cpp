@@ -70,7 +70,8 @@
 
 namespace {
 
-// The files a menu import or a cookbook save replaces together.
+// The files a menu import, a cookbook save or a menu received from the other controller
+// replaces together: the only ones a batch of /root holds.
 const QStringList& menuFileNames()
 {
     static const QStringList names{ QStringLiteral("config.txt"),

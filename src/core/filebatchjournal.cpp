@@ -216,26 +216,48 @@ void FileBatchJournal::rollBack(const QString& folder, const QList<Record>& reco
     }
 }
 
+// Every file the journal names is one of the batch's own.
+bool FileBatchJournal::ofBatch(const QList<Record>& records, const QStringList& names)
+{
+    for (const Record& r : records) {
+        if (!names.contains(r.target))
+            return false;
+    }
+    return true;
+}
+
+// Finishes the batch when every new file is whole, else puts every old file back.
+void FileBatchJournal::finishOrUndo(const QString& folder, const QList<Record>& records)
+{
+    bool whole = true;
+    for (const Record& r : records) {
+        const QString staged = in(folder, r.staged);
+        const QString holder = exists(staged) ? staged : in(folder, r.target);
+        whole = whole && holdsNew(holder, r);
+    }
+    if (whole && rollForward(folder, records)) {
+        qWarning() << "Finished the change of" << records.size() << "files a restart cut short";
+    } else {
+        qWarning() << "Undid the change of" << records.size() << "files a restart cut short";
+        rollBack(folder, records);
+    }
+    AtomicFile::syncFolder(folder);
+}
+
 void FileBatchJournal::recover(const QString& folder, const QStringList& names)
 {
     QList<Record> records;
-    if (read(folder, &records)) {
-        bool whole = true;
-        for (const Record& r : qAsConst(records)) {
-            const QString staged = in(folder, r.staged);
-            const QString holder = exists(staged) ? staged : in(folder, r.target);
-            whole = whole && holdsNew(holder, r);
-        }
-        if (whole && rollForward(folder, records)) {
-            qWarning() << "Finished the change of" << records.size() << "files a restart cut short";
-        } else {
-            qWarning() << "Undid the change of" << records.size() << "files a restart cut short";
-            rollBack(folder, records);
-        }
-        AtomicFile::syncFolder(folder);
-    } else if (exists(path(folder))) {
+    if (!read(folder, &records)) {
         // Written whole before any rename: a journal we cannot read is none of ours.
-        qWarning() << "Unreadable file batch journal" << path(folder) << "removed";
+        if (exists(path(folder)))
+            qWarning() << "Unreadable file batch journal" << path(folder) << "removed";
+    } else if (!ofBatch(records, names)) {
+        // Nothing but the batch's files is ever written through it: a journal naming any
+        // other file of the folder is none of ours either, and what it names stays as it is.
+        qWarning() << "File batch journal" << path(folder)
+                   << "names files outside its batch; removed unread";
+    } else {
+        finishOrUndo(folder, records);
     }
     remove(folder);
     AtomicFile::removeLeftovers(folder, QStringList(names) << QString::fromLatin1(kJournalName));

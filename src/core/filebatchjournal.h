@@ -34,17 +34,21 @@ public:
 
     // At start-up, before anything reads the files: finishes or undoes a batch of
     // `folder` that a crash interrupted, and removes what interrupted writes of the files
-    // `names` left beside them (staged copies, second names, temporary files).
+    // `names` left beside them (staged copies, second names, temporary files). `names` are
+    // the files a batch of that folder may hold: a journal naming any other is removed
+    // without acting on anything, as an unreadable one is.
     static void recover(const QString& folder, const QStringList& names);
 
 private:
     static bool read(const QString& folder, QList<Record>* records);
     static bool parseLine(const QByteArray& line, Record* record);
     static bool plausible(const Record& record);
+    static bool ofBatch(const QList<Record>& records, const QStringList& names);
     static bool holdsNew(const QString& filePath, const Record& record);
     static bool isReplaced(const QString& folder, const Record& record);
     static bool rollForward(const QString& folder, const QList<Record>& records);
     static void rollBack(const QString& folder, const QList<Record>& records);
+    static void finishOrUndo(const QString& folder, const QList<Record>& records);
 };
 
 #endif // FILEBATCHJOURNAL_H

@@ -5,9 +5,11 @@
 #include "sysroot.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +24,61 @@ private:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    using Tree = QMap<QString, QByteArray>;
+
+    // Every file below `top`, by its path from there, with its bytes.
+    static Tree treeBelow(const QString& top)
+    {
+        Tree tree;
+        QDirIterator it(top, QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            tree.insert(QDir(top).relativeFilePath(path), readAll(path));
+        }
+        return tree;
+    }
+
+    static QStringList listed(const Tree& tree)
+    {
+        QStringList lines;
+        for (auto it = tree.cbegin(); it != tree.cend(); ++it)
+            lines << it.key() + ": " + QString::fromUtf8(it.value());
+        return lines;
+    }
+
+    // The files a batch of /root holds, and so the only ones its journal may name.
+    static QStringList menuNames()
+    {
+        return { "config.txt", "productsList.txt", "morningDayPart.txt", "eveningDayPart.txt" };
+    }
+
+    // A file of a batch cut short, as "<name>:<state>" says, the name taken from `folder`:
+    // "staged" (new content whole beside it), "placed" (new content in place) or "cut"
+    // (new content staged short); the old content stays under its second name. Returns
+    // its journal line.
+    static QByteArray putBatchFile(const QString& folder, const QString& entry)
+    {
+        const QString name = entry.section(':', 0, 0);
+        const QString state = entry.section(':', 1);
+        const QString path = QDir(folder).filePath(name);
+        const QByteArray oldData = "old " + name.toUtf8();
+        const QByteArray newData = "new " + name.toUtf8();
+        const auto put = [](const QString& path, const QByteArray& data) {
+            return QDir().mkpath(QFileInfo(path).path())
+                   && AtomicFile::write(path, data, {}, AtomicFile::NoSync);
+        };
+        bool ok = put(path, state == "placed" ? newData : oldData) && put(path + ".undo", oldData);
+        if (state != "placed")
+            ok = ok && put(path + ".new", state == "cut" ? newData.left(3) : newData);
+        if (!ok)
+            return QByteArray();
+        const QByteArray file = QFile::encodeName(name);
+        return file + '\t' + file + ".new\t" + file + ".undo\t-\t"
+               + QByteArray::number(newData.size()) + '\t' + FileBatchJournal::checksumOf(newData)
+               + '\n';
     }
 
 private slots:
@@ -232,6 +289,68 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                  QStringList{ "a.txt" });
         QCOMPARE(readAll(dir.filePath("a.txt")), QByteArray("mine"));
+    }
+
+    void journalActsOnlyOnItsBatch_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("menu save finished")
+            << QStringList{ "config.txt:placed", "productsList.txt:staged",
+                            "morningDayPart.txt:staged" }
+            << "forward";
+        QTest::newRow("menu save undone")
+            << QStringList{ "config.txt:placed", "productsList.txt:cut" } << "back";
+        QTest::newRow("the record file") << QStringList{ "trayBarInfo.txt:staged" }
+                                         << "untouched";
+        QTest::newRow("the NTP server file") << QStringList{ "ntpServerInfo.txt:staged" }
+                                             << "untouched";
+        QTest::newRow("a menu file and the record file")
+            << QStringList{ "config.txt:staged", "trayBarInfo.txt:staged" } << "untouched";
+        QTest::newRow("the record file put back with a menu file")
+            << QStringList{ "trayBarInfo.txt:placed", "productsList.txt:cut" } << "untouched";
+        QTest::newRow("a menu file outside the folder") << QStringList{ "../config.txt:staged" }
+                                                        << "untouched";
+        QTest::newRow("a menu file in a folder below")
+            << QStringList{ "menus/config.txt:staged" } << "untouched";
+    }
+
+    // A start finds the journal of a batch of /root cut short, with the staged copies and
+    // second names it names. It finishes or undoes the batch when every file named is one
+    // the batch may hold; a journal naming any other file goes, and leaves every file that
+    // is not the batch's own byte for byte as it was.
+    void journalActsOnlyOnItsBatch()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, outcome);
+        QTemporaryDir dir;
+        const QString root = dir.filePath("root");
+        QByteArray journal = "fileBatch 1\n";
+        for (const QString& entry : entries)
+            journal += putBatchFile(root, entry);
+        journal += "end " + QByteArray::number(entries.size()) + '\n';
+        QVERIFY(AtomicFile::write(FileBatchJournal::path(root), journal, {}, AtomicFile::NoSync));
+        const Tree before = treeBelow(dir.path());
+
+        FileBatchJournal::recover(root, menuNames());
+
+        Tree expected;
+        if (outcome == "untouched") {
+            // What is left of the batch's own files goes, as with an unreadable journal.
+            expected = before;
+            expected.remove("root/fileBatch.journal");
+            for (const QString& name : menuNames()) {
+                expected.remove("root/" + name + ".new");
+                expected.remove("root/" + name + ".undo");
+            }
+        } else {
+            for (const QString& entry : entries) {
+                const QString name = entry.section(':', 0, 0);
+                expected.insert("root/" + name,
+                                (outcome == "forward" ? "new " : "old ") + name.toUtf8());
+            }
+        }
+        QCOMPARE(listed(treeBelow(dir.path())), listed(expected));
     }
 
     void syncStartsTheBoardProgram()

@@ -5,6 +5,7 @@
 #include "cabinetmanager.h"
 #include "configurationmanager.h"
 #include "daypartmanager.h"
+#include "filebatchjournal.h"
 #include "menufilegenerator.h"
 #include "menumanager.h"
 #include "sysroot.h"
@@ -102,6 +103,14 @@ private:
         Files files;
         for (const QString& name : kMenuFiles)
             files.insert(name, m_tree.read("/root/" + name));
+        return files;
+    }
+
+    static Files menuFilesOf(const Files& root)
+    {
+        Files files;
+        for (const QString& name : kMenuFiles)
+            files.insert(name, root.value(name));
         return files;
     }
 
@@ -370,6 +379,31 @@ private slots:
         for (const char* name : { "productsList.txt", "morningDayPart.txt", "eveningDayPart.txt" })
             QCOMPARE(m_tree.read(QString("/root/") + name), m_oldRoot.value(name));
         QCOMPARE(m_tree.read("/root/notes.txt.abcdef"), QByteArray("not ours"));
+    }
+
+    // A journal in /root naming a file no batch there holds, the NTP server file, with a
+    // whole staged copy and a second name of it: the start removes the journal, and the
+    // file and what the controller reads from it stay as they were.
+    void startLeavesAFileOutsideTheMenuToItself()
+    {
+        QVERIFY(setRoot(m_oldRoot));
+        const QByteArray kept = "ntpServerName=192.0.2.1\n";
+        const QByteArray staged = "ntpServerName=192.0.2.99\n";
+        QVERIFY(m_tree.write("/root/ntpServerInfo.txt", kept));
+        QVERIFY(m_tree.write("/root/ntpServerInfo.txt.undo", kept));
+        QVERIFY(m_tree.write("/root/ntpServerInfo.txt.new", staged));
+        QVERIFY(m_tree.write("/root/fileBatch.journal",
+                             "fileBatch 1\nntpServerInfo.txt\tntpServerInfo.txt.new\t"
+                             "ntpServerInfo.txt.undo\t-\t"
+                                 + QByteArray::number(staged.size()) + '\t'
+                                 + FileBatchJournal::checksumOf(staged) + "\nend 1\n"));
+        {
+            CabinetManager hub(7, 32, QStringList{ "jex" });
+            QCOMPARE(hub.get_ntpServerName(), QString("192.0.2.1"));
+        }
+        QCOMPARE(m_tree.read("/root/ntpServerInfo.txt"), kept);
+        QCOMPARE(leftovers(), QStringList());
+        QVERIFY(menuFiles() == menuFilesOf(m_oldRoot));
     }
 };
 
