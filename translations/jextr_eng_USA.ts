@@ -515,14 +515,6 @@ while actively holding.</source>
 <context>
     <name>GroupItemEditPanel</name>
     <message>
-        <source>This product is already in the group!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The products of a group share one fan speed!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>No products added to the group!</source>
         <translation type="unfinished"></translation>
     </message>

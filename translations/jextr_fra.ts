@@ -516,14 +516,6 @@ pendant un maintien en cours.</translation>
 <context>
     <name>GroupItemEditPanel</name>
     <message>
-        <source>This product is already in the group!</source>
-        <translation>Ce produit est déjà dans le groupe !</translation>
-    </message>
-    <message>
-        <source>The products of a group share one fan speed!</source>
-        <translation>Les produits d&apos;un groupe ont une même vitesse de ventilateur !</translation>
-    </message>
-    <message>
         <source>No products added to the group!</source>
         <translation>Aucun produit ajouté au groupe !</translation>
     </message>

@@ -516,14 +516,6 @@ durante la conservación activa.</translation>
 <context>
     <name>GroupItemEditPanel</name>
     <message>
-        <source>This product is already in the group!</source>
-        <translation>¡Este producto ya está en el grupo!</translation>
-    </message>
-    <message>
-        <source>The products of a group share one fan speed!</source>
-        <translation>¡Los productos de un grupo comparten una misma velocidad del ventilador!</translation>
-    </message>
-    <message>
         <source>No products added to the group!</source>
         <translation>¡No se añadió ningún producto al grupo!</translation>
     </message>

@@ -3,23 +3,22 @@ import "../widgets"
 import "EditNames.js" as EditNames
 import "EditValues.js" as EditValues
 
-// The cookbook's group editor: the group's name and its members. Only products that share
-// the group's hold temperature, lid, pan size and fan speed can be added; the first member
-// sets them. The editor is left only through its close icon, with a valid name and at
-// least one member.
+// The cookbook's group editor: the group's name and its members. The product list offers
+// what the catalogue's add takes: while the group has room, products not in it yet that
+// share its hold temperature, lid, pan size and fan speed (the first member sets them).
+// The editor is left only through its close icon, with a valid name and at least one
+// member.
 Rectangle {
     id: editor
 
     readonly property bool portrait: cabinetManager.orientationPortrait
-    readonly property int maxMembers: 8
 
     property int gid: 0
     property var members: []
     property int defaultIndex: 0
-    // Filters of the product list; 0 or empty means none.
+    // The values members share, as shown; 0 or empty means none yet.
     property int holdTempFilter: 0
     property string lidFilter: ""
-    property int panFilter: 0
     property int fanFilter: 0
     property int shownPanSize: 0
 
@@ -39,12 +38,11 @@ Rectangle {
         nameField.value = name
         holdTempFilter = EditValues.number(holdTemp)
         lidFilter = EditValues.text(lidType)
-        panFilter = EditValues.number(panSize)
-        shownPanSize = panFilter
+        shownPanSize = EditValues.number(panSize)
         productList.clearSelection()
         refreshMembers()
-        // A group with members offers only products of its own fan speed; an empty one
-        // takes it from its first member.
+        // A group with members shows its own fan speed; an empty one takes it from its
+        // first member.
         fanFilter = members.length > 0
                     ? EditValues.number(menuManager.getGroupEditFanSpeed(groupRow())) : 0
         memberList.currentIndex = -1
@@ -56,42 +54,29 @@ Rectangle {
         defaultIndex = EditValues.number(menuManager.getGroupEditGroupsDefault(row))
     }
 
+    // Whether Add takes the product at that row of the list. The list calls it from its
+    // rows, so names are qualified; reading the members judges the rows again after every
+    // add and removal.
+    function offers(row) {
+        void editor.members
+        return menuManager.groupEditTakesProduct(editor.gid, row)
+    }
+
     function addEnabled() {
-        return members.length < maxMembers && productList.currentIndex >= 0
+        return productList.currentIndex >= 0 && offers(productList.currentIndex)
     }
 
     function addMember() {
-        if (!addEnabled())
+        if (!addEnabled() || !menuManager.groupEditAddProduct(gid, productList.currentIndex))
             return
-        var productId = EditValues.number(menuManager.getProductEditId(productList.currentIndex))
-        if (!menuManager.groupEditAddProduct(gid, productList.currentIndex)) {
-            refused(productId)
-            return
-        }
+        productList.clearSelection()
         var row = groupRow()
         holdTempFilter = EditValues.number(menuManager.getGroupEditHoldTemp(row))
         lidFilter = EditValues.text(menuManager.getGroupEditLidType(row))
         var ps = EditValues.number(menuManager.getGroupEditPanSize(row))
-        if (ps >= 1 && ps <= 3) {
-            panFilter = ps
-            shownPanSize = ps
-        } else {
-            panFilter = Math.max(1, cabinetManager.traysPerZone)
-            shownPanSize = 1
-        }
+        shownPanSize = ps >= 1 && ps <= 3 ? ps : 1
         fanFilter = EditValues.number(menuManager.getGroupEditFanSpeed(row))
         refreshMembers()
-    }
-
-    // Add keeps a product out only when it is a member already or, where fans run, has
-    // another fan speed than the group: the crew is told which.
-    function refused(productId) {
-        var member = false
-        for (var i = 0; i < members.length; ++i)
-            member = member || EditValues.number(members[i]) === productId
-        jexDisplay.showMessage(member ? qsTr("This product is already in the group!") + tro.emptyStr
-                                      : qsTr("The products of a group share one fan speed!")
-                                        + tro.emptyStr, true)
     }
 
     function removeMember() {
@@ -104,7 +89,6 @@ Rectangle {
         if (members.length === 0) {
             holdTempFilter = 0
             lidFilter = ""
-            panFilter = 0
             fanFilter = 0
             shownPanSize = 0
         }
@@ -218,12 +202,7 @@ Rectangle {
         width: editor.portrait ? parent.width - 20 : 320
         height: editor.portrait ? 290 : parent.height - y - 10
         model: productsEditModel
-        filtersOn: true
-        panSizeExact: true
-        holdTempFilter: editor.holdTempFilter === 0 ? "" : String(editor.holdTempFilter)
-        lidTypeFilter: editor.lidFilter
-        panSizeFilter: editor.panFilter
-        fanSpeedFilter: editor.fanFilter
+        offers: editor.offers
     }
 
     // Add and remove, between the product list and the members.

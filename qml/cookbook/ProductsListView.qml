@@ -4,7 +4,8 @@ import "EditValues.js" as EditValues
 
 // A list of products (or groups) of one of the catalogue's edit copies. With filtersOn
 // set, rows whose hold temperature, pan size, fan speed or lid type do not fit the
-// filters are shown greyed out and cannot be chosen.
+// filters are shown greyed out and cannot be chosen; a host that judges rows itself sets
+// `offers` instead.
 Item {
     id: productsList
 
@@ -21,6 +22,8 @@ Item {
     property int fanSpeedFilter: 0
     // Empty: no lid filter.
     property string lidTypeFilter: ""
+    // A function of a row telling whether it may be chosen; null: the filters decide.
+    property var offers: null
 
     readonly property int rowHeight: 48
     readonly property int rowSpacing: 2
@@ -86,8 +89,10 @@ Item {
         delegate: Rectangle {
             id: rowItem
             readonly property bool selectable:
-                productsList.fitsFilters(model.holdTemp, model.panSize, model.targetFanSpeed,
-                                         model.lidType)
+                productsList.offers ? productsList.offers(index)
+                                    : productsList.fitsFilters(model.holdTemp, model.panSize,
+                                                               model.targetFanSpeed,
+                                                               model.lidType)
             readonly property int rowId: EditValues.number(model.id)
 
             objectName: "productRow" + index

@@ -805,6 +805,41 @@ int MenuManager::groupRowOrWarn(int gid, const char* caller) const
     return row;
 }
 
+// A group's hold temperature, lid type, pan size and fan speed bind its members; a value
+// the group does not have (0 or empty) binds nobody, and the fan speed binds only where
+// fans run.
+bool MenuManager::sharesGroupAttributes(const QStandardItem* product,
+                                        const QStandardItem* group) const
+{
+    const int holdTemp = group->data(RoleHoldTemp).toInt();
+    const QString lidType = group->data(RoleLidType).toString();
+    const int panSize = group->data(RolePanSize).toInt();
+    const int fanSpeed = group->data(RoleTargetFanSpeed).toInt();
+    return (holdTemp == 0 || product->data(RoleHoldTemp).toInt() == holdTemp)
+        && (lidType.isEmpty() || product->data(RoleLidType).toString() == lidType)
+        && (panSize == 0 || product->data(RolePanSize).toInt() == panSize)
+        && (!m_cabinetHasFan || fanSpeed == 0
+            || product->data(RoleTargetFanSpeed).toInt() == fanSpeed);
+}
+
+bool MenuManager::groupEditTakesProduct(int gid, int productRow) const
+{
+    const int row = rowOfId(m_groupsEditModel, gid);
+    if (row < 0 || productRow < 0 || productRow >= m_productsEditModel->rowCount())
+        return false;
+    const QStandardItem* product = m_productsEditModel->item(productRow);
+    const QStandardItem* group = m_groupsEditModel->item(row);
+    const QStringList members = group->data(RoleProductList).toStringList();
+    const qint64 pid = product->data(RoleId).toLongLong();
+    if (members.size() >= kMaxEditMembers)
+        return false;
+    for (const QString& member : members) {
+        if (member.toLongLong() == pid)
+            return false;
+    }
+    return members.isEmpty() || sharesGroupAttributes(product, group);
+}
+
 bool MenuManager::groupEditAddProduct(int gid, int productRow)
 {
     const int row = groupRowOrWarn(gid, "groupEditAddProduct()");
@@ -815,24 +850,15 @@ bool MenuManager::groupEditAddProduct(int gid, int productRow)
         return false;
     }
     const QStandardItem* product = m_productsEditModel->item(productRow);
-    QStandardItem* group = m_groupsEditModel->item(row);
-    QStringList members = group->data(RoleProductList).toStringList();
     const QString pid = product->data(RoleId).toString();
-    for (const QString& member : qAsConst(members)) {
-        if (member.toLongLong() == pid.toLongLong())
-            return false;
-    }
-    const bool wasEmpty = members.isEmpty();
-    // Members are alike in fan speed where fans run and the group has one (0 sets none),
-    // as the group editor's list offers them; this keeps the others out whatever row is
-    // handed in.
-    const int groupFanSpeed = group->data(RoleTargetFanSpeed).toInt();
-    if (!wasEmpty && m_cabinetHasFan && groupFanSpeed != 0
-        && product->data(RoleTargetFanSpeed).toInt() != groupFanSpeed) {
-        qWarning() << "groupEditAddProduct() refused: product" << pid << "has another fan speed"
-                   << "than group" << gid;
+    if (!groupEditTakesProduct(gid, productRow)) {
+        qWarning() << "groupEditAddProduct() refused: group" << gid << "does not take product"
+                   << pid;
         return false;
     }
+    QStandardItem* group = m_groupsEditModel->item(row);
+    QStringList members = group->data(RoleProductList).toStringList();
+    const bool wasEmpty = members.isEmpty();
     members.append(pid);
     group->setData(members, RoleProductList);
     if (!wasEmpty)

@@ -47,6 +47,8 @@ public:
     // The fingerprint covers this many packed records; further lines still load.
     static constexpr int kMaxPackedRecords = 100;
     static constexpr int kMaxGroupMembers = 10;
+    // The cookbook gives a group no more members than this.
+    static constexpr int kMaxEditMembers = 8;
     static constexpr int kFirstGroupId = 0x40000000;
     // A name fills at most the packed record's name field.
     static constexpr int kMaxNameBytes = int(sizeof(Product_t::name));
@@ -162,8 +164,12 @@ public slots:
     void removeProductFromGroups(int pid, int holdTemp, QString lidType, QString panSize);
     void deleteProductFromEdit(int row);
     int addNewEditGroup();
-    // Whether the product is now a member; false when it was one already or does not
-    // share the group's fan speed.
+    // Whether groupEditAddProduct would take the product at that row: the group has room,
+    // the product is not a member yet and, once the group has members, is like them. The
+    // group editor offers exactly these products.
+    bool groupEditTakesProduct(int gid, int productRow) const;
+    // Whether the product is now a member; false, with the group unchanged, when
+    // groupEditTakesProduct says no.
     bool groupEditAddProduct(int gid, int productRow);
     void groupEditRemoveProduct(int gid, int index);
     void groupEditSetDefaultProd(int gid, int prodIndex);
@@ -204,6 +210,7 @@ private:
     static bool hasId(const RoleItemModel* model, qint64 id);
     static QStandardItem* copyRow(const QStandardItem* source);
     int groupRowOrWarn(int gid, const char* caller) const;
+    bool sharesGroupAttributes(const QStandardItem* product, const QStandardItem* group) const;
     void storeMembers(int groupRow, const QStringList& members, int defaultIndex);
 
     RoleItemModel* m_productsModel;

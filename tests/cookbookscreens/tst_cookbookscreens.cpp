@@ -141,6 +141,16 @@ class tst_CookbookScreens : public QObject
 
     static void pressButton(ScreenRig& rig, const char* name) { tap(rig, part(rig, name)); }
 
+    // A tap at a point of an item, such as near its edge.
+    static void tapAt(ScreenRig& rig, const QQuickItem* item, const QPointF& local)
+    {
+        QVERIFY(item->isVisible());
+        rig.showFrame();
+        QTest::mouseClick(rig.view(), Qt::LeftButton, Qt::NoModifier,
+                          item->mapToScene(local).toPoint());
+        QCoreApplication::processEvents();
+    }
+
     static QQuickItem* productEditor(ScreenRig& rig) { return part(rig, "productEditor"); }
     static QQuickItem* groupEditor(ScreenRig& rig) { return part(rig, "groupEditor"); }
 
@@ -643,11 +653,11 @@ private slots:
         tap(rig, child(list, "productRow1"));
         tap(rig, child(editor, "addMemberButton"));
         QCOMPARE(editor->property("members").toStringList(), QStringList({ "2" }));
-        // Only products like Nuggets may join now.
+        // Only products like Nuggets may join now, and Nuggets is in.
         QCOMPARE(child(list, "productRow0")->property("selectable").toBool(), false);
-        QCOMPARE(child(list, "productRow1")->property("selectable").toBool(), true);
+        QCOMPARE(child(list, "productRow1")->property("selectable").toBool(), false);
         tap(rig, child(list, "productRow0"));
-        QCOMPARE(list->property("currentIndex").toInt(), 1);
+        QCOMPARE(list->property("currentIndex").toInt(), -1);
 
         tap(rig, child(editor, "groupEditorClose"));
         QCOMPARE(message(rig), QString("Group has invalid name!"));
@@ -1071,15 +1081,107 @@ private slots:
             QCOMPARE(editor->property("members").toStringList(), after + QStringList("7"));
         }
 
-        // A member chosen again is not added twice, and the screen says why.
+        // A member is not offered again.
         const int memberRow = menu(rig)->getProductEditIndex(members.first().toInt());
         const QByteArray memberName = "productRow" + QByteArray::number(memberRow);
+        QVERIFY(!child(list, memberName.constData())->property("selectable").toBool());
         tap(rig, child(list, memberName.constData()));
-        QCOMPARE(list->property("currentIndex").toInt(), memberRow);
-        const QStringList before = editor->property("members").toStringList();
-        tap(rig, child(editor, "addMemberButton"));
-        QTRY_COMPARE(message(rig), QString("This product is already in the group!"));
-        QCOMPARE(editor->property("members").toStringList(), before);
+        QCOMPARE(list->property("currentIndex").toInt(), -1);
+    }
+
+    // The group editor's list offers only what its add key takes: no member, nothing
+    // unlike the group, and nothing more once the group has 8 members. A product added by
+    // taps leaves the offered rows; removed, it comes back. The taps land near the edges of
+    // the rows and keys.
+    void groupEditorOffersOnlyWhatAddTakes_data()
+    {
+        QTest::addColumn<int>("uiId");
+        QTest::addColumn<int>("rotation");
+        QTest::newRow("21 landscape") << kLandscapeWithFans << 0;
+        QTest::newRow("32 portrait") << kPortraitPrimary << 270;
+    }
+
+    void groupEditorOffersOnlyWhatAddTakes()
+    {
+        QFETCH(int, uiId);
+        QFETCH(int, rotation);
+        // Skins and Rosti are like the seven members of "Sides"; Nuggets is not.
+        QVERIFY(m_tree.write("/root/productsList.txt",
+                             "p,0,,0,0,185,175,None,Normal,1,0\n"
+                             "p,11,Skins,600,60,150,140,Solid,Normal,1,0\n"
+                             "p,12,Rosti,600,60,150,140,Solid,Normal,1,0\n"
+                             "p,1,Fries,600,60,150,140,Solid,Normal,1,0\n"
+                             "p,2,Nuggets,900,60,160,150,Vented,False,1,30\n"
+                             "p,4,Hash,600,60,150,140,Solid,Normal,1,0\n"
+                             "p,6,Wedges,600,60,150,140,Solid,Normal,1,0\n"
+                             "p,7,Tots,600,60,150,140,Solid,Normal,1,0\n"
+                             "p,8,Chips,600,60,150,140,Solid,Normal,1,0\n"
+                             "p,9,Curly,600,60,150,140,Solid,Normal,1,0\n"
+                             "p,10,Spuds,600,60,150,140,Solid,Normal,1,0\n"
+                             "g,1073741825,Sides,150,1,Solid,0,1,4,6,7,8,9,10\n"));
+        const QStringList sides = { "1", "4", "6", "7", "8", "9", "10" };
+        ScreenRig rig(uiId, rotation);
+        useCodes(rig);
+        openCookbook(rig);
+        unlock(rig, 1, kManagerCode);
+        selectRow(rig, 0);
+        pressButton(rig, "editButton");
+        QQuickItem* editor = groupEditor(rig);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->property("members").toStringList(), sides);
+        QQuickItem* list = child(editor, "groupProductsList");
+        QQuickItem* add = child(editor, "addMemberButton");
+        // The rows of Skins, Rosti, Fries and Nuggets.
+        const auto offered = [&]() {
+            QList<int> rows;
+            for (int row = 0; row < 4; ++row) {
+                const QByteArray name = "productRow" + QByteArray::number(row);
+                const QQuickItem* item = child(list, name.constData());
+                if (item && item->property("selectable").toBool())
+                    rows << row;
+            }
+            return rows;
+        };
+        const auto tapRow = [&](int row) {
+            const QByteArray name = "productRow" + QByteArray::number(row);
+            QQuickItem* item = child(list, name.constData());
+            QVERIFY(item && item->isVisible());
+            tapAt(rig, item, QPointF(4, item->height() - 4));
+        };
+        QCOMPARE(offered(), QList<int>({ 0, 1 }));
+
+        // Fries, a member, cannot be chosen, so the add key takes nothing.
+        tapRow(2);
+        QCOMPARE(list->property("currentIndex").toInt(), -1);
+        tapAt(rig, add, QPointF(3, add->height() / 2));
+        QCOMPARE(editor->property("members").toStringList(), sides);
+
+        // Skins joins as the eighth member: the group is full.
+        tapRow(0);
+        QCOMPARE(list->property("currentIndex").toInt(), 0);
+        tapAt(rig, add, QPointF(add->width() - 3, add->height() / 2));
+        const QStringList full = sides + QStringList("11");
+        QCOMPARE(editor->property("members").toStringList(), full);
+        QCOMPARE(menu(rig)->getGroupEditGroupPList(0).toStringList(), full);
+        QCOMPARE(offered(), QList<int>());
+        tapRow(1);
+        QCOMPARE(list->property("currentIndex").toInt(), -1);
+        tapAt(rig, add, QPointF(add->width() / 2, 3));
+        QCOMPARE(editor->property("members").toStringList(), full);
+
+        // Taken out again, Skins is offered again, and so is Rosti.
+        QQuickItem* memberList = child(child(editor, "groupMembersList"), "membersList");
+        QQuickItem* skins = nullptr;
+        QVERIFY(QMetaObject::invokeMethod(memberList, "itemAtIndex",
+                                          Q_RETURN_ARG(QQuickItem*, skins), Q_ARG(int, 7)));
+        QVERIFY(skins && skins->isVisible());
+        tapAt(rig, skins, QPointF(skins->width() - 4, 4));
+        QCOMPARE(memberList->property("currentIndex").toInt(), 7);
+        QQuickItem* remove = child(editor, "removeMemberButton");
+        tapAt(rig, remove, QPointF(remove->width() / 2, remove->height() - 3));
+        QCOMPARE(editor->property("members").toStringList(), sides);
+        QCOMPARE(offered(), QList<int>({ 0, 1 }));
+        QVERIFY(message(rig).isEmpty());
     }
 
     // When the main screen closes the cookbook while a product field is being typed into,

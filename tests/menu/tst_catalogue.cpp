@@ -495,45 +495,82 @@ private slots:
         QCOMPARE(menu.getGroupEditGroupsDefault(1), QVariant(0));
     }
 
-    // Where fans run, members share the group's fan speed: one of another is not added,
-    // whatever row it comes from. Without fans, or in a group of fan speed 0, the fan
-    // speed keeps nobody out. A member already in is not added twice.
-    void memberOfAnotherFanSpeed_data()
+    // What the group editor offers is what the add takes. A group with members takes a
+    // product not yet in it that shares its hold temperature, lid, pan size and, where fans
+    // run and the group has one (0 sets none), its fan speed, until it has 8 members. An
+    // empty group takes any product.
+    void addTakesWhatIsOffered_data()
     {
         QTest::addColumn<bool>("hasFan");
         QTest::addColumn<int>("groupFanSpeed");
+        // The candidate: hold temperature, lid, pan size and fan speed.
+        QTest::addColumn<int>("holdTemp");
+        QTest::addColumn<QString>("lid");
+        QTest::addColumn<QString>("panSize");
+        QTest::addColumn<int>("fanSpeed");
+        // Members of the group besides its first, alike in all.
+        QTest::addColumn<int>("others");
         QTest::addColumn<bool>("taken");
-        QTest::newRow("fans, group of 50: refused") << true << 50 << false;
-        QTest::newRow("no fans, group of 50: taken") << false << 50 << true;
-        QTest::newRow("fans, group of 0: taken") << true << 0 << true;
+        QTest::newRow("alike") << true << 50 << 150 << "Solid" << "1" << 50 << 0 << true;
+        QTest::newRow("other hold temperature")
+            << true << 50 << 160 << "Solid" << "1" << 50 << 0 << false;
+        QTest::newRow("other lid") << true << 50 << 150 << "Vented" << "1" << 50 << 0 << false;
+        QTest::newRow("other pan size") << true << 50 << 150 << "Solid" << "2" << 50 << 0 << false;
+        QTest::newRow("fans, group of 50: other fan speed refused")
+            << true << 50 << 150 << "Solid" << "1" << 80 << 0 << false;
+        QTest::newRow("no fans, group of 50: other fan speed taken")
+            << false << 50 << 150 << "Solid" << "1" << 80 << 0 << true;
+        QTest::newRow("fans, group of 0: other fan speed taken")
+            << true << 0 << 150 << "Solid" << "1" << 80 << 0 << true;
+        QTest::newRow("eighth member taken")
+            << true << 50 << 150 << "Solid" << "1" << 50 << 6 << true;
+        QTest::newRow("ninth member refused")
+            << true << 50 << 150 << "Solid" << "1" << 50 << 7 << false;
     }
 
-    void memberOfAnotherFanSpeed()
+    void addTakesWhatIsOffered()
     {
         QFETCH(bool, hasFan);
         QFETCH(int, groupFanSpeed);
+        QFETCH(int, holdTemp);
+        QFETCH(QString, lid);
+        QFETCH(QString, panSize);
+        QFETCH(int, fanSpeed);
+        QFETCH(int, others);
         QFETCH(bool, taken);
         MenuManager menu;
         menu.setCabinetHasFan(hasFan);
         editFixture(menu);
-        menu.saveProductEdit(0, "Three", 60, 20, 150, 140, "Solid", "Normal", "1", 80, false);
-        menu.saveProductEdit(0, "Five", 60, 20, 150, 140, "Solid", "Normal", "1", groupFanSpeed,
-                             false);
-        QCOMPARE(menu.getProductEditId(3), QVariant(3));
-        QCOMPARE(menu.getProductEditId(4), QVariant(5));
+        // The group's first member, then the others, all alike; the candidate last.
         const int gid = menu.addNewEditGroup();
         const int groupRow = menu.getGroupEditRowCount() - 1;
-        QVERIFY(menu.groupEditAddProduct(gid, 4));
+        for (int i = 0; i <= others; ++i)
+            menu.saveProductEdit(0, "Like", 60, 20, 150, 140, "Solid", "Normal", "1",
+                                 groupFanSpeed, false);
+        // An empty group takes even a product unlike its first member.
+        QVERIFY(menu.groupEditTakesProduct(gid, 2));
+        for (int i = 0; i <= others; ++i)
+            QVERIFY(menu.groupEditAddProduct(gid, 3 + i));
+        QCOMPARE(menu.getGroupEditFanSpeed(groupRow).toInt(), groupFanSpeed);
+        menu.saveProductEdit(0, "Candidate", 60, 20, holdTemp, 140, lid, "Normal", panSize,
+                             fanSpeed, false);
+        const int candidate = menu.getProductEditRowCount() - 1;
+        const QStringList before = menu.getGroupEditGroupPList(groupRow).toStringList();
+
+        QCOMPARE(menu.groupEditTakesProduct(gid, candidate), taken);
+        if (!taken)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("does not take"));
+        QCOMPARE(menu.groupEditAddProduct(gid, candidate), taken);
+        const QString id = menu.getProductEditId(candidate).toString();
+        QCOMPARE(menu.getGroupEditGroupPList(groupRow).toStringList(),
+                 taken ? before + QStringList(id) : before);
         QCOMPARE(menu.getGroupEditFanSpeed(groupRow).toInt(), groupFanSpeed);
 
-        if (!taken)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("fan speed"));
-        QCOMPARE(menu.groupEditAddProduct(gid, 3), taken);
-        QCOMPARE(menu.getGroupEditGroupPList(groupRow).toStringList(),
-                 taken ? QStringList({ "5", "3" }) : QStringList({ "5" }));
-        QVERIFY(!menu.groupEditAddProduct(gid, 4));
-        QCOMPARE(menu.getGroupEditGroupPList(groupRow).toStringList().count("5"), 1);
-        QCOMPARE(menu.getGroupEditFanSpeed(groupRow).toInt(), groupFanSpeed);
+        // A member is neither offered nor added again.
+        QVERIFY(!menu.groupEditTakesProduct(gid, 3));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("does not take"));
+        QVERIFY(!menu.groupEditAddProduct(gid, 3));
+        QCOMPARE(menu.getGroupEditGroupPList(groupRow).toStringList().count(before.first()), 1);
     }
 
     void removingAMemberKeepsTheDefault_data()
