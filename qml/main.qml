@@ -76,6 +76,13 @@ Item {
         numericInputPanel.visible = false
     }
 
+    // A dialog came in front: the fields the keyboards type into end their editing, as a
+    // tap on them would, and the keyboards close.
+    function endTyping() {
+        keypadField.release()
+        alphakbField.release()
+    }
+
     // Back to the grid: every panel the crew may have left open, but no message box, the
     // lock screen or the power-interruption prompt.
     function closeOpenScreens() {
@@ -682,6 +689,16 @@ Item {
                 jexDisplay.cancelNumericInput()
                 alphakb.visible = false
             }
+        }
+
+        // Each keyboard types only into the field it was opened for.
+        KeyboardField {
+            id: keypadField
+            keyboard: numericKeypad
+        }
+        KeyboardField {
+            id: alphakbField
+            keyboard: alphakb
         }
 
         // Touches at the very border of the glass go nowhere.

@@ -5,7 +5,7 @@ import "../widgets"
 // WPA-Enterprise networks the identity. A scan offers the networks in reach. The page opens
 // it with its values and takes them back on accepted(); closing it any other way drops
 // what was typed.
-Item {
+DialogFrame {
     id: dialog
 
     // Runs for five seconds after "scan" is touched.
@@ -52,9 +52,8 @@ Item {
         configManager.scanWifi()
     }
 
-    width: 800
-    height: 480
-    visible: false
+    box.width: narrow ? 460 : 640
+    box.height: narrow ? 500 : 400
 
     // Hidden by its keys, by the inactivity return or by the screen that opened it: the
     // keyboard and the list go with it.
@@ -81,22 +80,10 @@ Item {
         }
     }
 
-    // Touches beside the box go nowhere.
     Rectangle {
-        anchors.fill: parent
-        color: "#4d000000"
-        MouseArea2 {
-            objectName: "wifiDialogCover"
-            anchors.fill: parent
-        }
-    }
-
-    Rectangle {
-        id: box
+        id: panel
         objectName: "wifiDialogBox"
-        width: dialog.narrow ? 460 : 640
-        height: dialog.narrow ? 500 : 400
-        anchors.centerIn: parent
+        anchors.fill: parent
         color: "white"
         border.color: "#003673"
         border.width: 2
@@ -123,7 +110,7 @@ Item {
                     spacing: 12
 
                     Flow {
-                        width: box.width - 40
+                        width: panel.width - 40
                         spacing: 12
                         WifiTextField {
                             id: ssidField
@@ -205,6 +192,7 @@ Item {
         }
     }
 
+    // Over the middle of the screen, as the box is.
     WifiSsidsList {
         id: ssidList
         objectName: "ssidList"

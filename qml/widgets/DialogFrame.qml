@@ -17,6 +17,13 @@ Item {
     height: 480
     visible: false
 
+    // A dialog comes in front of whatever was being typed: that field's editing ends and
+    // its keyboard closes, so no key reaches a field behind the dialog.
+    onVisibleChanged: {
+        if (visible && typeof jexDisplay !== "undefined")
+            jexDisplay.endTyping()
+    }
+
     Rectangle {
         anchors.fill: parent
         color: frame.coverColor

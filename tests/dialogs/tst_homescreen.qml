@@ -14,6 +14,8 @@ Item {
     Item {
         id: jexDisplay
         property bool screenshotsEnabled: false
+        // Every dialog that opens ends the typing on the main screen.
+        function endTyping() {}
     }
 
     Item {

@@ -98,6 +98,8 @@ private slots:
         m_skin.insert(QStringLiteral("keyboardButtonColor"), QStringLiteral("#d2d2d2"));
         m_skin.insert(QStringLiteral("keyboardButtonTextColor"), QStringLiteral("black"));
         m_skin.insert(QStringLiteral("generalFontColor"), QStringLiteral("black"));
+        // The frame every dialog shares.
+        m_skin.insert(QStringLiteral("dialogBackgroundColor"), QStringLiteral("white"));
         m_translator.insert(QStringLiteral("emptyStr"), QString());
         QVERIFY(m_settingsHome.isValid());
         qputenv("XDG_CONFIG_HOME", m_settingsHome.path().toUtf8());

@@ -25,6 +25,10 @@ const int kNfcLandscapePrimary = 12;
 const int kNfcPortraitPrimary = 32;
 // Stored Wi-Fi settings: a network that gives the address.
 const char* const kWifiByDhcp = "wifiSSID=Kitchen\nwifiEnabled=1\nwifiStaticIp=0\n";
+// A network with an address of its own: the address boxes take the keypad.
+const char* const kWifiStatic = "wifiSSID=Kitchen\nwifiEnabled=1\nwifiStaticIp=1\n"
+                                "wifiIpAddr=192.168.1.20\nwifiNetmask=255.255.255.0\n"
+                                "wifiGateway=192.168.1.1\n";
 
 // The pages of the settings pager by slot; the ends are copies of their own.
 const char* const kSlotPages[12] = {
@@ -1598,6 +1602,66 @@ private slots:
         tap(rig, child(dialog, "dialogCancel"));
         QTRY_VERIFY(!dialog->isVisible());
         QVERIFY(!page->property("itemModified").toBool());
+    }
+
+    // A point of an item on the glass, as fractions of its width and height.
+    static QPointF spotOn(const QQuickItem* item, qreal fx, qreal fy)
+    {
+        return item->mapToScene(QPointF(item->width() * fx, item->height() * fy));
+    }
+
+    void wifiDialogEndsTheAddressTyping_data() { bothOrientations(); }
+
+    // An address box taking the keypad, then the name box: the dialog that opens ends the
+    // box's editing and closes the keypad. Taps where its keys were reach nothing behind
+    // the dialog, the address keeps its number, and once the dialog is gone the first tap
+    // on the box opens the keypad again (a box still being edited would close it).
+    void wifiDialogEndsTheAddressTyping()
+    {
+        QFETCH(int, uiId);
+        QFETCH(int, rotation);
+        std::unique_ptr<ScreenRig> cabinet;
+        QQuickItem* page = nullptr;
+        openWifiCabinet(cabinet, uiId, rotation, kWifiStatic, page);
+        QVERIFY(page);
+        ScreenRig& rig = *cabinet;
+        QQuickItem* keypad = rig.item("numericKeypad");
+        QQuickItem* address = child(page, "ipFields");
+        QQuickItem* octet = child(address, "octet0");
+        QVERIFY(octet);
+        QCOMPARE(octet->property("value").toString(), QString("192"));
+
+        tap(rig, child(octet, "fieldInput"));
+        QTRY_VERIFY(keypad->isVisible());
+        // Where a finger finds keys: the middle of one, near the edges of two others.
+        QList<QPointF> keySpots;
+        for (const char* key : { "digitKey5", "digitKey7", "returnKey" })
+            QVERIFY2(child(keypad, key) && child(keypad, key)->isVisible(), key);
+        keySpots << spotOn(child(keypad, "digitKey5"), 0.5, 0.5)
+                 << spotOn(child(keypad, "digitKey7"), 0.1, 0.9)
+                 << spotOn(child(keypad, "returnKey"), 0.9, 0.1);
+
+        QQuickItem* dialog = openWifiDialog(rig, page);
+        QVERIFY(dialog);
+        QVERIFY(!keypad->isVisible());
+        for (const QPointF& spot : keySpots) {
+            rig.showFrame();
+            QTest::mouseClick(rig.view(), Qt::LeftButton, Qt::NoModifier, spot.toPoint());
+            QCoreApplication::processEvents();
+            QVERIFY(dialog->isVisible());
+        }
+        // Keys are posted to the view: whatever those taps sent arrives now.
+        QCoreApplication::sendPostedEvents(rig.view(), QEvent::KeyPress);
+        QCOMPARE(octet->property("value").toString(), QString("192"));
+        QVERIFY(!page->property("itemModified").toBool());
+        tap(rig, child(dialog, "dialogCancel"));
+        QTRY_VERIFY(!dialog->isVisible());
+        QVERIFY(!page->property("itemModified").toBool());
+
+        QVERIFY(typeAddress(rig, address, "10..."));
+        QTRY_VERIFY(page->property("itemModified").toBool());
+        QCOMPARE(octet->property("value").toString(), QString("10"));
+        QCOMPARE(child(page, "ssidText")->property("text").toString(), QString("Kitchen"));
     }
 
     // Five minutes without a touch close the dialog the page opened, with the keyboard
