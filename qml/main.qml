@@ -247,12 +247,14 @@ Item {
 
     Timer {
         id: restorePromptTimer
+        objectName: "restorePromptTimer"
         interval: jexDisplay.restorePromptTimeoutMs
         onTriggered: jexDisplay.clearActiveTimers()
     }
 
     Timer {
         id: progressTimer
+        objectName: "progressTimer"
         interval: jexDisplay.progressTickMs
         repeat: true
         running: progressDialog.visible

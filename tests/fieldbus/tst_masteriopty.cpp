@@ -91,6 +91,29 @@ struct Rig : PtyLine {
         });
     }
 
+    // `count` more monitor exchanges of `kind` (answered, timed out, ...) have ended: the
+    // line has carried whatever was queued ahead of them.
+    bool monitorExchanges(void (QModbusPollInfo::*kind)(), int count)
+    {
+        QSignalSpy ended(poll("allZonesMonitorInfo"), kind);
+        return QTest::qWaitFor([&] { return ended.count() >= count; }, kEventWaitMs);
+    }
+
+    // Nothing more is due from one of the manager's timers.
+    bool timerIdle(const char* name) const
+    {
+        const auto* timer = io->findChild<QTimer*>(QString::fromLatin1(name));
+        return timer && !timer->isActive();
+    }
+
+    // The set points are written and no further write is due: two monitor exchanges
+    // went over the line after them, and the debounce timer is still.
+    bool setpointsSettled()
+    {
+        return monitorExchanges(&QModbusPollInfo::pollReplyGood, 2)
+            && timerIdle("m_allSetpointsTimer");
+    }
+
     int lastWriteOf(int reg) const
     {
         for (int i = writes.size() - 1; i >= 0; --i) {
@@ -141,6 +164,7 @@ void tst_MasterIoPty::configurationWithoutAnswerReportsOnce()
     QVERIFY(rig.open(-1, [&] {
         rig.bridge->setSilent(true);
         rig.poll("ioSysConfigPollInfo")->set_timeoutMs(50);
+        rig.poll("allZonesMonitorInfo")->set_timeoutMs(50);
         errors.reset(new QSignalSpy(rig.io.get(), &MasterIoManager::errorInfo));
         dialogs.reset(new QSignalSpy(rig.io.get(), &MasterIoManager::invokeSimpleDialog));
         monitor.reset(new QSignalSpy(rig.poll("allZonesMonitorInfo"),
@@ -153,8 +177,9 @@ void tst_MasterIoPty::configurationWithoutAnswerReportsOnce()
     QCOMPARE(rig.writesOf(1), 6); // the board heard every attempt; -1 goes as 255
     QCOMPARE(rig.lastWriteOf(1), 255);
     QTRY_VERIFY(monitor->count() >= 1);
-    QTest::qWait(500);
+    QVERIFY(rig.monitorExchanges(&QModbusPollInfo::pollReplyTimedOut, 3));
     QCOMPARE(errors->count(), 1);
+    QCOMPARE(dialogs->count(), 1);
 }
 
 void tst_MasterIoPty::preheatLeftOnceAndEventAfterThreeSeconds()
@@ -175,7 +200,9 @@ void tst_MasterIoPty::preheatLeftOnceAndEventAfterThreeSeconds()
     QVERIFY2(sinceMode.elapsed() >= 2500, qPrintable(QString::number(sinceMode.elapsed())));
     // Later modes change nothing: no second command, no second event.
     rig.board->setHoldingRegister(13, 2);
-    QTest::qWait(3500);
+    QTRY_COMPARE(rig.io->get_operatingMode(), 2);
+    QVERIFY(rig.monitorExchanges(&QModbusPollInfo::pollReplyGood, 2));
+    QVERIFY(rig.timerIdle("m_preheatEventTimer"));
     QCOMPARE(rig.writesOf(12), 1);
     QCOMPARE(preheat.count(), 1);
 }
@@ -196,7 +223,8 @@ void tst_MasterIoPty::burstOfChangesWrittenOnce()
     QTRY_VERIFY(rig.writesOf(2) > before);
     const qint64 delay = sinceLast.elapsed();
     QVERIFY2(delay >= 450 && delay < 1500, qPrintable(QString::number(delay)));
-    QTest::qWait(1500);
+    QTRY_COMPARE(rig.writesOf(102), 1);
+    QVERIFY(rig.setpointsSettled());
     QCOMPARE(rig.writesOf(2), before + 1);
     // Zone 0 is channel pair 8, 9 on this cabinet; zone 1 is 2, 3.
     QCOMPARE(rig.board->getHoldingRegister(2 + 8), uint16_t(150));
@@ -224,7 +252,7 @@ void tst_MasterIoPty::changeDuringWriteGivesOneMoreWrite()
     rig.io->setBinTargetTemp(0, 165);
     QTRY_VERIFY(rig.writesOf(2) == before + 2);
     QCOMPARE(rig.board->getHoldingRegister(2 + 8), uint16_t(170));
-    QTest::qWait(1500);
+    QVERIFY(rig.setpointsSettled());
     QCOMPARE(rig.writesOf(2), before + 2);
 }
 
@@ -244,7 +272,7 @@ void tst_MasterIoPty::failedWriteIsSentAgain()
     // Sent again without any further change, and taken this time.
     QTRY_COMPARE(good.count(), 1);
     QCOMPARE(rig.writesOf(2), before + 2);
-    QTest::qWait(1500);
+    QVERIFY(rig.setpointsSettled());
     QCOMPARE(rig.writesOf(2), before + 2);
 }
 
@@ -259,7 +287,7 @@ void tst_MasterIoPty::failedSecondBlockIsSentAgain()
     rig.io->setBinTargetTemp(0, 175);
     QTRY_COMPARE(good.count(), 1);
     QCOMPARE(rig.writesOf(102), 2);
-    QTest::qWait(1500);
+    QVERIFY(rig.setpointsSettled());
     QCOMPARE(rig.writesOf(102), 2);
 }
 
@@ -333,7 +361,8 @@ void tst_MasterIoPty::silentBoardKeepsTheQueueBounded()
     rig.bridge->setSilent(false);
     for (QModbusPollInfo* info : rig.io->findChildren<QModbusPollInfo*>())
         info->set_timeoutMs(1000);
-    QTest::qWait(1500);
+    // The board answers again before the change is made.
+    QVERIFY(rig.monitorExchanges(&QModbusPollInfo::pollReplyGood, 1));
     rig.io->setBinTargetTemp(0, 222);
     QElapsedTimer change;
     change.start();

@@ -25,6 +25,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 using Cm = CanbusManager;
@@ -58,6 +60,49 @@ private:
             && QTest::qWaitFor([&] { return !rig.visible("messageDialog"); }, kEventWaitMs);
     }
 
+    // The start-up synchronisation has ended: restored on its own, or shown that the peer
+    // is missing.
+    static bool startUpEnded(ScreenRig& rig)
+    {
+        auto* sync = rig.hub()->findChild<MasterSync*>("syncMgr");
+        return sync && QTest::qWaitFor([&] {
+            const QString status = sync->get_syncStatus();
+            return rig.hub()->get_holdRestoreReady() || status.contains("Waiting for Primary UI")
+                || status.contains("NOT FOUND");
+        }, kEventWaitMs);
+    }
+
+    // The screen's shared countdown tick, made quick, has fired `count` times.
+    static bool ticksPassed(ScreenRig& rig, int count)
+    {
+        QObject* tick = rig.root()->findChild<QObject*>("countdownTick");
+        if (!tick)
+            return false;
+        QSignalSpy ticks(tick, SIGNAL(triggered()));
+        tick->setProperty("interval", 20);
+        return QTest::qWaitFor([&] { return ticks.count() >= count; }, kEventWaitMs);
+    }
+
+    // Every event posted before now has been handled: a call posted now has run.
+    static bool postedEventsHandled()
+    {
+        auto reached = std::make_shared<bool>(false);
+        QMetaObject::invokeMethod(qApp, [reached] { *reached = true; }, Qt::QueuedConnection);
+        return QTest::qWaitFor([reached] { return *reached; }, kEventWaitMs);
+    }
+
+    // A timer of the screen, by its object name.
+    static QObject* screenTimer(ScreenRig& rig, const char* name)
+    {
+        return rig.root()->findChild<QObject*>(QString::fromLatin1(name));
+    }
+
+    static QQuickItem* cancelPanelOf(ScreenRig& rig, TrayBarSc* tray)
+    {
+        return itemBelow(itemBelow(rig.root(), "cell_" + tray->objectName()),
+                         QStringLiteral("cancelPanel"));
+    }
+
     static TrayBarSc* tray(ScreenRig& rig, int index) { return rig.hub()->trays().at(index); }
 
     static bool hasProduct(TrayBarSc* tray)
@@ -74,9 +119,9 @@ private:
             const QString status = sync->get_syncStatus();
             return status.contains("Waiting for Primary UI") || status.contains("NOT FOUND");
         }, kEventWaitMs);
-        QTest::qWait(100);
+        const bool shown = QTest::qWaitFor([&] { return rig.visible("messageDialog"); }, kEventWaitMs);
         rig.item("messageDialog")->setVisible(false);
-        return settled && QTest::qWaitForWindowExposed(rig.hub());
+        return settled && shown && QTest::qWaitForWindowExposed(rig.hub());
     }
 
     static QList<QByteArray> restorationBlocks(ScreenRig& rig, int from)
@@ -152,7 +197,8 @@ private slots:
             QCOMPARE(rig.root()->property("applicationVersion").toString(), QString("KIVO-2625"));
             QVERIFY(!rig.visible("orientationIdDialog"));
             // The start-up synchronisation, its message boxes and the first ticks.
-            QTest::qWait(600);
+            QVERIFY(startUpEnded(rig));
+            QVERIFY(ticksPassed(rig, 2));
         }
         QVERIFY2(warnings.screenWarnings().isEmpty(),
                  qPrintable(warnings.screenWarnings().join('\n')));
@@ -178,7 +224,9 @@ private slots:
             QVERIFY2(text.startsWith("Invalid ID connector!"), qPrintable(text));
             QVERIFY2(text.endsWith("<br>" + QString::number(uiId)), qPrintable(text));
             QCOMPARE(box->property("showCloseButton").toBool(), false);
-            QTest::qWait(300);
+            // It stays through the start-up and the ticks that follow.
+            QVERIFY(startUpEnded(rig));
+            QVERIFY(ticksPassed(rig, 2));
             QVERIFY(rig.visible("orientationIdDialog"));
         }
         QVERIFY2(warnings.screenWarnings().isEmpty(),
@@ -342,21 +390,26 @@ private slots:
         const QRectF bar = rig.binRect(1);
         QSignalSpy clicked(t, &TrayBarSc::userClicked);
         QSignalSpy cancelled(t, &TrayBarSc::cancelHolding);
+        QQuickItem* panel = cancelPanelOf(rig, t);
+        QVERIFY(panel);
+        QVERIFY(!panel->isVisible());
 
         rig.tap(bar.center());
-        QTest::qWait(200);
+        QTRY_VERIFY(panel->isVisible());
+        QVERIFY(postedEventsHandled());
         QCOMPARE(clicked.count(), 0);
         QCOMPARE(t->get_trayState(), int(TrayBarSc::TRAY_STATE_STANDARD));
 
         // The cross on the right closes the panel only.
         rig.tap(QPointF(bar.right() - 30, bar.center().y()));
-        QTest::qWait(200);
+        QTRY_VERIFY(!panel->isVisible());
+        QVERIFY(postedEventsHandled());
         QCOMPARE(cancelled.count(), 0);
         QCOMPARE(t->get_trayState(), int(TrayBarSc::TRAY_STATE_STANDARD));
 
         // Open again; the check on the left cancels the hold.
         rig.tap(bar.center());
-        QTest::qWait(100);
+        QTRY_VERIFY(panel->isVisible());
         rig.tap(QPointF(bar.left() + 30, bar.center().y()));
         QTRY_COMPARE(cancelled.count(), 1);
         QTRY_COMPARE(t->get_trayState(), int(TrayBarSc::TRAY_STATE_READY2HOLD));
@@ -373,7 +426,6 @@ private slots:
         QVERIFY(holdByTaps(rig, 2));
         t->set_remainingTime(5);
         QTRY_COMPARE(t->get_trayState(), int(TrayBarSc::TRAY_STATE_DISCARD));
-        QTest::qWait(100);
         rig.tap(rig.binRect(2).center());
         QTRY_COMPARE(t->get_trayState(), int(TrayBarSc::TRAY_STATE_READY2HOLD));
     }
@@ -397,7 +449,7 @@ private slots:
         }
         tray(rig, 0)->set_remainingTime(125);
         tray(rig, 1)->set_remainingTime(65);
-        QTest::qWait(50);
+        QVERIFY(postedEventsHandled());
         QVERIFY(property(labels.at(0), "text") != QLatin1String("-2:05"));
         QVERIFY(property(labels.at(1), "text") != QLatin1String("-1:05"));
         QVERIFY(QMetaObject::invokeMethod(tick, "triggered"));
@@ -413,15 +465,20 @@ private slots:
         TrayBarSc* t = tray(rig, 5);
         QVERIFY(hasProduct(t));
         QSignalSpy clicked(t, &TrayBarSc::userClicked);
+        QQuickItem* zoneCell = itemBelow(rig.root(), "cell_" + t->objectName());
+        while (zoneCell && !itemBelow(zoneCell, QStringLiteral("disabledOverlay")))
+            zoneCell = zoneCell->parentItem();
+        QVERIFY(zoneCell);
+        QQuickItem* overlay = itemBelow(zoneCell, QStringLiteral("disabledOverlay"));
 
         zone->set_disabledFlag(true);
-        QTest::qWait(50);
+        QTRY_VERIFY(overlay->isVisible() && itemBelow(overlay, QStringLiteral("disabledTouchArea")));
         rig.tap(rig.binRect(5).center());
-        QTest::qWait(200);
+        QVERIFY(postedEventsHandled());
         QCOMPARE(clicked.count(), 0);
 
         zone->set_disabledFlag(false);
-        QTest::qWait(50);
+        QTRY_VERIFY(!overlay->isVisible());
         rig.tap(rig.binRect(5).center());
         QTRY_COMPARE(clicked.count(), 1);
     }
@@ -471,12 +528,12 @@ private slots:
         QTRY_VERIFY(rig.visible("dayPartSelectLandscape"));
         // Home and padlock wait while it is open.
         rig.tap(rig.dockButton(0));
-        QTest::qWait(100);
+        QVERIFY(postedEventsHandled());
         QVERIFY(!rig.visible("homeScreen"));
 
         rig.tap(breakfast);
         QTRY_VERIFY(!rig.visible("dayPartSelectLandscape"));
-        QTest::qWait(100);
+        QVERIFY(postedEventsHandled());
         QCOMPARE(changes.count(), 0);
 
         rig.tap(rig.dockButton(1));
@@ -560,7 +617,8 @@ private slots:
         // The accept button sits just above the centre of the 400 x 400 box.
         rig.tap(QPointF(400, 240 - 30));
         QTRY_VERIFY(!rig.visible("restorHoldingDialog"));
-        QTest::qWait(100);
+        QTRY_COMPARE(restorationBlocks(rig, before), (QList<QByteArray>{ block, unblock }));
+        QVERIFY(postedEventsHandled());
         QCOMPARE(restorationBlocks(rig, before), (QList<QByteArray>{ block, unblock }));
         QVERIFY(isHoldState(tray(rig, 2)->get_trayState()));
         QVERIFY(rig.hub()->get_activelyHolding());
@@ -597,7 +655,10 @@ private slots:
                                         single(Cm::JEXMSGSINGLE_RESTORATION_DIALOG_BLOCK, 0) };
         QTRY_COMPARE(restorationBlocks(rig, before), blocks);
         // Answered once: the timer does not clear again.
-        QTest::qWait(300);
+        QObject* promptTimer = screenTimer(rig, "restorePromptTimer");
+        QVERIFY(promptTimer);
+        QVERIFY(!promptTimer->property("running").toBool());
+        QVERIFY(postedEventsHandled());
         QCOMPARE(restorationBlocks(rig, before), blocks);
     }
 
@@ -607,7 +668,7 @@ private slots:
         QVERIFY(rig.root());
         // A peer never asks the question itself.
         rig.hub()->set_restoreHoldingFlag(true);
-        QTest::qWait(100);
+        QVERIFY(postedEventsHandled());
         QVERIFY(!rig.visible("restorHoldingDialog"));
 
         emit rig.hub()->holdRestorationDialogBlockEnabled(true);
@@ -836,14 +897,18 @@ private slots:
         QQuickItem* dialog = rig.item("progressDialog");
         QTRY_VERIFY(dialog->isVisible());
         QCOMPARE(property(dialog, "theText"), QString("Firmware update in progress..."));
-        // No size known yet: the first 50 % stays.
-        QTest::qWait(100);
+        // No size known yet: the first 50 % stays through the next readings.
+        QObject* progressTimer = screenTimer(rig, "progressTimer");
+        QVERIFY(progressTimer);
+        QSignalSpy readings(progressTimer, SIGNAL(triggered()));
+        QTRY_VERIFY(readings.count() >= 2);
         QCOMPARE(dialog->property("percentComplete").toDouble(), 50.0);
         can->set_fileTxfrSize(200);
         can->set_fileTxfrRcvd(50);
         QTRY_COMPARE(dialog->property("percentComplete").toDouble(), 25.0);
         can->set_fileTxfrActive(true);
-        QTest::qWait(50);
+        readings.clear();
+        QTRY_VERIFY(readings.count() >= 2);
         QCOMPARE(dialog->property("percentComplete").toDouble(), 25.0);
         can->set_fileTxfrName("/root/productsList.txt");
         QCOMPARE(property(dialog, "theText"), QString("Menu update in progress..."));

@@ -193,6 +193,14 @@ private slots:
         HoldClock::useSystemClock();
     }
 
+    // Every event posted before now has been handled: a call posted now has run.
+    static bool postedEventsHandled()
+    {
+        auto reached = std::make_shared<bool>(false);
+        QMetaObject::invokeMethod(qApp, [reached] { *reached = true; }, Qt::QueuedConnection);
+        return QTest::qWaitFor([reached] { return *reached; }, kEventWaitMs);
+    }
+
     // Saving.
 
     void nothingIsWrittenBeforeRestoreReady()
@@ -200,8 +208,9 @@ private slots:
         auto hub = readyHub(32);
         QFile::remove(recordPath());
         hub->set_holdRestoreReady(false);
+        QSignalSpy saveAttempts(&hub->m_trayInfoSaveSoonTimer, &QTimer::timeout);
         hub->updateTrayBarHoldingInfo(record(1, 2, 1, 100, 1));
-        QTest::qWait(150);
+        QVERIFY(saveAttempts.wait(kEventWaitMs));
         QVERIFY(!QFile::exists(recordPath()));
         QVERIFY(!hub->m_trayInfoSavePeriodicTimer.isActive());
 
@@ -224,7 +233,9 @@ private slots:
         }
         QTRY_VERIFY(QFile::exists(recordPath()));
         QVERIFY(QFile::remove(recordPath()));
-        QTest::qWait(400);
+        // No further save is due: the soon timer is still once the write is handled.
+        QVERIFY(postedEventsHandled());
+        QVERIFY2(!hub->m_trayInfoSaveSoonTimer.isActive(), "a second save is due");
         QVERIFY2(!QFile::exists(recordPath()), "written twice for one burst");
     }
 
@@ -251,8 +262,9 @@ private slots:
         auto hub = readyHub(32);
         QFile::remove(recordPath());
         QVERIFY(QDir().mkpath(recordPath()));   // a folder where the file should be
+        QSignalSpy saveAttempts(&hub->m_trayInfoSaveSoonTimer, &QTimer::timeout);
         hub->updateTrayBarHoldingInfo(record(2, 2, 1, 50, 5));
-        QTest::qWait(150);
+        QVERIFY(saveAttempts.wait(kEventWaitMs));
         QCOMPARE(hub->getTrayInfo(2).remainingSeconds, 50);
         QVERIFY(hub->m_trayInfoSavePeriodicTimer.isActive());
         QVERIFY(QDir(recordPath()).removeRecursively());
@@ -674,7 +686,7 @@ private slots:
         hub->setTagUidAtTrayTimer(quint8(bin), 1);
         hub->sendHoldStartedEventToDbus(quint8(bin), 1, "manual");
         hub->findChild<NFCmanager*>("nfcManager")->userRequestsManualTimerStart(quint8(bin));
-        QTest::qWait(20);
+        QVERIFY(postedEventsHandled());
         QCOMPARE(canCount(hub.get()), before);
         QCOMPARE(started.count(), 0);
         for (TrayBarSc* tray : hub->trays())
