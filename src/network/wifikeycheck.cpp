@@ -23,7 +23,7 @@ QString WifiKeyCheck::problem(const QString& key, bool enterprise)
         return QCoreApplication::translate("WifiKeyCheck",
                                            "A Wi-Fi password of 64 characters must be all hex "
                                            "digits (0-9, A-F).");
-    if (key.size() < kMinPassPhraseLength || key.size() > kHexKeyLength)
+    if (key.size() < kMinPassPhraseLength || key.size() > kMaxPassPhraseLength)
         return QCoreApplication::translate("WifiKeyCheck",
                                            "The Wi-Fi password must be 8 to 63 characters "
                                            "long, or 64 hex digits.");

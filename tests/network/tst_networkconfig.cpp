@@ -281,9 +281,10 @@ private slots:
         qInstallMessageHandler(nullptr);
         if (line.isEmpty()) {
             QCOMPARE(supplicant(), before);
-            QVERIFY2(!g_messages.filter("wifiPassword").isEmpty(), qPrintable(g_messages.join('\n')));
+            QVERIFY2(!g_messages.filter("wifiPassword").isEmpty(),
+                     qPrintable(g_messages.join('\n')));
         } else {
-            QVERIFY2(supplicant().contains("  ssid=\"Kitchen\"\n" ), supplicant().constData());
+            QVERIFY2(supplicant().contains("  ssid=\"Kitchen\"\n"), supplicant().constData());
             QVERIFY2(supplicant().contains(line), supplicant().constData());
         }
         for (const QString& message : qAsConst(g_messages))
