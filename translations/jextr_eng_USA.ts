@@ -1501,6 +1501,21 @@ Call service.</source>
     </message>
 </context>
 <context>
+    <name>WifiKeyCheck</name>
+    <message>
+        <source>A Wi-Fi password of 64 characters must be all hex digits (0-9, A-F).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Wi-Fi password must be 8 to 63 characters long, or 64 hex digits.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Wi-Fi password may hold only English letters, digits, blanks and keyboard symbols.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>WifiSettingsDialog</name>
     <message>
         <source>SSID</source>

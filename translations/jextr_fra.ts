@@ -1508,6 +1508,21 @@ Appelez le service technique.</translation>
     </message>
 </context>
 <context>
+    <name>WifiKeyCheck</name>
+    <message>
+        <source>A Wi-Fi password of 64 characters must be all hex digits (0-9, A-F).</source>
+        <translation>Un mot de passe Wi-Fi de 64 caractères ne doit contenir que des chiffres hexadécimaux (0-9, A-F).</translation>
+    </message>
+    <message>
+        <source>The Wi-Fi password must be 8 to 63 characters long, or 64 hex digits.</source>
+        <translation>Le mot de passe Wi-Fi doit compter de 8 à 63 caractères, ou 64 chiffres hexadécimaux.</translation>
+    </message>
+    <message>
+        <source>The Wi-Fi password may hold only English letters, digits, blanks and keyboard symbols.</source>
+        <translation>Le mot de passe Wi-Fi ne peut contenir que des lettres sans accent, des chiffres, des espaces et des symboles du clavier.</translation>
+    </message>
+</context>
+<context>
     <name>WifiSettingsDialog</name>
     <message>
         <source>SSID</source>

@@ -1508,6 +1508,21 @@ Llame al servicio técnico.</translation>
     </message>
 </context>
 <context>
+    <name>WifiKeyCheck</name>
+    <message>
+        <source>A Wi-Fi password of 64 characters must be all hex digits (0-9, A-F).</source>
+        <translation>Una contraseña Wi-Fi de 64 caracteres debe tener solo dígitos hexadecimales (0-9, A-F).</translation>
+    </message>
+    <message>
+        <source>The Wi-Fi password must be 8 to 63 characters long, or 64 hex digits.</source>
+        <translation>La contraseña Wi-Fi debe tener de 8 a 63 caracteres, o 64 dígitos hexadecimales.</translation>
+    </message>
+    <message>
+        <source>The Wi-Fi password may hold only English letters, digits, blanks and keyboard symbols.</source>
+        <translation>La contraseña Wi-Fi solo puede contener letras sin acentos, dígitos, espacios y símbolos del teclado.</translation>
+    </message>
+</context>
+<context>
     <name>WifiSettingsDialog</name>
     <message>
         <source>SSID</source>

@@ -562,8 +562,11 @@ void ConfigurationManager::readConfigFile()
     }
     const QList<QByteArray> lines = file.readAll().split('\n');
     file.close();
+    const QString keyBefore = m_wifiPassword;
+    const bool enterpriseBefore = m_wpaEnabled;
     for (const QByteArray& line : lines)
         applySettingLine(line, configLineKeys());
+    keepWorkableWifiKey(keyBefore, enterpriseBefore);
     emit configFileRead();
 }
 

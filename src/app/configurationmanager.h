@@ -240,6 +240,9 @@ public slots:
     void reconfigureNetworkDevices();
     // Why a static setup cannot work, as a message for the screen, or "" when it can.
     QString staticAddressProblem(QString address, QString netmask, QString gateway) const;
+    // Why `key` cannot be the Wi-Fi key, as a message for the screen, or "" when the
+    // supplicant takes it; `enterprise` is the "WPA Enabled" choice.
+    QString wifiKeyProblem(QString key, bool enterprise) const;
     void wpaSupplicantReconfigure();
     void wpaSupplicantUpdate();
     void scanWifi();
@@ -366,6 +369,10 @@ private:
                                const QString& gateway);
     void countAddresslessReload();
     void applyHandOverLine(const QString& line);
+    void takeHandOverKey(const QString& value);
+    // The key and the kind of network a settings file brings stand on separate lines:
+    // when together they make no network the supplicant takes, both stay as they were.
+    void keepWorkableWifiKey(const QString& keyBefore, bool enterpriseBefore);
 
     ToolChain* m_networkTools = nullptr;
     QTimer m_wifiRestartTimer;

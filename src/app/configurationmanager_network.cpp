@@ -7,6 +7,7 @@
 #include "staticaddresscheck.h"
 #include "sysroot.h"
 #include "toolchain.h"
+#include "wifikeycheck.h"
 
 #include <QDebug>
 #include <QFile>
@@ -55,7 +56,7 @@ const char* const kPskHead = "ctrl_interface=/var/run/wpa_supplicant\n"
                              "network={\n"
                              "  ssid=\"%1\"\n"
                              "  scan_ssid=1\n";
-const char* const kPskBody = "  psk=\"%2\"\n"
+const char* const kPskBody = "  psk=%2\n"
                              "  proto=%3\n"
                              "  key_mgmt=%4\n"
                              "}\n";
@@ -142,6 +143,13 @@ bool ConfigurationManager::supplicantValuesSafe() const
             safe = false;
         }
     }
+    const QString keyProblem = WifiKeyCheck::problem(m_wifiPassword, m_wpaEnabled);
+    if (!keyProblem.isEmpty()) {
+        qWarning().noquote() << "Supplicant file not written: wifiPassword is no key the "
+                                "supplicant takes:"
+                             << keyProblem;
+        safe = false;
+    }
     return safe;
 }
 
@@ -152,8 +160,10 @@ QString ConfigurationManager::supplicantText() const
     const QString head = QString::fromLatin1(kPskHead);
     if (m_wifiPassword.isEmpty())
         return head.arg(m_wifiSSID) + QLatin1String(kOpenBody);
+    // The network name as the file carries it is what a derived key is made from.
+    const QString psk = WifiKeyCheck::pskValue(m_wifiPassword, m_wifiSSID.toLocal8Bit());
     return (head + QLatin1String(kPskBody))
-        .arg(m_wifiSSID, m_wifiPassword, QStringLiteral("RSN"), QStringLiteral("WPA-PSK"));
+        .arg(m_wifiSSID, psk, QStringLiteral("RSN"), QStringLiteral("WPA-PSK"));
 }
 
 QString ConfigurationManager::interfaceBlock(const QString& name, bool enabled, bool isStatic,
@@ -210,6 +220,11 @@ QString ConfigurationManager::staticAddressProblem(QString address, QString netm
                                                   QString gateway) const
 {
     return StaticAddressCheck::problem(address, netmask, gateway);
+}
+
+QString ConfigurationManager::wifiKeyProblem(QString key, bool enterprise) const
+{
+    return WifiKeyCheck::problem(key, enterprise);
 }
 
 QString ConfigurationManager::storedStaticProblem(bool wifi) const
@@ -503,7 +518,7 @@ void ConfigurationManager::processIfupWifiStart()
 // ---- IoT agent hand-over ----
 
 // "ssid" and "psk" lines, split at the first "=" (a pass phrase may hold one), the value
-// in quotes. Anything else in the file is passed over.
+// in quotes (a hex key has none). Anything else in the file is passed over.
 void ConfigurationManager::applyHandOverLine(const QString& line)
 {
     const int equals = line.indexOf(QLatin1Char('='));
@@ -517,11 +532,33 @@ void ConfigurationManager::applyHandOverLine(const QString& line)
         qWarning() << "Hand-over line for" << key << "has no quoted value; ignored";
         return;
     }
-    const QString value = quoted.mid(1, quoted.size() - 2);
     if (key == QLatin1String("ssid"))
-        set_wifiSSID(value);
+        set_wifiSSID(quoted.mid(1, quoted.size() - 2));
     else
-        set_wifiPassword(value);
+        takeHandOverKey(quoted);
+}
+
+// A pass phrase in quotes, or the key itself as 64 hex digits without them, as the
+// supplicant's own file holds it. A key the supplicant would refuse leaves ours.
+void ConfigurationManager::takeHandOverKey(const QString& value)
+{
+    const QString key = WifiKeyCheck::isHexKey(value) ? value : value.mid(1, value.size() - 2);
+    const QString problem = WifiKeyCheck::problem(key, m_wpaEnabled);
+    if (!problem.isEmpty()) {
+        qWarning().noquote() << "Hand-over pass phrase refused:" << problem;
+        return;
+    }
+    set_wifiPassword(key);
+}
+
+void ConfigurationManager::keepWorkableWifiKey(const QString& keyBefore, bool enterpriseBefore)
+{
+    const QString problem = WifiKeyCheck::problem(m_wifiPassword, m_wpaEnabled);
+    if (problem.isEmpty())
+        return;
+    qWarning().noquote() << "Wi-Fi key of the settings file refused:" << problem;
+    set_wifiPassword(keyBefore);
+    set_wpaEnabled(enterpriseBefore);
 }
 
 void ConfigurationManager::initializeKivoWifiConnection()

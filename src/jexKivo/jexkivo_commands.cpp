@@ -8,6 +8,7 @@
 #include "jsonkeys.h"
 #include "jsonnumber.h"
 #include "textlimit.h"
+#include "wifikeycheck.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -23,9 +24,6 @@ constexpr int kMaxMessageBytes = 256 * 1024;
 constexpr int kMaxSerialLength = 64;
 constexpr int kMaxStoreNumberLength = 64;
 constexpr int kMaxSsidBytes = 32;
-constexpr int kMinPassPhraseLength = 8;
-constexpr int kMaxPassPhraseLength = 63;
-constexpr int kHexKeyLength = 64;
 
 const char kCommandExecuted[] = "Command executed";
 const char kRestartToApply[] =
@@ -79,40 +77,18 @@ bool decimalInt(const QString& text, int* result)
     return ok;
 }
 
-bool isPrintableAscii(const QString& text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x20 || ch.unicode() > 0x7E)
-            return false;
-    }
-    return true;
-}
-
-bool isHexKey(const QString& text)
-{
-    if (text.size() != kHexKeyLength)
-        return false;
-    const QLatin1String hexDigits("0123456789abcdefABCDEF");
-    for (const QChar ch : text) {
-        if (!hexDigits.contains(ch))
-            return false;
-    }
-    return true;
-}
-
 bool acceptableSsid(const QString& ssid)
 {
     const int bytes = ssid.toUtf8().size();
     return bytes >= 1 && bytes <= kMaxSsidBytes && !TextLimit::hasControlCharacters(ssid);
 }
 
-// No pass phrase (an open network), a WPA pass phrase, or the 256-bit key in hex.
-bool acceptablePassPhrase(const QString& passPhrase)
+// The key the stored kind of network takes. A WPA-Enterprise password has no rule of its
+// own, but no control character comes into the settings from outside.
+bool acceptableKey(const QString& key, bool enterprise)
 {
-    if (passPhrase.isEmpty() || isHexKey(passPhrase))
-        return true;
-    return passPhrase.size() >= kMinPassPhraseLength && passPhrase.size() <= kMaxPassPhraseLength
-        && isPrintableAscii(passPhrase);
+    return WifiKeyCheck::problem(key, enterprise).isEmpty()
+        && !TextLimit::hasControlCharacters(key);
 }
 
 bool acceptableSerialNumber(const QString& serial)
@@ -383,7 +359,8 @@ void JexKivo::handle_event_wifiSettingsReceived(QJsonObject kivoObject)
 {
     const QString ssid = textOf(kivoObject, "ssid");
     const QString passPhrase = textOf(kivoObject, "password");
-    if (!acceptableSsid(ssid) || !acceptablePassPhrase(passPhrase)) {
+    const bool enterprise = m_config && m_config->get_wpaEnabled();
+    if (!acceptableSsid(ssid) || !acceptableKey(passPhrase, enterprise)) {
         qWarning() << "Wi-Fi settings refused: SSID of" << ssid.toUtf8().size()
                    << "bytes, pass phrase of" << passPhrase.size() << "characters";
         return;

@@ -233,8 +233,8 @@ private slots:
         QTest::newRow("bool other text") << QByteArray("splitViewEnabled=no")
                                          << QByteArray("splitViewEnabled") << QVariant(true) << false;
         QTest::newRow("value with equals signs")
-            << QByteArray("wifiPassword=a=b==c") << QByteArray("wifiPassword")
-            << QVariant(QStringLiteral("a=b==c")) << false;
+            << QByteArray("wifiPassword=a=b==c=d") << QByteArray("wifiPassword")
+            << QVariant(QStringLiteral("a=b==c=d")) << false;
         QTest::newRow("object name") << QByteArray("objectName=x") << QByteArray("objectName")
                                      << QVariant(QStringLiteral("configManager")) << true;
         QTest::newRow("identity key") << QByteArray("serialNumber=123")

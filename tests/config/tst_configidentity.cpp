@@ -371,7 +371,7 @@ private slots:
     {
         QVERIFY(m_tree->write("/root/convert_to_kivo.txt", ""));
         QVERIFY(m_tree->write("/root/config.txt",
-                              "wifiSSID=Store\nwifiPassword=pa=ss\n"));
+                              "wifiSSID=Store\nwifiPassword=pa=ss=word\n"));
         FakeHub hub;
         RecordingStore store(nullptr, nullptr, true, 1, &hub);
         store.readConfigFile();
@@ -382,11 +382,11 @@ private slots:
         QCOMPARE(notified.at(0).at(0).toString(), QStringLiteral("KWO_KIVO"));
         QCOMPARE(store.get_iotType(), QStringLiteral("KWO_KIVO"));
         QCOMPARE(store.get_wifiSSIDRestore(), QStringLiteral("Store"));
-        QCOMPARE(store.get_wifiPasswordRestore(), QStringLiteral("pa=ss"));
+        QCOMPARE(store.get_wifiPasswordRestore(), QStringLiteral("pa=ss=word"));
         QVERIFY(!QFile::exists(m_tree->filePath("/root/convert_to_kivo.txt")));
         const QByteArray config = m_tree->read("/root/config.txt");
         QVERIFY(config.contains("\niotType=KWO_KIVO\n"));
-        QVERIFY(config.contains("\nwifiPasswordRestore=pa=ss\n"));
+        QVERIFY(config.contains("\nwifiPasswordRestore=pa=ss=word\n"));
     }
 
     // ---- update check, menu import ----

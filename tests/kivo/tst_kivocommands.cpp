@@ -79,6 +79,8 @@ private slots:
     void locationUpdate();
     void wifiSettings_data();
     void wifiSettings();
+    void wifiSettingsForTheKindOfNetwork_data();
+    void wifiSettingsForTheKindOfNetwork();
     void networkResetRestartsWifi();
     void updateNoticesNeedFlatLayout_data();
     void updateNoticesNeedFlatLayout();
@@ -574,6 +576,41 @@ void KivoCommandsTest::wifiSettings()
     QCOMPARE(m_rig->store.get_wifiStaticIp(), !taken);
     QCOMPARE(QFile::exists(m_tree.filePath("/root/config.txt")), taken);
     QCOMPARE(m_sent->count(), 0);
+}
+
+void KivoCommandsTest::wifiSettingsForTheKindOfNetwork_data()
+{
+    QTest::addColumn<bool>("wpa");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("pass phrase of 7") << false << QByteArray("\"kitchen\"") << false;
+    QTest::newRow("pass phrase with quote and backslash")
+        << false << QByteArray("\"say \\\"cheese\\\" \\\\ 1\"") << true;
+    QTest::newRow("enterprise password of 7") << true << QByteArray("\"kitchen\"") << true;
+    QTest::newRow("enterprise password with line feed")
+        << true << QByteArray("\"kit\\nchen\"") << false;
+}
+
+// The key is judged as the stored network uses it: the pass phrase rule holds for a
+// WPA-PSK network only, as on the screen.
+void KivoCommandsTest::wifiSettingsForTheKindOfNetwork()
+{
+    QFETCH(bool, wpa);
+    QFETCH(QByteArray, password);
+    QFETCH(bool, taken);
+    m_rig->store.set_wifiPassword("office-pass");
+    m_rig->store.set_wpaEnabled(wpa);
+    const QByteArray message = "{\"event\": \"wifiSettings\", \"ssid\": \"Kitchen\", "
+                               "\"password\": " + password + "}";
+    const QJsonObject sent = QJsonDocument::fromJson(message).object();
+    QVERIFY(!sent.isEmpty());
+
+    receive(message);
+
+    QCOMPARE(m_rig->store.get_wifiPassword(),
+             taken ? sent.value("password").toString() : "office-pass");
+    QCOMPARE(m_rig->store.get_wpaEnabled(), wpa);
+    QCOMPARE(QFile::exists(m_tree.filePath("/root/config.txt")), taken);
 }
 
 void KivoCommandsTest::networkResetRestartsWifi()

@@ -40,7 +40,7 @@ EXPECTED_SUPPLICANT = (b"ctrl_interface=/var/run/wpa_supplicant\n"
                        b"network={\n"
                        b'  ssid="Kitchen"\n'
                        b"  scan_ssid=1\n"
-                       b'  psk="a=b=c"\n'
+                       b'  psk="a=b=c=d=e"\n'
                        b"  proto=RSN\n"
                        b"  key_mgmt=WPA-PSK\n"
                        b"}\n")
@@ -156,7 +156,7 @@ class KivoConversion(unittest.TestCase):
             "/root/config.txt": OLD_CONFIG,
             MARKER: b"",
             CREDENTIALS: b"token",
-            HAND_OVER: b'ctrl_interface=/var/run/wpa_supplicant\nssid="Kitchen"\npsk="a=b=c"\n',
+            HAND_OVER: b'ctrl_interface=/var/run/wpa_supplicant\nssid="Kitchen"\npsk="a=b=c=d=e"\n',
             "/etc/wpa_supplicant.conf": OLD_SUPPLICANT,
             "/etc/network/interfaces": OLD_INTERFACES,
         })

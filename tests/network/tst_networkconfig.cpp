@@ -1,5 +1,6 @@
 #include "app/configurationmanager.h"
 #include "networkboard.h"
+#include "wifikeycheck.h"
 
 #include <QDir>
 #include <QNetworkInterface>
@@ -223,6 +224,119 @@ private slots:
             QVERIFY2(!message.contains("secret"), qPrintable(message));
             QVERIFY2(!message.contains("network={"), qPrintable(message));
         }
+    }
+
+    // The keys a WPA-PSK network takes, and the "psk=" line each is written as: quoted as
+    // typed, a hex key bare, and a pass phrase holding a quote or a backslash as the key
+    // the supplicant would derive from it (values from an independent PBKDF2). A refused
+    // key leaves the file as it was and is named in the log without its value.
+    void wifiKeys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("wpa");
+        QTest::addColumn<QByteArray>("line"); // empty: refused
+
+        const QString hex = QStringLiteral("0123456789abcdefABCDEF").repeated(3).left(64);
+        QTest::newRow("7 characters") << "kitchen" << false << QByteArray();
+        QTest::newRow("8 characters") << "kitchens" << false << QByteArray("  psk=\"kitchens\"\n");
+        QTest::newRow("63 characters")
+            << QString(63, '~') << false << "  psk=\"" + QByteArray(63, '~') + "\"\n";
+        QTest::newRow("64 hex digits") << hex << false << "  psk=" + hex.toLatin1() + "\n";
+        QTest::newRow("64 characters, not all hex")
+            << hex.left(63) + "g" << false << QByteArray();
+        QTest::newRow("65 characters") << QString(65, 'a') << false << QByteArray();
+        QTest::newRow("beyond ASCII") << QString("caf\u00e9 au lait") << false << QByteArray();
+        QTest::newRow("control character") << "fry\tstation" << false << QByteArray();
+        QTest::newRow("blanks, # and =")
+            << " # a=b %1 " << false << QByteArray("  psk=\" # a=b %1 \"\n");
+        QTest::newRow("quotes") << "say \"cheese\" 1" << false
+                                << QByteArray("  psk=1eb5f910fcf96e356b6580edde05e6d25da4bfc2d4"
+                                              "f1c9695fd065a440079e6f\n");
+        QTest::newRow("backslash") << "back\\slash" << false
+                                   << QByteArray("  psk=765da61b2ede21a87ac221e2e1d501d407b7e7f7"
+                                                 "01a84a0a707d45ccb8d211c4\n");
+        QTest::newRow("open network") << "" << false << QByteArray("  key_mgmt=NONE\n");
+        QTest::newRow("enterprise password of 7 characters")
+            << "kitchen" << true << QByteArray("  password=\"kitchen\"\n");
+    }
+
+    void wifiKeys()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, wpa);
+        QFETCH(QByteArray, line);
+        QCOMPARE(WifiKeyCheck::problem(key, wpa).isEmpty(), !line.isEmpty());
+        QCOMPARE(m_store->wifiKeyProblem(key, wpa), WifiKeyCheck::problem(key, wpa));
+        const QByteArray before = "network={\n  ssid=\"Old\"\n}\n";
+        QVERIFY(m_board->write("/etc/wpa_supplicant.conf", before));
+        qInstallMessageHandler(captureMessage);
+        g_messages.clear();
+        setWifi("Kitchen", key, "crew", wpa);
+        // The store holds no more than 64 characters: a longer key never reaches a file.
+        if (key.size() > 64)
+            QCOMPARE(m_store->get_wifiPassword(), QString());
+        else
+            m_store->wpaSupplicantUpdate();
+        waitForTools();
+        qInstallMessageHandler(nullptr);
+        if (line.isEmpty()) {
+            QCOMPARE(supplicant(), before);
+            QVERIFY2(!g_messages.filter("wifiPassword").isEmpty(),
+                     qPrintable(g_messages.join('\n')));
+        } else {
+            QVERIFY2(supplicant().contains("  ssid=\"Kitchen\"\n"), supplicant().constData());
+            QVERIFY2(supplicant().contains(line), supplicant().constData());
+        }
+        for (const QString& message : qAsConst(g_messages))
+            QVERIFY2(key.isEmpty() || !message.contains(key), qPrintable(message));
+    }
+
+    // The settings file brings the key and the kind of network on separate lines (the
+    // other controller's copy arrives this way): a pair the supplicant would refuse
+    // leaves both as they were, a workable pair is taken.
+    void settingsFileKey_data()
+    {
+        QTest::addColumn<QString>("keyBefore");
+        QTest::addColumn<bool>("wpaBefore");
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("wpa");
+
+        QTest::newRow("short pass phrase") << "old-pass" << false
+                                           << QByteArray("wifiPassword=kitchen\nwpaEnabled=0\n")
+                                           << "old-pass" << false;
+        QTest::newRow("enterprise switched off under a short password")
+            << "kitchen" << true << QByteArray("wifiPassword=kitchen\nwpaEnabled=0\n")
+            << "kitchen" << true;
+        QTest::newRow("64 characters, not all hex")
+            << "old-pass" << false << "wifiPassword=" + QByteArray(64, 'k') + "\nwpaEnabled=0\n"
+            << "old-pass" << false;
+        QTest::newRow("short enterprise password")
+            << "old-pass" << false << QByteArray("wifiPassword=kitchen\nwpaEnabled=1\n")
+            << "kitchen" << true;
+        QTest::newRow("pass phrase with a quote")
+            << "old-pass" << false << QByteArray("wifiPassword=a \"b\" c=d\nwpaEnabled=0\n")
+            << "a \"b\" c=d" << false;
+    }
+
+    void settingsFileKey()
+    {
+        QFETCH(QString, keyBefore);
+        QFETCH(bool, wpaBefore);
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, key);
+        QFETCH(bool, wpa);
+        setWifi("Kitchen", keyBefore, "crew", wpaBefore);
+        QVERIFY(m_board->write("/root/config.txt", "wifiSSID=Kitchen\n" + lines));
+        qInstallMessageHandler(captureMessage);
+        g_messages.clear();
+        m_store->readConfigFile();
+        qInstallMessageHandler(nullptr);
+        QCOMPARE(m_store->get_wifiPassword(), key);
+        QCOMPARE(m_store->get_wpaEnabled(), wpa);
+        const bool refused = key == keyBefore && wpa == wpaBefore;
+        QCOMPARE(g_messages.filter("Wi-Fi key of the settings file refused").size(),
+                 refused ? 1 : 0);
     }
 
     void interfacesText_data()
@@ -697,8 +811,8 @@ private slots:
                                                   "  psk=\"indented-pass\"\n"
                                                   "}\n"
                                                   "ssid=\"Kitchen\"\n"
-                                                  "psk=\"a=b=c\"\n")
-                                    << "Kitchen" << "a=b=c";
+                                                  "psk=\"a=b=c=d=e\"\n")
+                                    << "Kitchen" << "a=b=c=d=e";
         QTest::newRow("later line wins") << QByteArray("ssid=\"One\"\nssid=\"Two\"\n")
                                          << "Two" << "old-pass";
         QTest::newRow("keys must match exactly")
@@ -706,6 +820,17 @@ private slots:
             << "" << "old-pass";
         QTest::newRow("value without quotes is ignored")
             << QByteArray("ssid=\"Ok\"\npsk=\nssid=x\n") << "Ok" << "old-pass";
+        const QByteArray hex = QByteArray("0123456789abcdefABCDEF").repeated(3).left(64);
+        QTest::newRow("hex key without quotes")
+            << "ssid=\"Kitchen\"\npsk=" + hex + "\n" << "Kitchen" << QString(hex);
+        QTest::newRow("short pass phrase is refused")
+            << QByteArray("ssid=\"Kitchen\"\npsk=\"kitchen\"\n") << "Kitchen" << "old-pass";
+        QTest::newRow("64 characters, not all hex, are refused")
+            << "ssid=\"Kitchen\"\npsk=\"" + QByteArray(64, 'k') + "\"\n" << "Kitchen"
+            << "old-pass";
+        QTest::newRow("pass phrase beyond ASCII is refused")
+            << QByteArray("ssid=\"Kitchen\"\npsk=\"caf\xc3\xa9 au lait\"\n") << "Kitchen"
+            << "old-pass";
         QTest::newRow("binary rubbish") << QByteArray("\x00\xff=\x01\n=\n\n", 9) << "Old"
                                         << "old-pass";
     }

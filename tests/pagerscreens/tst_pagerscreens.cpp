@@ -1555,6 +1555,64 @@ private slots:
         QVERIFY(!QFile::exists(m_tree.filePath("/etc/network/interfaces")));
     }
 
+    void wifiKeyTypedOnTheGlass_data()
+    {
+        QTest::addColumn<bool>("wpa");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("pass phrase of 7 letters") << false << QByteArray("psk=\"kitchen\"");
+        QTest::newRow("enterprise password of 7 letters")
+            << true << QByteArray("password=\"kitchen\"");
+    }
+
+    // A pass phrase the supplicant would refuse keeps the dialog open with the reason on
+    // the screen: the page takes nothing, so nothing is stored or written, and a key
+    // typed again in the same dialog is taken. An enterprise password has no such rule.
+    void wifiKeyTypedOnTheGlass()
+    {
+        QFETCH(bool, wpa);
+        QFETCH(QByteArray, written);
+        std::unique_ptr<ScreenRig> cabinet;
+        QQuickItem* page = nullptr;
+        openWifiCabinet(cabinet, kLandscapePrimary, 0, kWifiByDhcp, page);
+        QVERIFY(page);
+        ScreenRig& rig = *cabinet;
+        ConfigurationManager* codes = store(rig);
+        const QByteArray configBefore = m_tree.read("/root/config.txt");
+
+        QQuickItem* dialog = openWifiDialog(rig, page);
+        QVERIFY(dialog);
+        if (wpa)
+            tap(rig, child(dialog, "wpaBox"));
+        QVERIFY(typeIntoField(rig, child(dialog, "passwordField"), "kitchen"));
+        tap(rig, child(dialog, "dialogOk"));
+        if (!wpa) {
+            QTRY_VERIFY(rig.visible("messageDialog"));
+            const QString shown = message(rig);
+            QVERIFY2(shown.contains("8 to 63 characters"), qPrintable(shown));
+            QVERIFY(dialog->isVisible());
+            QVERIFY(!page->property("itemModified").toBool());
+            QCOMPARE(codes->get_wifiPassword(), QString());
+            QCOMPARE(m_tree.read("/root/config.txt"), configBefore);
+            QVERIFY(!QFile::exists(m_tree.filePath("/etc/wpa_supplicant.conf")));
+
+            tap(rig, child(rig.item("messageDialog"), "closeButton"));
+            QTRY_VERIFY(!rig.visible("messageDialog"));
+            QVERIFY(dialog->isVisible());
+            QVERIFY(typeIntoField(rig, child(dialog, "passwordField"), "kitchens"));
+            written = "psk=\"kitchens\"";
+            tap(rig, child(dialog, "dialogOk"));
+        }
+        QTRY_VERIFY(!dialog->isVisible());
+        QVERIFY(!rig.visible("messageDialog"));
+        QTRY_VERIFY(page->property("itemModified").toBool());
+        tap(rig, child(child(page, "acceptCancel"), "acceptButton"));
+        QTRY_VERIFY(!page->property("itemModified").toBool());
+        QTRY_VERIFY(QFile::exists(m_tree.filePath("/etc/wpa_supplicant.conf")));
+        QTRY_VERIFY(!codes->networkToolsBusy());
+        const QByteArray supplicant = m_tree.read("/etc/wpa_supplicant.conf");
+        QVERIFY2(supplicant.contains("\n  " + written + "\n"), supplicant.constData());
+    }
+
     void wifiDialogSwallowsTaps_data() { bothOrientations(); }
 
     // Taps on the dialog's labels, between its fields and beside it reach nothing on the

@@ -196,7 +196,7 @@ private slots:
         QVERIFY(m_peer.addNoOpSync());
 
         QVERIFY(m_primary.write(kProducts, "p,1,Fries %1,600,60,150,140,Solid,Normal,1,0\n"));
-        QVERIFY(m_primary.write(kConfig, "languageId=spa\nwifiPassword=a=b%1\n"));
+        QVERIFY(m_primary.write(kConfig, "languageId=spa\nwifiPassword=a=b%1c=d\n"));
         QVERIFY(m_primary.write(kMorning, "1,1,0,0\n"));
         QVERIFY(m_primary.write(kEvening, "0,0,1,1\n"));
         const QList<Sent> sent = primarySends([this](CabinetManager* hub) {
@@ -318,7 +318,7 @@ private slots:
         QCOMPARE(primaryFiles.value(kProducts), m_primary.read(kProducts));
         QCOMPARE(primaryFiles.value(kMorning), m_primary.read(kMorning));
         QCOMPARE(primaryFiles.value(kEvening), m_primary.read(kEvening));
-        QVERIFY(primaryFiles.value(kConfig).contains("wifiPassword=a=b%1\n"));
+        QVERIFY(primaryFiles.value(kConfig).contains("wifiPassword=a=b%1c=d\n"));
         for (const char* path : { kProducts, kConfig, kMorning, kEvening }) {
             QCOMPARE(m_peer.read(path), primaryFiles.value(path));
             const QString name = QString(path).mid(6);
