@@ -1398,6 +1398,33 @@ Call service.</source>
     </message>
 </context>
 <context>
+    <name>StaticAddressCheck</name>
+    <message>
+        <source>The IP address is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The netmask is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The default gateway is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The IP address cannot be 0.0.0.0.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The netmask must be ones followed by zeros, like 255.255.255.0.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The default gateway cannot be 0.0.0.0.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SystemUpdateScreen</name>
     <message>
         <source>Brisolt file imported: </source>

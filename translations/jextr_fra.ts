@@ -1405,6 +1405,33 @@ Appelez le service technique.</translation>
     </message>
 </context>
 <context>
+    <name>StaticAddressCheck</name>
+    <message>
+        <source>The IP address is missing.</source>
+        <translation>L&apos;adresse IP est manquante.</translation>
+    </message>
+    <message>
+        <source>The netmask is missing.</source>
+        <translation>Le masque de sous-réseau est manquant.</translation>
+    </message>
+    <message>
+        <source>The default gateway is missing.</source>
+        <translation>La passerelle par défaut est manquante.</translation>
+    </message>
+    <message>
+        <source>The IP address cannot be 0.0.0.0.</source>
+        <translation>L&apos;adresse IP ne peut pas être 0.0.0.0.</translation>
+    </message>
+    <message>
+        <source>The netmask must be ones followed by zeros, like 255.255.255.0.</source>
+        <translation>Le masque de sous-réseau doit être des uns suivis de zéros, comme 255.255.255.0.</translation>
+    </message>
+    <message>
+        <source>The default gateway cannot be 0.0.0.0.</source>
+        <translation>La passerelle par défaut ne peut pas être 0.0.0.0.</translation>
+    </message>
+</context>
+<context>
     <name>SystemUpdateScreen</name>
     <message>
         <source>Brisolt file imported: </source>

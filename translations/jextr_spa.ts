@@ -1405,6 +1405,33 @@ Llame al servicio técnico.</translation>
     </message>
 </context>
 <context>
+    <name>StaticAddressCheck</name>
+    <message>
+        <source>The IP address is missing.</source>
+        <translation>Falta la dirección IP.</translation>
+    </message>
+    <message>
+        <source>The netmask is missing.</source>
+        <translation>Falta la máscara de red.</translation>
+    </message>
+    <message>
+        <source>The default gateway is missing.</source>
+        <translation>Falta la puerta de enlace predeterminada.</translation>
+    </message>
+    <message>
+        <source>The IP address cannot be 0.0.0.0.</source>
+        <translation>La dirección IP no puede ser 0.0.0.0.</translation>
+    </message>
+    <message>
+        <source>The netmask must be ones followed by zeros, like 255.255.255.0.</source>
+        <translation>La máscara de red debe ser unos seguidos de ceros, como 255.255.255.0.</translation>
+    </message>
+    <message>
+        <source>The default gateway cannot be 0.0.0.0.</source>
+        <translation>La puerta de enlace predeterminada no puede ser 0.0.0.0.</translation>
+    </message>
+</context>
+<context>
     <name>SystemUpdateScreen</name>
     <message>
         <source>Brisolt file imported: </source>
