@@ -91,8 +91,18 @@ void PeerStateCheck::resyncRequested()
 
 void PeerStateCheck::linkSilence(quint32 seconds)
 {
-    if (seconds >= silenceEndingTheHandBack)
-        m_handBackChecked = true;
+    if (seconds < silenceEndingTheHandBack)
+        return;
+    m_handBackChecked = true;
+    // A hand-back asked for again that has not come when the link falls silent is not
+    // waited for: this controller had its first one, and what its bins hold from now on
+    // (a declared loss ends their holds) is their truth. Taken later, the primary's copies
+    // would bring back holds that ended here.
+    if (m_handBacksAsked > 0 && !m_firstSyncDone) {
+        qDebug() << "the hand-back asked for again did not come before the link fell silent:"
+                    " this controller's bins are their truth";
+        m_firstSyncDone = true;
+    }
 }
 
 void PeerStateCheck::syncCompleted()

@@ -704,9 +704,10 @@ private slots:
         ScreenRig rig(kFlippedPrimary, 180, { "-singledisplay" });
         QVERIFY(ready(rig));
         rig.root()->setProperty("ignoreNoUserInteraction", ignore);
-        rig.item(qPrintable(panel))->setVisible(true);
+        // The boxes first: a box that opens ends the typing of what is under it.
         for (const char* stays : { "messageDialog", "lockScreen", "restorHoldingDialog" })
             rig.item(stays)->setVisible(true);
+        rig.item(qPrintable(panel))->setVisible(true);
 
         emit rig.hub()->noUserInteraction();
         QCOMPARE(rig.visible(qPrintable(panel)), !closed);

@@ -1451,84 +1451,53 @@ private slots:
             QVERIFY2(interfaces.contains(line), line);
     }
 
-    void incompleteStaticAddressIsRefused_data()
+    void staticAddressThatCannotWorkIsRefused_data()
     {
         QTest::addColumn<QString>("ip");
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("gateway");
-        // The labels the message must name.
-        QTest::addColumn<QStringList>("missing");
-        const QStringList all = { "IP Address", "Netmask", "Default Gateway" };
-        QTest::newRow("nothing typed") << "" << "" << "" << all;
+        // What the message must name, and the labels it must not.
+        QTest::addColumn<QStringList>("named");
+        QTest::addColumn<QStringList>("notNamed");
+        const QString ip = "IP Address", mask = "Netmask", gateway = "Default Gateway";
+        QTest::newRow("nothing typed")
+            << "" << "" << "" << QStringList{ ip, mask, gateway } << QStringList();
         QTest::newRow("address lacks its last number")
-            << "192.168.10." << "255.255.255.0" << "192.168.10.1" << QStringList{ all.at(0) };
+            << "192.168.10." << "255.255.255.0" << "192.168.10.1" << QStringList{ ip }
+            << QStringList{ mask, gateway };
         QTest::newRow("netmask lacks its first number")
-            << "192.168.10.23" << ".255.255.0" << "192.168.10.1" << QStringList{ all.at(1) };
+            << "192.168.10.23" << ".255.255.0" << "192.168.10.1" << QStringList{ mask }
+            << QStringList{ ip, gateway };
         QTest::newRow("no gateway")
-            << "192.168.10.23" << "255.255.255.0" << "" << QStringList{ all.at(2) };
-    }
-
-    // Static chosen with an address not typed in full: accept stores, saves and applies
-    // nothing, the page keeps its edits, and the screen names what is missing.
-    void incompleteStaticAddressIsRefused()
-    {
-        QFETCH(QString, ip);
-        QFETCH(QString, mask);
-        QFETCH(QString, gateway);
-        QFETCH(QStringList, missing);
-        std::unique_ptr<ScreenRig> cabinet;
-        QQuickItem* page = nullptr;
-        openWifiCabinet(cabinet, kLandscapePrimary, 0, kWifiByDhcp, page);
-        QVERIFY(page);
-        ScreenRig& rig = *cabinet;
-        ConfigurationManager* codes = store(rig);
-        const QByteArray configBefore = m_tree.read("/root/config.txt");
-
-        tap(rig, child(page, "dhcpBox"));
-        QVERIFY(typeAddress(rig, child(page, "ipFields"), ip));
-        QVERIFY(typeAddress(rig, child(page, "maskFields"), mask));
-        QVERIFY(typeAddress(rig, child(page, "gatewayFields"), gateway));
-        tap(rig, child(child(page, "acceptCancel"), "acceptButton"));
-        QTRY_VERIFY(rig.visible("messageDialog"));
-        const QString shown = message(rig);
-        for (const char* name : { "IP Address", "Netmask", "Default Gateway" })
-            QVERIFY2(shown.contains(name) == missing.contains(name), qPrintable(shown));
-
-        QVERIFY(page->property("itemModified").toBool());
-        QCOMPARE(codes->get_wifiStaticIp(), false);
-        QCOMPARE(codes->get_wifiIpAddr(), QString());
-        QCOMPARE(m_tree.read("/root/config.txt"), configBefore);
-        QVERIFY(!codes->networkToolsBusy());
-        QVERIFY(!QFile::exists(m_tree.filePath("/etc/wpa_supplicant.conf")));
-        QVERIFY(!QFile::exists(m_tree.filePath("/etc/network/interfaces")));
-    }
-
-    void unworkableStaticAddressIsRefused_data()
-    {
-        QTest::addColumn<QString>("ip");
-        QTest::addColumn<QString>("mask");
-        QTest::addColumn<QString>("gateway");
-        QTest::addColumn<QString>("told");
+            << "192.168.10.23" << "255.255.255.0" << "" << QStringList{ gateway }
+            << QStringList{ ip, mask };
         QTest::newRow("address 0.0.0.0")
-            << "0.0.0.0" << "255.255.255.0" << "192.168.10.1" << "IP address";
+            << "0.0.0.0" << "255.255.255.0" << "192.168.10.1" << QStringList{ "IP address" }
+            << QStringList();
         QTest::newRow("netmask 0.0.0.0")
-            << "192.168.10.23" << "0.0.0.0" << "192.168.10.1" << "netmask";
+            << "192.168.10.23" << "0.0.0.0" << "192.168.10.1" << QStringList{ "netmask" }
+            << QStringList();
         QTest::newRow("netmask with a gap")
-            << "192.168.10.23" << "255.0.255.0" << "192.168.10.1" << "netmask";
+            << "192.168.10.23" << "255.0.255.0" << "192.168.10.1" << QStringList{ "netmask" }
+            << QStringList();
         QTest::newRow("netmask with a one after the zeros")
-            << "192.168.10.23" << "255.255.255.1" << "192.168.10.1" << "netmask";
+            << "192.168.10.23" << "255.255.255.1" << "192.168.10.1" << QStringList{ "netmask" }
+            << QStringList();
         QTest::newRow("gateway 0.0.0.0")
-            << "192.168.10.23" << "255.255.255.0" << "0.0.0.0" << "gateway";
+            << "192.168.10.23" << "255.255.255.0" << "0.0.0.0" << QStringList{ "gateway" }
+            << QStringList();
     }
 
-    // A static setup typed in full but unable to work is refused as an incomplete one
-    // is: nothing stored, saved or applied, and the screen tells what is wrong.
-    void unworkableStaticAddressIsRefused()
+    // Static chosen with an address not typed in full, or typed in full but unable to
+    // work: accept stores, saves and applies nothing, the page keeps its edits, and the
+    // screen tells what is wrong.
+    void staticAddressThatCannotWorkIsRefused()
     {
         QFETCH(QString, ip);
         QFETCH(QString, mask);
         QFETCH(QString, gateway);
-        QFETCH(QString, told);
+        QFETCH(QStringList, named);
+        QFETCH(QStringList, notNamed);
         std::unique_ptr<ScreenRig> cabinet;
         QQuickItem* page = nullptr;
         openWifiCabinet(cabinet, kLandscapePrimary, 0, kWifiByDhcp, page);
@@ -1544,7 +1513,10 @@ private slots:
         tap(rig, child(child(page, "acceptCancel"), "acceptButton"));
         QTRY_VERIFY(rig.visible("messageDialog"));
         const QString shown = message(rig);
-        QVERIFY2(shown.contains(told), qPrintable(shown));
+        for (const QString& text : named)
+            QVERIFY2(shown.contains(text), qPrintable(shown));
+        for (const QString& text : notNamed)
+            QVERIFY2(!shown.contains(text), qPrintable(shown));
 
         QVERIFY(page->property("itemModified").toBool());
         QCOMPARE(codes->get_wifiStaticIp(), false);

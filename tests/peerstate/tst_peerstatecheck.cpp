@@ -139,6 +139,39 @@ private slots:
         QCOMPARE(rig.restated.count(), 1);
     }
 
+    // The hand-back asked for again went into a cut. When the link returns, the bins here
+    // are the truth: a declared loss may have ended their holds meanwhile, which the
+    // primary's copies would bring back. No new request goes out for it either.
+    void handBackAskedAgainIsNotAwaitedAcrossASilence()
+    {
+        Rig rig;
+        rig.check.syncCompleted();
+        rig.check.peerDigestReceived(rig.wrong());
+        rig.check.peerDigestReceived(rig.wrong());
+        QCOMPARE(rig.askedAgain.count(), 1);
+        rig.check.resyncRequested();
+        QVERIFY(!rig.check.firstSyncDone());
+
+        rig.check.linkSilence(PeerStateCheck::silenceEndingTheHandBack - 1);
+        QVERIFY(!rig.check.firstSyncDone());   // a frame late is no silence
+        rig.check.linkSilence(PeerStateCheck::silenceEndingTheHandBack);
+        QVERIFY(rig.check.firstSyncDone());
+        for (int i = 0; i < 2 * PeerStateCheck::rollCallsBeforeAskingAgain; ++i)
+            rig.check.rollCallReceived();
+        QCOMPARE(rig.askedAgain.count(), 1);
+        for (int i = 0; i < PeerStateCheck::digestsAfterRestating; ++i)
+            rig.check.peerDigestReceived(rig.right());
+        rig.check.peerDigestReceived(rig.wrong());
+        rig.check.peerDigestReceived(rig.wrong());
+        QCOMPARE(rig.restated.count(), 1);
+        QCOMPARE(rig.askedAgain.count(), 1);
+
+        // A controller that never had its first hand-back keeps waiting for it.
+        Rig started;
+        started.check.linkSilence(PeerStateCheck::silenceEndingTheHandBack);
+        QVERIFY(!started.check.firstSyncDone());
+    }
+
     // The primary's bins are its truth between the end of its restore and its next sync.
     void primaryTrustedBetweenItsSyncs()
     {
