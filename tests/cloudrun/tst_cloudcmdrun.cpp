@@ -141,6 +141,10 @@ void tst_CloudCmdRun::initTestCase()
     const QString failed = m_run.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QVERIFY2(answering(), m_run.log.right(3000).constData());
+    // The start saves the settings once the menu is read (its hash and time); the tests
+    // compare the file with what it held before a command, so that save must be behind.
+    QTRY_VERIFY_WITH_TIMEOUT(m_run.readBoardFile(kConfigFile).contains("productsHashCodeTs="),
+                             40000);
 }
 
 void tst_CloudCmdRun::restoredPanHoldsInItsBin()
