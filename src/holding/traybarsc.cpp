@@ -604,11 +604,26 @@ void TrayBarSc::decreaseRemainingTime()
     if (trayTimer.interval() != m_tickMs)
         trayTimer.setInterval(m_tickMs);
     m_nextTickMono += m_tickMs;
-    set_remainingTime(m_remainingTime - 1);
+    set_remainingTime(m_remainingTime - 1 - missedTicks());
     if (m_remainingTime <= 0)
         emit holdTimeExpired();
     else if (m_remainingTime <= m_warningTime)
         emit warningPeriod();
+}
+
+// An event loop kept busy past a whole tick gets one late tick, and the timer goes on
+// from it: the seconds in between would never be counted, the count would fall behind the
+// clock and the hold would run longer than its product allows. They are counted here, and
+// the next tick is put back on the schedule.
+int TrayBarSc::missedTicks()
+{
+    const qint64 now = HoldClock::monotonicMs();
+    if (m_tickMs != 1000 || m_nextTickMono > now)
+        return 0;
+    const int missed = int((now - m_nextTickMono) / m_tickMs) + 1;
+    m_nextTickMono += qint64(missed) * m_tickMs;
+    trayTimer.setInterval(int(m_nextTickMono - now));
+    return missed;
 }
 
 void TrayBarSc::checkIfAtTarget()

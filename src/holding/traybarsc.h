@@ -80,6 +80,7 @@ private:
     void fillRecord(trayInfo& record, uint activity) const;
     int restoredSeconds();
     void startTicks(int firstMs);
+    int missedTicks();
 
 public:
 

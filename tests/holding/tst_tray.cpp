@@ -546,6 +546,53 @@ private slots:
         QCOMPARE(tray(1)->get_productId(), 2);
         QCOMPARE(tray(1)->get_groupIndex(), 0);
     }
+
+    // A busy moment that holds the countdown's tick back past whole seconds: the late
+    // tick counts every second that passed, so the count keeps to the clock and the hold
+    // ends when its product says (the clock is frozen and moved by hand; the tick is real).
+    void lateTickCountsTheSecondsItMissed_data()
+    {
+        QTest::addColumn<int>("lateMs");
+        QTest::addColumn<int>("remaining");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("alarms");
+        QTest::newRow("on time") << 0 << 4 << int(TrayBarSc::TRAY_STATE_STANDARD)
+                                 << QStringList{};
+        QTest::newRow("late within its second") << 1999 << 4
+                                                << int(TrayBarSc::TRAY_STATE_STANDARD)
+                                                << QStringList{};
+        QTest::newRow("two seconds gone") << 2000 << 3 << int(TrayBarSc::TRAY_STATE_STANDARD)
+                                          << QStringList{};
+        QTest::newRow("into the warning") << 3500 << 2 << int(TrayBarSc::TRAY_STATE_WARNING)
+                                          << QStringList{ "1on" };
+        QTest::newRow("past the end") << 6500 << -1 << int(TrayBarSc::TRAY_STATE_DISCARD)
+                                      << QStringList{ "2on" };
+    }
+
+    void lateTickCountsTheSecondsItMissed()
+    {
+        QFETCH(int, lateMs);
+        QFETCH(int, remaining);
+        QFETCH(int, state);
+        QFETCH(QStringList, alarms);
+        TrayBarSc* t = readyTray();
+        t->setTimerIntervalsMs(1000, 60000);
+        HoldClock::freeze();
+        startBinTimer(t, 5);
+        QCOMPARE(t->get_remainingTime(), 5);
+        Recorder rec(t);
+        QSignalSpy counted(t, &TrayBarSc::remainingTimeChanged);
+        HoldClock::advance(lateMs);
+        QVERIFY(counted.wait(5000));
+        QCOMPARE(t->get_remainingTime(), remaining);
+        QTRY_COMPARE(t->get_trayState(), state);
+        QCOMPARE(rec.alarms, alarms);
+        // The next tick is back on the schedule: the second after the last one counted.
+        counted.clear();
+        HoldClock::advance(1000 - lateMs % 1000);
+        QVERIFY(counted.wait(5000));
+        QCOMPARE(t->get_remainingTime(), remaining - 1);
+    }
 };
 
 QTEST_MAIN(tst_Tray)
