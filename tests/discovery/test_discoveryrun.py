@@ -192,6 +192,24 @@ def connections_on_port(namespace):
     return states
 
 
+def accept_queue(namespace):
+    """Connections the kernel took in on the discovery port that no program has accepted
+    yet; None while nothing listens there."""
+    out = subprocess.run(["ip", "netns", "exec", namespace, "ss", "-Hltn"],
+                         capture_output=True, text=True, timeout=10).stdout
+    for line in out.splitlines():
+        fields = line.split()
+        if len(fields) >= 4 and fields[3].endswith(":%d" % PORT):
+            return int(fields[1])
+    return None
+
+
+def taken_in(namespace, limit):
+    """Every connection of the flood was accepted, and at most `limit` are still held:
+    with the queue empty first, no more can be taken in after it."""
+    return accept_queue(namespace) == 0 and len(connections_on_port(namespace)) <= limit
+
+
 @unittest.skipUnless(hasattr(os, "geteuid") and os.geteuid() == 0, "needs root")
 @unittest.skipUnless(shutil.which("ip") and shutil.which("ss"), "needs ip and ss")
 class DiscoveryRun(unittest.TestCase):
@@ -289,10 +307,8 @@ class DiscoveryRun(unittest.TestCase):
                                    stderr=subprocess.STDOUT, text=True)
         self.addCleanup(lambda: flood.poll() is None and flood.kill())
         self.assertIn("connected 48", flood.stdout.readline())
-        self.assertTrue(wait_until(lambda: len(connections_on_port(namespace)) <= 16, 10),
-                        connections_on_port(namespace))
-        time.sleep(0.5)
-        self.assertLessEqual(len(connections_on_port(namespace)), 16)
+        self.assertTrue(wait_until(lambda: taken_in(namespace, 16), 10),
+                        (accept_queue(namespace), connections_on_port(namespace)))
         open(release, "w").close()
         closed = flood.stdout.readline()
         flood.wait(10)

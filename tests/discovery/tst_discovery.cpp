@@ -4,6 +4,7 @@
 // and cabinets. The clock is frozen and moved by hand; the timers are shortened.
 #include "common/boardtree.h"
 #include "common/freeport.h"
+#include "common/postedevents.h"
 #include "holdclock.h"
 #include "jexnetwork.h"
 #include "ratelimitedreport.h"
@@ -105,6 +106,11 @@ private:
         return m_net->findChild<QStateMachine*>(QStringLiteral("cabinetCheck"));
     }
 
+    QAbstractState* probeState(const char* name) const
+    {
+        return probeMachine()->findChild<QAbstractState*>(QLatin1String(name));
+    }
+
     bool probeIdle() const
     {
         const QSet<QAbstractState*> active = probeMachine()->configuration();
@@ -115,6 +121,7 @@ private:
 private slots:
     void initTestCase()
     {
+        qRegisterMetaType<QAbstractSocket::SocketError>();
         m_primary.setProperty("iAmMaster", true);
         m_port = freePort(25300);
         JEXnetwork::setDiscoveryPort(m_port);
@@ -236,8 +243,9 @@ private slots:
         QByteArray bytes = cabinet("Sent", "5E:00:00:00:00:01").toDatagram();
         m_net->broadcastMessage(bytes.data(), bytes.size());
         sendRaw(cabinet("Control", "CC:CC:CC:CC:CC:CC").toDatagram());
+        // The control datagram went to the same socket after it: once that is listed, the
+        // first was read before it, or never sent.
         QTRY_VERIFY(rowOf("CC:CC:CC:CC:CC:CC") >= 0);
-        QTest::qWait(20);
         QCOMPARE(rowOf("5E:00:00:00:00:01") >= 0, sent);
     }
 
@@ -423,9 +431,11 @@ private slots:
         hear("Other", "AA:00:00:00:00:02"); // its arrival refreshes the list
         QCOMPARE(roleOf("AA:00:00:00:00:01", "warn").toBool(), true);
         QSignalSpy asked(m_net.get(), &JEXnetwork::needToCheckMissingCabinets);
+        QSignalSpy probing(probeState("cabCheckIdleState"), &QAbstractState::exited);
         m_net->processUnheardCabinets();
         QCOMPARE(asked.count(), 0);
-        QTest::qWait(100);
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(probing.count(), 0);
         QCOMPARE(m_net->acceptedConnectionCount(), 0);
         QVERIFY(probeIdle());
         HoldClock::advance(2600);
@@ -480,7 +490,7 @@ private slots:
             QTRY_VERIFY(probeIdle());
         }
         QTRY_COMPARE(m_net->acceptedConnectionCount(), 0);
-        QTest::qWait(50);
+        QVERIFY(postedEventsHandled());
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.first(), QVariantList({ 6, int(QAbstractSocket::RemoteHostClosedError),
                                                 1, 0 }));
@@ -498,6 +508,9 @@ private slots:
         slower.probeTimeoutMs = 400;
         m_net->setIntervals(slower);
         QSignalSpy errors(m_net.get(), &JEXnetwork::logErrorSignal);
+        auto* prober = m_net->findChild<QTcpSocket*>(QStringLiteral("m_tcpSocket"));
+        QVERIFY(prober);
+        QSignalSpy refused(prober, &QAbstractSocket::errorOccurred);
         hear("Gone 1", "AA:00:00:00:00:01", "127.0.0.1");
         hear("Gone 2", "AA:00:00:00:00:02", "127.0.0.3");
         HoldClock::advance(3500);
@@ -505,7 +518,10 @@ private slots:
         elapsed.start();
         m_net->processUnheardCabinets();
         QVERIFY(!probeIdle());
-        QTest::qWait(50);
+        QTRY_VERIFY(refused.count() >= 1);
+        QCOMPARE(refused.first().at(0).value<QAbstractSocket::SocketError>(),
+                 QAbstractSocket::ConnectionRefusedError);
+        QVERIFY(postedEventsHandled());
         QVERIFY(!probeIdle()); // waits for its time-out, not for the refusal
         // Both probed one after the other, each up to its time-out.
         QTRY_VERIFY(probeIdle());
@@ -525,6 +541,7 @@ private slots:
     void forgottenWhileQueued()
     {
         m_net->findChild<QTcpServer*>()->close();
+        QSignalSpy probes(probeState("cabCheckAskingState"), &QAbstractState::entered);
         hear("First", "AA:00:00:00:00:01", "127.0.0.1");
         HoldClock::advance(3001);
         hear("Second", "AA:00:00:00:00:02", "127.0.0.3");
@@ -535,8 +552,9 @@ private slots:
         m_net->processUnheardCabinets(); // Second forgotten while it waits
         QCOMPARE(m_net->getNumCabsConnected(), 0);
         QTRY_VERIFY(probeIdle());
-        QTest::qWait(200);
+        QVERIFY(postedEventsHandled());
         QVERIFY(probeIdle());
+        QCOMPARE(probes.count(), 1); // First only
     }
 
     // ---- errors ----
@@ -650,7 +668,8 @@ private slots:
         auto* machine = secondary.findChild<QStateMachine*>(QStringLiteral("cabinetCheck"));
         QVERIFY(machine);
         QVERIFY(machine->findChildren<QAbstractState*>().isEmpty());
-        QTest::qWait(20);
+        // A start would have been taken up by now.
+        QVERIFY(postedEventsHandled());
         QVERIFY(!machine->isRunning());
         // The port is the primary's alone: it still answers.
         QTcpSocket probe;

@@ -236,15 +236,18 @@ class KivoConversion(unittest.TestCase):
         wait_until(lambda: config() == expected, 30)
         self.assertEqual(config(), expected, run.log()[-3000:])
 
-        # The monitor's figures come from the stand-in iwconfig and ifconfig.
-        self.assertTrue(wait_until(lambda: run.prop("essid", "wifiMon") == "Kitchen", 30))
-        monitor = {name: run.prop(name, "wifiMon") for name in (
-            "accessPoint", "signalLevel", "signalLevelDecibel", "frequency", "inet",
-            "netmask", "broadcast")}
-        self.assertEqual(monitor, {
-            "accessPoint": "00:1E:C0:AA:BB:01", "signalLevel": 96, "signalLevelDecibel": -52,
-            "frequency": "2.437", "inet": WLAN_ADDRESS, "netmask": "255.255.255.0",
-            "broadcast": "192.168.10.255"})
+        # The monitor's figures come from the stand-in iwconfig and ifconfig, each read by
+        # a check of its own.
+        figures = {
+            "essid": "Kitchen", "accessPoint": "00:1E:C0:AA:BB:01", "signalLevel": 96,
+            "signalLevelDecibel": -52, "frequency": "2.437", "inet": WLAN_ADDRESS,
+            "netmask": "255.255.255.0", "broadcast": "192.168.10.255"}
+
+        def monitor():
+            return {name: run.prop(name, "wifiMon") for name in figures}
+
+        wait_until(lambda: monitor() == figures, 30)
+        self.assertEqual(monitor(), figures)
 
         # The gateway goes to ping as an argument of its own.
         ping = "/usr/bin/ping -c8 -w4 " + GATEWAY

@@ -3,6 +3,7 @@
 // the sound files out of the resources. The starts are taken from the player process as
 // it is started: a stand-in cut by the next sound before it could note itself (a slow,
 // busy machine) still counts.
+#include "common/postedevents.h"
 #include "playerlog.h"
 #include "soundeffect.h"
 #include "soundmanager.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -137,6 +139,40 @@ private:
         return false;
     }
 
+    int startsOf(const QString& sound) const
+    {
+        int count = 0;
+        for (const PlayerStart& start : m_starts)
+            count += start.token().section(QLatin1Char('@'), 0, 0) == sound ? 1 : 0;
+        return count;
+    }
+
+    // Nothing is due: no timer of the manager runs and the player is quiet.
+    bool quiet() const
+    {
+        for (const QTimer* timer : m_manager->findChildren<QTimer*>())
+            if (timer->isActive())
+                return false;
+        return !SoundEffect::soundPlayer.isPlaying();
+    }
+
+    // Quiet, and still quiet once the sounds it had asked for by then were started.
+    bool settled()
+    {
+        return QTest::qWaitFor([this] { return quiet() && postedEventsHandled() && quiet(); },
+                               kEventWaitMs);
+    }
+
+    // The named timer of the manager has timed out once more.
+    bool timedOut(const QString& name)
+    {
+        auto* timer = m_manager->findChild<QTimer*>(name);
+        if (!timer)
+            return false;
+        QSignalSpy timeouts(timer, &QTimer::timeout);
+        return timeouts.wait(kEventWaitMs);
+    }
+
     QString lastSound() const
     {
         return m_starts.isEmpty() ? QString()
@@ -198,6 +234,14 @@ private:
             QTRY_VERIFY2(!SoundEffect::soundPlayer.isPlaying(), qPrintable(step));
         } else if (verb == QLatin1String("sleep")) {
             QTest::qWait(arg.toInt());
+        } else if (verb == QLatin1String("timedOut")) {
+            QVERIFY2(timedOut(arg), qPrintable(step));
+        } else if (verb == QLatin1String("settled")) {
+            QVERIFY2(settled(), qPrintable(step));
+        } else if (verb == QLatin1String("repeated")) {
+            // The sound is started twice more.
+            const int before = startsOf(arg);
+            QTRY_VERIFY2(startsOf(arg) >= before + 2, qPrintable(step));
         } else if (verb == QLatin1String("chimes")) {
             // Chimes asked of the player: one that comes while the one before still
             // plays (a slow machine) is taken by it and starts no player of its own.
@@ -273,7 +317,8 @@ private slots:
             << QStringList{ "discard", "idle" } << QStringList{ "discardAlarm2@1" };
         QTest::newRow("two wrong-product requests need two releases")
             << QStringList{ "alarm 3 1", "alarm 3 1", "count 2", "sound AlarmWrongProduct2",
-                            "alarm 3 0", "count 1", "sleep 500", "now productChange",
+                            "alarm 3 0", "count 1", "timedOut pchgKickoutTimer",
+                            "now productChange",
                             "sound AlarmWrongProduct2", "alarm 3 0", "count 0", "now idle",
                             "silent" }
             << QStringList{ "productChange", "idle" } << QStringList{ "AlarmWrongProduct2@1*" };
@@ -308,11 +353,11 @@ private slots:
             << QStringList{ "AlarmWrongProduct2@1*", "nfcChime@1" };
         QTest::newRow("a release without its request")
             << QStringList{ "alarm 3 0", "chime", "alarm 3 0", "count 0", "wait idle",
-                            "sleep 100" }
+                            "settled" }
             << QStringList{ "nfcChiming", "idle" } << QStringList{ "nfcChime@1" };
         QTest::newRow("alarm ids 0, 4 and -1 are ignored")
             << QStringList{ "alarm 0 1", "alarm 4 1", "alarm 0 0", "alarm -1 1", "alarm 4 0",
-                            "sleep 100", "now idle" }
+                            "settled", "now idle" }
             << QStringList{} << QStringList{};
         QTest::newRow("muted until unmuted, the chime never")
             << QStringList{ "mute", "key", "sound keystroke", "alarm 1 1", "sound warning3",
@@ -339,7 +384,8 @@ private slots:
             << QStringList{ "keystroke@0.7", "keystroke@1", "keystroke@0", "nfcChime@1" };
         QTest::newRow("sound test and over-temperature play outside the machine")
             << QStringList{ "test", "sound warning3", "now idle", "overtemp",
-                            "sound AlarmWrongProduct2", "sleep 350", "now idle", "overtempStop",
+                            "sound AlarmWrongProduct2", "repeated AlarmWrongProduct2", "now idle",
+                            "overtempStop",
                             "silent" }
             << QStringList{} << QStringList{ "warning3@1", "AlarmWrongProduct2@1*" };
         QTest::newRow("a key click cuts the wrong product, the repeat timer brings it back")
@@ -362,7 +408,8 @@ private slots:
                 return;
         }
         QTRY_COMPARE(shapedLike(runs(m_starts), sounds), sounds);
-        QTest::qWait(150);
+        // Nothing more is due to play.
+        QVERIFY(settled());
         QCOMPARE(shapedLike(runs(m_starts), sounds), sounds);
         // The last kick-out may still be running when the player has gone quiet.
         QTRY_COMPARE(m_entered, states);
@@ -381,10 +428,14 @@ private slots:
         i.unMuteDelayMs = 300;
         m_manager->setIntervalsMs(i);
         m_manager->muteAllAlarms();
+        QElapsedTimer sinceAsked;
+        sinceAsked.start();
         m_manager->delayedUnMute();
-        QTest::qWait(150);
+        QVERIFY(postedEventsHandled());
         QVERIFY(m_manager->keystrokeSound()->isMuted());
         QTRY_VERIFY(!m_manager->keystrokeSound()->isMuted());
+        // Not before its delay (a coarse timer may fire a little early).
+        QVERIFY2(sinceAsked.elapsed() >= 250, qPrintable(QString::number(sinceAsked.elapsed())));
         for (SoundEffect* e : { m_manager->warningAlarm(), m_manager->discardAlarm(),
                                 m_manager->prodChangeAlarm(), m_manager->nfcChime() })
             QVERIFY2(!e->isMuted(), qPrintable(e->objectName()));

@@ -2,6 +2,7 @@
 // players that note every start with its arguments: which program and arguments a file
 // gets, repeats and loops, a sound cut by another, and the pause before a player that
 // ends at once (or never starts) is started again.
+#include "common/postedevents.h"
 #include "playerlog.h"
 #include "sound.h"
 #include "soundeffect.h"
@@ -75,7 +76,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { qRegisterMetaType<QProcess::ProcessError>(); }
+    void initTestCase()
+    {
+        qRegisterMetaType<QProcess::ProcessError>();
+        qRegisterMetaType<QProcess::ExitStatus>();
+    }
 
     void init()
     {
@@ -177,10 +182,11 @@ private slots:
         QSignalSpy finished(&player(), &Sound::finished);
         player().play(file("discardAlarm2.wav"), repeatCount);
         QTRY_COMPARE(finished.count(), 1);
-        QTest::qWait(100);
+        // No player runs and no repetition waits: nothing can start after this.
+        QVERIFY(!player().isPlaying());
+        QVERIFY(postedEventsHandled());
         QCOMPARE(starts().size(), plays);
         QCOMPARE(finished.count(), 1);
-        QVERIFY(!player().isPlaying());
     }
 
     void loopUntilStopped_data()
@@ -215,7 +221,9 @@ private slots:
         QTRY_COMPARE(finished.count(), 1);
         QVERIFY(!alarm.isPlaying());
         const int stoppedAt = starts().size();
-        QTest::qWait(700);
+        // No player runs and no repetition waits its pause: nothing can start after this.
+        QVERIFY(!player().isPlaying());
+        QVERIFY(postedEventsHandled());
         QCOMPARE(starts().size(), stoppedAt);
         QCOMPARE(finished.count(), 1);
     }
@@ -229,7 +237,8 @@ private slots:
         // Asked again while it plays: the running play becomes the last one.
         player().play(file("discardAlarm2.wav"), 0);
         QTRY_COMPARE(finished.count(), 1);
-        QTest::qWait(100);
+        QVERIFY(!player().isPlaying());
+        QVERIFY(postedEventsHandled());
         QCOMPARE(starts().size(), 1);
     }
 
@@ -245,11 +254,11 @@ private slots:
         player().play(file("nfcChime.wav"), 0);
         QTRY_COMPARE(finished.count(), 1);
         QVERIFY2(cut.elapsed() < 3000, "the looping sound was not cut");
-        QTest::qWait(100);
+        QVERIFY(!player().isPlaying());
+        QVERIFY(postedEventsHandled());
         QCOMPARE(starts().size(), 2);
         QCOMPARE(starts().at(1).arguments.value(1), file("nfcChime.wav"));
         QCOMPARE(finished.count(), 1);
-        QVERIFY(!player().isPlaying());
     }
 
     void effectsTakeThePlayerOver()
@@ -260,20 +269,26 @@ private slots:
         alarm.setLoopCount(-1);
         SoundEffect chime;
         chime.setFile(file("nfcChime.wav"));
+        auto* process = player().findChild<QProcess*>(QStringLiteral("player"));
+        QVERIFY(process);
 
         alarm.play();
         QTRY_COMPARE(starts().size(), 1);
         QVERIFY(alarm.isPlaying());
+        // The chime's player plays for 2 s.
+        playFor("2");
         chime.play();
         QTRY_COMPARE(starts().size(), 2);
         QVERIFY(chime.isPlaying());
         QVERIFY(!alarm.isPlaying());
 
-        // Stopping the effect that lost the player leaves the one playing alone.
+        // Stopping the effect that lost the player leaves the one playing alone: the
+        // chime's player ends on its own, not killed.
+        QSignalSpy ended(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished));
         alarm.stop();
-        QTest::qWait(100);
-        QVERIFY(chime.isPlaying());
-        chime.stop();
+        QVERIFY(ended.wait(kEventWaitMs));
+        QCOMPARE(ended.first().at(1).value<QProcess::ExitStatus>(), QProcess::NormalExit);
+        QCOMPARE(ended.first().at(0).toInt(), 0);
         QTRY_VERIFY(!player().isPlaying());
         QCOMPARE(starts().size(), 2);
     }

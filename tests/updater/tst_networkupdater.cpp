@@ -6,6 +6,7 @@
 #include "common/boardtree.h"
 #include "common/logcapture.h"
 #include "common/freeport.h"
+#include "common/postedevents.h"
 #include "common/tiedprocess.h"
 #include "jexdbusadapter.h"
 #include "networkupdater.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QNetworkReply>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -229,6 +231,14 @@ private:
         m_updater->set_userPassword(password);
         m_updater->downloadFile();
         QCOMPARE(m_updater->get_sourceUrl(), url);
+    }
+
+    // No request of the updater is under way, nor can one still come from what it was
+    // asked: a request is made at once, as a reply object of its own.
+    bool noRequestUnderWay()
+    {
+        return m_updater->findChildren<QNetworkReply*>().isEmpty() && postedEventsHandled()
+            && m_updater->findChildren<QNetworkReply*>().isEmpty();
     }
 
     // The download is over once it was handed off or its end was logged.
@@ -713,7 +723,7 @@ private slots:
 
         download(full);
         QVERIFY2(logged(" refused: " + reason), qPrintable(m_log.join('\n')));
-        QTest::qWait(200);
+        QVERIFY(noRequestUnderWay());
         QVERIFY(!QFileInfo::exists(m_tree->filePath("/root/networkUpdates")));
         QCOMPARE(m_own.requests(), QByteArray());
     }
@@ -726,7 +736,7 @@ private slots:
         QVERIFY(m_tree->write("/root/networkUpdates", "a file in the way"));
         download(m_own.url("http", "/pkg.tar.gz"));
         QVERIFY(logged("Unable to save the file "));
-        QTest::qWait(200);
+        QVERIFY(noRequestUnderWay());
         QCOMPARE(m_own.requests(), QByteArray());
     }
 

@@ -2,10 +2,12 @@
 // board tree, with its pacing shortened.
 
 #include "common/boardtree.h"
+#include "common/postedevents.h"
 #include "configurationmanager.h"
 #include "jexnetwork.h"
 #include "wifimonitor.h"
 
+#include <QSignalTransition>
 #include <QtTest>
 
 namespace {
@@ -66,6 +68,12 @@ private:
         }
         return false;
     }
+    // The timer a transition of the monitor's machine waits for.
+    QTimer* timerOf(const char* transition) const
+    {
+        auto* t = m_monitor->findChild<QSignalTransition*>(QLatin1String(transition));
+        return t ? qobject_cast<QTimer*>(t->senderObject()) : nullptr;
+    }
     void startMonitor(int secondMs = 20)
     {
         WifiMonitor::Timing timing;
@@ -120,7 +128,9 @@ private slots:
         m_store->set_wifiEnabled(false);
         QSignalSpy samples(m_monitor.data(), &WifiMonitor::newWifiStats);
         startMonitor();
-        QTest::qWait(200);
+        // Started and settled where it stays.
+        QTRY_VERIFY(inState("wifiNotEnabledState"));
+        QVERIFY(postedEventsHandled());
         QVERIFY(inState("wifiNotEnabledState"));
         QCOMPARE(samples.count(), 0);
         QVERIFY(toolRuns("/usr/sbin/iwconfig").isEmpty());
@@ -200,7 +210,12 @@ private slots:
         m_monitor->setTiming(timing);
         QTRY_COMPARE(pingError.count(), 1);
         const int runs = toolRuns("/usr/bin/ping").size();
-        QTest::qWait(200);
+        // No ping is due any more: its timer is still.
+        QTimer* pingTimer = timerOf("t_pingGwTimer");
+        QVERIFY(pingTimer);
+        QVERIFY(!pingTimer->isActive());
+        QVERIFY(postedEventsHandled());
+        QVERIFY(!pingTimer->isActive());
         QCOMPARE(toolRuns("/usr/bin/ping").size(), runs);
         QCOMPARE(pingError.count(), 1);
     }
@@ -268,9 +283,12 @@ private slots:
         QSignalSpy samples(m_monitor.data(), &WifiMonitor::newWifiStats);
         startMonitor();
         QTRY_COMPARE(toolRuns("/usr/sbin/iwconfig").size(), 1);
-        QTest::qWait(50);
+        QVERIFY(postedEventsHandled());
         QCOMPARE(samples.count(), 0);
 
+        QTimer* checkTimer = timerOf("t_wpaChkTmr");
+        QVERIFY(checkTimer);
+        QSignalSpy checkDue(checkTimer, &QTimer::timeout);
         QElapsedTimer clock;
         clock.start();
         m_store->set_wifiEnabled(false);
@@ -279,8 +297,10 @@ private slots:
         QTRY_COMPARE(samples.count(), 1);
         QVERIFY(clock.elapsed() < 10000); // killed, not waited for
         QCOMPARE(m_monitor->statsDataLog()->getApConnectionFlag(0), QVariant(false));
-        QTest::qWait(100);
-        QCOMPARE(samples.count(), 1); // the check timer fires without effect
+        // The check timer the down sample started fires without effect.
+        QVERIFY(checkDue.wait(kEventWaitMs));
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(samples.count(), 1);
         QCOMPARE(toolRuns("/usr/sbin/iwconfig").size(), 1);
     }
 
@@ -313,14 +333,20 @@ private slots:
     // A new period applies from the next wrap-up on.
     void checkPeriodFollowsSetting()
     {
-        QSignalSpy samples(m_monitor.data(), &WifiMonitor::newWifiStats);
+        QElapsedTimer clock;
+        QList<qint64> samplesAtMs;
+        QObject receiver;
+        connect(m_monitor.data(), &WifiMonitor::newWifiStats, &receiver,
+                [&] { samplesAtMs << clock.elapsed(); });
+        clock.start();
         startMonitor(20);
-        QTRY_VERIFY(samples.count() >= 1);
+        QTRY_VERIFY(samplesAtMs.size() >= 1);
         m_monitor->set_wpaCheckPeriodSecs(100); // 2 s at this pace
-        QTRY_VERIFY(samples.count() >= 2);      // the 200 ms wait already running
-        const int counted = samples.count();
-        QTest::qWait(500);
-        QCOMPARE(samples.count(), counted);
+        QTRY_VERIFY(samplesAtMs.size() >= 2);   // the 200 ms wait already running
+        QTRY_VERIFY(samplesAtMs.size() >= 3);
+        // A coarse timer may fire up to 5 % early; a busy machine only makes it later.
+        const qint64 gapMs = samplesAtMs.at(2) - samplesAtMs.at(1);
+        QVERIFY2(gapMs >= 1900, qPrintable(QString::number(gapMs)));
     }
 
     void enablingTwiceChangesNothing()
@@ -328,7 +354,7 @@ private slots:
         startMonitor(1000);
         QTRY_VERIFY(inState("ipAcquiredState"));
         m_monitor->wifiEnabledChangedRelay(true);
-        QTest::qWait(20);
+        QVERIFY(postedEventsHandled());
         QVERIFY(inState("ipAcquiredState"));
         QCOMPARE(toolRuns("/usr/sbin/iwconfig").size(), 1);
     }
