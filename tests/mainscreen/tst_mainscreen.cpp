@@ -17,6 +17,7 @@
 #include "traybarsc.h"
 #include "zonemanager.h"
 #include "common/boardtree.h"
+#include "common/postedevents.h"
 #include "common/testmenu.h"
 
 #include <QDir>
@@ -25,7 +26,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <memory>
 
 namespace {
 
@@ -81,14 +81,6 @@ private:
         QSignalSpy ticks(tick, SIGNAL(triggered()));
         tick->setProperty("interval", 20);
         return QTest::qWaitFor([&] { return ticks.count() >= count; }, kEventWaitMs);
-    }
-
-    // Every event posted before now has been handled: a call posted now has run.
-    static bool postedEventsHandled()
-    {
-        auto reached = std::make_shared<bool>(false);
-        QMetaObject::invokeMethod(qApp, [reached] { *reached = true; }, Qt::QueuedConnection);
-        return QTest::qWaitFor([reached] { return *reached; }, kEventWaitMs);
     }
 
     // A timer of the screen, by its object name.

@@ -1,6 +1,11 @@
 jex_add_test(tst_networktooloutput ${CMAKE_CURRENT_LIST_DIR}/tst_networktooloutput.cpp)
+# The configuration test prepares a board tree for every row: it runs as four.
 foreach(t tst_networkconfig tst_networkreadback)
-    jex_add_test(${t} ${CMAKE_CURRENT_LIST_DIR}/${t}.cpp
+    set(shards "")
+    if(t STREQUAL tst_networkconfig)
+        set(shards SHARDS 4)
+    endif()
+    jex_add_test(${t} ${shards} ${CMAKE_CURRENT_LIST_DIR}/${t}.cpp
         ${CMAKE_CURRENT_LIST_DIR}/networkboard.h
         ${CMAKE_CURRENT_LIST_DIR}/../common/boardtree.cpp)
     target_compile_definitions(${t} PRIVATE
