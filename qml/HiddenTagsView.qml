@@ -39,6 +39,7 @@ Item {
 
     Timer {
         id: refreshTimer
+        objectName: "hiddenTagsRefresh"
         interval: hiddenTags.refreshIntervalMs
         repeat: true
         running: hiddenTags.visible && hiddenTags.currentIndex < 0 && !hiddenTags.rowPressed

@@ -152,6 +152,9 @@ void CabinetManager::setUpHubTimers()
     std::fill(std::begin(m_trayStates), std::end(m_trayStates), 0);
 
     setUpSingleShot(m_userInteractionTimer, 300000, this, &CabinetManager::userInteractionTimerTO);
+    // Found by name by the tests that check which presses arm it.
+    m_userInteractionTimer.setParent(this);
+    m_userInteractionTimer.setObjectName(QStringLiteral("userInteractionTimer"));
     // The default-day-part timer is connected once the day parts exist.
     m_defaultDayPartTimer.setInterval(200);
     m_defaultDayPartTimer.setSingleShot(true);

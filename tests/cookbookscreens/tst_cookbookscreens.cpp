@@ -6,6 +6,7 @@
 // messages to the other controller.
 #include "mainscreen/screentest.h"
 #include "common/logcapture.h"
+#include "common/postedevents.h"
 #include "configurationmanager.h"
 #include "daypartmanager.h"
 #include "menumanager.h"
@@ -82,11 +83,17 @@ class tst_CookbookScreens : public QObject
 
     static void openCookbook(ScreenRig& rig)
     {
+        // The start-up's steps are over: restored, or the peer found missing.
+        auto* sync = rig.hub()->findChild<MasterSync*>(QStringLiteral("syncMgr"));
+        QVERIFY(sync);
+        QTRY_VERIFY(rig.hub()->get_holdRestoreReady()
+                    || sync->get_syncStatus().contains("Waiting for Primary UI")
+                    || sync->get_syncStatus().contains("NOT FOUND"));
         rig.item("homeScreen")->setVisible(true);
         QCoreApplication::processEvents();
-        // The home screen's content is made as it first shows; let it settle on the glass.
+        // The home screen's content is made as it first shows; the tap makes a frame of it
+        // first.
         QTRY_VERIFY(rig.item("cookbookField") && rig.item("cookbookField")->isVisible());
-        QTest::qWait(200);
         tap(rig, rig.item("cookbookField"));
         QTRY_VERIFY(cookbook(rig)->isVisible());
     }
@@ -287,7 +294,9 @@ private slots:
             tap(rig, part(rig, "returnButton"));
             answer(rig, false);
             QTRY_VERIFY(!cookbook(rig)->isVisible());
-            QTest::qWait(200);
+            // The main screen is back on the glass and what the closing posted has run.
+            rig.showFrame();
+            QVERIFY(postedEventsHandled());
         }
         QVERIFY2(warnings.screenWarnings().isEmpty(),
                  qPrintable(warnings.screenWarnings().join('\n')));

@@ -320,7 +320,10 @@ private slots:
         QQuickItem* page = child(stage, "morningPage");
         QVERIFY(QMetaObject::invokeMethod(page, "loadDayPartData"));
         QVERIFY(QMetaObject::invokeMethod(child(stage, "chooser"), "loadDayPartBinInfo"));
-        QTest::qWait(50);
+        const int zones = rig.hub()->get_numberOfZones();
+        QTRY_VERIFY(child(page, QStringLiteral("zone%1").arg(zones - 1)));
+        // Laid out as the next frame is made.
+        rig.showFrame();
 
         // Every zone of the cabinet lies on the page.
         QQuickItem* grid = child(page, "zoneGrid");
@@ -328,7 +331,6 @@ private slots:
         QVERIFY2(QRectF(0, 0, page->width(), page->height()).contains(gridRect),
                  qPrintable(QStringLiteral("%1 %2 %3 %4").arg(gridRect.x()).arg(gridRect.y())
                                 .arg(gridRect.width()).arg(gridRect.height())));
-        const int zones = rig.hub()->get_numberOfZones();
         QVERIFY(child(page, QStringLiteral("zone%1").arg(zones - 1)));
         QVERIFY(!child(page, QStringLiteral("zone%1").arg(zones)));
     }

@@ -8,6 +8,7 @@
 
 #include "cabinetmanager.h"
 #include "common/boardtree.h"
+#include "common/postedevents.h"
 #include "common/qmlwarnings.h"
 #include "common/quickstartup.h"
 #include "common/showframe.h"
@@ -243,7 +244,7 @@ private slots:
             QVERIFY(!item("clearAllButton")->isEnabled());
             // Refreshing an empty folder shows nothing either.
             tap(item("refreshButton"));
-            QTest::qWait(50);
+            QVERIFY(postedEventsHandled());
             QVERIFY(shownRows().isEmpty());
         } else {
             QCOMPARE(left.size(), 2);
@@ -261,7 +262,8 @@ private slots:
         auto* dialog = item("acceptCancelDialog");
         QVERIFY(dialog->isVisible());
         dialog->setVisible(false);
-        QTest::qWait(20);
+        QVERIFY(page()->property("confirmingClear").toBool());
+        QTRY_VERIFY(!page()->property("confirmingClear").toBool());
         dialog->setProperty("theTitle", QStringLiteral("Another question"));
         dialog->setVisible(true);
         tap(dialog->findChild<QQuickItem*>("acceptButton"));

@@ -3,6 +3,7 @@
 // updates pager from the home screen, makes each page of the settings pager current in
 // turn and opens the cookbook. A failure lists the warnings by the file that logged them.
 #include "mainscreen/screenrig.h"
+#include "common/postedevents.h"
 
 #include <QMap>
 #include <QQuickItem>
@@ -61,13 +62,27 @@ class tst_SettingsPagesLoad : public QObject
     {
         if (!rig.root() || !QTest::qWaitForWindowExposed(rig.hub()))
             return false;
-        static_cast<void>(
-            QTest::qWaitFor([&] { return rig.hub()->get_holdRestoreReady(); }, 1500));
+        auto* sync = rig.hub()->findChild<MasterSync*>(QStringLiteral("syncMgr"));
+        if (!sync || !QTest::qWaitFor([&] {
+                const QString status = sync->get_syncStatus();
+                return rig.hub()->get_holdRestoreReady()
+                    || status.contains(QLatin1String("Waiting for Primary UI"))
+                    || status.contains(QLatin1String("NOT FOUND"));
+            }, kEventWaitMs))
+            return false;
         QQuickItem* home = rig.item("homeScreen");
         if (!home)
             return false;
         home->setVisible(true);
         return QTest::qWaitFor([&] { return rig.item("settingsField") != nullptr; }, kEventWaitMs);
+    }
+
+    // What a page does as it shows is behind: a frame of it is made and what it posted
+    // has run.
+    static bool pageStarted(ScreenRig& rig)
+    {
+        rig.showFrame();
+        return postedEventsHandled();
     }
 
 private slots:
@@ -99,9 +114,10 @@ private slots:
             for (int slot = 0; slot < kSlots; ++slot) {
                 QVERIFY2(QMetaObject::invokeMethod(settings, "showSlot", Q_ARG(QVariant, slot)),
                          "the settings pager has no showSlot(slot)");
-                // Long enough for the page's own start: the error log's busy indicator
-                // (300 ms), a firmware request, a reload from the store.
-                QTest::qWait(400);
+                // The page's own start is over: the error log's busy indicator has run
+                // out, the page is on the glass and what it posted has run.
+                QTRY_VERIFY(!rig.visible("bwi"));
+                QVERIFY(pageStarted(rig));
                 QVERIFY(settings->isVisible());
             }
             QMetaObject::invokeMethod(settings, "closePager");
@@ -112,7 +128,7 @@ private slots:
             QQuickItem* updates = rig.item("updatesListView");
             QVERIFY(updates);
             QTRY_VERIFY(updates->isVisible());
-            QTest::qWait(400);
+            QVERIFY(pageStarted(rig));
             QMetaObject::invokeMethod(updates, "closePager");
             QTRY_VERIFY(!updates->isVisible());
 
@@ -121,7 +137,7 @@ private slots:
             QQuickItem* cookbook = rig.item("productsListPanel");
             QVERIFY(cookbook);
             QTRY_VERIFY(cookbook->isVisible());
-            QTest::qWait(400);
+            QVERIFY(pageStarted(rig));
         }
         const QStringList found = warnings.screenWarnings();
         QVERIFY2(found.isEmpty(), qPrintable(describe(byFile(found))));

@@ -6,6 +6,7 @@
 #include "jexdbusadapter.h"
 #include "translator.h"
 #include "common/boardtree.h"
+#include "common/postedevents.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QQuickWidget>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 #include <QTouchDevice>
 #include <QTouchEvent>
@@ -215,7 +217,11 @@ private slots:
         if (arms) {
             QTRY_COMPARE(idle.count(), 1);
         } else {
-            QTest::qWait(300);
+            // The return comes from the inactivity timer alone: not running, it cannot.
+            auto* timer = hub->findChild<QTimer*>(QStringLiteral("userInteractionTimer"));
+            QVERIFY(timer);
+            QVERIFY(postedEventsHandled());
+            QVERIFY(!timer->isActive());
             QCOMPARE(idle.count(), 0);
         }
         qApp->removeEventFilter(hub.get());

@@ -9,6 +9,7 @@
 #include "nfctagitem2.h"
 #include "traybarsc.h"
 #include "common/boardtree.h"
+#include "common/postedevents.h"
 #include "common/testmenu.h"
 
 #include <QDir>
@@ -112,8 +113,10 @@ private slots:
         QTRY_COMPARE(view->property("currentIndex").toInt(), 0);
         QCOMPARE(view->property("currentTag").toString(), QString("0xabcdef01"));
         QVERIFY(view->findChild<QQuickItem*>("deregisterButton")->isVisible());
+        // The refresh stops with the selection; nothing posted before rebuilds the list.
         const int whileSelected = rebuilt.count();
-        QTest::qWait(300);
+        QVERIFY(!view->findChild<QObject*>("hiddenTagsRefresh")->property("running").toBool());
+        QVERIFY(postedEventsHandled());
         QCOMPARE(rebuilt.count(), whileSelected);
 
         // A tap on the selected row lets go of it, and the refresh runs again.
@@ -148,7 +151,7 @@ private slots:
         QTRY_VERIFY(view->isVisible());
         // A tap anywhere on the shade leaves it open.
         rig.tap(QPointF(5, 700));
-        QTest::qWait(100);
+        QVERIFY(postedEventsHandled());
         QVERIFY(view->isVisible());
         rig.tap(rig.dockButton(4));
         QTRY_VERIFY(rig.visible("cabinetsIndicator"));
@@ -165,8 +168,12 @@ private slots:
             QVERIFY(rig.root());
             QQuickItem* view = rig.item("tagsNotInCabinet");
             view->setProperty("refreshIntervalMs", 20);
+            QSignalSpy refreshed(view->findChild<QObject*>("hiddenTagsRefresh"),
+                                 SIGNAL(triggered()));
             view->setVisible(true);
-            QTest::qWait(200);
+            // The list is made and its refresh comes round a few times.
+            QTRY_VERIFY(view->findChild<QQuickItem*>("hiddenTagsList"));
+            QTRY_VERIFY(refreshed.count() >= 3);
             QQuickItem* list = view->findChild<QQuickItem*>("hiddenTagsList");
             QVERIFY(!list->property("model").value<QObject*>());
             QCOMPARE(list->property("count").toInt(), 0);

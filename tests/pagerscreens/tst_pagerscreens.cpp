@@ -7,6 +7,7 @@
 #include "mainscreen/screentest.h"
 #include "common/touchtaker.h"
 #include "common/logcapture.h"
+#include "common/postedevents.h"
 #include "bininfo.h"
 #include "configurationmanager.h"
 #include "jexkivo.h"
@@ -77,7 +78,7 @@ class tst_PagerScreens : public QObject
                 const QString status = sync->get_syncStatus();
                 return status.contains("Waiting for Primary UI") || status.contains("NOT FOUND");
             }, kEventWaitMs));
-            QTest::qWait(100);
+            // The box that says so shows as the status is set.
         }
         closeMessage(rig);
     }
@@ -202,7 +203,9 @@ private slots:
             openUpdates(rig);
             tap(rig, child(rig.item("updatesDock"), "returnButton"));
             QTRY_VERIFY(!updatesPager(rig)->isVisible());
-            QTest::qWait(400);
+            // The main screen is back on the glass and what the closing posted has run.
+            rig.showFrame();
+            QVERIFY(postedEventsHandled());
         }
         QVERIFY2(warnings.screenWarnings().isEmpty(),
                  qPrintable(warnings.screenWarnings().join('\n')));
@@ -351,7 +354,7 @@ private slots:
         tap(rig, lock);
         QObject* page = pages(rig)->property("currentItem").value<QObject*>();
         tap(rig, qobject_cast<QQuickItem*>(page));
-        QTest::qWait(50);
+        QVERIFY(postedEventsHandled());
         QVERIFY(!rig.visible("numericInputPanel"));
         QVERIFY(page->property("itemLocked").toBool());
     }
@@ -380,7 +383,7 @@ private slots:
         // From now on the lock shows the message instead of the entry, on every page.
         goToSlot(rig, 9);
         tapLock(rig, settingsPager(rig));
-        QTest::qWait(50);
+        QVERIFY(postedEventsHandled());
         QVERIFY(!rig.visible("numericInputPanel"));
         QCOMPARE(message(rig), QString("Too many failed attempts.<br>Call service."));
         QCOMPARE(entered.count(), 6);
@@ -635,8 +638,10 @@ private slots:
         // Pending changes hold the list and the chooser.
         QObject* page = pages(rig)->property("currentItem").value<QObject*>();
         page->setProperty("itemModified", true);
+        QSignalSpy moved(pages(rig), SIGNAL(movementStarted()));
         rig.swipe(QPointF(700, 20), QPointF(120, 20));
-        QTest::qWait(100);
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(moved.count(), 0);
         QCOMPARE(currentSlot(rig), 1);
         tap(rig, child(settingsPager(rig), "pageDotsArea"));
         QVERIFY(!child(settingsPager(rig), "pageChooser")->isVisible());
@@ -810,8 +815,9 @@ private slots:
         m_log.clear();
         for (int i = 1; i <= taps; ++i) {
             tap(rig, logo);
+            // The count runs out before the next tap.
             if (i == pauseAfter)
-                QTest::qWait(450);
+                QTRY_VERIFY(!dock->property("counting").toBool());
         }
         QCOMPARE(changed.count(), reset ? 1 : 0);
         const QByteArray config = m_tree.read("/root/config.txt");
@@ -1622,7 +1628,7 @@ private slots:
             QCoreApplication::processEvents();
             QVERIFY(dialog->isVisible());
         }
-        QTest::qWait(100);
+        QVERIFY(postedEventsHandled());
         QVERIFY(!child(settingsPager(rig), "pageChooser")->isVisible());
         QVERIFY(!page->property("itemModified").toBool());
         QCOMPARE(child(page, "dhcpBox")->property("checked").toBool(), true);
@@ -1871,7 +1877,8 @@ private slots:
         updatesPager(rig)->findChild<QQuickItem*>("updatesDock")->setProperty("logoTapIntervalMs", 3000);
         for (int i = 0; i < 12; ++i)
             tap(rig, child(rig.item("updatesDock"), "pagerLogo"));
-        QTest::qWait(100);
+        QTRY_COMPARE(message(rig), QString("Manager's PIN# was reset."));
+        QVERIFY(postedEventsHandled());
 
         QStringList codesUsed = codesOf(rig);
         codesUsed << codes->get_passwdKwoAccess() + QStringLiteral("9");

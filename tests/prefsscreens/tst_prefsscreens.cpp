@@ -8,6 +8,8 @@
 #include "pagerig.h"
 #include "common/boardtree.h"
 #include "common/canqueue.h"
+#include "common/postedevents.h"
+#include "mastersync.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -81,11 +83,23 @@ class tst_PrefsScreens : public QObject
         if (!m_tree.write(kConfig, config))
             return nullptr;
         m_rig.reset(new PageRig(uiId));
-        if (!holdCanQueue(m_rig->hub.get()))
+        CabinetManager* hub = m_rig->hub.get();
+        auto* settings = hub->findChild<ConfigurationManager*>(QStringLiteral("configManager"));
+        QSignalSpy read(settings, &ConfigurationManager::configFileRead);
+        if (!holdCanQueue(hub))
             return nullptr;
-        // The start-up settles first (the primary's configuration machine reads the
-        // settings once more).
-        QTest::qWait(300);
+        // The start-up settles first: the primary's configuration machine reads the
+        // settings once more, and the synchronisation ends (restored, or the peer missing).
+        if (hub->get_iAmMaster()
+            && !QTest::qWaitFor([&] { return !read.isEmpty(); }, kEventWaitMs))
+            return nullptr;
+        auto* sync = hub->findChild<MasterSync*>(QStringLiteral("syncMgr"));
+        if (!QTest::qWaitFor([&] {
+                const QString status = sync->get_syncStatus();
+                return hub->get_holdRestoreReady() || status.contains("Waiting for Primary UI")
+                    || status.contains("NOT FOUND");
+            }, kEventWaitMs))
+            return nullptr;
         if (!m_rig->mount(type))
             return nullptr;
         return m_rig.get();
@@ -159,7 +173,9 @@ private slots:
             QCoreApplication::processEvents();
         }
         QVERIFY(rig->cancel());
-        QTest::qWait(50);
+        // The page after the cancel is on the glass and what the cancel posted has run.
+        showFrame(rig->hub->qmlView());
+        QVERIFY(postedEventsHandled());
         QVERIFY2(rig->pageWarnings().isEmpty(), qPrintable(rig->pageWarnings().join('\n')));
     }
 

@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -138,7 +139,8 @@ private slots:
             QLatin1String("<b>Kernel:</b> ")));
 
         // A few ticks of the clock under the page.
-        QTest::qWait(1200);
+        QSignalSpy ticks(&hub, &CabinetManager::sysTimeChanged);
+        QTRY_VERIFY(ticks.count() >= 2);
         screens.reset();
         qInstallMessageHandler(previous);
         g_warnings = nullptr;
