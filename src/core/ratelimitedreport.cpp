@@ -33,10 +33,10 @@ void RateLimitedReport::report(const QString& detail)
 
 void RateLimitedReport::endWindow()
 {
-    if (!writeSummary())
-        return;
     // The flood may go on: keep counting, so that it costs one line per window.
-    m_window.start();
+    if (writeSummary())
+        m_window.start();
+    emit windowEnded();
 }
 
 bool RateLimitedReport::writeSummary()

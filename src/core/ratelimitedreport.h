@@ -30,6 +30,10 @@ public:
     // Events of the current window not logged yet.
     int pending() const { return m_pending; }
 
+signals:
+    // A window ran its full length, with or without a summary.
+    void windowEnded();
+
 private:
     void endWindow();
     // True when there was something to sum up.

@@ -7,6 +7,7 @@
 #include "jexkivo.h"
 #include "common/boardtree.h"
 #include "common/logcapture.h"
+#include "common/postedevents.h"
 #include "common/privatesystembus.h"
 
 #include <QDBusConnection>
@@ -63,15 +64,23 @@ private:
         return m_client->call(message, QDBus::BlockWithGui, 5000);
     }
 
-    // A probe text sent by the formatter arrives on the bus (or, after a pause, not).
+    // Everything the hub put on the bus so far has reached the listener: the answer to a
+    // call from the listener's connection comes after it.
+    bool busCaughtUp()
+    {
+        return call(QStringLiteral("rollCal"), {}).type() == QDBusMessage::ReplyMessage
+            && postedEventsHandled();
+    }
+
+    // A probe text sent by the formatter arrives on the bus (or, by the time a later
+    // call is answered, not; a call left unanswered shows nothing and counts as arrived).
     bool probeArrives(const QString& probe)
     {
         m_listener.texts.clear();
         emit kivo()->sendKivoInfo(probe);
         if (m_hub->get_iAmMaster())
             return QTest::qWaitFor([&] { return m_listener.texts.contains(probe); }, kEventWaitMs);
-        QTest::qWait(500);
-        return !m_listener.texts.isEmpty();
+        return !busCaughtUp() || !m_listener.texts.isEmpty();
     }
 
 private slots:
@@ -159,7 +168,7 @@ private slots:
         }
         QVERIFY(probeArrives(QStringLiteral("{\n    \"event\": \"again\"\n}\n")));
         // Once only: the relay is not doubled by the reconnection.
-        QTest::qWait(200);
+        QVERIFY(busCaughtUp());
         QCOMPARE(m_listener.texts.size(), 1);
     }
 };

@@ -112,8 +112,20 @@ private:
         quickStartUp(m_hub.get());
         if (!holdCanQueue(m_hub.get()))
             qWarning() << "CAN send machine did not stop";
-        QTest::qWait(100);
+        if (!startUpEnded(m_hub.get()))
+            qWarning() << "hub" << uiId << "start-up did not end";
         return m_hub.get();
+    }
+
+    // The start-up synchronisation has ended: the holds are restored, or a secondary
+    // waits for its primary.
+    static bool startUpEnded(CabinetManager* h)
+    {
+        auto* sync = h->findChild<MasterSync*>(QStringLiteral("syncMgr"));
+        return sync && QTest::qWaitFor([&] {
+            return h->get_holdRestoreReady()
+                || sync->get_syncStatus().contains(QLatin1String("Waiting for Primary UI"));
+        }, kEventWaitMs);
     }
 
     // A fresh report window, so that the next bad message is logged at once.

@@ -7,6 +7,7 @@
 // before the power-on report, which a hold's expiry does not wait for. A listener on
 // each bus keeps every kivoEvent text in the order of arrival.
 #include "programrun.h"
+#include "common/postedevents.h"
 
 #include <QDateTime>
 #include <QDBusMessage>
@@ -78,6 +79,23 @@ QString waitingTextBeforePowerOn(const ProgramRun& r)
             return text;
     }
     return QString();
+}
+
+// The run has caught up with what it did before now: calls made now, one after the
+// other, were answered (each lets a queued step of the program's go ahead of it), the
+// line the last one writes is in the log, and the texts sent ahead of the answers have
+// been taken in.
+bool caughtUp(ProgramRun& r)
+{
+    static int calls = 0;
+    const QString mark = QStringLiteral("caughtUpMark%1").arg(++calls);
+    for (int step = 0; step < 3; ++step) {
+        if (!r.property(QStringLiteral("zone0"), QStringLiteral("currentDayPart")).isValid())
+            return false;
+    }
+    r.property(mark, QStringLiteral("none"));
+    return QTest::qWaitFor([&] { return r.log.contains(mark.toLatin1()); }, kEventWaitMs)
+        && postedEventsHandled();
 }
 
 QStringList sortedKeys(const QJsonObject& object)
@@ -495,7 +513,8 @@ void tst_CloudRun::logHoldsNoEventText()
 {
     QFETCH(bool, flat);
     ProgramRun& r = run(flat);
-    QTest::qWait(200);
+    // The output of all it sent so far has been read.
+    QVERIFY(caughtUp(r));
     QVERIFY(!r.log.isEmpty());
     // A key of the texts in quotes, plain or as the debug stream escapes them.
     static const QRegularExpression key(
@@ -548,7 +567,8 @@ void tst_CloudRun::restartReportsPowerOnAgain()
     QVERIFY2(early.isEmpty(), qPrintable(early));
     // The board answers before it reports its first zone data.
     QTRY_VERIFY_WITH_TIMEOUT(r.log.contains("zone data:"), 30000);
-    QTest::qWait(1000);
+    // What the answer set off has been sent.
+    QVERIFY(caughtUp(r));
     QCOMPARE(r.count("powerOn"), 1);
     QCOMPARE(r.count("firmwareUpdated"), 0);
 }

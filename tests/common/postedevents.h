@@ -9,14 +9,31 @@
 
 #include <memory>
 
-// Every event posted before the call has been handled: a call queued now has run. What a
-// queued signal or a state machine had still to do by then is done.
-inline bool postedEventsHandled()
+namespace postedevents {
+
+// Posts a call that, when it runs, posts the next one until `left` reaches 0.
+inline void postMarker(const std::shared_ptr<int>& left)
 {
-    auto reached = std::make_shared<bool>(false);
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
-    return QTest::qWaitFor([reached] { return *reached; }, kEventWaitMs);
+        qApp,
+        [left] {
+            if (--*left > 0)
+                postMarker(left);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace postedevents
+
+// Every event posted before now has been handled, and so have those they posted in turn,
+// `rounds` hops deep: a call posted now has run and posted the next, `rounds` times. What
+// queued work would have done by then has been done; a test checks afterwards that
+// something it must not do did not happen.
+inline bool postedEventsHandled(int rounds = 2)
+{
+    auto left = std::make_shared<int>(rounds);
+    postedevents::postMarker(left);
+    return QTest::qWaitFor([left] { return *left <= 0; }, kEventWaitMs);
 }
 
 #endif // POSTEDEVENTS_H

@@ -2,6 +2,7 @@
 // screen services and the start-up machine against a recorded IO board.
 #include "configtestdoubles.h"
 #include "common/boardtree.h"
+#include "common/postedevents.h"
 #include "common/tiedprocess.h"
 
 #include "canbusmanager.h"
@@ -799,7 +800,7 @@ private slots:
         store.start();
         QTRY_COMPARE(store.requests.size(), 1);
         emit store.requests.at(0).info->pollReplyError();
-        QTest::qWait(20);
+        QVERIFY(postedEventsHandled());
         QCOMPARE(activeStateNames(&store),
                  QStringList({ "\"enabled\"", "\"readConfiguration\"", "\"unconfigured\"" }));
         QCOMPARE(store.requests.size(), 1);

@@ -2,6 +2,7 @@
 // update check, the menu import's settings and the CAN messages of versions and identity.
 #include "configtestdoubles.h"
 #include "common/boardtree.h"
+#include "common/postedevents.h"
 
 #include "canbusmanager.h"
 #include "cansendrequest.h"
@@ -517,7 +518,8 @@ private slots:
         QScopedPointer<ConfigurationManager> store(newStore(&hub, &can));
         store->set_serialNumber(QStringLiteral("SN-1"));
         store->set_readerFirmwareVersion1(QStringLiteral("1.1.1"));
-        QTest::qWait(20);
+        // The queued senders have run.
+        QVERIFY(postedEventsHandled());
         QCOMPARE(can.pendingRequests().size(), 0);
     }
 
@@ -529,7 +531,7 @@ private slots:
         emit hub.masterUiWasFound();
         QTRY_COMPARE(can.pendingRequests().size(), 1);
         emit hub.masterUiWasFound();
-        QTest::qWait(20);
+        QVERIFY(postedEventsHandled());
         QCOMPARE(can.pendingRequests().size(), 1);
         const CanSendRequest* request = can.pendingRequests().at(0);
         QCOMPARE(request->get_multiId(), 26);

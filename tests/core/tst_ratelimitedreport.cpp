@@ -3,6 +3,7 @@
 #include "ratelimitedreport.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 
@@ -52,10 +53,12 @@ private slots:
         for (int i = 0; i < 1000; ++i)
             report.report(QStringLiteral("number %1").arg(i));
         QCOMPARE(s_warnings, QStringList{ "bad thing: number 0" });
+        QSignalSpy ended(&report, &RateLimitedReport::windowEnded);
         QTRY_COMPARE(s_warnings.size(), 2);
         QCOMPARE(s_warnings.at(1), QString("bad thing: 999 more in the last 150 ms"));
+        QCOMPARE(ended.count(), 1);
         // Quiet now: the next window ends without a line, and the next event is told at once.
-        QTest::qWait(400);
+        QTRY_COMPARE(ended.count(), 2);
         QCOMPARE(s_warnings.size(), 2);
         report.report(QStringLiteral("again"));
         QCOMPARE(s_warnings.last(), QString("bad thing: again"));

@@ -7,6 +7,7 @@
 #include "common/boardtree.h"
 #include "common/privatesystembus.h"
 #include "common/otheruser.h"
+#include "common/postedevents.h"
 #include "common/tiedprocess.h"
 #include "typedlog.h"
 
@@ -78,6 +79,22 @@ private:
                 ++count;
         }
         return count;
+    }
+
+    // Root's ping, sent now from the connection that stays open, is carried out and
+    // answered: whatever came in ahead of it has been dealt with.
+    bool laterPingAnswered(const QSignalSpy& events)
+    {
+        const QString accepted = QStringLiteral("kivoCmd accepted from ")
+            + QRegularExpression::escape(m_client->baseService());
+        const int before = linesMatching(QtDebugMsg, accepted);
+        const int answered = pingResponses(events);
+        return m_client->send(kivoCommand(QStringLiteral("{\"event\":\"ping\"}")))
+            && QTest::qWaitFor([&] {
+                   return linesMatching(QtDebugMsg, accepted) > before
+                       && pingResponses(events) > answered;
+               }, kEventWaitMs)
+            && postedEventsHandled();
     }
 
     // A call from a second connection of this process (same user), answered while the
@@ -454,8 +471,9 @@ private slots:
                              + QRegularExpression::escape(unique) + QStringLiteral(", uid unknown")),
             1, 5000);
         QCOMPARE(linesMatching(QtDebugMsg, QStringLiteral("kivoCmd accepted")), 0);
-        QTest::qWait(200);
-        QCOMPARE(pingResponses(events), 0);
+        // Root's ping, sent after it, is the only one answered.
+        QVERIFY(laterPingAnswered(events));
+        QCOMPARE(pingResponses(events), 1);
     }
 
     // Another user's command, from a connection that stays open, does nothing: one warning
@@ -490,8 +508,8 @@ private slots:
         QCOMPARE(warningsMatching(QStringLiteral("refused")), 1);
         for (const QString& line : qAsConst(g_log))
             QVERIFY2(!line.contains(QLatin1String("n0b0dy-text")), qPrintable(line));
-        QTest::qWait(200);
-        QCOMPARE(pingResponses(events), 0);
+        QVERIFY(laterPingAnswered(events));
+        QCOMPARE(pingResponses(events), 1);
     }
 };
 

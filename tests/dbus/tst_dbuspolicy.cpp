@@ -6,6 +6,7 @@
 #include "common/boardtree.h"
 #include "common/privatesystembus.h"
 #include "common/otheruser.h"
+#include "common/postedevents.h"
 #include "common/tiedprocess.h"
 #include "typedlog.h"
 
@@ -264,7 +265,8 @@ private slots:
         QVERIFY(m_client->send(kivoCommand(QStringLiteral("{\"command\":\"ping\"}"))));
         QTRY_COMPARE_WITH_TIMEOUT(linesMatching(QtDebugMsg, QStringLiteral("kivoCmd accepted")), 1,
                                   5000);
-        QTest::qWait(100);
+        // Whatever came in ahead of root's has been dealt with, queued work included.
+        QVERIFY(postedEventsHandled());
         QCOMPARE(linesMatching(QtDebugMsg, QStringLiteral("kivoCmd accepted")), 1);
         QCOMPARE(linesMatching(QtWarningMsg, QStringLiteral("refused")), 0);
     }

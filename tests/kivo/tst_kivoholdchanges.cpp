@@ -10,6 +10,7 @@
 #include "traybarsc.h"
 #include "common/freeport.h"
 #include "common/logcapture.h"
+#include "common/postedevents.h"
 #include "common/quickstartup.h"
 
 #include <QSignalSpy>
@@ -101,7 +102,7 @@ private:
     // A clean cabinet: no own pans, no pan in a bin, no received list, a frozen clock.
     void resetCabinet()
     {
-        QTest::qWait(20);
+        QVERIFY(postedEventsHandled());
         for (int bin = 0; bin < m_hub->get_traysPerCabinet(); ++bin) {
             if (m_hub->getTrayPtr(quint8(bin))->get_panId() != 0 || bin == 4 || bin == 5)
                 m_hub->stopBinTimer(quint8(bin));
@@ -115,7 +116,7 @@ private:
             m_nfc->setUidInBin(quint8(bin), 0);
         m_store->set_iotType(QStringLiteral("KWO_KIVO"));
         HoldClock::setFrozenTo(QDateTime::fromMSecsSinceEpoch(kNowMs, Qt::UTC));
-        QTest::qWait(20);
+        QVERIFY(postedEventsHandled());
     }
 
     NfcTagItem2* own(quint64 uid, int bin, qint64 activationMs, const QString& cycleId)
@@ -288,8 +289,9 @@ private slots:
         QCOMPARE(tag->getActivationTimeStamp(), kNowMs + 2300);
         QVERIFY(!tag->getRestartRequested());
         QCOMPARE(m_nfc->getBinTagUid(4), inSlot);
-        QTest::qWait(50);
-        QCOMPARE(tray(4)->get_panId() == kPanP, !timerStops);
+        // A stop still queued has reached the tray by now.
+        QVERIFY(postedEventsHandled());
+        QTRY_COMPARE(tray(4)->get_panId() == kPanP, !timerStops);
     }
 
     // A pan whose code names no product reports the catalogue's first product.
@@ -580,8 +582,8 @@ private slots:
         QCOMPARE(m_nfc->doWeOwnThisTag2(kPanP), !givenUp);
         QVERIFY(m_nfc->doWeOwnThisTag2(kPanQ));
         QCOMPARE(m_nfc->getBinTagUid(4), givenUp ? quint64(0) : kPanP);
-        QTest::qWait(50);
-        QCOMPARE(tray(4)->get_panId() == kPanP, !givenUp);
+        QVERIFY(postedEventsHandled());
+        QTRY_COMPARE(tray(4)->get_panId() == kPanP, !givenUp);
     }
 
     // No text of a message reaches the log, whatever happens to it.
@@ -601,7 +603,8 @@ private slots:
         for (int i = 0; i <= NFCmanager::maxNetworkSenders; ++i)
             m_kivo->handle_event_holdingListReceived(
                 holdingList(true, marker + QString::number(i), QJsonArray{ entry(marker, 1) }));
-        QTest::qWait(20);
+        // What the messages queued has run and logged.
+        QVERIFY(postedEventsHandled());
         logcapture::remove();
         for (const QString& line : qAsConst(lines))
             QVERIFY2(!line.contains(marker), qPrintable(line));

@@ -9,6 +9,7 @@
 #include "traybarsc.h"
 #include "common/freeport.h"
 #include "common/logcapture.h"
+#include "common/postedevents.h"
 #include "common/quickstartup.h"
 
 #include <QFile>
@@ -553,7 +554,7 @@ private:
     // A clean cabinet: no own pans, no pan in any bin, empty records, pan messages on.
     void resetCabinet(CabinetManager* h)
     {
-        QTest::qWait(20);
+        QVERIFY(postedEventsHandled());
         qDeleteAll(m_nfc->ownedTags);
         m_nfc->ownedTags.clear();
         for (int bin = 0; bin < NFCmanager::maxBins; ++bin)
@@ -956,7 +957,8 @@ private slots:
         tag->setRestartRequested(true);
         auto* kivo = h->findChild<JexKivo*>();
         QVERIFY(kivo);
-        QTest::qWait(20);
+        // What the records queued is sent before the spy starts counting.
+        QVERIFY(postedEventsHandled());
         QSignalSpy sent(kivo, &JexKivo::sendKivoInfo);
 
         h->sendHoldStoppedEventToDbus(6, kPanA, QStringLiteral("auto"), 0);
@@ -977,7 +979,8 @@ private slots:
         QCOMPARE(tag->getActivationTimeStamp(), kNowMs);
         QCOMPARE(tag->getExpTime(), kNowMs + 1200 * 1000);
         QCOMPARE(h->getTrayPtr(6)->get_panId(), kPanA);
-        QTest::qWait(20);
+        // The queued stop and start have run their course: no third text.
+        QVERIFY(postedEventsHandled());
         QCOMPARE(holdTextsOf(sent).size(), 2);
     }
 

@@ -239,7 +239,9 @@ private:
             return m_hub.get();
         m_hub.reset(new CabinetManager(7, kHubUiId, QStringList{ "jex" }));
         quickStartUp(m_hub.get());
-        QTest::qWait(100);
+        // The start-up has read the settings and restored the holds: what is set now stays.
+        if (!QTest::qWaitFor([this] { return m_hub->get_holdRestoreReady(); }, kEventWaitMs))
+            qWarning() << "hub start-up did not reach the hold restore";
         if (auto* config = m_hub->findChild<ConfigurationManager*>("configManager"))
             config->set_serialNumber("HUB7");
         return m_hub.get();

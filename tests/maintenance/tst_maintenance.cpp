@@ -9,6 +9,7 @@
 #include "menumanager.h"
 #include "common/boardtree.h"
 #include "common/canqueue.h"
+#include "common/postedevents.h"
 #include "common/quickstartup.h"
 #include "common/testmenu.h"
 
@@ -413,7 +414,7 @@ private slots:
         m_hub->exportKernelLog();
         QVERIFY(logged("CabinetManager::exportKernelLog() starting process /bin/dmesg"));
         QTRY_VERIFY(logged("CabinetManager::exportKernelLogProcessWrapUp exitCode = "));
-        QTest::qWait(50);
+        QVERIFY(postedEventsHandled());
         HoldClock::useSystemClock();
         QVERIFY(m_tree.write("/bin/dmesg", m_preparedDmesg));
 

@@ -17,6 +17,7 @@
 #include "common/boardtree.h"
 #include "common/canqueue.h"
 #include "common/freeport.h"
+#include "common/postedevents.h"
 #include "common/quickstartup.h"
 #include "peerfuzzinput.h"
 
@@ -29,6 +30,7 @@
 #include <QQuickWidget>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 #include <QtEndian>
 
 #include <sanitizer/lsan_interface.h>
@@ -238,7 +240,14 @@ CabinetManager* makeHub(int uiId)
     if (hub->get_uiRole() != 3
         && !QTest::qWaitFor([hub] { return hub->get_holdRestoreReady(); }, 3000))
         qDebug() << "hub" << uiId << "not ready for records";
-    QTest::qWait(100);
+    // A secondary's update after the synchronisation has gone, and what the restore
+    // queued has run.
+    auto* sync = hub->findChild<MasterSync*>(QStringLiteral("syncMgr"));
+    auto* update = sync ? sync->findChild<QTimer*>(QStringLiteral("slavePostSyncUpdateTimer"))
+                        : nullptr;
+    check(update && QTest::qWaitFor([update] { return !update->isActive(); }, 3000)
+              && postedEventsHandled(),
+          "the start-up did not settle");
     // The screen goes once the hub runs. The QML engine keeps the strings it shows in a
     // heap of its own that LeakSanitizer does not scan, so with the screen loaded every
     // string that reached it would read as leaked once the hub lets go of it.

@@ -16,10 +16,12 @@
 #include "zonemanager.h"
 #include "common/boardtree.h"
 #include "common/canqueue.h"
+#include "common/postedevents.h"
 #include "common/quickstartup.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -200,7 +202,14 @@ private:
         // A mirror never restores records; the others are ready within the quick start.
         if (!QTest::qWaitFor([this] { return m_hub->get_holdRestoreReady(); }, kEventWaitMs))
             qDebug() << "hub" << uiId << "not ready for records";
-        QTest::qWait(100);
+        // A secondary's update after the synchronisation has gone, and what the restore
+        // queued has run.
+        auto* sync = m_hub->findChild<MasterSync*>(QStringLiteral("syncMgr"));
+        auto* update = sync ? sync->findChild<QTimer*>(QStringLiteral("slavePostSyncUpdateTimer"))
+                            : nullptr;
+        if (!update || !QTest::qWaitFor([update] { return !update->isActive(); }, kEventWaitMs)
+            || !postedEventsHandled())
+            qWarning() << "hub" << uiId << "start-up did not settle";
         return m_hub.get();
     }
 

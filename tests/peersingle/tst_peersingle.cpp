@@ -13,6 +13,7 @@
 #include "zonemanager.h"
 #include "common/boardtree.h"
 #include "common/canqueue.h"
+#include "common/postedevents.h"
 #include "common/quickstartup.h"
 
 #include <QAbstractState>
@@ -811,7 +812,8 @@ private slots:
         auto* dp = hub->findChild<DayPartManager*>("daypartManager");
         dp->set_nextDayPart(0);
         config(hub.get())->set_individualDPEnabled(individual);
-        QTest::qWait(20);
+        // What the setting's change queued is in the queue before it is counted.
+        QVERIFY(postedEventsHandled());
         const int before = queued(hub.get());
         feed(hub.get(), frame({ 3, 1 }));
         QTRY_COMPARE(singlesWithCode(hub.get(), before, 34),

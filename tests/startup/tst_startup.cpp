@@ -152,11 +152,12 @@ private slots:
         startProgramOnBus(&program, { "-idConnector32" }, &log,
                           "unix:path=" + m_sysroot.path() + "/run/no-bus.sock");
         QTRY_VERIFY_WITH_TIMEOUT(log.contains("Did not connect to DBUS service"), 60000);
-        // The object message comes first, and start-up goes on.
+        // The object message comes first, and start-up goes on to the end of the
+        // synchronisation.
         QVERIFY(log.contains("Did not register object in DBUS"));
         QVERIFY(log.indexOf("Did not register object in DBUS")
                 < log.indexOf("Did not connect to DBUS service"));
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains("slaveUIfound is:"), 60000);
         QCOMPARE(program.state(), QProcess::Running);
         stop(&program);
     }

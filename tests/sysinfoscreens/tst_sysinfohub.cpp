@@ -6,6 +6,7 @@
 #include "configurationmanager.h"
 #include "masteriomanager.h"
 #include "mainscreen/screenrig.h"
+#include "common/postedevents.h"
 #include "wifimonitor.h"
 
 #include <QQmlComponent>
@@ -246,7 +247,7 @@ private slots:
                      QStringLiteral("KIVO-2625"));
         } else {
             QVERIFY(QTest::qWaitForWindowExposed(rig.hub()));
-            QTest::qWait(50);
+            QVERIFY(postedEventsHandled());
             QVERIFY(!rig.canMessages(before).contains(request));
             page->setProperty("itemLocked", false);
             page->setProperty("unlockedLevel", 2);
