@@ -27,6 +27,7 @@ if(JEX_FUZZ_CLANGXX)
            Qt5::Network Qt5::DBus Qt5::SerialPort Qt5::Test
         LIBS jexlib jexresources
         DEPENDS ${CMAKE_CURRENT_LIST_DIR}/peerfuzzinput.h
+                ${CMAKE_CURRENT_LIST_DIR}/../common/postedevents.h
                 ${CMAKE_CURRENT_LIST_DIR}/../common/boardtree.h
                 ${CMAKE_CURRENT_LIST_DIR}/../common/canqueue.h
                 ${CMAKE_CURRENT_LIST_DIR}/../common/freeport.h

@@ -18,6 +18,7 @@
 #include "pantable.h"
 #include "daypartmanager.h"
 #include "common/boardtree.h"
+#include "common/postedevents.h"
 #include "common/quickstartup.h"
 #include "common/tiedprocess.h"
 #include "common/canqueue.h"
@@ -191,14 +192,6 @@ private slots:
     void cleanup()
     {
         HoldClock::useSystemClock();
-    }
-
-    // Every event posted before now has been handled: a call posted now has run.
-    static bool postedEventsHandled()
-    {
-        auto reached = std::make_shared<bool>(false);
-        QMetaObject::invokeMethod(qApp, [reached] { *reached = true; }, Qt::QueuedConnection);
-        return QTest::qWaitFor([reached] { return *reached; }, kEventWaitMs);
     }
 
     // Saving.
