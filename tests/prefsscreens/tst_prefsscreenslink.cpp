@@ -47,15 +47,21 @@ public:
             return false;
         connect(&m_socket, &CanTransport::rcvdCanFrame, this, [this](CanFrame* frame) {
             // Single messages (type 0) only; the sender is the low four bits.
-            if ((frame->id() >> 4) == 0)
+            if ((frame->id() >> 4) == 0) {
                 m_singles.append({ int(frame->id() & 0xf),
                                    QByteArray(reinterpret_cast<const char*>(frame->data()), 8) });
+                if (m_singles.last().data.at(0) == kResyncRequest)
+                    ++m_resyncRequests;
+            }
             delete frame;
         });
         return m_socket.open(group, port);
     }
 
     void clear() { m_singles.clear(); }
+
+    // Synchronisations asked for since the listener opened (never cleared).
+    int resyncRequests() const { return m_resyncRequests; }
 
     // The settings messages (13 and 14) seen since the last clear, as sender and the five
     // bytes of the block.
@@ -70,8 +76,10 @@ public:
     }
 
 private:
+    static constexpr char kResyncRequest = 41;
     CanDatagramSocket m_socket;
     QList<Single> m_singles;
+    int m_resyncRequests = 0;
 };
 
 // The real program as the other controller, started by the datagram rig of the link
@@ -248,14 +256,24 @@ private slots:
             QVERIFY(hasLine(file, "demoModeFlag=1"));
         }
         const QPair<int, QByteArray> sent{ 1, expected };
-        const Seen once{ sent };
-        QTRY_COMPARE(listener.settings(), once);
+        QTRY_VERIFY(listener.settings().contains(sent));
         // The secondary applied and saved them.
         const QByteArray line = page == QLatin1String("CabinetSettingsItem")
             ? QByteArray("labelFontSize=48") : QByteArray("demoModeFlag=1");
         QTRY_VERIFY(hasLine(secondary.read(kConfig), line));
         QTest::qWait(300);
-        QCOMPARE(listener.settings(), once);
+        // The accept sent its block once. A secondary whose start is still settling on a
+        // busy machine may ask for a synchronisation, which ends with the primary's
+        // settings too: one more block for each such request, and the last is the
+        // accepted one.
+        const Seen seen = listener.settings();
+        QCOMPARE(seen.last(), sent);
+        QVERIFY2(seen.size() - 1 <= listener.resyncRequests(),
+                 qPrintable(QStringLiteral("%1 settings blocks, %2 requests")
+                                .arg(seen.size())
+                                .arg(listener.resyncRequests())));
+        for (const auto& block : seen)
+            QCOMPARE(block.first, 1);
     }
 
     void acceptOnTheSecondary_data() { pageRows(); }
