@@ -185,7 +185,8 @@ void TestModbusPty::strayBytesDiscardedBeforeSend()
     line.slave->userSetHoldingRegister(1, 11);
     line.bridge->port()->write(QByteArray::fromHex("01030200"));
     line.bridge->port()->flush();
-    QTest::qWait(30);
+    // The stray bytes wait on the master's side when the request is sent.
+    QTRY_COMPARE(line.port->bytesAvailable(), qint64(4));
     QModbusPollInfo info(1, nullptr);
     line.master->holdingRegistersRead(1, 1, 1, 0, &info);
     QTRY_COMPARE(info.get_state(), int(QMBS_GOOD_REPLY_FOUND));
