@@ -161,7 +161,10 @@ private slots:
         rig.raiseAt(boardTime(2024, 3, 5, 14, 7, 9), 2, 0, 5, 0);
         rig.raiseAt(boardTime(2024, 3, 6, 14, 7, 9), 2, 1, 5, 0);
         QCOMPARE(notified.count(), 0);
-        QTest::qWait(100);
+        // A sync is started, or marked to follow, before the raise returns.
+        auto* sync = rig.controller->findChild<SyncCoalescer*>();
+        QVERIFY(sync);
+        QVERIFY(!sync->running() && !sync->pending());
         QCOMPARE(rig.tree().read("/syncs"), QByteArray("<missing>"));
         if (!asFolder)
             QCOMPARE(rig.tree().read(blocker), QByteArray("not a folder"));
@@ -235,8 +238,11 @@ private slots:
         ErrorLogRig rig;
         QVERIFY(rig.ok());
         QVERIFY(installCountingSync(rig, 0));
+        auto* sync = rig.controller->findChild<SyncCoalescer*>();
+        QVERIFY(sync);
         rig.controller->deleteAllErrorLogs();
-        QTest::qWait(100);
+        // A sync is started before the deletion returns.
+        QVERIFY(!sync->running() && !sync->pending());
         QCOMPARE(rig.tree().read("/syncs"), QByteArray("<missing>"));
         QVERIFY(rig.writeLog("el240304.txt", line0305));
         QVERIFY(rig.writeLog("el240311.txt", line0305));

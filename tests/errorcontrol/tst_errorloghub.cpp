@@ -124,12 +124,15 @@ private slots:
         QMetaObject::invokeMethod(errors, "errorCodesDataProcess", Qt::QueuedConnection,
                                   Q_ARG(int, 7), Q_ARG(int, 1), Q_ARG(int, 2), Q_ARG(int, 3));
         QTRY_COMPARE(onBus.count(), notified.size());
-        QTest::qWait(50);
+        // A raise queued now reaches the bus after anything still on its way.
+        QMetaObject::invokeMethod(errors, "errorCodesDataProcess", Qt::QueuedConnection,
+                                  Q_ARG(int, 7), Q_ARG(int, 1), Q_ARG(int, 2), Q_ARG(int, 4));
+        QTRY_COMPARE(onBus.count(), notified.size() + 1);
         QStringList codes;
         for (const QList<QVariant>& arguments : qAsConst(onBus))
             codes << arguments.at(1).toString();
-        QCOMPARE(codes, notified);
-        QCOMPARE(onBus.last().at(2).toString(), QStringLiteral("Undefined"));
+        QCOMPARE(codes, notified + QStringList{ "7.1.2.4" });
+        QCOMPARE(onBus.at(notified.size() - 1).at(2).toString(), QStringLiteral("Undefined"));
     }
 };
 

@@ -273,7 +273,10 @@ private slots:
     {
         PollRig rig;
         QVERIFY(rig.open(5, 20, {}, false));
-        QTest::qWait(200);
+        // Never asked for, and the poll timer stands: nothing is on its way or will be.
+        QCOMPARE(rig.info()->get_state(), int(QMBS_INITIAL_STATE));
+        auto* timer = rig.log->controller->findChild<QTimer*>(QStringLiteral("errorMonitor timer"));
+        QVERIFY(timer && !timer->isActive());
         QCOMPARE(rig.bridge->framesSeen(), 0);
         rig.log->raiseAt(boardTime(2024, 3, 5), 4, 1, 0, 0);
         QCOMPARE(rig.raisedCodes(), QStringList{ "4.1.0.0" });

@@ -8,6 +8,7 @@
 #include "masteriomanager.h"
 #include "mbhrinfo.h"
 #include "qmodbuspollinfo.h"
+#include "singlepoll.h"
 #include "tempprobestatemanager.h"
 #include "traybarsc.h"
 #include "zonemanager.h"
@@ -525,7 +526,13 @@ void tst_MasterIoManager::modeRegion()
         QTest::qWait(20);
     }
     QTRY_VERIFY2(active().contains(state), qPrintable(active().join(' ')));
-    QTest::qWait(50);
+    // A request with no line ends as a time-out of its own length; one asked for now, twice
+    // as long, ends after every command asked so far, and after one asked again on its end.
+    SinglePoll marker(nullptr, QStringLiteral("marker"), 1, 1, 0, false, nullptr);
+    marker.info()->set_timeoutMs(20);
+    QSignalSpy markerDone(marker.info(), &QModbusPollInfo::pollReplyTimedOut);
+    marker.read(0);
+    QTRY_COMPARE(markerDone.count(), 1);
     QCOMPARE(commands.count(), exitCommands);
 }
 

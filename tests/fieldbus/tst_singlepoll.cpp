@@ -25,6 +25,17 @@ bool startSilentMaster(QModbusMaster& master)
     master.start();
     return QTest::qWaitFor([&] { return master.isRunning(); });
 }
+
+// Another poll's read asked for now and waited out: whatever the poll under test still
+// had queued or timed has come before it.
+bool markerReadDone(QModbusMaster& master, int timeoutMs)
+{
+    SinglePoll marker(&master, QStringLiteral("marker"), 1, 1, 0, false, nullptr);
+    marker.info()->set_timeoutMs(timeoutMs);
+    QSignalSpy timedOut(marker.info(), &QModbusPollInfo::pollReplyTimedOut);
+    marker.read(0);
+    return QTest::qWaitFor([&] { return timedOut.count() == 1; }, kEventWaitMs);
+}
 } // namespace
 
 void tst_SinglePoll::readsDoNotPileUp()
@@ -39,7 +50,7 @@ void tst_SinglePoll::readsDoNotPileUp()
         poll.read(0);
     QVERIFY(poll.pending());
     QTRY_COMPARE(timedOut.count(), 1);
-    QTest::qWait(200);
+    QVERIFY(markerReadDone(master, 30));
     QCOMPARE(issued.count(), 1);
     QVERIFY(!poll.pending());
 }
@@ -85,7 +96,7 @@ void tst_SinglePoll::writeOnTheLineIsFollowedByOneMore()
     block.write(0);
     block.write(0);
     QTRY_COMPARE(timedOut.count(), 2);
-    QTest::qWait(200);
+    QVERIFY(markerReadDone(master, 30));
     QCOMPARE(issued.count(), 2);
 }
 
@@ -102,7 +113,8 @@ void tst_SinglePoll::refusedRequestEndsAsTimeOutOnce()
     QVERIFY(poll.pending());
     QTRY_COMPARE(timedOut.count(), 1);
     QVERIFY(clock.elapsed() >= 35);
-    QTest::qWait(150);
+    // A refusal asked for now ends a whole time-out after any second one of the first.
+    QVERIFY(markerReadDone(master, 40));
     QCOMPARE(timedOut.count(), 1);
 }
 

@@ -116,6 +116,20 @@ struct Rig {
             values << v;
         return values;
     }
+    // No set-point write is on its way or timed to go: what the board has now stays.
+    bool setpointsSettled() const
+    {
+        for (const char* name : { "m_allSetpointsTimer", "m_heaterRetryTimer" }) {
+            if (io->findChild<QTimer*>(QString::fromLatin1(name))->isActive())
+                return false;
+        }
+        for (const char* name : { "tempSetpointsInfo", "tempSetpoints2Info" }) {
+            const int state = poll(name)->get_state();
+            if (state == QMBS_WAITING_IN_QUEUE || state == QMBS_REQUEST_ISSUED)
+                return false;
+        }
+        return true;
+    }
     QList<int> targets() const
     {
         QList<int> values;
@@ -251,8 +265,11 @@ void tst_HeaterOperations::invalidIndexesGiveFalseAndNoFrame()
     QVERIFY(!rig.io->eolTempTestSingleHeater(zoneIndex, heater));
     QCOMPARE(rig.io->eolGetActualTemp(zoneIndex, heater), 0);
     QCOMPARE(rig.io->eolGetTempErrorDescription(zoneIndex, heater), QStringLiteral("NO ERROR"));
-    QTest::qWait(50);
-    QCOMPARE(rig.frames.size(), 0);
+    // A read asked for now goes out after anything the refused test could have sent.
+    QModbusPollInfo marker(1, nullptr);
+    QCOMPARE(rig.master.holdingRegistersRead(1, 0, 1, 0, &marker), qint8(0));
+    QTRY_COMPARE(marker.get_state(), int(QMBS_GOOD_REPLY_FOUND));
+    QCOMPARE(rig.frames.size(), 1);
     QCOMPARE(rig.can.pendingRequests().size(), 0);
     QCOMPARE(rig.targets(), filled(20, 0));
     QCOMPARE(rig.block(0) + rig.block(1), filled(20, 0));
@@ -462,8 +479,8 @@ void tst_HeaterOperations::failedHeatersOffIsSentAgainWithZeros()
 
     QTRY_COMPARE(rig.boardBlock(2), filled(10, 0));
     QTRY_COMPARE(rig.boardBlock(102), filled(10, 0));
-    // Longer than the normal set points' pause: they do not come back on their own.
-    QTest::qWait(800);
+    // Once no write is on its way or timed, the normal set points have not come back.
+    QTRY_VERIFY(rig.setpointsSettled());
     QCOMPARE(rig.boardBlock(2) + rig.boardBlock(102), filled(20, 0));
     for (const QList<int>& write : rig.writesTo(2, from) + rig.writesTo(102, from))
         QCOMPARE(write, filled(10, 0));
@@ -489,12 +506,14 @@ void tst_HeaterOperations::normalSendEndsAHeaterRetry()
     // The bins' targets go back to normal and the normal send follows.
     for (int b = 0; b < 20; ++b)
         rig.io->binInfo(b)->set_targetTemp(150);
+    const int failuresAtSend = failed.count();
     emit rig.io->ttSendRequestSignal();
-    QTest::qWait(100);
+    // The retry goes on failing while the normal send waits out its pause.
+    QTRY_VERIFY(failed.count() >= failuresAtSend + 2);
     rig.dropSetpointWrites = false;
     QTRY_COMPARE(rig.boardBlock(2), filled(10, 150));
     QTRY_COMPARE(rig.boardBlock(102), filled(10, 150));
-    QTest::qWait(300);
+    QTRY_VERIFY(rig.setpointsSettled());
     QCOMPARE(rig.boardBlock(2) + rig.boardBlock(102), filled(20, 150));
 }
 

@@ -4,7 +4,9 @@
 #include "tempprobestatemanager.h"
 
 #include <QSignalSpy>
+#include <QSignalTransition>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -32,10 +34,18 @@ private:
         return probe;
     }
 
-    // Lets several error ticks pass without moving the frozen clock.
-    static void letTicksPass()
+    // Lets two error ticks pass without moving the frozen clock, so the first after the
+    // clock moved has been judged. A probe whose delay stands has nothing timed to judge.
+    static bool letTicksPass(TPS* probe)
     {
-        QTest::qWait(tickMs * 6);
+        auto* t = probe->findChild<QSignalTransition*>(QStringLiteral("t_low_1"));
+        const QTimer* timer = t ? qobject_cast<const QTimer*>(t->senderObject()) : nullptr;
+        if (!timer || !timer->isActive()) {
+            QCoreApplication::processEvents();
+            return timer != nullptr;
+        }
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        return QTest::qWaitFor([&] { return ticks.count() >= 2; }, kEventWaitMs);
     }
 
 private slots:
@@ -74,7 +84,7 @@ private slots:
     {
         auto probe = makeProbe();
         probe->set_tpvalue(-1);
-        letTicksPass();
+        QVERIFY(letTicksPass(probe.get()));
         QCOMPARE(probe->get_tps(), int(TPS::TPS_UNKNOWN));
     }
 
@@ -97,12 +107,12 @@ private slots:
         probe->set_tpvalue(marker);
         QTRY_COMPARE(probe->get_tps(), pending);
         HoldClock::advance(299 * 1000);
-        letTicksPass();
+        QVERIFY(letTicksPass(probe.get()));
         QCOMPARE(probe->get_tps(), pending);
         probe->set_tpvalue(100);
         QTRY_COMPARE(probe->get_tps(), int(TPS::TPS_VALID));
         HoldClock::advance(10 * 1000);
-        letTicksPass();
+        QVERIFY(letTicksPass(probe.get()));
         QCOMPARE(probe->get_tps(), int(TPS::TPS_VALID));
     }
 
@@ -119,7 +129,7 @@ private slots:
         QTRY_COMPARE(probe->get_tps(), pending);
         HoldClock::advance(300 * 1000);
         QTRY_COMPARE(probe->get_tps(), error);
-        letTicksPass();
+        QVERIFY(letTicksPass(probe.get()));
         QCOMPARE(shorted.count() + opened.count(), 1);
         QCOMPARE(error == TPS::TPS_OPEN_ERROR ? opened.count() : shorted.count(), 1);
     }
@@ -138,7 +148,7 @@ private slots:
         probe->set_tpvalue(TPS::TPV_SHORTED);
         QTRY_COMPARE(probe->get_tps(), int(TPS::TPS_TOO_LOW));
         HoldClock::advance(200 * 1000);
-        letTicksPass();
+        QVERIFY(letTicksPass(probe.get()));
         QCOMPARE(probe->get_tps(), int(TPS::TPS_TOO_LOW));
         HoldClock::advance(100 * 1000);
         QTRY_COMPARE(probe->get_tps(), int(TPS::TPS_SHORTED_ERROR));
@@ -153,7 +163,7 @@ private slots:
         HoldClock::advance(301 * 1000);
         QTRY_COMPARE(probe->get_tps(), int(TPS::TPS_OPEN_ERROR));
         probe->processTcErrorState(3, 2);
-        letTicksPass();
+        QVERIFY(letTicksPass(probe.get()));
         QCOMPARE(probe->get_tps(), int(TPS::TPS_OPEN_ERROR));
         probe->set_tpvalue(150);
         QTRY_COMPARE(probe->get_tps(), int(TPS::TPS_VALID));
@@ -178,7 +188,7 @@ private slots:
         QFETCH(int, tps);
         auto probe = makeProbe();
         probe->processTcErrorState(quint16(item), quint16(err));
-        letTicksPass();
+        QVERIFY(letTicksPass(probe.get()));
         QCOMPARE(probe->get_tps(), tps);
     }
 
@@ -188,7 +198,7 @@ private slots:
         for (int reading : { 327, -327, 100, 500 }) {
             probe->set_tpvalue(reading);
             HoldClock::advance(400 * 1000);
-            letTicksPass();
+            QVERIFY(letTicksPass(probe.get()));
             QCOMPARE(probe->get_tps(), int(TPS::TPS_UNKNOWN));
         }
     }

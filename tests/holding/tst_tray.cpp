@@ -100,15 +100,15 @@ private:
         return m_zone->get_traysList().at(index);
     }
 
-    // The first tray of the zone, ready to hold.
+    // The first tray of the zone, ready to hold (null if it never gets there).
     TrayBarSc* readyTray(int zoneNumber = 0)
     {
         startZone(zoneNumber);
         TrayBarSc* t = tray(0);
         emit t->userClicked();
-        if (t->get_trayState() != TrayBarSc::TRAY_STATE_READY2HOLD)
-            QTest::qWait(10);
-        return t;
+        const bool ready = QTest::qWaitFor(
+            [t] { return t->get_trayState() == TrayBarSc::TRAY_STATE_READY2HOLD; }, kEventWaitMs);
+        return ready ? t : nullptr;
     }
 
     // What the hub does when it starts a bin timer.
@@ -220,6 +220,7 @@ private slots:
         QFETCH(QList<int>, records);
         QFETCH(QStringList, alarms);
         TrayBarSc* t = readyTray();
+        QVERIFY(t);
         QCOMPARE(t->get_trayState(), int(TrayBarSc::TRAY_STATE_READY2HOLD));
         QCOMPARE(t->get_remainingTime(), 5);
         Recorder rec(t);
@@ -236,6 +237,7 @@ private slots:
     void warningEnteredOnItsTick()
     {
         TrayBarSc* t = readyTray();
+        QVERIFY(t);
         Recorder rec(t);
         QList<int> remainingAtWarning;
         connect(t, &TrayBarSc::trayStateChanged, &rec, [&](int s) {
@@ -250,6 +252,7 @@ private slots:
     void cancelDuringHold()
     {
         TrayBarSc* t = readyTray();
+        QVERIFY(t);
         t->set_panId(0xabcULL);
         QCOMPARE(t->get_panIdStr(), QString("abc"));
         Recorder rec(t);
@@ -270,6 +273,7 @@ private slots:
     void discardAcknowledged()
     {
         TrayBarSc* t = readyTray();
+        QVERIFY(t);
         Recorder rec(t);
         startBinTimer(t, 0);
         QTRY_VERIFY(t->get_remainingTime() <= -2);
@@ -294,6 +298,7 @@ private slots:
     {
         QFETCH(bool, byZoneError);
         TrayBarSc* t = readyTray();
+        QVERIFY(t);
         t->set_panId(77);
         Recorder rec(t);
         startBinTimer(t, 5);
@@ -310,6 +315,7 @@ private slots:
     void secondStartRestartsTheHold()
     {
         TrayBarSc* t = readyTray();
+        QVERIFY(t);
         startBinTimer(t, 5);
         QTRY_VERIFY(t->get_remainingTime() < 5);
         Recorder rec(t);
@@ -323,6 +329,7 @@ private slots:
     void cancelWhileDayPartChanges()
     {
         TrayBarSc* t = readyTray();
+        QVERIFY(t);
         startBinTimer(t, 5);
         Recorder rec(t);
         m_zone->set_nextDayPart(1);
@@ -338,6 +345,7 @@ private slots:
     void zoneDisabledWhileHolding()
     {
         TrayBarSc* t = readyTray();
+        QVERIFY(t);
         t->set_panId(0x1234ULL);
         startBinTimer(t, 5);
         Recorder rec(t);
@@ -367,6 +375,7 @@ private slots:
         QFETCH(QList<int>, states);
         QFETCH(QStringList, alarms);
         TrayBarSc* t = readyTray();
+        QVERIFY(t);
         Recorder rec(t);
         QSignalSpy started(t, &TrayBarSc::holdingStartedSignal);
         t->restoreTrayBarHoldingInfo(restoreRecord(0, HOLD_ACTIVITY_STARTED, seconds));
@@ -421,11 +430,13 @@ private slots:
         QFETCH(int, activity);
         QFETCH(int, dayPart);
         TrayBarSc* t = readyTray();
+        QVERIFY(t);
         Recorder rec(t);
         trayInfo record = restoreRecord(bin, activity, 3);
         record.dayPart = quint8(dayPart);
+        // A restore taken is taken as it is handed in; nothing is timed in readyToHold.
         t->restoreTrayBarHoldingInfo(record);
-        QTest::qWait(tickMs * 2);
+        QCoreApplication::processEvents();
         QCOMPARE(t->get_trayState(), int(TrayBarSc::TRAY_STATE_READY2HOLD));
         QVERIFY(rec.records.isEmpty());
         QCOMPARE(m_zone->get_nextDayPart(), 0);
@@ -472,7 +483,8 @@ private slots:
         t->set_actualTemperature(temperature);
         t->set_actualTemperature(temperature - 1);
         t->set_actualTemperature(temperature);
-        QTest::qWait(10);
+        // Each reading is judged as it comes; only the preheat limit (a minute) is timed.
+        QCoreApplication::processEvents();
         QCOMPARE(t->get_trayState() == TrayBarSc::TRAY_STATE_READY2HOLD, ready);
         QCOMPARE(enter.count(), announced);
         QCOMPARE(rec.alarms, ready ? QStringList{ "1on" } : QStringList{});

@@ -8,7 +8,9 @@
 #include "zonemanager.h"
 
 #include <QSignalSpy>
+#include <QSignalTransition>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -54,9 +56,24 @@ private:
         QCoreApplication::processEvents();
     }
 
-    static void letTicksPass()
+    // The timer that triggers a transition of the zone's machine, to count its ticks.
+    static const QTimer* timerOf(Z* zone, const char* transition)
     {
-        QTest::qWait(evalTickMs * 6);
+        auto* t = zone->findChild<QSignalTransition*>(QString::fromLatin1(transition));
+        return t ? qobject_cast<const QTimer*>(t->senderObject()) : nullptr;
+    }
+
+    // Two ticks of the evaluation timer pass, so the first after the clock moved has been
+    // judged. A zone whose timer stands has nothing timed left to judge.
+    static bool letTicksPass(Z* zone)
+    {
+        const QTimer* timer = timerOf(zone, "t_tlow1");
+        if (!timer || !timer->isActive()) {
+            QCoreApplication::processEvents();
+            return timer != nullptr;
+        }
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        return QTest::qWaitFor([&] { return ticks.count() >= 2; }, kEventWaitMs);
     }
 
     static void deleteTrays(Z* zone)
@@ -164,7 +181,7 @@ private slots:
         readAll(zone.get(), reading);
         QCOMPARE(zone->get_tempStatus(), pending);
         HoldClock::advance(900 * 1000);
-        letTicksPass();
+        QVERIFY(letTicksPass(zone.get()));
         QCOMPARE(zone->get_tempStatus(), pending);
         QCOMPARE(errors.count(), 0);
         HoldClock::advance(1000);
@@ -195,7 +212,7 @@ private slots:
         readAll(zone.get(), 185);
         readAll(zone.get(), 100);
         HoldClock::advance(2000 * 1000);
-        letTicksPass();
+        QVERIFY(letTicksPass(zone.get()));
         QCOMPARE(zone->get_tempStatus(), int(Z::ZONE_TEMP_STATUS_TOO_LOW));
         deleteTrays(zone.get());
     }
@@ -211,11 +228,11 @@ private slots:
         readAll(zone.get(), 185);
         readAll(zone.get(), 100);
         HoldClock::advance(2000 * 1000);
-        letTicksPass();
+        QVERIFY(letTicksPass(zone.get()));
         QCOMPARE(zone->get_tempStatus(), int(Z::ZONE_TEMP_STATUS_TOO_LOW));
         readAll(zone.get(), 300);
         HoldClock::advance(2000 * 1000);
-        letTicksPass();
+        QVERIFY(letTicksPass(zone.get()));
         QCOMPARE(zone->get_tempStatus(), int(Z::ZONE_TEMP_STATUS_TOO_HIGH));
         QCOMPARE(errors.count(), 0);
         QCOMPARE(zone->get_errorFlags(), 0u);
@@ -376,7 +393,12 @@ private slots:
         }
         QCOMPARE(targets.count(), 0);
         QTRY_COMPARE(targets.count(), 1);
-        QTest::qWait(80);
+        // Another zone's pause, begun now, ends after a second one of this zone would.
+        auto marker = makeZone(0);
+        QSignalSpy markerTargets(marker.get(), &Z::targetTempsListChanged);
+        tray(marker.get(), 0)->set_holdTemperature(150);
+        QTRY_COMPARE(markerTargets.count(), 1);
+        deleteTrays(marker.get());
         QCOMPARE(targets.count(), 1);
         QCOMPARE(zone->get_targetTempsList(), QList<int>({ 159, 179 }));
         deleteTrays(zone.get());
@@ -409,8 +431,14 @@ private slots:
         QVERIFY(active.contains("tsUnknown"));
         readAll(zone.get(), 100);
         readAll(zone.get(), 400);
+        // The machine takes the change as it is signalled: a move would begin by leaving
+        // the mirrored state, and nothing is timed while the zone stays in it.
+        QSignalSpy zStates(zone.get(), &Z::zStateChanged);
         zone->set_nextDayPart(1);
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
+        QVERIFY(zone->findChild<QAbstractState*>("mirroredZone")->active());
+        QCOMPARE(zStates.count(), 0);
+        QVERIFY(!timerOf(zone.get(), "t_moving_timer")->isActive());
         QCOMPARE(zone->get_tempStatus(), int(Z::ZONE_TEMP_STATUS_UNKNOWN));
         QCOMPARE(zone->get_currentDayPart(), 0);
         zone->set_zState(2);
@@ -427,8 +455,10 @@ private slots:
         QSignalSpy states(zone.get(), &Z::zStateChanged);
         zone->set_nextDayPart(0);
         zone->nextDayPartForced();
-        QTest::qWait(20);
+        // A move would start on the signal itself, with its first check timed.
+        QCoreApplication::processEvents();
         QCOMPARE(states.count(), 0);
+        QVERIFY(!timerOf(zone.get(), "t_moving_timer")->isActive());
         deleteTrays(zone.get());
     }
 
@@ -441,9 +471,12 @@ private slots:
         tray(zone.get(), 0)->set_productId(7);
         tray(zone.get(), 1)->set_trayState(TrayBarSc::TRAY_STATE_READY2HOLD);
         QSignalSpy moving(zone.get(), &Z::movingToAnotherDayPart);
+        QSignalSpy checks(timerOf(zone.get(), "t_moving_timer"), &QTimer::timeout);
         zone->set_nextDayPart(1);
         QTRY_COMPARE(zone->get_zState(), int(Z::ZONE_STATE_MOVE_2_DAYPART));
-        QTest::qWait(80);
+        // The first check and a poll after it found the tray holding.
+        QTRY_VERIFY(checks.count() >= 2);
+        QCOMPARE(zone->get_zState(), int(Z::ZONE_STATE_MOVE_2_DAYPART));
         QCOMPARE(zone->get_currentDayPart(), 0);
         tray(zone.get(), 0)->set_trayState(TrayBarSc::TRAY_STATE_READY2HOLD);
         QTRY_COMPARE(zone->get_zState(), int(Z::ZONE_STATE_ON_DAYPART));
@@ -477,8 +510,9 @@ private slots:
         tray(zone.get(), 0)->set_productId(7);
         tray(zone.get(), 0)->set_warningReason(1);
         tray(zone.get(), 1)->set_trayState(TrayBarSc::TRAY_STATE_READY2HOLD);
+        QSignalSpy checks(timerOf(zone.get(), "t_moving_timer"), &QTimer::timeout);
         zone->set_nextDayPart(1);
-        QTest::qWait(80);
+        QTRY_VERIFY(checks.count() >= 2);
         QCOMPARE(zone->get_zState(), int(Z::ZONE_STATE_MOVE_2_DAYPART));
         tray(zone.get(), 0)->set_warningReason(0);
         QTRY_COMPARE(zone->get_zState(), int(Z::ZONE_STATE_ON_DAYPART));

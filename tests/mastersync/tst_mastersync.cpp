@@ -321,10 +321,16 @@ private slots:
         QVERIFY(rig.in("syncFinished"));
 
         const int rollCallsAtReady = rig.trace->count("doRollCall");
-        QTest::qWait(200);
         if (periodicRollCall)
-            QVERIFY(rig.trace->count("doRollCall") >= rollCallsAtReady + 2);
-        else
+            QTRY_VERIFY(rig.trace->count("doRollCall") >= rollCallsAtReady + 2);
+        QTRY_COMPARE(rig.trace->count("doSlavePostSyncUpdate"), slaveUpdates);
+        // Nothing more is timed: no roll call but the primary's periodic one, no update.
+        for (const char* name : { "syncFailedTimer", "syncAttemptTimer", "continueTimer",
+                                  "periodicRollCallTimer", "slavePostSyncUpdateTimer" }) {
+            const bool rollCall = qstrcmp(name, "periodicRollCallTimer") == 0;
+            QVERIFY2(rig.timer(name)->isActive() == (rollCall && periodicRollCall), name);
+        }
+        if (!periodicRollCall)
             QCOMPARE(rig.trace->count("doRollCall"), 0);
         QCOMPARE(rig.trace->count("doSlavePostSyncUpdate"), slaveUpdates);
         QCOMPARE(rig.trace->events.filter("syncErrorInfo").size(), 0);
@@ -363,6 +369,7 @@ private slots:
         MasterSync::Intervals intervals = fastIntervals();
         intervals.syncAttemptMs = 20;
         intervals.syncFailedMs = 150;
+        intervals.lateRollCallMs = 300;
         Rig rig(true, true, intervals);
         rig.hub->peerAnswersFrom = 1;
         rig.hub->peerUiId = 7;
@@ -384,9 +391,12 @@ private slots:
         QVERIFY(rig.sync->get_showCloseButton());
         QVERIFY(!rig.sync->get_slaveUIfound());
 
+        // The next roll call is the slow one of a primary that gave up; none comes before.
         const int rollCalls = rig.trace->count("doRollCall");
-        QTest::qWait(150);
-        QCOMPARE(rig.trace->count("doRollCall"), rollCalls);
+        QSignalSpy lateCalls(rig.timer("periodicRollCallTimer"), &QTimer::timeout);
+        QTRY_VERIFY(rig.trace->count("doRollCall") > rollCalls);
+        QCOMPARE(rig.trace->count("doRollCall"), rollCalls + 1);
+        QCOMPARE(lateCalls.count(), 1);
         QCOMPARE(rig.trace->count("syncErrorInfo:4.0.0.0"), 1);
     }
 

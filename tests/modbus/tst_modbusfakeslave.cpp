@@ -274,8 +274,11 @@ void TestModbusFakeSlave::replyDelayAndReplacedFrame()
     QTRY_COMPARE(replies.count(), 1);
     QVERIFY(clock.elapsed() >= 4);
     QCOMPARE(static_cast<quint8>(replies.first().at(0).toByteArray().at(4)), quint8(77));
-    QTest::qWait(20);
-    QCOMPARE(replies.count(), 1);
+    // The replaced frame's reply would come before that of a frame sent now.
+    slave.receiveSerialFrame(readRequest(1, 7, 1));
+    QTRY_VERIFY(replies.count() >= 2);
+    QCOMPARE(replies.count(), 2);
+    QCOMPARE(static_cast<quint8>(replies.last().at(0).toByteArray().at(4)), quint8(77));
 }
 
 void TestModbusFakeSlave::replyDelayOnlyForOwnFrames_data()

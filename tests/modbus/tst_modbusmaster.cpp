@@ -156,8 +156,12 @@ void TestModbusMaster::refusedRequests()
                            : bus.master.holdingRegistersRead(1, 0, q, 0, p);
     QCOMPARE(rc, qint8(-1));
     QCOMPARE(info.get_state(), int(QMBS_INITIAL_STATE));
-    QTest::qWait(5);
-    QCOMPARE(bus.sent.count(), 0);
+    // A good request after it is the first and only frame to go out.
+    QModbusPollInfo next(21, nullptr);
+    QCOMPARE(bus.master.holdingRegistersRead(1, 13, 21, 0, &next), qint8(0));
+    QTRY_COMPARE(next.get_state(), int(QMBS_REQUEST_ISSUED));
+    QCOMPARE(bus.sent.count(), 1);
+    QCOMPARE(bus.lastFrame().toHex(' '), hex("01 03 00 0D 00 15 15 C6").toHex(' '));
 }
 
 void TestModbusMaster::refusedWhileNotRunning()
@@ -230,8 +234,12 @@ void TestModbusMaster::rejectedReplies()
     QCOMPARE(info.values, (QList<quint16>{ 7, 7, 7 }));
     QCOMPARE(bus.master.get_lastErrorInfo(), errorInfo);
     QCOMPARE(bus.master.get_errorsCount(), 1);
-    QTest::qWait(60);
-    QCOMPARE(bus.sent.count(), 1);
+    // The next request goes out right after the rejected one: it was not sent again.
+    QModbusPollInfo next(21, nullptr);
+    QCOMPARE(bus.master.holdingRegistersRead(1, 13, 21, 0, &next), qint8(0));
+    QTRY_COMPARE(next.get_state(), int(QMBS_REQUEST_ISSUED));
+    QCOMPARE(bus.sent.count(), 2);
+    QCOMPARE(bus.lastFrame().toHex(' '), hex("01 03 00 0D 00 15 15 C6").toHex(' '));
 }
 
 // A write that timed out is answered late, while a read waits: the late echo is dropped and
@@ -274,12 +282,13 @@ void TestModbusMaster::lateReadReplyNeverReportsWriteAsGood()
     QCOMPARE(write.get_state(), int(QMBS_ERROR_RETURNED));
     QCOMPARE(bus.master.get_lastErrorInfo(), QStringLiteral("Bad echo: 1, 16, 2"));
 
-    QTest::qWait(30);
-    QCOMPARE(bus.sent.count(), 1); // no retry of a hopeless reply
     QModbusPollInfo single(1, nullptr);
     single.values = { 3 };
     QCOMPARE(bus.master.holdingRegistersWrite(1, 12, 1, 0, &single), qint8(0));
     QTRY_COMPARE(single.get_state(), int(QMBS_REQUEST_ISSUED));
+    // No retry of a hopeless reply: the next write is the second frame.
+    QCOMPARE(bus.sent.count(), 2);
+    QCOMPARE(bus.lastFrame().toHex(' '), hex("01 06 00 0C 00 03 09 C8").toHex(' '));
     // A read reply is no echo of this write: dropped as late, and the write times out.
     bus.master.fakeResponseReceive(readReply(1, { 3 }));
     QCOMPARE(single.get_state(), int(QMBS_REQUEST_ISSUED));

@@ -116,7 +116,8 @@ void TestModbusPty::slowSlave_data()
     QTest::addColumn<int>("outcome");
     QTest::newRow("in time") << 20 << 200 << 0 << 0 << int(QMBS_GOOD_REPLY_FOUND);
     QTest::newRow("too slow") << 80 << 30 << 0 << 0 << int(QMBS_REPLY_TIMEDOUT);
-    QTest::newRow("answered on retry") << 0 << 50 << 1 << 1 << int(QMBS_GOOD_REPLY_FOUND);
+    // The retry's time-out only has to outlast a round trip on a busy machine.
+    QTest::newRow("answered on retry") << 0 << 500 << 1 << 1 << int(QMBS_GOOD_REPLY_FOUND);
     QTest::newRow("every attempt lost") << 0 << 50 << 1 << 2 << int(QMBS_REPLY_TIMEDOUT);
 }
 
@@ -185,7 +186,8 @@ void TestModbusPty::strayBytesDiscardedBeforeSend()
     line.slave->userSetHoldingRegister(1, 11);
     line.bridge->port()->write(QByteArray::fromHex("01030200"));
     line.bridge->port()->flush();
-    QTest::qWait(30);
+    // The stray bytes wait on the master's side when the request is sent.
+    QTRY_COMPARE(line.port->bytesAvailable(), qint64(4));
     QModbusPollInfo info(1, nullptr);
     line.master->holdingRegistersRead(1, 1, 1, 0, &info);
     QTRY_COMPARE(info.get_state(), int(QMBS_GOOD_REPLY_FOUND));

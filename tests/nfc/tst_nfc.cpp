@@ -111,13 +111,31 @@ private:
         return r;
     }
 
+    // A socket of the test on the registry's port: a loopback broadcast reaches both.
+    static bool bindListener(QUdpSocket& listener)
+    {
+        return listener.bind(QHostAddress::Any, testPort,
+                             QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
+    }
+
+    // Once `listener` has a broadcast, the registry's socket has had it too: waits until
+    // the registry has taken everything from its socket.
+    void waitUntilRegistryDrained(QUdpSocket& listener)
+    {
+        QTRY_VERIFY(listener.hasPendingDatagrams());
+        QTRY_VERIFY(!m_nfc->m_udpReceiveSocket->hasPendingDatagrams());
+    }
+
     // Sends to the registry on loopback and waits until it has drained its socket.
     void deliver(const QByteArray& data)
     {
+        QUdpSocket listener;
+        QVERIFY(bindListener(listener));
         QUdpSocket sender;
-        QCOMPARE(sender.writeDatagram(data, QHostAddress::LocalHost, testPort),
+        QCOMPARE(sender.writeDatagram(data, QHostAddress(QStringLiteral("127.255.255.255")),
+                                      testPort),
                  qint64(data.size()));
-        QTest::qWait(60);
+        waitUntilRegistryDrained(listener);
     }
 
 private slots:
@@ -147,7 +165,8 @@ private slots:
             qDeleteAll(list);
         m_nfc->othersHoldingLists.clear();
         m_nfc->set_broadcastAddr("255.255.255.255");
-        QTest::qWait(20);
+        // The registry hears the broadcasts of the test before too: all taken by now.
+        QTRY_VERIFY(!m_nfc->m_udpReceiveSocket->hasPendingDatagrams());
     }
 
     // Manual starts.
@@ -448,9 +467,11 @@ private slots:
     void ownDatagramsAreIgnored()
     {
         QSignalSpy heard(m_nfc, &NFCmanager::notifyHoldListUpdateReceived);
+        QUdpSocket listener;
+        QVERIFY(bindListener(listener));
         m_nfc->set_broadcastAddr("127.255.255.255");
         m_nfc->broadcastHoldingList();
-        QTest::qWait(80);
+        waitUntilRegistryDrained(listener);
         QCOMPARE(heard.count(), 0);
         QVERIFY(m_nfc->othersHoldingLists.isEmpty());
 
@@ -463,14 +484,14 @@ private slots:
     void noAddressNoDatagram()
     {
         QUdpSocket listener;
-        QVERIFY(listener.bind(QHostAddress::Any, testPort,
-                              QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+        QVERIFY(bindListener(listener));
         m_nfc->broadcastHoldingList();
-        QTest::qWait(50);
-        QVERIFY(!listener.hasPendingDatagrams());
         m_nfc->set_broadcastAddr("127.255.255.255");
         m_nfc->broadcastHoldingList();
+        // Both from one socket on loopback: a first datagram would be here before the second.
         QTRY_VERIFY(listener.hasPendingDatagrams());
+        listener.receiveDatagram();
+        QVERIFY(!listener.hasPendingDatagrams());
     }
 
     // The address is read decimal, as the network settings read it: "010" is 10, not 8.

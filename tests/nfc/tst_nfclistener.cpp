@@ -20,6 +20,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <arpa/inet.h>
@@ -264,10 +265,15 @@ private slots:
         peer.connectToHost(QHostAddress::LocalHost, m_port);
         QVERIFY(peer.waitForConnected(2000));
         QTRY_COMPARE(openAccepted(), 1);
-        QTest::qWait(150);
-        QCOMPARE(peer.state(), QAbstractSocket::ConnectedState);
-        QCOMPARE(openAccepted(), 1);
+        // The accepted connection's idle timer is the one thing that lets it go.
+        const QList<QTcpSocket*> accepted = m_nfc->findChildren<QTcpSocket*>();
+        QCOMPARE(accepted.size(), 1);
+        auto* idle = accepted.first()->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(idle && idle->isActive());
+        QCOMPARE(idle->interval(), 400);
+        QSignalSpy idleUp(idle, &QTimer::timeout);
         QTRY_COMPARE(peer.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(idleUp.count(), 1);
         QTRY_VERIFY(m_nfc->findChildren<QTcpSocket*>().isEmpty());
     }
 
