@@ -588,6 +588,7 @@ private slots:
         QFETCH(int, state);
         QFETCH(QStringList, alarms);
         TrayBarSc* t = readyTray();
+        QVERIFY(t);
         t->setTimerIntervalsMs(1000, 60000);
         HoldClock::freeze();
         startBinTimer(t, 5);
