@@ -144,8 +144,22 @@ bool CabinetManager::decodePeerTrayInfo(const QByteArray* msg, int kind, trayInf
     // The sender's clock may differ: the expiry follows ours.
     const qint64 now = HoldClock::currentMSecsSinceEpoch();
     limitToHoldTime(*record, now);
-    record->expiry = get_trayBarExpectedTime(record->remainingSeconds);
+    const qint64 counted = get_trayBarExpectedTime(record->remainingSeconds);
+    if (isHoldingCode(record->activity) && senderEndAllowsForTheLink(record->expiry, counted))
+        record->remainingSeconds = wholeSecondsLeft(record->expiry, now);
+    else
+        record->expiry = counted;
     return true;
+}
+
+// The seconds left were counted when the record went; counted from its arrival, the time
+// the link and a busy controller took would come on top of the hold. The sender's own end
+// is taken instead when it lies that little before: the clocks agree, and the hold ends
+// when its product says. Any other end is a clock of its own, and the seconds rule.
+bool CabinetManager::senderEndAllowsForTheLink(qint64 senderExpiry, qint64 countedExpiry)
+{
+    const qint64 early = JsonNumber::subtracted(countedExpiry, senderExpiry);
+    return early >= 0 && early <= linkDelayAllowedMs;
 }
 
 // The link carries whole seconds only: a restored hold or its discard keeps the expiry

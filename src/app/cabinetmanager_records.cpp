@@ -312,17 +312,21 @@ void CabinetManager::calculateRemainingTimeForHoldingRestore(bool expire)
     for (trayInfo& r : m_trayBarInfoList) {
         if (r.trayNumber > m_traysPerCabinet || r.activity == HOLD_ACTIVITY_STOPPED)
             continue;
-        // Whole seconds begun, so that the countdown's first tick can come when the part
-        // of a second the expiry keeps has passed (the tray takes it from the expiry);
-        // after the end, the whole seconds since.
-        // A damaged expiry saturates rather than overflows.
-        const qint64 leftMs = JsonNumber::subtracted(r.expiry, nowMs);
-        const qint64 remaining = leftMs > 0 ? JsonNumber::added(leftMs, 999) / 1000
-                                            : -(JsonNumber::subtracted(0, leftMs) / 1000);
-        r.remainingSeconds = qint32(qBound<qint64>(std::numeric_limits<qint32>::min(), remaining,
-                                                   std::numeric_limits<qint32>::max()));
+        r.remainingSeconds = wholeSecondsLeft(r.expiry, nowMs);
         limitToHoldTime(r, nowMs);
     }
+}
+
+// Whole seconds begun until `expiry`, so that the countdown's first tick can come when the
+// part of a second the expiry keeps has passed (the tray takes it from the expiry); after
+// the end, the whole seconds since. A damaged expiry saturates rather than overflows.
+qint32 CabinetManager::wholeSecondsLeft(qint64 expiry, qint64 nowMs)
+{
+    const qint64 leftMs = JsonNumber::subtracted(expiry, nowMs);
+    const qint64 remaining = leftMs > 0 ? JsonNumber::added(leftMs, 999) / 1000
+                                        : -(JsonNumber::subtracted(0, leftMs) / 1000);
+    return qint32(qBound<qint64>(std::numeric_limits<qint32>::min(), remaining,
+                                 std::numeric_limits<qint32>::max()));
 }
 
 // The full hold time of the product a record names (the loaded member of a group), or -1

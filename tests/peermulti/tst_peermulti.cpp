@@ -547,6 +547,59 @@ private slots:
         }
     }
 
+    // A record carries the seconds left when it went and the sender's end. Counted from its
+    // arrival, the seconds would add the link's delay to the hold: the sender's end is
+    // taken when it lies up to 10 s before them (the delay); an end further off, or after
+    // them, is a clock of its own, and the seconds rule as they always did.
+    void peerEndAllowsForTheLink_data()
+    {
+        QTest::addColumn<int>("uiId");
+        QTest::addColumn<qint64>("beforeSecondsMs");
+        QTest::addColumn<bool>("senderEnd");
+        QTest::addColumn<int>("bin");
+        // The primary takes a secondary's hold, the secondary a restored one (a bin of
+        // its own each, as a tray takes one restore).
+        for (int uiId : { 1, 2 }) {
+            const QByteArray side = uiId == 1 ? "primary" : "secondary";
+            QTest::newRow(side + ", 3.5 s on the way") << uiId << qint64(3500) << true << 14;
+            QTest::newRow(side + ", 9 s on the way") << uiId << qint64(9000) << true << 15;
+            QTest::newRow(side + ", 12 s apart") << uiId << qint64(12000) << false << 16;
+            QTest::newRow(side + ", after the seconds") << uiId << qint64(-3000) << false << 17;
+        }
+    }
+
+    void peerEndAllowsForTheLink()
+    {
+        QFETCH(int, uiId);
+        QFETCH(qint64, beforeSecondsMs);
+        QFETCH(bool, senderEnd);
+        QFETCH(int, bin);
+        const int seconds = uiId == 1 ? 600 : 300;
+        const int kind = uiId == 1 ? CanbusManager::JEX_MULTI_TRAY_INFO
+                                   : CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO;
+        const int activity = uiId == 1 ? 2 : 3;
+        CabinetManager* h = hub(uiId);
+        const qint64 now = HoldClock::currentMSecsSinceEpoch();
+        const qint64 sent = now + seconds * 1000 - beforeSecondsMs;
+        h->processMpm(kind, new QByteArray(recordBytes(record(bin, activity, uiId == 1 ? 2 : 1,
+                                                              seconds, sent))));
+
+        // What it now counts, in whole seconds begun (the test's own "now" came first).
+        const qint64 expected = senderEnd ? (sent - now + 999) / 1000 : seconds;
+        if (uiId == 1) {
+            const trayInfo stored = h->getTrayInfo(bin);
+            const qint64 end = senderEnd ? sent : now + seconds * 1000;
+            QVERIFY2(qAbs(stored.expiry - end) < 1000,
+                     qPrintable(QString::number(stored.expiry - now)));
+            QVERIFY2(qAbs(stored.remainingSeconds - expected) <= 1,
+                     qPrintable(QString::number(stored.remainingSeconds)));
+        } else {
+            const int counted =
+                probeValue(h, QStringLiteral("tray%1.restoreTime").arg(bin)).toInt();
+            QVERIFY2(qAbs(counted - expected) <= 1, qPrintable(QString::number(counted)));
+        }
+    }
+
     // The secondary's hold events become the primary's cloud events.
     void holdEventsFromSecondary()
     {
