@@ -46,6 +46,10 @@ void CabinetManager::wirePeerStateCheck()
             &PeerStateCheck::resyncRequested);
     connect(m_canbusManager, &CanbusManager::secsSinceLastRcvPktChanged, m_peerStateCheck,
             &PeerStateCheck::linkSilence);
+    connect(m_masterSync, &MasterSync::canLinkBrokenChanged, m_peerStateCheck, [this](bool lost) {
+        if (lost)
+            m_peerStateCheck->linkDeclaredLost();
+    });
     if (!m_iAmMaster)
         return;
     // The primary's bins are the truth once its restore is over, until the next sync.

@@ -91,18 +91,25 @@ void PeerStateCheck::resyncRequested()
 
 void PeerStateCheck::linkSilence(quint32 seconds)
 {
-    if (seconds < silenceEndingTheHandBack)
+    // A silence after the hand-back came ends its judging: a difference from now on is
+    // what the link lost since. A hand-back asked for again and not yet come is still
+    // waited for: frames lost for a moment end no hold here.
+    if (seconds >= silenceEndingTheHandBack && m_firstSyncDone)
+        m_handBackChecked = true;
+}
+
+void PeerStateCheck::linkDeclaredLost()
+{
+    // A hand-back asked for again that has not come when the link is declared lost is not
+    // waited for: this controller had its first one, and the loss ends its holds; what its
+    // bins hold from now on is their truth. Taken later, the primary's copies would bring
+    // back holds that ended here.
+    if (m_handBacksAsked == 0 || m_firstSyncDone)
         return;
+    qDebug() << "the hand-back asked for again did not come before the link was lost:"
+                " this controller's bins are their truth";
+    m_firstSyncDone = true;
     m_handBackChecked = true;
-    // A hand-back asked for again that has not come when the link falls silent is not
-    // waited for: this controller had its first one, and what its bins hold from now on
-    // (a declared loss ends their holds) is their truth. Taken later, the primary's copies
-    // would bring back holds that ended here.
-    if (m_handBacksAsked > 0 && !m_firstSyncDone) {
-        qDebug() << "the hand-back asked for again did not come before the link fell silent:"
-                    " this controller's bins are their truth";
-        m_firstSyncDone = true;
-    }
 }
 
 void PeerStateCheck::syncCompleted()

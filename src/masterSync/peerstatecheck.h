@@ -22,6 +22,7 @@
 // stays apart right after it makes it ask for the hand-back again (twice at most) rather
 // than restate. Only right after: once the link has been silent or a few comparisons have
 // passed, a difference is something the link lost since, and the bins here are the truth.
+// A hand-back asked for again is waited for until it comes or the link is declared lost.
 class PeerStateCheck : public QObject
 {
     Q_OBJECT
@@ -68,6 +69,8 @@ public slots:
     void resyncRequested();
     // Seconds since the last frame from the peer.
     void linkSilence(quint32 seconds);
+    // The link was declared lost (the secondary's zones are disabled, its holds end).
+    void linkDeclaredLost();
     // On a secondary or mirror: the primary's settings came at the end of a
     // synchronisation. After a later one, the owner restates what it holds.
     void syncCompleted();

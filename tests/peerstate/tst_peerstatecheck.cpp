@@ -139,10 +139,13 @@ private slots:
         QCOMPARE(rig.restated.count(), 1);
     }
 
-    // The hand-back asked for again went into a cut. When the link returns, the bins here
-    // are the truth: a declared loss may have ended their holds meanwhile, which the
-    // primary's copies would bring back. No new request goes out for it either.
-    void handBackAskedAgainIsNotAwaitedAcrossASilence()
+    // The hand-back asked for again is waited for while frames are only lost for a while:
+    // it is asked for again once roll calls come without it, and its copies are taken
+    // (a controller that counted its own bins as the truth here would restate holds the
+    // lost hand-back never brought, and the primary would end them). Only a declared loss,
+    // which ends this controller's holds, ends the wait: the bins here are then the truth,
+    // as the primary's copies would bring back holds that ended. No new request goes out.
+    void handBackAskedAgainIsAwaitedUntilTheLinkIsLost()
     {
         Rig rig;
         rig.check.syncCompleted();
@@ -152,23 +155,44 @@ private slots:
         rig.check.resyncRequested();
         QVERIFY(!rig.check.firstSyncDone());
 
-        rig.check.linkSilence(PeerStateCheck::silenceEndingTheHandBack - 1);
-        QVERIFY(!rig.check.firstSyncDone());   // a frame late is no silence
-        rig.check.linkSilence(PeerStateCheck::silenceEndingTheHandBack);
+        for (quint32 s = 1; s <= 2 * PeerStateCheck::silenceEndingTheHandBack; ++s)
+            rig.check.linkSilence(s);
+        QVERIFY(!rig.check.firstSyncDone());
+        for (int i = 0; i < PeerStateCheck::rollCallsBeforeAskingAgain; ++i)
+            rig.check.rollCallReceived();
+        QCOMPARE(rig.askedAgain.count(), 2);
+        rig.check.resyncRequested();
+        // The hand-back that comes is judged as the first one was.
+        Rig judged;
+        judged.check.syncCompleted();
+        judged.check.peerDigestReceived(judged.wrong());
+        judged.check.peerDigestReceived(judged.wrong());
+        judged.check.linkSilence(PeerStateCheck::silenceEndingTheHandBack);
+        judged.check.syncCompleted();
+        QVERIFY(judged.check.firstSyncDone());
+        for (int i = 0; i < PeerStateCheck::digestsAfterRestating; ++i)
+            judged.check.peerDigestReceived(judged.wrong());
+        judged.check.peerDigestReceived(judged.wrong());
+        judged.check.peerDigestReceived(judged.wrong());
+        QCOMPARE(judged.askedAgain.count(), 2);
+        QCOMPARE(judged.restated.count(), 0);
+
+        rig.check.linkDeclaredLost();
         QVERIFY(rig.check.firstSyncDone());
         for (int i = 0; i < 2 * PeerStateCheck::rollCallsBeforeAskingAgain; ++i)
             rig.check.rollCallReceived();
-        QCOMPARE(rig.askedAgain.count(), 1);
+        QCOMPARE(rig.askedAgain.count(), 2);
         for (int i = 0; i < PeerStateCheck::digestsAfterRestating; ++i)
             rig.check.peerDigestReceived(rig.right());
         rig.check.peerDigestReceived(rig.wrong());
         rig.check.peerDigestReceived(rig.wrong());
         QCOMPARE(rig.restated.count(), 1);
-        QCOMPARE(rig.askedAgain.count(), 1);
+        QCOMPARE(rig.askedAgain.count(), 2);
 
         // A controller that never had its first hand-back keeps waiting for it.
         Rig started;
         started.check.linkSilence(PeerStateCheck::silenceEndingTheHandBack);
+        started.check.linkDeclaredLost();
         QVERIFY(!started.check.firstSyncDone());
     }
 
