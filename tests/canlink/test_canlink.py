@@ -366,6 +366,24 @@ def now_ms():
     return int(time.time() * 1000)
 
 
+def count_fits(run, bin_number, expiry, later):
+    """Whether a screen's count of a hold ending at `expiry` lies within 2 s of it, up to
+    `later` seconds behind: a busy machine answers slowly, so what is read lies between
+    two clock readings. Returns (fits, what was seen)."""
+    most = (expiry - now_ms()) / 1000
+    shown = run.tray(bin_number, "remainingTime")
+    least = (expiry - now_ms()) / 1000
+    fits = shown is not None and least - 2 <= shown <= most + later
+    return fits, (bin_number, least, shown, most)
+
+
+def count_comes_to_fit(run, bin_number, expiry, later=2):
+    """count_fits once the count has come over (a screen may show a hold's state before
+    its time): what is seen when it fits, or at the end of 10 s."""
+    wait_until(lambda: count_fits(run, bin_number, expiry, later)[0], 10, 0.2)
+    return count_fits(run, bin_number, expiry, later)
+
+
 class Pair(unittest.TestCase):
     """A primary (UI id 33) and its mirror (34) as two processes on one group. The primary
     starts with a hold of bin 1 to restore and a menu file waiting for import; the peer
@@ -515,10 +533,10 @@ class Pair(unittest.TestCase):
                                    10))
         self.wait_tray(mirror, 1, "trayState", STANDARD, 10)
         # The hold runs on from where it was: neither restarted nor rewound.
-        left = (self.expiry - now_ms()) // 1000
         self.assertEqual(primary.tray(1, "trayState"), STANDARD)
-        self.assertLessEqual(abs(primary.tray(1, "remainingTime") - left), 2)
-        self.assertLessEqual(abs(mirror.tray(1, "remainingTime") - left), 2)
+        for run in (primary, mirror):
+            fits, seen = count_comes_to_fit(run, 1, self.expiry)
+            self.assertTrue(fits, seen)
         activity, _, expiry = read_record(primary.read("/root/trayBarInfo.txt"), 1)
         self.assertIn(activity, (2, 3))
         self.assertLessEqual(abs(expiry - self.expiry), 1500)
@@ -662,17 +680,8 @@ class SecondaryAway(unittest.TestCase):
                 # link carries whole seconds, so the secondary takes its holds over with
                 # the link's delay on top (seconds on a busy machine). The state may show
                 # before the time of the hold has come over: wait for the time itself.
-                later = 2 if run is primary else 5
-
-                def reading(run=run, bin_number=bin_number, later=later):
-                    most = (expiry - now_ms()) / 1000
-                    shown = run.tray(bin_number, "remainingTime")
-                    least = (expiry - now_ms()) / 1000
-                    fits = shown is not None and least - 2 <= shown <= most + later
-                    return fits, (bin_number, least, shown, most)
-
-                wait_until(lambda: reading()[0], 10, 0.2)
-                fits, seen = reading()
+                fits, seen = count_comes_to_fit(run, bin_number, expiry,
+                                                2 if run is primary else 5)
                 self.assertTrue(fits, seen)
 
         def file_keeps_them():
