@@ -276,7 +276,6 @@ public slots:
     void updateAllUseMap2();
     void clearHoldingHistory();
     qint64 get_trayBarExpectedTime(int seconds) const;
-    static qint32 wholeSecondsLeft(qint64 expiry, qint64 nowMs);
     void set_holdRestoreReadyTrue();
     void startBinTimer(quint8 whichBin, int timeVal, quint64 panId);
     void stopBinTimer(quint8 whichBin);
@@ -567,6 +566,7 @@ private:
     // taken as the sender's own end, the link's delay allowed for.
     static constexpr qint64 linkDelayAllowedMs = 10000;
     static bool senderEndAllowsForTheLink(qint64 senderExpiry, qint64 countedExpiry);
+    static qint32 wholeSecondsLeft(qint64 expiry, qint64 nowMs);
     void sendOwnHoldStates();
     void releasePansLeftAtPeerBin(const trayInfo& record, quint64 panInBin);
     // End of peer multi-packet messages ----------------------------------------------

@@ -604,7 +604,8 @@ void TrayBarSc::decreaseRemainingTime()
     if (trayTimer.interval() != m_tickMs)
         trayTimer.setInterval(m_tickMs);
     m_nextTickMono += m_tickMs;
-    set_remainingTime(m_remainingTime - 1 - missedTicks());
+    const int ticks = 1 + catchUpMissedTicks();
+    set_remainingTime(m_remainingTime - ticks);
     if (m_remainingTime <= 0)
         emit holdTimeExpired();
     else if (m_remainingTime <= m_warningTime)
@@ -615,7 +616,7 @@ void TrayBarSc::decreaseRemainingTime()
 // from it: the seconds in between would never be counted, the count would fall behind the
 // clock and the hold would run longer than its product allows. They are counted here, and
 // the next tick is put back on the schedule.
-int TrayBarSc::missedTicks()
+int TrayBarSc::catchUpMissedTicks()
 {
     const qint64 now = HoldClock::monotonicMs();
     if (m_tickMs != 1000 || m_nextTickMono > now)

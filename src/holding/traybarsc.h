@@ -80,7 +80,8 @@ private:
     void fillRecord(trayInfo& record, uint activity) const;
     int restoredSeconds();
     void startTicks(int firstMs);
-    int missedTicks();
+    // Ticks that fell due since the last counted one; the schedule moves past them.
+    int catchUpMissedTicks();
 
 public:
 
