@@ -18,6 +18,9 @@ constexpr int preheatLimitMs = 15 * 60 * 1000;
 constexpr int countdownTickMs = 1000;
 // A tray is at temperature this close below its product's hold temperature.
 constexpr int atTargetMargin = 5;
+// A restore is counted where it is handed in (the records, the link) and reaches the tray
+// later: at most this much later, by a queued hand-over and a busy start.
+constexpr qint64 restoreDelayAllowedMs = 10000;
 }
 
 TrayBarSc::TrayBarSc()
@@ -553,14 +556,16 @@ void TrayBarSc::setRemainingTimeToHoldTime()
 // The seconds a restored hold has left, counted from its expiry when that agrees with
 // them: the expiry keeps the part of a second they cannot, and the countdown's first tick
 // comes when that part has passed, so the hold ends when it would have, however long the
-// restore took to get here.
+// restore took to get here. The seconds were counted when the record was handed in, so the
+// expiry agrees with them when it lies up to that delay before them; one after them, or
+// further before, is another clock's, and the seconds rule.
 int TrayBarSc::restoredSeconds()
 {
     // The expiry comes from a file or the other controller: any value is possible.
     const qint64 leftMs =
         JsonNumber::subtracted(m_restoreExpiryMs, HoldClock::currentMSecsSinceEpoch());
     const qint64 apart = JsonNumber::subtracted(leftMs, qint64(m_restoreTime) * 1000);
-    const bool agrees = apart > -2000 && apart < 2000;
+    const bool agrees = apart > -restoreDelayAllowedMs && apart < 2000;
     if (m_tickMs != 1000 || leftMs <= 0 || !agrees)
         return m_restoreTime;
     const int seconds = int((leftMs + 999) / 1000);

@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -37,6 +38,9 @@ struct Rig : PtyLine {
             return false;
         board = std::make_unique<MasterIOSimuilator>(1, 118, nullptr);
         board->set_perChanelTemps(true);
+        // The board moves only when a test steps it: its own step would put back the mode
+        // or temperature a test has just set before the monitor had read it.
+        board->findChild<QTimer*>(QStringLiteral("simulationTimer"))->stop();
         QObject::connect(board.get(), &ModbusFakeSlave::holdingRegisterUpdated,
                          [this](int reg, uint16_t value) { writes.append({ reg, int(value) }); });
         bridge = std::make_unique<SlaveBridge>(pty.slaveEnd(), board.get());

@@ -26,11 +26,11 @@ const char* const productsFile =
     "p,0,,0,0,185,175,None,Normal,1,0\n"
     "p,1,Fries,5,2,150,140,Solid,Normal,1,0\n"
     "p,2,Nuggets,5,2,160,150,Vented,False,1,30\n"
-    "p,3,Patty,5,2,170,160,None,Normal,2,0\n"
+    "p,3,Patty,900,60,170,160,None,Normal,2,0\n"
     "g,1073741825,Burgers,150,1,Solid,1,1,2\n"
     "g,1073741826,Hollow,150,1,Solid,0\n"
     "g,1073741827,BadDefault,150,1,Solid,7,2,1\n";
-// Bins 0-1: Fries, Burgers; 2-3: Hollow, BadDefault; 4-5: Patty, empty.
+// Bins 0-1: Fries, Burgers; 2-3: Hollow, BadDefault; 4-5: Patty (a long hold), empty.
 const char* const morningFile = "1,1073741825,1073741826,1073741827,3,0,0,0,0,0\n";
 
 // What one tray said, in order.
@@ -557,6 +557,39 @@ private slots:
         QCOMPARE(tray(1)->get_groupID(), groupBadDefault);
         QCOMPARE(tray(1)->get_productId(), 2);
         QCOMPARE(tray(1)->get_groupIndex(), 0);
+    }
+
+    // A restore reaches the tray a while after its seconds were counted (a queued hand-over,
+    // a busy start): the end it carries is the one to go by, and the time on the way is not
+    // added to the hold. An end after the seconds, or far before them, is another clock's,
+    // and the seconds rule (the clock is frozen and moved by hand).
+    void restoreKeepsItsEndThroughTheDelay_data()
+    {
+        QTest::addColumn<int>("endBeforeSecondsMs");
+        QTest::addColumn<int>("remaining");
+        QTest::newRow("on time") << 0 << 600;
+        QTest::newRow("within its second") << 300 << 600;
+        QTest::newRow("4 s on the way") << 4000 << 596;
+        QTest::newRow("9.5 s on the way") << 9500 << 591;
+        QTest::newRow("another clock, ahead") << 15000 << 600;
+        QTest::newRow("another clock, behind") << -3000 << 600;
+    }
+
+    void restoreKeepsItsEndThroughTheDelay()
+    {
+        QFETCH(int, endBeforeSecondsMs);
+        QFETCH(int, remaining);
+        TrayBarSc* t = readyTray(2);
+        QVERIFY(t);
+        t->setTimerIntervalsMs(1000, 60000);
+        HoldClock::freeze();
+        trayInfo record = restoreRecord(4, HOLD_ACTIVITY_STARTED, 600);
+        record.productId = 3; // Patty, a hold of 900 s
+        record.expiry = HoldClock::currentMSecsSinceEpoch() + 600000 - endBeforeSecondsMs;
+        t->restoreTrayBarHoldingInfo(record);
+        QTRY_COMPARE(t->get_trayState(), int(TrayBarSc::TRAY_STATE_STANDARD));
+        QCOMPARE(t->get_holdTime(), 900);
+        QCOMPARE(t->get_remainingTime(), remaining);
     }
 
     // A busy moment that holds the countdown's tick back past whole seconds: the late
