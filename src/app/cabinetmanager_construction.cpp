@@ -696,9 +696,10 @@ bool CabinetManager::registerOnDbus()
                                                         QString::fromLatin1(kDbusConnectionName));
     // Refused calls are answered on the connection they came in on.
     m_dbusAdapter->setConnectionName(QString::fromLatin1(kDbusConnectionName));
-    const bool serviceOk = bus.isConnected() && bus.registerService(QString::fromLatin1(kDbusService));
+    // The object first: a client that sees the name may call at once.
     const bool objectOk = bus.isConnected()
         && bus.registerObject(QString::fromLatin1(kDbusPath), qApp, QDBusConnection::ExportAdaptors);
+    const bool serviceOk = bus.isConnected() && bus.registerService(QString::fromLatin1(kDbusService));
     if (!objectOk)
         qDebug() << "************************ Did not register object in DBUS";
     if (!serviceOk)
@@ -741,9 +742,9 @@ bool CabinetManager::reconnectToDbus()
     qDebug() << "New connection isConnected = " << bus.isConnected();
     qDebug() << "System Bus service registered? " << bus.unregisterService(service);
     bus.unregisterObject(path, QDBusConnection::UnregisterNode);
-    const bool serviceOk = bus.isConnected() && bus.registerService(service);
     const bool objectOk =
         bus.isConnected() && bus.registerObject(path, qApp, QDBusConnection::ExportAdaptors);
+    const bool serviceOk = bus.isConnected() && bus.registerService(service);
     qDebug().noquote() << QStringLiteral("Service %1 registered? ").arg(service) << serviceOk;
     qDebug() << "/JexApplication object registered? " << objectOk;
     m_dbusAdapter->setConnectionName(name);

@@ -17,6 +17,43 @@
 
 namespace {
 const char* const kService = "com.quellmark.DBus";
+
+// What the application's object offers, or the error the call got.
+QString introspectOn(const QDBusConnection& client)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, "/JexApplication",
+                                                       "org.freedesktop.DBus.Introspectable",
+                                                       "Introspect");
+    QDBusMessage reply = client.call(call, QDBus::Block, 5000);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return reply.errorName() + QLatin1String(": ") + reply.errorMessage();
+    return reply.arguments().value(0).toString();
+}
+
+// Asks the program what it offers the moment the bus says it took the service's name, as a
+// client waiting for it would.
+class FirstCaller : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FirstCaller(const QDBusConnection& client)
+        : m_client(client)
+    {
+    }
+
+    QString firstAnswer;
+
+public slots:
+    void nameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
+    {
+        if (name == QLatin1String(kService) && !newOwner.isEmpty() && firstAnswer.isNull())
+            firstAnswer = introspectOn(m_client);
+    }
+
+private:
+    QDBusConnection m_client;
+};
 }
 
 class tst_Startup : public QObject
@@ -70,11 +107,7 @@ private:
 
     QString introspect() const
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, "/JexApplication",
-                                                           "org.freedesktop.DBus.Introspectable",
-                                                           "Introspect");
-        QDBusMessage reply = m_client->call(call, QDBus::Block, 5000);
-        return reply.arguments().value(0).toString();
+        return introspectOn(*m_client);
     }
 
     static void stop(QProcess* program)
@@ -141,6 +174,24 @@ private slots:
         QCOMPARE(program.state(), QProcess::Running);
         QVERIFY(!log.contains("Received system signal"));
         QVERIFY(!log.contains("Reconnect to dbus"));
+        stop(&program);
+        QTRY_VERIFY_WITH_TIMEOUT(!serviceRegistered(), 10000);
+    }
+
+    // The name is taken once the object is there: a client that calls as soon as it sees
+    // the name is answered by the application, never told there is no such object.
+    void objectIsThereWhenTheNameIs()
+    {
+        FirstCaller caller(*m_client);
+        QVERIFY(m_client->connect("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                  "org.freedesktop.DBus", "NameOwnerChanged", &caller,
+                                  SLOT(nameOwnerChanged(QString,QString,QString))));
+        TiedProcess program;
+        QByteArray log;
+        startProgram(&program, { "-simulation", "-idConnector32" }, &log);
+        QTRY_VERIFY_WITH_TIMEOUT(!caller.firstAnswer.isNull(), 60000);
+        QVERIFY2(caller.firstAnswer.contains("com.quellmark.DBus.JexApplication"),
+                 qPrintable(caller.firstAnswer));
         stop(&program);
         QTRY_VERIFY_WITH_TIMEOUT(!serviceRegistered(), 10000);
     }
