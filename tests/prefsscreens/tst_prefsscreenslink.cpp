@@ -82,6 +82,33 @@ private:
     int m_resyncRequests = 0;
 };
 
+// Whether the settings blocks seen are `core` in order, with at most `extra` more from the
+// primary, and end with core's last: a controller whose start is still settling on a busy
+// machine may ask for a synchronisation, which ends with the primary's settings. What
+// differs, or "".
+QString unlessAsAccepted(const Seen& seen, const Seen& core, int extra)
+{
+    int matched = 0;
+    int others = 0;
+    for (const auto& block : seen) {
+        if (matched < core.size() && block == core.at(matched))
+            ++matched;
+        else if (block.first == 1)
+            ++others;
+        else
+            return QStringLiteral("a block from controller %1 out of turn").arg(block.first);
+    }
+    if (matched < core.size())
+        return QStringLiteral("%1 of %2 expected blocks seen").arg(matched).arg(core.size());
+    if (others > extra)
+        return QStringLiteral("%1 more blocks, %2 synchronisations asked for")
+            .arg(others)
+            .arg(extra);
+    if (seen.last() != core.last())
+        return QStringLiteral("the last block is not the accepted one");
+    return QString();
+}
+
 // The real program as the other controller, started by the datagram rig of the link
 // tests; its board tree lives until stop().
 class PeerProgram
@@ -262,18 +289,10 @@ private slots:
             ? QByteArray("labelFontSize=48") : QByteArray("demoModeFlag=1");
         QTRY_VERIFY(hasLine(secondary.read(kConfig), line));
         QTest::qWait(300);
-        // The accept sent its block once. A secondary whose start is still settling on a
-        // busy machine may ask for a synchronisation, which ends with the primary's
-        // settings too: one more block for each such request, and the last is the
-        // accepted one.
-        const Seen seen = listener.settings();
-        QCOMPARE(seen.last(), sent);
-        QVERIFY2(seen.size() - 1 <= listener.resyncRequests(),
-                 qPrintable(QStringLiteral("%1 settings blocks, %2 requests")
-                                .arg(seen.size())
-                                .arg(listener.resyncRequests())));
-        for (const auto& block : seen)
-            QCOMPARE(block.first, 1);
+        // The accept sent its block once (and the synchronisations asked for theirs).
+        const QString differs = unlessAsAccepted(listener.settings(), { sent },
+                                                 listener.resyncRequests());
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
     }
 
     void acceptOnTheSecondary_data() { pageRows(); }
@@ -327,7 +346,10 @@ private slots:
         QTRY_VERIFY(updated.count() >= 1);
         QTRY_VERIFY(hasLine(primary.read(kConfig), line));
         const Seen expected{ { 2, request }, { 1, answer } };
-        QTRY_COMPARE(listener.settings(), expected);
+        const auto asAccepted = [&] {
+            return unlessAsAccepted(listener.settings(), expected, listener.resyncRequests());
+        };
+        QTRY_VERIFY2(asAccepted().isEmpty(), qPrintable(asAccepted()));
         if (page == QLatin1String("CabinetSettingsItem")) {
             QCOMPARE(store->get_labelFontSize(), 48);
             QCOMPARE(store->get_useFirstEnabled(), false);
@@ -338,7 +360,7 @@ private slots:
             QCOMPARE(rig->page->property("demoMode").toBool(), true);
         }
         QTest::qWait(300);
-        QCOMPARE(listener.settings(), expected);
+        QVERIFY2(asAccepted().isEmpty(), qPrintable(asAccepted()));
     }
 };
 
