@@ -162,9 +162,10 @@ bool CabinetManager::senderEndAllowsForTheLink(qint64 senderExpiry, qint64 count
     return early >= 0 && early <= linkDelayAllowedMs;
 }
 
-// The link carries whole seconds only: a restored hold or its discard keeps the expiry
-// known here to the millisecond when the secondary's count agrees with it, so that its
-// end does not move at every restart; so does a hold the secondary reports as it stands.
+// A record counted from its whole seconds (the sender's clock is another): a restored hold
+// or its discard keeps the expiry known here to the millisecond when the secondary's count
+// agrees with it, so that its end does not move at every restart; so does a hold the
+// secondary reports as it stands.
 void CabinetManager::keepExactExpiry(trayInfo* record, bool ownState) const
 {
     if (!ownState && record->activity != HOLD_ACTIVITY_RESTORED
@@ -222,7 +223,10 @@ void CabinetManager::processTrayBarHoldingInfo(QByteArray* msg)
     if (ownState && isHoldingCode(m_trayBarInfoList.at(record.trayNumber).activity)
         && !isHoldingCode(record.activity))
         qDebug() << "bin" << record.trayNumber << "holds nothing on the secondary: stopped here";
-    keepExactExpiry(&record, ownState);
+    // A record that carries the sender's own end is exact, and it is the secondary's hold:
+    // a hold started again seconds after one whose stop the link lost has an end of its own.
+    if (record.expiry != statedExpiry)
+        keepExactExpiry(&record, ownState);
     updateTrayBarHoldingInfo(record);
     m_statedExpiry[record.trayNumber] = statedExpiry;
     releasePansLeftAtPeerBin(record, panInBin);

@@ -600,6 +600,54 @@ private slots:
         }
     }
 
+    // A hold stopped and started again within seconds, its stop lost on the link: the
+    // secondary's discard or restatement of the new hold carries its own end, to the
+    // millisecond in the clock both share, and that end is the record's, not the old
+    // hold's. Only a record counted from its seconds (another clock) keeps the end known
+    // here when the two lie that close.
+    void newHoldKeepsItsOwnEnd_data()
+    {
+        QTest::addColumn<int>("activity");
+        QTest::addColumn<bool>("ownState");
+        QTest::addColumn<qint64>("laterMs");
+        QTest::addColumn<bool>("clocksAgree");
+        QTest::newRow("discard, 4 s later") << 5 << false << qint64(4000) << true;
+        QTest::newRow("restated, 4 s later") << 2 << true << qint64(4000) << true;
+        QTest::newRow("restated discard, 1.5 s earlier") << 5 << true << qint64(-1500) << true;
+        QTest::newRow("another clock, restated 4 s later") << 2 << true << qint64(4000) << false;
+    }
+
+    void newHoldKeepsItsOwnEnd()
+    {
+        QFETCH(int, activity);
+        QFETCH(bool, ownState);
+        QFETCH(qint64, laterMs);
+        QFETCH(bool, clocksAgree);
+        CabinetManager* h = hub(1);
+        const qint64 now = HoldClock::currentMSecsSinceEpoch();
+        const qint64 oldEnd = now + 300000;
+        h->processMpm(CanbusManager::JEX_MULTI_TRAY_INFO,
+                      new QByteArray(recordBytes(record(13, 2, 2, 300, oldEnd))));
+        QCOMPARE(h->getTrayInfo(13).expiry, oldEnd);
+
+        // The new hold's seconds as the secondary counts them; a clock of its own states
+        // an end an hour away from ours.
+        const qint64 newEnd = oldEnd + laterMs;
+        const int seconds = int((newEnd - now + 999) / 1000);
+        QByteArray message =
+            recordBytes(record(13, activity, 2, seconds, clocksAgree ? newEnd : newEnd + 3600000));
+        if (ownState)
+            message.append(char(CabinetManager::ownHoldStateMark)).append(8, '\0');
+        h->processMpm(CanbusManager::JEX_MULTI_TRAY_INFO, new QByteArray(message));
+
+        const trayInfo stored = h->getTrayInfo(13);
+        QCOMPARE(int(stored.activity), activity);
+        if (clocksAgree)
+            QCOMPARE(stored.expiry, newEnd);
+        else
+            QCOMPARE(stored.expiry, oldEnd);
+    }
+
     // The secondary's hold events become the primary's cloud events.
     void holdEventsFromSecondary()
     {
