@@ -1124,6 +1124,32 @@ class Converging:
         time.sleep(4)
         self.relay.cut_messages(False)
 
+    def hold_restarted(self, changed):
+        """A hold stopped and started again seconds later while every multi-frame message
+        is cut (a start on a secondary still goes by way of the primary, in single
+        frames): the stop and the new hold's record are lost, and the new hold's end,
+        restated, must replace the old one's in the primary's record, however close the
+        two lie."""
+        for b in changed:
+            if holding(self.owner.tray(b, "trayState")):
+                self.toggle(b)
+            if self.owner.tray(b, "trayState") == PREHEATING:
+                # Out of preheating at a touch, as a crew that loads before the zone is hot.
+                self.touch(b, ACTION_CLICK)
+                self.assertTrue(wait_until(lambda: self.owner.tray(b, "trayState") == READY, 5))
+            started = time.monotonic()
+            self.toggle(b)
+            self.assertTrue(holding(self.owner.tray(b, "trayState")), b)
+            self.assertTrue(wait_until(lambda: not self.disagreements(), self.AGREE_WITHIN, 0.2),
+                            self.disagreements())
+            self.relay.cut_messages(True)
+            self.toggle(b)
+            time.sleep(max(0.0, 4 - (time.monotonic() - started)))
+            self.toggle(b)
+            self.assertTrue(holding(self.owner.tray(b, "trayState")), b)
+            self.crew_done()
+            self.relay.cut_messages(False)
+
     def peer_restarted_in_a_cut(self, changed):
         # A secondary keeps nothing of its own across a restart: its crew's changes reach
         # the primary before the cut, the primary's during it.
@@ -1201,6 +1227,7 @@ class ConvergeSecondary(Converging, unittest.TestCase):
             ("blink", (12, 14)),
             ("frame_loss", (13, 15)),
             ("messages_cut", (12, 16)),
+            ("hold_restarted", (18,)),
             ("peer_restarted_in_a_cut", (14, 17)),
             ("peer_restarted_under_loss", ()),
             ("primary_restarted_in_a_long_cut", (15,)),

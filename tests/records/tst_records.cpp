@@ -854,12 +854,13 @@ private slots:
         QCOMPARE(int(hub->getTrayInfo(13).activity), 2);
         QCOMPARE(hub->getTrayInfo(13).productId, 2);
         QCOMPARE(hub->getTrayInfo(13).expiry, now + 300000);
-        // The same hold, a second apart on the wire: its end does not move.
-        QCOMPARE(hub->getTrayInfo(14).expiry, now + 500000);
+        // The same hold, its end a second earlier as the secondary's tray counts it, in the
+        // clock both share: the record follows the tray.
+        QCOMPARE(hub->getTrayInfo(14).expiry, now + 499000);
         QVERIFY(!CabinetManager::isHoldingCode(hub->getTrayInfo(15).activity));
 
         // A later resynchronisation's restore.
-        QCOMPARE(restoreHandedBack(hub.get()), (QMap<int, qint32>{ { 13, 300 }, { 14, 500 } }));
+        QCOMPARE(restoreHandedBack(hub.get()), (QMap<int, qint32>{ { 13, 300 }, { 14, 499 } }));
         QFile file(recordPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         TrayRecordFile::Contents contents;
