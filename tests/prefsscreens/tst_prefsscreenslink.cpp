@@ -5,6 +5,7 @@
 // change request (13), the primary stores it and answers, and the page shows what the
 // primary now holds.
 #include "cabinetmanager.h"
+#include "canbusmanager.h"
 #include "candatagramsocket.h"
 #include "canframe.h"
 #include "configurationmanager.h"
@@ -20,6 +21,8 @@
 #include <QTest>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +62,14 @@ public:
     }
 
     void clear() { m_singles.clear(); }
+
+    // Whether a single message of this kind came from this sender since the last clear.
+    bool heard(int sender, int kind) const
+    {
+        return std::any_of(m_singles.cbegin(), m_singles.cend(), [&](const Single& s) {
+            return s.sender == sender && quint8(s.data.at(0)) == kind;
+        });
+    }
 
     // Synchronisations asked for since the listener opened (never cleared).
     int resyncRequests() const { return m_resyncRequests; }
@@ -212,9 +223,13 @@ class tst_PrefsScreensLink : public QObject
         }, 30000);
         if (!found)
             return nullptr;
-        if (uiId == 1)
-            QTest::qWait(2000);
-        else if (!QTest::qWaitFor([&] { return !reloaded.isEmpty(); }, 30000))
+        // The primary's refresh ends with its reload message; the secondary takes it.
+        const bool refreshed = uiId == 1
+            ? QTest::qWaitFor([&] {
+                  return listener.heard(1, CanbusManager::JEXMSGSINGLE_ZQ_UPDATE_PROCESS);
+              }, 30000)
+            : QTest::qWaitFor([&] { return !reloaded.isEmpty(); }, 30000);
+        if (!refreshed)
             return nullptr;
         // What the reload queued (the menu's fingerprint) is handled before going on.
         QCoreApplication::processEvents();

@@ -12,5 +12,6 @@ jex_add_program_run_test(tst_settingsrun ${CMAKE_CURRENT_LIST_DIR}/tst_settingsr
     ${CMAKE_CURRENT_LIST_DIR}/../common/boardtree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../menu/menufilegenerator.cpp $<TARGET_OBJECTS:jexresources>)
 # Every touch waits until the program draws its target, through X clients started per
-# check: beside a loaded machine's other tests a run has taken close to four minutes.
-set_tests_properties(tst_settingsrun PROPERTIES TIMEOUT 420)
+# check: beside a loaded machine's other tests a run has taken more than seven minutes. It
+# gets the time-out of every other test.
+set_tests_properties(tst_settingsrun PROPERTIES TIMEOUT ${JEX_TEST_TIMEOUT})
