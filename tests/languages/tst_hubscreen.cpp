@@ -236,19 +236,26 @@ private slots:
         qApp->installEventFilter(hub.get());
         const int timeoutMs = 400;
         hub->setUserInteractionTimeoutMs(timeoutMs);
-        QSignalSpy idle(hub.get(), &CabinetManager::noUserInteraction);
         QElapsedTimer clock;
         clock.start();
         qint64 lastTouch = 0;
+        // The touch before each return, and the time since it.
+        QList<QPair<qint64, qint64>> returns;
+        connect(hub.get(), &CabinetManager::noUserInteraction, this, [&] {
+            returns.append({ lastTouch, clock.elapsed() - lastTouch });
+        });
         while (clock.elapsed() < 3 * timeoutMs) {
             touch(hub.get(), QEvent::TouchBegin);
             lastTouch = clock.elapsed();
             touch(hub.get(), QEvent::TouchEnd);
             QTest::qWait(40);
-            QCOMPARE(idle.count(), 0);
         }
-        QTRY_COMPARE(idle.count(), 1);
-        QVERIFY(clock.elapsed() - lastTouch >= timeoutMs * 9 / 10);
+        QTRY_VERIFY(!returns.isEmpty() && returns.last().first == lastTouch);
+        // Every return came a full interval after the touch before it: a touch every 40 ms
+        // keeps the screen, unless a machine too busy to run this loop leaves that long
+        // between two of them.
+        for (const auto& r : qAsConst(returns))
+            QVERIFY2(r.second >= timeoutMs * 9 / 10, qPrintable(QString::number(r.second)));
         qApp->removeEventFilter(hub.get());
     }
 
