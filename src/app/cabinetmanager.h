@@ -2,6 +2,7 @@
 #define CABINETMANAGER_H
 
 #include "cabinetconfiguration.h"
+#include "peerstatecheck.h"
 #include "trayinfo.h"
 #include "trayrecordfile.h"
 #include "z5property.h"
@@ -41,7 +42,6 @@ class MenuManager;
 class NetworkUpdater;
 class NFCmanager;
 class NfcReaderSimulator;
-class PeerStateCheck;
 class PlatformInfo;
 class QModbusMaster;
 class QQuickWidget;
@@ -180,9 +180,16 @@ public:
     static constexpr int maxBins = 20;
     // A record file older than this is from before a long power cut: its holds are over.
     static constexpr qint64 restoreMaxAgeMs = 3600000;
-    // A byte behind a holding record of the secondary: the record is what its bin holds
-    // now, not a change (the pan id in the bin follows it).
+    // Behind a holding record on the link, this program's senders put the milliseconds the
+    // hold had left when it went (4 bytes, big-endian), so that no end crosses as a time of
+    // the sender's clock. A restatement of the secondary adds a byte saying the record is
+    // what its bin holds now, not a change, and the pan id in the bin.
+    static constexpr int recordMsLeftSize = 4;
     static constexpr quint8 ownHoldStateMark = 1;
+    // Behind the settings block that ends a synchronisation, the primary puts three bytes
+    // (big-endian): the top bit marks the end, bits 0..19 name the bins whose holds it
+    // handed back in it. Blocks from the settings pages carry none.
+    static constexpr quint32 syncEndMark = 0x800000;
     // Time the zones get to load the day part before holds are restored into their trays.
 
     // The bin of one product that should be served first.
@@ -561,11 +568,9 @@ private:
     void processHoldExpiredEvent(QByteArray* msg);
     bool decodePeerTrayInfo(const QByteArray* msg, int kind, trayInfo* record);
     bool peerHoldsBin(int bin, int kind) const;
-    void keepExactExpiry(trayInfo* record, bool ownState) const;
-    // How much earlier than the seconds it carries a peer's record may end and still be
-    // taken as the sender's own end, the link's delay allowed for.
-    static constexpr qint64 linkDelayAllowedMs = 10000;
-    static bool senderEndAllowsForTheLink(qint64 senderExpiry, qint64 countedExpiry);
+    void sendHoldRecord(int kind, const trayInfo& record, const QByteArray& behind = {});
+    void takeRuledEnd(trayInfo& record, const PeerStateCheck::Kept& kept,
+                      const PeerStateCheck::Statement& said) const;
     static qint32 wholeSecondsLeft(qint64 expiry, qint64 nowMs);
     void sendOwnHoldStates();
     void releasePansLeftAtPeerBin(const trayInfo& record, quint64 panInBin);
@@ -582,7 +587,13 @@ private:
     void restateOwnBins();
     void resendTraysToMirror();
     void askPrimaryForResync();
+    void wireCrewActions();
+    void sendSyncEndSettings();
+    QByteArray settingsDataMessage() const;
+    void processSettingsBlock(QByteArray* msg);
     PeerStateCheck* m_peerStateCheck = nullptr;
+    // The secondary's bins whose holds the last restore handed back.
+    quint32 m_handedBackBins = 0;
     // End of agreement ---------------------------------------------------------------
 
     // Mirror display forwarding (cabinetmanager_mirror.cpp) -----------------------------

@@ -199,7 +199,7 @@ void CabinetManager::wireBinValuesToPeer()
 
 void CabinetManager::refreshMirror()
 {
-    sendConfigSettingsData();
+    sendSyncEndSettings();
     // Behind the settings block, on whose arrival the peer saves its settings: so that save
     // cannot replace the received settings file before the reload reads it.
     sendMenuFilesToPeer();

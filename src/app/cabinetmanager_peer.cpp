@@ -229,13 +229,8 @@ const CabinetManager::SingleHandler* CabinetManager::singleHandler(int code)
           H{ 1, [](CabinetManager* h, M) { h->cancelAllHolding(); } } },
         { Cm::JEXMSGSINGLE_ZQ_CONFIG_SETTINGS_CHANGE_REQUEST,
           H{ 1, [](CabinetManager* h, M m) { h->processConfigSettingsChangeRequest(m); } } },
-        // The primary sends its settings once its hold restore is over, at every sync.
         { Cm::JEXMSGSINGLE_ZQ_CONFIG_SETTINGS_DATA,
-          H{ 1, [](CabinetManager* h, M m) {
-                h->processConfigSettingsChangeRequest(m);
-                if (!h->m_iAmMaster)
-                    h->m_peerStateCheck->syncCompleted();
-            } } },
+          H{ 1, [](CabinetManager* h, M m) { h->processSettingsBlock(m); } } },
         { Cm::JEXMSGSINGLE_ZQ_DATETIME_CHANGE_REQUEST,
           H{ 1, [](CabinetManager* h, M m) { h->processCurrentDateTimeChangeRequest(m); } } },
         { Cm::JEXMSGSINGLE_ZQ_TIME_ZONE_CHANGE_REQUEST,
@@ -405,6 +400,17 @@ void CabinetManager::processConfigSettingsChangeRequest(QByteArray* msg)
     applyPeerSettings(byteAt(*msg, 1), byteAt(*msg, 2), byteAt(*msg, 3), byteAt(*msg, 4));
 }
 
+// The settings block that ends a synchronisation carries the end's mark behind it; any
+// other one (a settings page, the echo of a change) is settings and nothing more.
+void CabinetManager::processSettingsBlock(QByteArray* msg)
+{
+    processConfigSettingsChangeRequest(msg);
+    const quint32 tail = quint32(byteAt(*msg, 5)) << 16 | quint32(byteAt(*msg, 6)) << 8
+        | byteAt(*msg, 7);
+    if (!m_iAmMaster && (tail & syncEndMark))
+        m_peerStateCheck->syncEnded(tail & ((1u << maxBins) - 1));
+}
+
 void CabinetManager::applyPeerSettings(quint8 flags, quint8 fontSize, quint8 language,
                                        quint8 soundLevel)
 {
@@ -452,6 +458,8 @@ void CabinetManager::processStartBinTimer(QByteArray* msg)
     const int bin = signedByteAt(*msg, 1);
     if (!peerBinOk(bin, "bin timer start") || !isBinOnThisUI(quint8(bin)))
         return;
+    // A pan put in is the crew's doing, whatever a hand-back still to come says.
+    m_peerStateCheck->crewActed(bin);
     TrayBarSc* tray = getTrayPtr(quint8(bin));
     if (!tray)
         return;
@@ -588,13 +596,29 @@ void CabinetManager::sendConfigSettingsChangeRequest(bool useFirst, bool splitVi
 
 void CabinetManager::sendConfigSettingsData()
 {
+    sendSingleCanMessage(settingsDataMessage());
+}
+
+// At the end of a synchronisation: the settings, marked as its end, with the bins whose
+// holds the restore handed back, so that the other controller learns which of its bins
+// the primary holds nothing for.
+void CabinetManager::sendSyncEndSettings()
+{
+    QByteArray block = settingsDataMessage();
+    const quint32 tail = syncEndMark | (m_handedBackBins & ((1u << maxBins) - 1));
+    block.append(char(tail >> 16)).append(char(tail >> 8)).append(char(tail));
+    sendSingleCanMessage(block);
+}
+
+QByteArray CabinetManager::settingsDataMessage() const
+{
     const ConfigurationManager* c = m_configManager;
     const quint8 flags = quint8(c->get_useFirstEnabled()) | quint8(c->get_splitViewEnabled()) << 1
         | quint8(c->get_groupDotsEnabled()) << 2 | quint8(c->get_individualDPEnabled()) << 3
         | quint8(c->get_demoModeFlag()) << 4;
     const quint8 language = quint8(m_translator->getLanguageId(c->get_languageId()));
-    sendSettingsBlock(Cm::JEXMSGSINGLE_ZQ_CONFIG_SETTINGS_DATA, flags,
-                      quint8(c->get_labelFontSize()), language, quint8(c->get_soundLevel()));
+    return message(Cm::JEXMSGSINGLE_ZQ_CONFIG_SETTINGS_DATA, flags,
+                   quint8(c->get_labelFontSize()), language, quint8(c->get_soundLevel()));
 }
 
 void CabinetManager::sendCurrentDateTimeData(bool ampm, bool dst, bool ntpOn, int zoneIndex)

@@ -51,6 +51,30 @@ trayInfo decodeTrayInfo(const QByteArray& data)
     return r;
 }
 
+// What a record on the link says beyond its 21 bytes: the milliseconds it had left when
+// sent and, from a restating secondary, that it is the bin's state.
+PeerStateCheck::Statement statementOf(const QByteArray& msg, const trayInfo& record)
+{
+    constexpr int msAt = TrayRecordFile::recordSize;
+    constexpr int markAt = msAt + CabinetManager::recordMsLeftSize;
+    PeerStateCheck::Statement said;
+    said.activity = record.activity;
+    said.remainingSeconds = record.remainingSeconds;
+    said.msLeftGiven = msg.size() >= markAt;
+    if (said.msLeftGiven)
+        said.msLeft = qFromBigEndian<qint32>(msg.constData() + msAt);
+    said.restatement = msg.size() > markAt
+        && quint8(msg.at(markAt)) == CabinetManager::ownHoldStateMark;
+    return said;
+}
+
+// The pan in the bin, behind a restatement's mark.
+quint64 panBehind(const QByteArray& msg)
+{
+    constexpr int panAt = TrayRecordFile::recordSize + CabinetManager::recordMsLeftSize + 1;
+    return msg.size() >= panAt + 8 ? qFromBigEndian<quint64>(msg.constData() + panAt) : 0;
+}
+
 QStringList textLines(const QByteArray* msg)
 {
     return QString::fromUtf8(*msg).split(QLatin1Char('\n'));
@@ -141,44 +165,7 @@ bool CabinetManager::decodePeerTrayInfo(const QByteArray* msg, int kind, trayInf
                                .arg(record->trayNumber));
         return false;
     }
-    // The sender's clock may differ: the expiry follows ours.
-    const qint64 now = HoldClock::currentMSecsSinceEpoch();
-    limitToHoldTime(*record, now);
-    const qint64 counted = get_trayBarExpectedTime(record->remainingSeconds);
-    if (isHoldingCode(record->activity) && senderEndAllowsForTheLink(record->expiry, counted))
-        record->remainingSeconds = wholeSecondsLeft(record->expiry, now);
-    else
-        record->expiry = counted;
     return true;
-}
-
-// The seconds left were counted when the record went; counted from its arrival, the time
-// the link and a busy controller took would come on top of the hold. The sender's own end
-// is taken instead when it lies that little before: the clocks agree, and the hold ends
-// when its product says. Any other end is a clock of its own, and the seconds rule.
-bool CabinetManager::senderEndAllowsForTheLink(qint64 senderExpiry, qint64 countedExpiry)
-{
-    const qint64 early = JsonNumber::subtracted(countedExpiry, senderExpiry);
-    return early >= 0 && early <= linkDelayAllowedMs;
-}
-
-// A record counted from its whole seconds (the sender's clock is another): a restored hold
-// or its discard keeps the expiry known here to the millisecond when the secondary's count
-// agrees with it, so that its end does not move at every restart; so does a hold the
-// secondary reports as it stands.
-void CabinetManager::keepExactExpiry(trayInfo* record, bool ownState) const
-{
-    if (!ownState && record->activity != HOLD_ACTIVITY_RESTORED
-        && record->activity != HOLD_ACTIVITY_DISCARD)
-        return;
-    if (!isHoldingCode(record->activity))
-        return;
-    // Whole seconds begun and the delays of the link and of a busy start keep the two a
-    // few seconds apart at most.
-    const trayInfo& stored = m_trayBarInfoList.at(record->trayNumber);
-    const qint64 apart = JsonNumber::subtracted(stored.expiry, record->expiry);
-    if (isHoldingCode(stored.activity) && apart >= -5000 && apart <= 5000)
-        record->expiry = stored.expiry;
 }
 
 // The secondary reports the holds of its own bins; the primary restores only those into
@@ -190,47 +177,48 @@ bool CabinetManager::peerHoldsBin(int bin, int kind) const
     return m_uiRole == 2 && isBinOnThisUI(quint8(bin));
 }
 
+// The record takes the end the rule gives it, on this controller's clock, and never more
+// time than its product allows.
+void CabinetManager::takeRuledEnd(trayInfo& record, const PeerStateCheck::Kept& kept,
+                                  const PeerStateCheck::Statement& said) const
+{
+    const qint64 now = HoldClock::currentMSecsSinceEpoch();
+    record.expiry = PeerStateCheck::endOf(kept, said, now);
+    if (record.activity > HOLD_ACTIVITY_PRODUCT_CHANGED)
+        record.remainingSeconds = wholeSecondsLeft(record.expiry, now);
+    limitToHoldTime(record, now);
+}
+
 void CabinetManager::processTrayBarHoldingInfo(QByteArray* msg)
 {
     trayInfo record;
     if (!decodePeerTrayInfo(msg, CanbusManager::JEX_MULTI_TRAY_INFO, &record))
         return;
-    // The end as the secondary stated it, in its clock: what the two compare.
-    const qint64 statedExpiry = decodeTrayInfo(*msg).expiry;
-    // A secondary that restates its bins says what they hold, stopped ones included, and
-    // which pan is in each: that is the truth of its bins, whatever was kept here.
-    const bool ownState = msg->size() > TrayRecordFile::recordSize
-        && quint8(msg->at(TrayRecordFile::recordSize)) == ownHoldStateMark;
-    quint64 panInBin = 0;
-    if (ownState && msg->size() >= TrayRecordFile::recordSize + 1 + 8)
-        panInBin = qFromBigEndian<quint64>(msg->constData() + TrayRecordFile::recordSize + 1);
-    // A hold ends with a stop record and changes with a start, restore or discard. A
-    // product or refresh record for a bin held here comes from a secondary that restarted
-    // (its trays know of no hold and count nothing) and has yet to get its holds back at
-    // the resynchronisation; the record kept here counts on meanwhile.
-    const bool saysNothingOfTheHold = record.activity == HOLD_ACTIVITY_PRODUCT_CHANGED
-        || record.activity == HOLD_ACTIVITY_REFRESH;
-    if (!ownState && saysNothingOfTheHold
-        && isHoldingCode(m_trayBarInfoList.at(record.trayNumber).activity)) {
+    const PeerStateCheck::Statement said = statementOf(*msg, record);
+    // The end as the secondary stated it, in its clock: what the two compare, never a time
+    // taken as ours.
+    const qint64 statedExpiry = record.expiry;
+    const trayInfo& stored = m_trayBarInfoList.at(record.trayNumber);
+    const PeerStateCheck::Kept kept{ isHoldingCode(stored.activity), stored.expiry };
+    switch (PeerStateCheck::verdict(kept, said)) {
+    case PeerStateCheck::Verdict::Refuse:
+        reportBadPeerInput(QStringLiteral("holding record of bin %1 with code %2 refused")
+                               .arg(record.trayNumber)
+                               .arg(record.activity));
+        return;
+    case PeerStateCheck::Verdict::KeepHold:
         qDebug() << "hold of bin" << record.trayNumber << "kept for the secondary's restore";
         return;
+    case PeerStateCheck::Verdict::Take:
+        break;
     }
-    if (ownState && record.activity == HOLD_ACTIVITY_REFRESH) {
-        reportBadPeerInput(QStringLiteral("hold state of bin %1 without a hold code")
-                               .arg(record.trayNumber));
-        return;
-    }
-    if (ownState && isHoldingCode(m_trayBarInfoList.at(record.trayNumber).activity)
-        && !isHoldingCode(record.activity))
+    if (said.restatement && kept.holding && !isHoldingCode(record.activity))
         qDebug() << "bin" << record.trayNumber << "holds nothing on the secondary: stopped here";
-    // A record that carries the sender's own end is exact, and it is the secondary's hold:
-    // a hold started again seconds after one whose stop the link lost has an end of its own.
-    if (record.expiry != statedExpiry)
-        keepExactExpiry(&record, ownState);
+    takeRuledEnd(record, kept, said);
     updateTrayBarHoldingInfo(record);
     m_statedExpiry[record.trayNumber] = statedExpiry;
-    releasePansLeftAtPeerBin(record, panInBin);
-    if (ownState)
+    releasePansLeftAtPeerBin(record, said.restatement ? panBehind(*msg) : 0);
+    if (said.restatement)
         return;
     if (record.activity == HOLD_ACTIVITY_STARTED)
         emit appHoldingStartedSignal(record);
@@ -253,18 +241,25 @@ void CabinetManager::releasePansLeftAtPeerBin(const trayInfo& record, quint64 pa
         m_nfcManager->releaseHoldsAtBin(record.trayNumber, panInBin);
 }
 
+// Only a bin still unknown here takes the primary's copy of its hold; one the crew acted on
+// since the start, or that an earlier hand-back taught, is this controller's truth, and the
+// primary hears of it when the two compare.
 void CabinetManager::processRestoreTrayBarHoldingInfo(QByteArray* msg)
 {
     trayInfo record;
     if (!decodePeerTrayInfo(msg, CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO, &record))
         return;
-    // Only a secondary that restarted takes the primary's copies of its holds; one that
-    // stayed up knows better what its bins hold, and tells the primary after the sync.
-    if (m_peerStateCheck->firstSyncDone()) {
-        qDebug() << "restore of bin" << record.trayNumber
-                 << "not taken: this controller kept its own holds";
+    const PeerStateCheck::Statement said = statementOf(*msg, record);
+    if (PeerStateCheck::verdict({}, said) != PeerStateCheck::Verdict::Take
+        || !isHoldingCode(record.activity)) {
+        reportBadPeerInput(QStringLiteral("hand-back of bin %1 with code %2 refused")
+                               .arg(record.trayNumber)
+                               .arg(record.activity));
         return;
     }
+    if (!m_peerStateCheck->takeHandBack(record.trayNumber))
+        return;
+    takeRuledEnd(record, {}, said);
     if (TrayBarSc* tray = getTrayPtr(record.trayNumber))
         tray->restoreTrayBarHoldingInfo(record);
 }
@@ -277,14 +272,13 @@ void CabinetManager::sendOwnHoldStates()
         if (!isBinOnThisUI(quint8(bin)) || bin >= maxBins)
             continue;
         const trayInfo record = tray->currentHoldRecord();
-        QByteArray payload = encodeTrayInfo(record);
-        payload.append(char(ownHoldStateMark));
+        QByteArray behind(1, char(ownHoldStateMark));
         const quint64 pan = isHoldingCode(record.activity) ? tray->get_panId() : 0;
         char panBytes[8];
         qToBigEndian<quint64>(pan, panBytes);
-        payload.append(panBytes, sizeof panBytes);
+        behind.append(panBytes, sizeof panBytes);
         m_statedExpiry[bin] = record.expiry;
-        sendMultiCanMessage(CanbusManager::JEX_MULTI_TRAY_INFO, payload);
+        sendHoldRecord(CanbusManager::JEX_MULTI_TRAY_INFO, record, behind);
         sendTrayStateOf(bin, tray->get_trayState());
     }
 }
@@ -440,12 +434,27 @@ void CabinetManager::sendTrayBarHoldingInfo(trayInfo ti)
 {
     if (ti.trayNumber < maxBins)
         m_statedExpiry[ti.trayNumber] = ti.expiry;
-    sendMultiCanMessage(CanbusManager::JEX_MULTI_TRAY_INFO, encodeTrayInfo(ti));
+    sendHoldRecord(CanbusManager::JEX_MULTI_TRAY_INFO, ti);
 }
 
 void CabinetManager::sendRestoreTrayBarHoldingInfo(trayInfo ti)
 {
-    sendMultiCanMessage(CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO, encodeTrayInfo(ti));
+    sendHoldRecord(CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO, ti);
+}
+
+// The record as the Parts of the link lay it out, then the milliseconds it has left now,
+// both on this controller's clock, then whatever the caller puts behind.
+void CabinetManager::sendHoldRecord(int kind, const trayInfo& record, const QByteArray& behind)
+{
+    QByteArray payload = encodeTrayInfo(record);
+    char msLeft[recordMsLeftSize];
+    qToBigEndian<qint32>(PeerStateCheck::msLeftOf(record.activity > HOLD_ACTIVITY_PRODUCT_CHANGED,
+                                                  record.expiry,
+                                                  HoldClock::currentMSecsSinceEpoch()),
+                         msLeft);
+    payload.append(msLeft, sizeof msLeft);
+    payload.append(behind);
+    sendMultiCanMessage(kind, payload);
 }
 
 void CabinetManager::sendBinPanId(quint8 bin, quint64 panId)

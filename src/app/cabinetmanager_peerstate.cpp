@@ -44,19 +44,42 @@ void CabinetManager::wirePeerStateCheck()
             &CabinetManager::askPrimaryForResync);
     connect(m_masterSync, &MasterSync::requestResyncSignal, m_peerStateCheck,
             &PeerStateCheck::resyncRequested);
-    connect(m_canbusManager, &CanbusManager::secsSinceLastRcvPktChanged, m_peerStateCheck,
-            &PeerStateCheck::linkSilence);
     connect(m_masterSync, &MasterSync::canLinkBrokenChanged, m_peerStateCheck, [this](bool lost) {
         if (lost)
             m_peerStateCheck->linkDeclaredLost();
     });
-    if (!m_iAmMaster)
+    if (m_iAmMaster) {
+        // The primary's bins are the truth once its restore is over, until the next sync.
+        connect(m_masterSync, &MasterSync::setHoldRestoreReadySig, m_peerStateCheck,
+                &PeerStateCheck::setOwnStateTrusted);
+        connect(m_masterSync, &MasterSync::systemReadyForTrayHoldUpdates, m_peerStateCheck,
+                [this] { m_peerStateCheck->setOwnStateTrusted(true); });
         return;
-    // The primary's bins are the truth once its restore is over, until the next sync.
-    connect(m_masterSync, &MasterSync::setHoldRestoreReadySig, m_peerStateCheck,
-            &PeerStateCheck::setOwnStateTrusted);
-    connect(m_masterSync, &MasterSync::systemReadyForTrayHoldUpdates, m_peerStateCheck,
-            [this] { m_peerStateCheck->setOwnStateTrusted(true); });
+    }
+    QList<int> ownBins;
+    if (m_uiRole == 2) {
+        for (TrayBarSc* tray : qAsConst(m_trays)) {
+            const int bin = tray->get_binNumber();
+            if (isBinOnThisUI(quint8(bin)) && bin < maxBins)
+                ownBins.append(bin);
+        }
+        wireCrewActions();
+    }
+    m_peerStateCheck->learnAfterStart(ownBins);
+}
+
+// What the crew does to a bin of this secondary makes it the bin's truth from then on: a
+// touch, a cancel, a pan taken out or put in (the primary's reader, by way of the link).
+void CabinetManager::wireCrewActions()
+{
+    for (TrayBarSc* tray : qAsConst(m_trays)) {
+        const int bin = tray->get_binNumber();
+        const auto acted = [this, bin] { m_peerStateCheck->crewActed(bin); };
+        connect(tray, &TrayBarSc::userClicked, m_peerStateCheck, acted);
+        connect(tray, &TrayBarSc::cancelHolding, m_peerStateCheck, acted);
+        connect(tray, &TrayBarSc::trayRemoved, m_peerStateCheck, acted);
+        connect(tray, &TrayBarSc::trayDiscard, m_peerStateCheck, acted);
+    }
 }
 
 QByteArray CabinetManager::ownBinRows() const

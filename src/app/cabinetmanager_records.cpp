@@ -287,13 +287,17 @@ void CabinetManager::handRestoredHoldsBack(bool expired)
     set_activelyHolding(holding);
     calculateRemainingTimeForHoldingRestore(expired);
     updateUseMap2();
+    m_handedBackBins = 0;
     for (const trayInfo& r : qAsConst(m_trayBarInfoList)) {
         if (!isHoldingCode(r.activity))
             continue;
-        if (isBinOnThisUI(r.trayNumber))
+        if (isBinOnThisUI(r.trayNumber)) {
             emit restoreTrayInfoSignal(r);
-        else
-            sendRestoreTrayBarHoldingInfo(r);
+            continue;
+        }
+        sendRestoreTrayBarHoldingInfo(r);
+        if (r.trayNumber < maxBins)
+            m_handedBackBins |= 1u << r.trayNumber;
     }
     if (holding) {
         set_restoreHoldingFlag(true);

@@ -12,15 +12,14 @@
 #include <QMetaObject>
 #include <QStringList>
 
+#include <limits>
+
 namespace {
 // A preheat that has not reached its temperature by then is declared done anyway.
 constexpr int preheatLimitMs = 15 * 60 * 1000;
 constexpr int countdownTickMs = 1000;
 // A tray is at temperature this close below its product's hold temperature.
 constexpr int atTargetMargin = 5;
-// A restore is counted where it is handed in (the records, the link) and reaches the tray
-// later: at most this much later, by a queued hand-over and a busy start.
-constexpr qint64 restoreDelayAllowedMs = 10000;
 }
 
 TrayBarSc::TrayBarSc()
@@ -553,25 +552,24 @@ void TrayBarSc::setRemainingTimeToHoldTime()
     set_remainingTime(m_holdTime);
 }
 
-// The seconds a restored hold has left, counted from its expiry when that agrees with
-// them: the expiry keeps the part of a second they cannot, and the countdown's first tick
-// comes when that part has passed, so the hold ends when it would have, however long the
-// restore took to get here. The seconds were counted when the record was handed in, so the
-// expiry agrees with them when it lies up to that delay before them; one after them, or
-// further before, is another clock's, and the seconds rule.
+// The seconds a restored hold has left, counted from its expiry: the hub hands a restore in
+// with its end on this controller's clock (a file of its own, or the other controller's
+// count taken on arrival), and the expiry keeps the part of a second the seconds cannot.
+// The countdown's first tick comes when that part has passed, so the hold ends when it
+// would have, however long the restore took to get here.
 int TrayBarSc::restoredSeconds()
 {
-    // The expiry comes from a file or the other controller: any value is possible.
+    // Saturating: the expiry came from a file or the other controller's count.
     const qint64 leftMs =
         JsonNumber::subtracted(m_restoreExpiryMs, HoldClock::currentMSecsSinceEpoch());
-    const qint64 apart = JsonNumber::subtracted(leftMs, qint64(m_restoreTime) * 1000);
-    const bool agrees = apart > -restoreDelayAllowedMs && apart < 2000;
-    if (m_tickMs != 1000 || leftMs <= 0 || !agrees)
+    if (m_tickMs != 1000 || leftMs <= 0)
         return m_restoreTime;
-    const int seconds = int((leftMs + 999) / 1000);
-    if (limitedToHoldTime(seconds) == seconds)
-        startTicks(int(leftMs - qint64(seconds - 1) * 1000));
-    return seconds;
+    const qint64 seconds = JsonNumber::added(leftMs, 999) / 1000;
+    if (seconds > std::numeric_limits<int>::max())
+        return m_restoreTime;
+    if (limitedToHoldTime(int(seconds)) == int(seconds))
+        startTicks(int(leftMs - (seconds - 1) * 1000));
+    return int(seconds);
 }
 
 void TrayBarSc::startTicks(int firstMs)

@@ -1,8 +1,34 @@
 #include "peerstatecheck.h"
 
 #include "crc32.h"
+#include "holdclock.h"
+#include "jsonnumber.h"
+#include "trayinfo.h"
 
 #include <QDebug>
+
+#include <limits>
+
+namespace {
+
+const char* knowledgeName(PeerStateCheck::Knowledge k)
+{
+    switch (k) {
+    case PeerStateCheck::Knowledge::Unknown:
+        return "unknown";
+    case PeerStateCheck::Knowledge::HandedBack:
+        return "handed back";
+    case PeerStateCheck::Knowledge::NoneHandedBack:
+        return "none handed back";
+    case PeerStateCheck::Knowledge::CrewActed:
+        return "crew acted";
+    case PeerStateCheck::Knowledge::LinkLost:
+        return "link lost";
+    }
+    return "?";
+}
+
+} // namespace
 
 PeerStateCheck::PeerStateCheck(QObject* parent)
     : QObject(parent)
@@ -16,6 +42,16 @@ void PeerStateCheck::setRows(Rows own, Rows copy)
     m_copyRows = std::move(copy);
 }
 
+void PeerStateCheck::learnAfterStart(const QList<int>& ownBins)
+{
+    m_learning = true;
+    m_syncEndSeen = false;
+    m_knowledge.clear();
+    for (int bin : ownBins)
+        m_knowledge.insert(bin, Knowledge::Unknown);
+    m_lastAskMs = HoldClock::monotonicMs();
+}
+
 quint32 PeerStateCheck::digestOf(const QByteArray& rows)
 {
     static const Crc32 crc;
@@ -26,6 +62,86 @@ quint32 PeerStateCheck::digestOf(const QByteArray& rows)
 quint32 PeerStateCheck::copyDigest() const
 {
     return digestOf(m_copyRows ? m_copyRows() : QByteArray());
+}
+
+PeerStateCheck::Knowledge PeerStateCheck::knowledgeOf(int bin) const
+{
+    return m_knowledge.value(bin, Knowledge::Unknown);
+}
+
+bool PeerStateCheck::allOwnBinsKnown() const
+{
+    for (Knowledge k : m_knowledge) {
+        if (k == Knowledge::Unknown)
+            return false;
+    }
+    return true;
+}
+
+bool PeerStateCheck::ownStateTrusted() const
+{
+    return m_ownTrusted || (m_learning && allOwnBinsKnown());
+}
+
+bool PeerStateCheck::lacksSomething() const
+{
+    return m_learning && (!m_syncEndSeen || !allOwnBinsKnown());
+}
+
+void PeerStateCheck::learn(int bin, Knowledge how)
+{
+    auto it = m_knowledge.find(bin);
+    if (it == m_knowledge.end() || *it != Knowledge::Unknown)
+        return;
+    *it = how;
+    qDebug() << "bin" << bin << "known:" << knowledgeName(how);
+    if (allOwnBinsKnown())
+        qDebug() << "every bin of this controller is known";
+}
+
+bool PeerStateCheck::takeHandBack(int bin)
+{
+    if (!m_learning)
+        return false;
+    if (knowledgeOf(bin) != Knowledge::Unknown) {
+        qDebug() << "hand-back of bin" << bin << "not taken: the bin is known here ("
+                 << knowledgeName(knowledgeOf(bin)) << ")";
+        return false;
+    }
+    learn(bin, Knowledge::HandedBack);
+    return true;
+}
+
+void PeerStateCheck::crewActed(int bin)
+{
+    learn(bin, Knowledge::CrewActed);
+}
+
+void PeerStateCheck::syncEnded(quint32 handedBackBins)
+{
+    const bool knewEveryBin = m_syncEndSeen && allOwnBinsKnown();
+    m_syncEndSeen = true;
+    m_mismatches = 0;
+    for (auto it = m_knowledge.begin(); it != m_knowledge.end(); ++it) {
+        const int bin = it.key();
+        const bool handedBack = bin >= 0 && bin < 32 && (handedBackBins >> bin) & 1u;
+        if (!handedBack)
+            learn(bin, Knowledge::NoneHandedBack);
+        else if (*it == Knowledge::Unknown)
+            qDebug() << "bin" << bin << "was handed back, but its record did not come";
+    }
+    // A synchronisation after this controller knew its bins was the primary's (a restart):
+    // what it keeps is older than what the bins hold here.
+    if (knewEveryBin)
+        emit restateOwnBins();
+}
+
+void PeerStateCheck::linkDeclaredLost()
+{
+    // The loss ends this controller's holds: what its bins hold from now on is their
+    // truth. Taken later, the primary's copies would bring back holds that ended here.
+    for (int bin : m_knowledge.keys())
+        learn(bin, Knowledge::LinkLost);
 }
 
 void PeerStateCheck::setOwnStateTrusted(bool trusted)
@@ -44,80 +160,74 @@ void PeerStateCheck::peerDigestReceived(quint32 digestOfOwnBins)
         m_mismatches = 0;
         return;
     }
-    if (m_handBackDigestsLeft > 0 && --m_handBackDigestsLeft == 0 && m_mismatches == 0)
-        m_handBackChecked = true;
     const quint32 own = digestOf(m_ownRows ? m_ownRows() : QByteArray());
     if (own == digestOfOwnBins) {
         m_mismatches = 0;
-        m_handBackChecked = true;
         return;
     }
     if (++m_mismatches < mismatchesBeforeRestating)
         return;
     m_mismatches = 0;
     m_quietDigests = digestsAfterRestating;
-    actOnDifference();
-}
-
-void PeerStateCheck::actOnDifference()
-{
-    if (!m_ownTrusted && !m_handBackChecked && m_handBackDigestsLeft > 0
-        && m_handBacksAsked < handBacksAskedAgain) {
-        qDebug() << "the primary's copy of this controller's bins differs after its hand-back:"
-                    " asking for it again";
-        ++m_handBacksAsked;
-        m_firstSyncDone = false;
-        emit askForResync();
-        return;
-    }
-    m_handBackChecked = true;
     qDebug() << "the peer's copy of this controller's bins differs: restating them";
     emit restateOwnBins();
 }
 
 void PeerStateCheck::rollCallReceived()
 {
-    if (m_firstSyncDone || ++m_rollCallsWithoutSync < rollCallsBeforeAskingAgain)
+    if (!lacksSomething())
         return;
-    qDebug() << "roll calls without a synchronisation since the start: asking for one again";
-    m_rollCallsWithoutSync = 0;
+    const qint64 now = HoldClock::monotonicMs();
+    if (now - m_lastAskMs < askAgainAfterMs)
+        return;
+    qDebug() << "roll calls come and this controller still lacks"
+             << (m_syncEndSeen ? "bins the primary holds" : "a synchronisation")
+             << ": asking for one again";
+    m_lastAskMs = now;
     emit askForResync();
 }
 
 void PeerStateCheck::resyncRequested()
 {
-    m_rollCallsWithoutSync = 0;
+    m_lastAskMs = HoldClock::monotonicMs();
 }
 
-void PeerStateCheck::linkSilence(quint32 seconds)
+// ---- The rule that decides a bin ----
+
+PeerStateCheck::Verdict PeerStateCheck::verdict(const Kept& kept, const Statement& record)
 {
-    // A silence after the hand-back came ends its judging: a difference from now on is
-    // what the link lost since. A hand-back asked for again and not yet come is still
-    // waited for: frames lost for a moment end no hold here.
-    if (seconds >= silenceEndingTheHandBack && m_firstSyncDone)
-        m_handBackChecked = true;
+    const bool saysNothingOfTheHold = record.activity == HOLD_ACTIVITY_PRODUCT_CHANGED
+        || record.activity == HOLD_ACTIVITY_REFRESH;
+    // A restatement says what the bin holds; a refresh takes its code from a record it
+    // replaces, and so states nothing.
+    if (record.restatement && record.activity == HOLD_ACTIVITY_REFRESH)
+        return Verdict::Refuse;
+    if (record.activity < HOLD_ACTIVITY_STOPPED || record.activity > HOLD_ACTIVITY_REFRESH)
+        return Verdict::Refuse;
+    // A product or refresh record of a bin held here comes from a controller whose tray
+    // knows of no hold yet (it restarted and has its holds to come back): the hold kept
+    // here counts on.
+    if (saysNothingOfTheHold && kept.holding && !record.restatement)
+        return Verdict::KeepHold;
+    return Verdict::Take;
 }
 
-void PeerStateCheck::linkDeclaredLost()
+qint64 PeerStateCheck::endOf(const Kept& kept, const Statement& record, qint64 nowMs)
 {
-    // A hand-back asked for again that has not come when the link is declared lost is not
-    // waited for: this controller had its first one, and the loss ends its holds; what its
-    // bins hold from now on is their truth. Taken later, the primary's copies would bring
-    // back holds that ended here.
-    if (m_handBacksAsked == 0 || m_firstSyncDone)
-        return;
-    qDebug() << "the hand-back asked for again did not come before the link was lost:"
-                " this controller's bins are their truth";
-    m_firstSyncDone = true;
-    m_handBackChecked = true;
+    // A hold restored on the other controller came from the copy kept here: whatever its
+    // count says (whole seconds, the link's delay), its end is the one kept.
+    if (record.activity == HOLD_ACTIVITY_RESTORED && kept.holding)
+        return kept.endMs;
+    const qint64 left = record.msLeftGiven ? record.msLeft
+                                           : qint64(record.remainingSeconds) * 1000;
+    return JsonNumber::added(nowMs, left);
 }
 
-void PeerStateCheck::syncCompleted()
+qint32 PeerStateCheck::msLeftOf(bool holding, qint64 endMs, qint64 nowMs)
 {
-    if (m_firstSyncDone)
-        emit restateOwnBins();
-    else if (!m_handBackChecked)
-        m_handBackDigestsLeft = digestsJudgingTheHandBack;
-    m_firstSyncDone = true;
-    m_mismatches = 0;
+    if (!holding)
+        return 0;
+    const qint64 left = JsonNumber::subtracted(endMs, nowMs);
+    return qint32(qBound<qint64>(std::numeric_limits<qint32>::min(), left,
+                                 std::numeric_limits<qint32>::max()));
 }

@@ -2,11 +2,14 @@
 #define PEERSTATECHECK_H
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QObject>
 
 #include <functional>
 
-// Keeps the two controllers of a cabinet agreeing on every bin, whatever their link loses.
+// Keeps the two controllers of a cabinet agreeing on every bin, whatever their link loses,
+// and holds the one rule that decides a bin.
 //
 // Each controller is the truth of some bins (their owner) and keeps a copy of the others:
 // the primary keeps the holding records of the secondary's bins, the mirror shows every
@@ -15,14 +18,13 @@
 // compares it with the digest of what it holds itself and, when the two stay apart, restates
 // its bins: a restatement only repairs what the link lost, it is no event of its own.
 //
-// A secondary or mirror that started restates nothing until its first synchronisation has
-// handed back what the primary kept; while roll calls come without that synchronisation
-// (its request went into a cut), it asks for it again. Until the two first agree after
-// that, the primary's copy may be what the lost part of the hand-back said: a copy that
-// stays apart right after it makes it ask for the hand-back again (twice at most) rather
-// than restate. Only right after: once the link has been silent or a few comparisons have
-// passed, a difference is something the link lost since, and the bins here are the truth.
-// A hand-back asked for again is waited for until it comes or the link is declared lost.
+// A secondary keeps no record of its own across a restart: after its start, each of its
+// bins is unknown until the primary's copy of it has come (a record handed back, or the
+// end of a synchronisation saying it handed none back for that bin), its crew acted on it,
+// or the link was declared lost (which ends its holds). It restates nothing and compares
+// nothing while a bin is unknown, and asks for a synchronisation again, a few seconds
+// apart and only while roll calls show the link delivers, until it knows every bin. A bin
+// known is its truth from then on: a hand-back that comes later changes nothing in it.
 class PeerStateCheck : public QObject
 {
     Q_OBJECT
@@ -35,45 +37,84 @@ public:
     // not compared, so that it has time to arrive.
     static constexpr int mismatchesBeforeRestating = 2;
     static constexpr int digestsAfterRestating = 3;
-    // Roll calls answered without the first synchronisation before it is asked for again.
-    static constexpr int rollCallsBeforeAskingAgain = 3;
-    // Hand-backs asked for again when the comparisons right after it stay apart, and how
-    // many comparisons count as right after it.
-    static constexpr int handBacksAskedAgain = 2;
-    static constexpr int digestsJudgingTheHandBack = 5;
-    // Seconds of silence on the link that end the judging of a hand-back.
-    static constexpr quint32 silenceEndingTheHandBack = 2;
+    // A controller that started and still lacks something asks again this long after its
+    // last request, at the next roll call.
+    static constexpr qint64 askAgainAfterMs = 4000;
+
+    // How a starting controller came to know one of its bins.
+    enum class Knowledge { Unknown, HandedBack, NoneHandedBack, CrewActed, LinkLost };
+
+    // What the receiver of a peer's record of a bin holds of that bin.
+    struct Kept
+    {
+        bool holding = false;
+        qint64 endMs = 0;   // on the receiver's clock
+    };
+    // What a record of a bin says, as it crossed the link: the activity, the whole seconds
+    // the record counted and, from this program's senders, the milliseconds left when it
+    // was sent. No time of the sender's clock is part of it.
+    struct Statement
+    {
+        int activity = 0;
+        qint32 remainingSeconds = 0;
+        bool msLeftGiven = false;
+        qint64 msLeft = 0;
+        bool restatement = false;   // the owner saying again what the bin holds
+    };
+    enum class Verdict {
+        Take,        // the record is the bin's new state
+        KeepHold,    // it says nothing of the hold kept here, which counts on
+        Refuse,      // it cannot be what it claims
+    };
 
     explicit PeerStateCheck(QObject* parent = nullptr);
 
     // What this controller owns, and its copy of what the peer owns: rows of bytes that
     // both sides build alike from the same facts.
     void setRows(Rows own, Rows copy);
+    // On a secondary or mirror: what it must learn after its start; `ownBins` are the bins
+    // it owns (none on a mirror, which only waits for its first synchronisation).
+    void learnAfterStart(const QList<int>& ownBins);
 
     // The digest of the rows, never 0 (0 in a message means "no digest").
     static quint32 digestOf(const QByteArray& rows);
     // What goes out in the roll call or its answer.
     quint32 copyDigest() const;
 
-    bool firstSyncDone() const { return m_firstSyncDone; }
-    bool ownStateTrusted() const { return m_ownTrusted || m_firstSyncDone; }
+    Knowledge knowledgeOf(int bin) const;
+    bool allOwnBinsKnown() const;
+    bool ownStateTrusted() const;
+
+    // A hold the primary handed back for a bin of this controller: true when it is to be
+    // taken (the bin was unknown; it is known from now on).
+    bool takeHandBack(int bin);
+
+    // Which copy of a bin wins when a record of a bin the sender owns arrives.
+    static Verdict verdict(const Kept& kept, const Statement& record);
+    // The end a holding record takes on the receiver: counted from its arrival, to the
+    // millisecond where the sender gave it. A restored hold is the receiver's own copy
+    // come back: its end stays where it is kept.
+    static qint64 endOf(const Kept& kept, const Statement& record, qint64 nowMs);
+    // The milliseconds a sender puts in a record of a hold ending at `endMs`, both ends of
+    // the subtraction on its own clock; 0 for a record that holds nothing.
+    static qint32 msLeftOf(bool holding, qint64 endMs, qint64 nowMs);
 
 public slots:
     // On the primary: its own bins are the truth once its hold restore is over.
     void setOwnStateTrusted(bool trusted);
     // The peer's digest of its copy of this controller's bins.
     void peerDigestReceived(quint32 digestOfOwnBins);
-    // On a secondary or mirror: a roll call was answered.
+    // On a secondary or mirror: a roll call came (the link delivers).
     void rollCallReceived();
     // A resynchronisation request went out.
     void resyncRequested();
-    // Seconds since the last frame from the peer.
-    void linkSilence(quint32 seconds);
     // The link was declared lost (the secondary's zones are disabled, its holds end).
     void linkDeclaredLost();
-    // On a secondary or mirror: the primary's settings came at the end of a
-    // synchronisation. After a later one, the owner restates what it holds.
-    void syncCompleted();
+    // On a secondary or mirror: the end of a synchronisation of the primary, with the bins
+    // whose holds it handed back in it (bit i for bin i).
+    void syncEnded(quint32 handedBackBins);
+    // The crew acted on a bin of this controller (a touch, a pan in or out, a cancel).
+    void crewActed(int bin);
 
 signals:
     void restateOwnBins();
@@ -83,17 +124,15 @@ private:
     Rows m_ownRows;
     Rows m_copyRows;
     bool m_ownTrusted = false;
-    bool m_firstSyncDone = false;
+    bool m_learning = false;
+    bool m_syncEndSeen = false;
+    QHash<int, Knowledge> m_knowledge;
+    qint64 m_lastAskMs = 0;
     int m_mismatches = 0;
     int m_quietDigests = 0;
-    int m_rollCallsWithoutSync = 0;
-    // On a controller that started: whether the first synchronisation's hand-back was
-    // seen to agree with what this controller holds, and how often it was asked again.
-    bool m_handBackChecked = false;
-    int m_handBacksAsked = 0;
-    int m_handBackDigestsLeft = 0;
 
-    void actOnDifference();
+    bool lacksSomething() const;
+    void learn(int bin, Knowledge how);
 };
 
 #endif // PEERSTATECHECK_H

@@ -560,9 +560,9 @@ private slots:
     }
 
     // A restore reaches the tray a while after its seconds were counted (a queued hand-over,
-    // a busy start): the end it carries is the one to go by, and the time on the way is not
-    // added to the hold. An end after the seconds, or far before them, is another clock's,
-    // and the seconds rule (the clock is frozen and moved by hand).
+    // a busy start): the end it carries, on this controller's clock (the hub hands every
+    // restore in so), is the one to go by, and the time on the way is not added to the hold;
+    // the product's hold still bounds it (the clock is frozen and moved by hand).
     void restoreKeepsItsEndThroughTheDelay_data()
     {
         QTest::addColumn<int>("endBeforeSecondsMs");
@@ -571,8 +571,9 @@ private slots:
         QTest::newRow("within its second") << 300 << 600;
         QTest::newRow("4 s on the way") << 4000 << 596;
         QTest::newRow("9.5 s on the way") << 9500 << 591;
-        QTest::newRow("another clock, ahead") << 15000 << 600;
-        QTest::newRow("another clock, behind") << -3000 << 600;
+        QTest::newRow("15 s on the way") << 15000 << 585;
+        QTest::newRow("its end after its seconds") << -3000 << 603;
+        QTest::newRow("past the product's hold") << -400000 << 900;
     }
 
     void restoreKeepsItsEndThroughTheDelay()

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 
 #include <functional>
 #include <memory>
@@ -33,7 +34,10 @@ const char* const morningDayPart = testmenu::morningDayPart20;
 
 // Bin 12, started, day part 1, product 0x01020304, member 1, 600 s left, expiry
 // 0x0102030405060708, as the controllers lay it out: little-endian.
-const char* const trayRecordHex = "0c020100" "04030201" "01" "58020000" "0807060504030201";
+// As this program sends it, the milliseconds left behind it, big-endian, here at their
+// largest (the end lies centuries away).
+const char* const trayRecordSentHex =
+    "0c020100" "04030201" "01" "58020000" "0807060504030201" "7fffffff";
 
 QStringList s_warnings;
 QtMessageHandler s_previousHandler = nullptr;
@@ -55,6 +59,14 @@ trayInfo record(int bin, int activity, int product, int remaining, qint64 expiry
     r.remainingSeconds = remaining;
     r.expiry = expiry;
     return r;
+}
+
+// The milliseconds left that this program's senders put behind a record.
+QByteArray msLeftBytes(qint32 ms)
+{
+    char bytes[4];
+    qToBigEndian<qint32>(ms, bytes);
+    return QByteArray(bytes, sizeof bytes);
 }
 
 QByteArray recordBytes(const trayInfo& r)
@@ -291,14 +303,14 @@ private slots:
         row("mirrorSelectSubProduct", 34, false, 0, 2, "1f030300000001");
         row("propertyText", 34, true, 20, 2, "74627363333a686f6c6454696d653d2531");
         // Secondary: its records and events go to the primary.
-        row("trayRecord", 2, true, 5, 2, trayRecordHex);
+        row("trayRecord", 2, true, 5, 2, trayRecordSentHex);
         row("secondaryTrayState", 2, false, 0, 2, "1e010c07");
         row("deregisterTag", 2, true, 21, 2, "0102030405060708");
         row("holdStopped", 2, true, 24, 2,
             "0c00000000000000ab0000000800610075007400" "6ffffffffd");
         row("holdExpired", 2, true, 27, 2, "0c00000000000000ab");
         // Primary with a secondary: the secondary's bins.
-        row("restoreRecord", 1, true, 6, 1, trayRecordHex);
+        row("restoreRecord", 1, true, 6, 1, trayRecordSentHex);
         row("binPanId", 1, true, 9, 1, "0c000000000000aabb");
     }
 
@@ -547,52 +559,53 @@ private slots:
         }
     }
 
-    // A record carries the seconds left when it went and the sender's end. Counted from its
-    // arrival, the seconds would add the link's delay to the hold: the sender's end is
-    // taken when it lies up to 10 s before them (the delay); an end further off, or after
-    // them, is a clock of its own, and the seconds rule as they always did.
-    void peerEndAllowsForTheLink_data()
+    // Ends cross the link as the time a hold has left when its record went, never as a
+    // time of the sender's clock: whatever the sender's own end says (its clock five
+    // seconds or two minutes apart from ours), the primary counts a secondary's hold, and
+    // the secondary a hold handed back, from the record's arrival. The milliseconds this
+    // program's senders put behind the record rule; a record without them counts its
+    // seconds, as the link always did. A record that waited in a busy queue says so.
+    void endsCrossAsTimeLeft_data()
     {
         QTest::addColumn<int>("uiId");
-        QTest::addColumn<qint64>("beforeSecondsMs");
-        QTest::addColumn<bool>("senderEnd");
+        QTest::addColumn<qint64>("senderApartMs");
+        QTest::addColumn<int>("msLeft");
         QTest::addColumn<int>("bin");
-        // The primary takes a secondary's hold, the secondary a restored one (a bin of
-        // its own each, as a tray takes one restore).
         for (int uiId : { 1, 2 }) {
             const QByteArray side = uiId == 1 ? "primary" : "secondary";
-            QTest::newRow(side + ", 3.5 s on the way") << uiId << qint64(3500) << true << 14;
-            QTest::newRow(side + ", 9 s on the way") << uiId << qint64(9000) << true << 15;
-            QTest::newRow(side + ", 12 s apart") << uiId << qint64(12000) << false << 16;
-            QTest::newRow(side + ", after the seconds") << uiId << qint64(-3000) << false << 17;
+            QTest::newRow(side + ", one clock") << uiId << qint64(0) << 299400 << 14;
+            QTest::newRow(side + ", sender 5 s behind") << uiId << qint64(-5000) << 299400 << 15;
+            QTest::newRow(side + ", sender 5 s ahead") << uiId << qint64(5000) << 299400 << 16;
+            QTest::newRow(side + ", sender 2 min ahead") << uiId << qint64(120000) << 299400 << 17;
+            QTest::newRow(side + ", 49 s in a queue") << uiId << qint64(0) << 250600 << 18;
+            QTest::newRow(side + ", whole seconds only") << uiId << qint64(0) << -1 << 19;
         }
     }
 
-    void peerEndAllowsForTheLink()
+    void endsCrossAsTimeLeft()
     {
         QFETCH(int, uiId);
-        QFETCH(qint64, beforeSecondsMs);
-        QFETCH(bool, senderEnd);
+        QFETCH(qint64, senderApartMs);
+        QFETCH(int, msLeft);
         QFETCH(int, bin);
-        const int seconds = uiId == 1 ? 600 : 300;
+        const int seconds = 300;
         const int kind = uiId == 1 ? CanbusManager::JEX_MULTI_TRAY_INFO
                                    : CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO;
-        const int activity = uiId == 1 ? 2 : 3;
         CabinetManager* h = hub(uiId);
         const qint64 now = HoldClock::currentMSecsSinceEpoch();
-        const qint64 sent = now + seconds * 1000 - beforeSecondsMs;
-        h->processMpm(kind, new QByteArray(recordBytes(record(bin, activity, uiId == 1 ? 2 : 1,
-                                                              seconds, sent))));
+        const qint64 left = msLeft < 0 ? qint64(seconds) * 1000 : msLeft;
+        QByteArray payload = recordBytes(
+            record(bin, uiId == 1 ? 2 : 3, uiId == 1 ? 2 : 1, seconds, now + left + senderApartMs));
+        if (msLeft >= 0)
+            payload += msLeftBytes(msLeft);
+        h->processMpm(kind, new QByteArray(payload));
 
-        // What it now counts, in whole seconds begun (the test's own "now" came first).
-        const qint64 expected = senderEnd ? (sent - now + 999) / 1000 : seconds;
+        const qint64 expected = (left + 999) / 1000;
         if (uiId == 1) {
             const trayInfo stored = h->getTrayInfo(bin);
-            const qint64 end = senderEnd ? sent : now + seconds * 1000;
-            QVERIFY2(qAbs(stored.expiry - end) < 1000,
+            QVERIFY2(qAbs(stored.expiry - (now + left)) < 500,
                      qPrintable(QString::number(stored.expiry - now)));
-            QVERIFY2(qAbs(stored.remainingSeconds - expected) <= 1,
-                     qPrintable(QString::number(stored.remainingSeconds)));
+            QCOMPARE(qint64(stored.remainingSeconds), expected);
         } else {
             const int counted =
                 probeValue(h, QStringLiteral("tray%1.restoreTime").arg(bin)).toInt();
@@ -600,52 +613,54 @@ private slots:
         }
     }
 
-    // A hold stopped and started again within seconds, its stop lost on the link: the
-    // secondary's discard or restatement of the new hold carries its own end, to the
-    // millisecond in the clock both share, and that end is the record's, not the old
-    // hold's. Only a record counted from its seconds (another clock) keeps the end known
-    // here when the two lie that close.
-    void newHoldKeepsItsOwnEnd_data()
+    // Which end a record of a hold kept here takes. A restored hold is the copy handed back
+    // from here come back, and keeps its end whatever its count says; any other record
+    // takes the end its count gives, a new hold started seconds after one whose stop the
+    // link lost among them, however close the two lie.
+    void recordOfAKeptHoldTakesItsEnd_data()
     {
         QTest::addColumn<int>("activity");
         QTest::addColumn<bool>("ownState");
         QTest::addColumn<qint64>("laterMs");
-        QTest::addColumn<bool>("clocksAgree");
-        QTest::newRow("discard, 4 s later") << 5 << false << qint64(4000) << true;
-        QTest::newRow("restated, 4 s later") << 2 << true << qint64(4000) << true;
-        QTest::newRow("restated discard, 1.5 s earlier") << 5 << true << qint64(-1500) << true;
-        QTest::newRow("another clock, restated 4 s later") << 2 << true << qint64(4000) << false;
+        QTest::addColumn<bool>("keepsEnd");
+        QTest::newRow("restored, counting 1.8 s longer") << 3 << false << qint64(1800) << true;
+        QTest::newRow("restored, restated 0.6 s shorter") << 3 << true << qint64(-600) << true;
+        QTest::newRow("discard, 4 s later") << 5 << false << qint64(4000) << false;
+        QTest::newRow("restated, 4 s later") << 2 << true << qint64(4000) << false;
+        QTest::newRow("restated discard, 1.5 s earlier") << 5 << true << qint64(-1500) << false;
+        QTest::newRow("started again 0.5 s later") << 2 << false << qint64(500) << false;
     }
 
-    void newHoldKeepsItsOwnEnd()
+    void recordOfAKeptHoldTakesItsEnd()
     {
         QFETCH(int, activity);
         QFETCH(bool, ownState);
         QFETCH(qint64, laterMs);
-        QFETCH(bool, clocksAgree);
+        QFETCH(bool, keepsEnd);
         CabinetManager* h = hub(1);
-        const qint64 now = HoldClock::currentMSecsSinceEpoch();
-        const qint64 oldEnd = now + 300000;
+        qint64 now = HoldClock::currentMSecsSinceEpoch();
         h->processMpm(CanbusManager::JEX_MULTI_TRAY_INFO,
-                      new QByteArray(recordBytes(record(13, 2, 2, 300, oldEnd))));
-        QCOMPARE(h->getTrayInfo(13).expiry, oldEnd);
+                      new QByteArray(recordBytes(record(13, 2, 2, 300, now + 300000))
+                                     + msLeftBytes(300000)));
+        const qint64 oldEnd = h->getTrayInfo(13).expiry;
 
-        // The new hold's seconds as the secondary counts them; a clock of its own states
-        // an end an hour away from ours.
-        const qint64 newEnd = oldEnd + laterMs;
-        const int seconds = int((newEnd - now + 999) / 1000);
+        // The new record's count, on a clock of its own an hour away from ours.
+        now = HoldClock::currentMSecsSinceEpoch();
+        const qint64 left = oldEnd + laterMs - now;
         QByteArray message =
-            recordBytes(record(13, activity, 2, seconds, clocksAgree ? newEnd : newEnd + 3600000));
+            recordBytes(record(13, activity, 2, int((left + 999) / 1000), now + 3600000))
+            + msLeftBytes(qint32(left));
         if (ownState)
             message.append(char(CabinetManager::ownHoldStateMark)).append(8, '\0');
         h->processMpm(CanbusManager::JEX_MULTI_TRAY_INFO, new QByteArray(message));
 
         const trayInfo stored = h->getTrayInfo(13);
         QCOMPARE(int(stored.activity), activity);
-        if (clocksAgree)
-            QCOMPARE(stored.expiry, newEnd);
-        else
+        if (keepsEnd)
             QCOMPARE(stored.expiry, oldEnd);
+        else
+            QVERIFY2(qAbs(stored.expiry - (oldEnd + laterMs)) < 500,
+                     qPrintable(QString::number(stored.expiry - oldEnd)));
     }
 
     // The secondary's hold events become the primary's cloud events.

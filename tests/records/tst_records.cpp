@@ -97,6 +97,19 @@ private:
         return QByteArray(reinterpret_cast<const char*>(&r), sizeof r);
     }
 
+    // A restatement as a secondary of this program sends it: the record, the milliseconds
+    // it has left (on the frozen clock), the mark, and the pan in the bin.
+    static QByteArray stateReportBytes(const trayInfo& r, quint64 panInBin = 0)
+    {
+        const bool holding = CabinetManager::isHoldingCode(r.activity);
+        char bytes[4 + 1 + 8];
+        qToBigEndian<qint32>(
+            holding ? qint32(r.expiry - HoldClock::currentMSecsSinceEpoch()) : 0, bytes);
+        bytes[4] = char(CabinetManager::ownHoldStateMark);
+        qToBigEndian<quint64>(panInBin, bytes + 5);
+        return recordBytes(r) + QByteArray(bytes, sizeof bytes);
+    }
+
     static bool holdingState(TrayBarSc* tray)
     {
         const int s = tray->get_trayState();
@@ -836,9 +849,7 @@ private slots:
         hub->updateTrayBarHoldingInfo(record(12, 2, 1, 500, now + 500000));
         hub->updateTrayBarHoldingInfo(record(13, 2, 1, 500, now + 500000));
         hub->updateTrayBarHoldingInfo(record(14, 2, 1, 500, now + 500000));
-        auto stateReport = [](const trayInfo& r) {
-            return new QByteArray(recordBytes(r) + QByteArray(1, char(1)));
-        };
+        auto stateReport = [](const trayInfo& r) { return new QByteArray(stateReportBytes(r)); };
         // Bin 12 stopped during the loss (its record still names the old end), bin 13
         // holds another product since, bin 14 was left alone, and bin 15 (empty here) is
         // reported empty.
@@ -903,56 +914,78 @@ private slots:
         tag->setPosition(12);
         hub->m_nfcManager->registerTag2(tag);
 
-        QByteArray report = recordBytes(record(12, activity, 1, activity ? 480 : 0,
-                                               now + 480000));
-        if (restated) {
-            report.append(char(1));
-            char bytes[8];
-            qToBigEndian<quint64>(panInBin, bytes);
-            report.append(bytes, 8);
-        }
+        const trayInfo reported = record(12, activity, 1, activity ? 480 : 0, now + 480000);
+        const QByteArray report =
+            restated ? stateReportBytes(reported, panInBin) : recordBytes(reported);
         hub->processMpm(CanbusManager::JEX_MULTI_TRAY_INFO, new QByteArray(report));
         const NfcTagItem2* kept = hub->m_nfcManager->viewTagInfo2(pan);
         QVERIFY(kept);
         QCOMPARE(kept->getHoldStatus() == NfcTagItem2::kHoldEnded, released);
     }
 
-    // The secondary's side: its first synchronisation takes the primary's copies of its
-    // holds; after that it keeps its own, and every later synchronisation tells the
-    // primary what each of its bins holds, an emptied one as stopped.
-    void secondaryTakesCopiesOnlyAfterARestart()
+    // The secondary's side: after its start each of its bins is unknown until the primary's
+    // copy of it came (a hold handed back, or the end of a synchronisation that handed none
+    // back for it) or its crew acted on it; a bin known is its truth, and a later hand-back
+    // changes nothing in it. A settings block from a settings page ends nothing. Once every
+    // bin is known, the end of a later synchronisation (a primary that restarted) has it
+    // tell the primary what each of its bins holds, an emptied one as stopped.
+    void secondaryLearnsEachBinOnce()
     {
         HoldClock::freeze();
         auto hub = makeHub(2);
+        PeerStateCheck* check = hub->m_peerStateCheck;
         TrayBarSc* held = hub->getTrayPtr(12);
         TrayBarSc* empty = hub->getTrayPtr(13);
-        QVERIFY(held && empty);
-        readyToHold(held);
-        readyToHold(empty);
+        TrayBarSc* touched = hub->getTrayPtr(14);
+        QVERIFY(held && empty && touched);
+        // Preheating, as after a start: a restore is taken there, and no touch was made.
+        for (TrayBarSc* tray : { held, empty, touched })
+            QTRY_COMPARE(tray->get_trayState(), 3);
         const qint64 now = HoldClock::currentMSecsSinceEpoch();
         auto restore = [&](int bin) {
             hub->processMpm(CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO,
                             new QByteArray(recordBytes(record(bin, 2, 1, 400, now + 400000))));
         };
-        // Still in its first synchronisation: a restarted secondary gets its hold back.
-        QVERIFY(!hub->m_peerStateCheck->firstSyncDone());
+        auto settingsBlock = [&](quint32 tail) {
+            QByteArray block(1, char(CanbusManager::JEXMSGSINGLE_ZQ_CONFIG_SETTINGS_DATA));
+            block += QByteArray(4, '\0');
+            block.append(char(tail >> 16)).append(char(tail >> 8)).append(char(tail));
+            hub->processSinglePacket(new QByteArray(block));
+        };
+        // Touched before its hold came back (the crew took the pan out): the bin's truth.
+        emit touched->userClicked();
+        QCOMPARE(check->knowledgeOf(14), PeerStateCheck::Knowledge::CrewActed);
+        restore(14);
         restore(12);
         QTRY_VERIFY(holdingState(held));
-
-        // The primary's settings at the end of that first synchronisation.
-        auto settingsBlock = [&] {
-            hub->processSinglePacket(new QByteArray(
-                QByteArray(1, char(CanbusManager::JEXMSGSINGLE_ZQ_CONFIG_SETTINGS_DATA))
-                + QByteArray(4, '\0')));
-        };
-        settingsBlock();
-        QVERIFY(hub->m_peerStateCheck->firstSyncDone());
-        restore(13);   // a primary that restarted with an old file
         QCoreApplication::processEvents();
-        QCOMPARE(empty->get_trayState(), 4);
+        QVERIFY(!holdingState(touched));
+        QCOMPARE(check->knowledgeOf(12), PeerStateCheck::Knowledge::HandedBack);
+
+        // A settings page's block: settings, nothing more.
+        settingsBlock(0);
+        QCOMPARE(check->knowledgeOf(13), PeerStateCheck::Knowledge::Unknown);
+        QVERIFY(!check->ownStateTrusted());
+        // The end of the synchronisation: 12, 13 and 14 were handed back, 13's was lost.
+        const quint32 handedBack = (1u << 12) | (1u << 13) | (1u << 14);
+        settingsBlock(CabinetManager::syncEndMark | handedBack);
+        QCOMPARE(check->knowledgeOf(13), PeerStateCheck::Knowledge::Unknown);
+        QCOMPARE(check->knowledgeOf(15), PeerStateCheck::Knowledge::NoneHandedBack);
+        QVERIFY(!check->allOwnBinsKnown());
+        // Asked again, its hold comes.
+        restore(13);
+        QTRY_VERIFY(holdingState(empty));
+        QVERIFY(check->allOwnBinsKnown());
+        QVERIFY(check->ownStateTrusted());
+        // Known now: a primary that restarted with an old file changes nothing.
+        emit empty->cancelHolding();
+        QTRY_VERIFY(!holdingState(empty));
+        restore(13);
+        QCoreApplication::processEvents();
+        QVERIFY(!holdingState(empty));
 
         const int before = canCount(hub.get());
-        settingsBlock();   // the end of a later synchronisation
+        settingsBlock(CabinetManager::syncEndMark);   // that primary's synchronisation ends
         QMap<int, int> reported;
         const QList<CanSendRequest*> queue =
             hub->findChild<CanbusManager*>("cbm")->pendingRequests();
@@ -960,15 +993,44 @@ private slots:
             const QByteArray data = queue.at(i)->get_data();
             if (queue.at(i)->get_multiId() != CanbusManager::JEX_MULTI_TRAY_INFO)
                 continue;
-            // The record, the mark, and the pan in the bin.
-            QCOMPARE(data.size(), TrayRecordFile::recordSize + 1 + 8);
-            QCOMPARE(int(data.at(TrayRecordFile::recordSize)), 1);
+            // The record, the milliseconds left, the mark, and the pan in the bin.
+            QCOMPARE(data.size(), TrayRecordFile::recordSize + 4 + 1 + 8);
+            QCOMPARE(int(data.at(TrayRecordFile::recordSize + 4)), 1);
             reported.insert(quint8(data.at(0)), quint8(data.at(1)));
         }
         QCOMPARE(reported.value(12, -1), int(HOLD_ACTIVITY_RESTORED));
         QCOMPARE(reported.value(13, -1), int(HOLD_ACTIVITY_STOPPED));
+        QCOMPARE(reported.value(14, -1), int(HOLD_ACTIVITY_STOPPED));
         // Only the secondary's own bins.
         QVERIFY(!reported.contains(0));
+    }
+
+    // The primary's restore hands back the secondary's holds, and the settings block that
+    // ends the synchronisation names exactly those bins behind its mark.
+    void syncEndNamesTheBinsHandedBack()
+    {
+        HoldClock::freeze();
+        auto hub = readyHub(1);
+        const qint64 now = HoldClock::currentMSecsSinceEpoch();
+        hub->updateTrayBarHoldingInfo(record(12, 2, 1, 500, now + 500000));
+        hub->updateTrayBarHoldingInfo(record(17, 5, 1, -3, now - 3000));
+        hub->updateTrayBarHoldingInfo(record(3, 2, 1, 100, now + 100000));
+        hub->updateTrayBarHoldingInfo(record(14, 0, 1, 0, now + 9000));
+        QCOMPARE(restoreHandedBack(hub.get()).keys(), (QList<int>{ 12, 17 }));
+        const int before = canCount(hub.get());
+        hub->refreshMirror();
+        QByteArray end;
+        for (const QByteArray& m : canMessages(hub.get(), before)) {
+            if (quint8(m.at(0)) == CanbusManager::JEXMSGSINGLE_ZQ_CONFIG_SETTINGS_DATA)
+                end = m;
+        }
+        QCOMPARE(end.size(), 8);
+        const quint32 tail = quint32(quint8(end.at(5))) << 16 | quint32(quint8(end.at(6))) << 8
+            | quint8(end.at(7));
+        QCOMPARE(tail, CabinetManager::syncEndMark | (1u << 12) | (1u << 17));
+        // A settings page's block carries no mark.
+        hub->sendConfigSettingsData();
+        QCOMPARE(canMessages(hub.get(), canCount(hub.get()) - 1).value(0).size(), 5);
     }
 
     // A tray that does not take a restore (it holds, or waits) changes nothing: a resync
