@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkDatagram>
-#include <QRegularExpression>
 #include <QTextStream>
 #include <QTimeZone>
 #include <QUdpSocket>
@@ -136,29 +135,29 @@ void CabinetManager::requestSysTimeUpdate(bool request)
     ntpAttempts = 0;
 }
 
+// Blanks around the name are no part of it; the look-up would drop them and read what
+// is left its own way, so the checks below see the text as it would be used.
 void CabinetManager::ntpServerTimeRequest()
 {
-    // A server given as an address needs no look-up: the reverse one it would get waits
-    // for a name server, seconds on a network without one.
-    // A dotted address is read decimal, as every address setting is ("010" is 10).
-    quint32 dotted = 0;
-    if (DottedQuad::parse(m_ntpServerName, &dotted)) {
-        sendNtpRequestTo(QHostAddress(dotted));
+    const QString server = m_ntpServerName.trimmed();
+    const QHostAddress v6(server);
+    if (v6.protocol() == QAbstractSocket::IPv6Protocol) {
+        sendNtpRequestTo(v6);
         return;
     }
-    // Digits and points that are no such address (300.1.1.1, 10.1) name no host either;
-    // the look-up would read them its own way.
-    static const QRegularExpression numeric(QStringLiteral("^[0-9.]+$"));
-    if (numeric.match(m_ntpServerName).hasMatch()) {
-        qWarning() << "NTP server" << m_ntpServerName << "refused: not a dotted IPv4 address";
+    // An address is read decimal, as every address setting is ("010" is 10), and asked
+    // at once: the reverse look-up it would get waits for a name server, seconds on a
+    // network without one. Any other number notation (0x0a.0.0.1, 10.1, 300.1.1.1) is
+    // refused, never handed to a look-up that reads it its own way.
+    if (DottedQuad::looksNumeric(server)) {
+        quint32 dotted = 0;
+        if (DottedQuad::parse(server, &dotted))
+            sendNtpRequestTo(QHostAddress(dotted));
+        else
+            qWarning() << "NTP server" << server << "refused: not a dotted IPv4 address";
         return;
     }
-    const QHostAddress address(m_ntpServerName);
-    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
-        sendNtpRequestTo(address);
-        return;
-    }
-    QHostInfo::lookupHost(m_ntpServerName, this, SLOT(lookedUpNtpHost(QHostInfo)));
+    QHostInfo::lookupHost(server, this, SLOT(lookedUpNtpHost(QHostInfo)));
 }
 
 void CabinetManager::lookedUpNtpHost(QHostInfo info)

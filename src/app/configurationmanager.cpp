@@ -562,11 +562,10 @@ void ConfigurationManager::readConfigFile()
     }
     const QList<QByteArray> lines = file.readAll().split('\n');
     file.close();
-    const QString keyBefore = m_wifiPassword;
-    const bool enterpriseBefore = m_wpaEnabled;
+    const WifiNetwork before = wifiNetwork();
     for (const QByteArray& line : lines)
         applySettingLine(line, configLineKeys());
-    keepWorkableWifiKey(keyBefore, enterpriseBefore);
+    keepWorkableWifiNetwork(before, lines);
     emit configFileRead();
 }
 

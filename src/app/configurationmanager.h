@@ -6,6 +6,7 @@
 #include "z5statemachine.h"
 
 #include <QFileDevice>
+#include <QHash>
 #include <QHostAddress>
 #include <QProcess>
 #include <QString>
@@ -368,11 +369,19 @@ private:
     void applyInterfaceReading(int netMode, const InterfaceReading& reading,
                                const QString& gateway);
     void countAddresslessReload();
-    void applyHandOverLine(const QString& line);
-    void takeHandOverKey(const QString& value);
-    // The key and the kind of network a settings file brings stand on separate lines:
-    // when together they make no network the supplicant takes, both stay as they were.
-    void keepWorkableWifiKey(const QString& keyBefore, bool enterpriseBefore);
+    // The Wi-Fi network the supplicant file is written from: its name and key (with the
+    // kind of network and the enterprise identity) are taken together or not at all.
+    struct WifiNetwork {
+        QString ssid;
+        QString key;
+        QString identity;
+        bool enterprise = false;
+    };
+    WifiNetwork wifiNetwork() const;
+    void setWifiNetwork(const WifiNetwork& network);
+    void takeHandOverNetwork(const QHash<QString, QString>& values);
+    const char* refusedWifiLine(const QList<QByteArray>& lines) const;
+    void keepWorkableWifiNetwork(const WifiNetwork& before, const QList<QByteArray>& lines);
 
     ToolChain* m_networkTools = nullptr;
     QTimer m_wifiRestartTimer;

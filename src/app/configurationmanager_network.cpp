@@ -78,6 +78,49 @@ bool breaksSupplicantLine(const QString& value)
            || value.contains(QChar(0));
 }
 
+// The value of the settings file's last line for `key`, as the file is applied; false
+// when no line has the key.
+bool lastSettingValue(const QList<QByteArray>& lines, const char* key, QString* value)
+{
+    const QByteArray head = QByteArray(key) + '=';
+    bool found = false;
+    for (const QByteArray& line : lines) {
+        if (line.startsWith(head)) {
+            *value = QString::fromUtf8(line.mid(head.size()));
+            found = true;
+        }
+    }
+    return found;
+}
+
+// The "ssid" and "psk" values of the agent's hand-over file: all that follows the first
+// "=" (a pass phrase may hold one) on the last line of each. Anything else in the file
+// is passed over.
+QHash<QString, QString> handOverValues(QIODevice& file)
+{
+    QHash<QString, QString> values;
+    while (!file.atEnd()) {
+        QString line = QString::fromUtf8(file.readLine());
+        if (line.endsWith(QLatin1Char('\n')))
+            line.chop(1);
+        const int equals = line.indexOf(QLatin1Char('='));
+        const QString key = line.left(equals);
+        if (equals > 0 && (key == QLatin1String("ssid") || key == QLatin1String("psk")))
+            values.insert(key, line.mid(equals + 1));
+    }
+    return values;
+}
+
+// A network name in double quotes, as the supplicant's file holds it.
+bool handOverSsid(const QString& value, QString* ssid)
+{
+    QString name;
+    if (!WifiKeyCheck::quotedValue(value, &name) || !WifiKeyCheck::isUsableSsid(name))
+        return false;
+    *ssid = name;
+    return true;
+}
+
 } // namespace
 
 struct ConfigurationManager::InterfaceReading {
@@ -515,50 +558,83 @@ void ConfigurationManager::processIfupWifiStart()
                      QStringLiteral("ifupProcess"), &ConfigurationManager::processNetworkRestart);
 }
 
+// ---- the Wi-Fi network as one setting ----
+
+ConfigurationManager::WifiNetwork ConfigurationManager::wifiNetwork() const
+{
+    return { m_wifiSSID, m_wifiPassword, m_wifiIdentity, m_wpaEnabled };
+}
+
+void ConfigurationManager::setWifiNetwork(const WifiNetwork& network)
+{
+    set_wifiSSID(network.ssid);
+    set_wifiPassword(network.key);
+    set_wifiIdentity(network.identity);
+    set_wpaEnabled(network.enterprise);
+}
+
+// The network's text line of a settings file whose value the store did not take (the
+// last line of a key counts, as it does when the file is applied), or none.
+const char* ConfigurationManager::refusedWifiLine(const QList<QByteArray>& lines) const
+{
+    const std::pair<const char*, const QString*> fields[] = {
+        { "wifiSSID", &m_wifiSSID },
+        { "wifiPassword", &m_wifiPassword },
+        { "wifiIdentity", &m_wifiIdentity },
+    };
+    for (const auto& field : fields) {
+        QString value;
+        if (lastSettingValue(lines, field.first, &value) && value != *field.second)
+            return field.first;
+    }
+    return nullptr;
+}
+
+// The network's name, key, kind and identity stand on separate lines of a settings file,
+// and the other controller's copy arrives this way: when a line of them was refused, or
+// together they make no network the supplicant takes, all of them stay as they were. The
+// file gets them back, so that the next start does not read the refused network again.
+void ConfigurationManager::keepWorkableWifiNetwork(const WifiNetwork& before,
+                                                   const QList<QByteArray>& lines)
+{
+    const QString keyProblem = WifiKeyCheck::problem(m_wifiPassword, m_wpaEnabled);
+    const char* refusedLine = refusedWifiLine(lines);
+    if (keyProblem.isEmpty() && !refusedLine)
+        return;
+    if (refusedLine)
+        qWarning() << "Wi-Fi network of the settings file refused, name and key kept:"
+                   << refusedLine << "not taken";
+    else
+        qWarning().noquote() << "Wi-Fi network of the settings file refused, name and key "
+                                "kept:"
+                             << keyProblem;
+    setWifiNetwork(before);
+    saveConfigFile();
+}
+
 // ---- IoT agent hand-over ----
 
-// "ssid" and "psk" lines, split at the first "=" (a pass phrase may hold one), the value
-// in quotes (a hex key has none). Anything else in the file is passed over.
-void ConfigurationManager::applyHandOverLine(const QString& line)
+// The file's network name and key are one setting: when either is no value the
+// supplicant's file would hold for them, neither is taken. A file without one of the
+// lines keeps that part as it is.
+void ConfigurationManager::takeHandOverNetwork(const QHash<QString, QString>& values)
 {
-    const int equals = line.indexOf(QLatin1Char('='));
-    if (equals < 0)
-        return;
-    const QString key = line.left(equals);
-    if (key != QLatin1String("ssid") && key != QLatin1String("psk"))
-        return;
-    const QString quoted = line.mid(equals + 1);
-    if (quoted.size() < 2) {
-        qWarning() << "Hand-over line for" << key << "has no quoted value; ignored";
+    QString ssid = m_wifiSSID;
+    QString key = m_wifiPassword;
+    const char* refusal = nullptr;
+    if (values.contains(QStringLiteral("ssid"))
+        && !handOverSsid(values.value(QStringLiteral("ssid")), &ssid))
+        refusal = "its ssid is no network name in double quotes";
+    else if (values.contains(QStringLiteral("psk"))
+             && !WifiKeyCheck::keyOfPskValue(values.value(QStringLiteral("psk")), &key))
+        refusal = "its psk is neither a pass phrase of 8 to 63 characters in double quotes "
+                  "nor 64 hex digits";
+    if (refusal) {
+        qWarning() << "Wi-Fi hand-over refused, network name and key kept:" << refusal;
         return;
     }
-    if (key == QLatin1String("ssid"))
-        set_wifiSSID(quoted.mid(1, quoted.size() - 2));
-    else
-        takeHandOverKey(quoted);
-}
-
-// A pass phrase in quotes, or the key itself as 64 hex digits without them, as the
-// supplicant's own file holds it. A key the supplicant would refuse leaves ours.
-void ConfigurationManager::takeHandOverKey(const QString& value)
-{
-    const QString key = WifiKeyCheck::isHexKey(value) ? value : value.mid(1, value.size() - 2);
-    const QString problem = WifiKeyCheck::problem(key, m_wpaEnabled);
-    if (!problem.isEmpty()) {
-        qWarning().noquote() << "Hand-over pass phrase refused:" << problem;
-        return;
-    }
+    set_wifiSSID(ssid);
     set_wifiPassword(key);
-}
-
-void ConfigurationManager::keepWorkableWifiKey(const QString& keyBefore, bool enterpriseBefore)
-{
-    const QString problem = WifiKeyCheck::problem(m_wifiPassword, m_wpaEnabled);
-    if (problem.isEmpty())
-        return;
-    qWarning().noquote() << "Wi-Fi key of the settings file refused:" << problem;
-    set_wifiPassword(keyBefore);
-    set_wpaEnabled(enterpriseBefore);
 }
 
 void ConfigurationManager::initializeKivoWifiConnection()
@@ -568,12 +644,7 @@ void ConfigurationManager::initializeKivoWifiConnection()
         qWarning() << "Unable to remove" << credentials;
     QFile handOver(Sysroot::path(QStringLiteral("/root/updates/wpa_supplicant.conf")));
     if (handOver.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        while (!handOver.atEnd()) {
-            QString line = QString::fromUtf8(handOver.readLine());
-            if (line.endsWith(QLatin1Char('\n')))
-                line.chop(1);
-            applyHandOverLine(line);
-        }
+        takeHandOverNetwork(handOverValues(handOver));
         handOver.close();
         set_wifiStaticIp(false);
         set_wifiEnabled(true);

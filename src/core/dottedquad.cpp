@@ -39,6 +39,14 @@ QString DottedQuad::canonical(const QString& text)
         .arg(value & 0xFF);
 }
 
+bool DottedQuad::looksNumeric(const QString& host)
+{
+    const QString name = host.endsWith(QLatin1Char('.')) ? host.chopped(1) : host;
+    const QString lastLabel = name.section(QLatin1Char('.'), -1);
+    return !lastLabel.isEmpty() && lastLabel.at(0) >= QLatin1Char('0')
+           && lastLabel.at(0) <= QLatin1Char('9');
+}
+
 QString DottedQuad::setting(const char* key, const QString& text)
 {
     const QString plain = canonical(text);

@@ -19,6 +19,12 @@ public:
     // text when `text` is not an address.
     static QString canonical(const QString& text);
 
+    // Whether a host's text is meant as an address rather than a name: its last label
+    // (past a final dot) starts with a digit, which no top-level domain does. The system's
+    // resolvers read such text in their own ways ("010" octal, "0x0a" hex, "1.2.3" as
+    // 1.2.0.3), so it is taken only as parse() reads it.
+    static bool looksNumeric(const QString& host);
+
     // An address setting as it is held: the plain form, or "" for no address. A text
     // that is no address is logged under `key` and held as no address.
     static QString setting(const char* key, const QString& text);

@@ -23,7 +23,6 @@ namespace {
 constexpr int kMaxMessageBytes = 256 * 1024;
 constexpr int kMaxSerialLength = 64;
 constexpr int kMaxStoreNumberLength = 64;
-constexpr int kMaxSsidBytes = 32;
 
 const char kCommandExecuted[] = "Command executed";
 const char kRestartToApply[] =
@@ -75,12 +74,6 @@ bool decimalInt(const QString& text, int* result)
     if (ok)
         *result = int(qBound(qlonglong(INT_MIN), value, qlonglong(INT_MAX)));
     return ok;
-}
-
-bool acceptableSsid(const QString& ssid)
-{
-    const int bytes = ssid.toUtf8().size();
-    return bytes >= 1 && bytes <= kMaxSsidBytes && !TextLimit::hasControlCharacters(ssid);
 }
 
 // The key the stored kind of network takes. A WPA-Enterprise password has no rule of its
@@ -360,7 +353,7 @@ void JexKivo::handle_event_wifiSettingsReceived(QJsonObject kivoObject)
     const QString ssid = textOf(kivoObject, "ssid");
     const QString passPhrase = textOf(kivoObject, "password");
     const bool enterprise = m_config && m_config->get_wpaEnabled();
-    if (!acceptableSsid(ssid) || !acceptableKey(passPhrase, enterprise)) {
+    if (!WifiKeyCheck::isUsableSsid(ssid) || !acceptableKey(passPhrase, enterprise)) {
         qWarning() << "Wi-Fi settings refused: SSID of" << ssid.toUtf8().size()
                    << "bytes, pass phrase of" << passPhrase.size() << "characters";
         return;

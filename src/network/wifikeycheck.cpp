@@ -1,5 +1,7 @@
 #include "wifikeycheck.h"
 
+#include "textlimit.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
@@ -9,6 +11,7 @@ namespace {
 constexpr int kMinPassPhraseLength = 8;
 constexpr int kMaxPassPhraseLength = 63;
 constexpr int kHexKeyLength = 64;
+constexpr int kMaxSsidBytes = 32;
 // The supplicant's own derivation of the key from a pass phrase and the network name.
 constexpr int kKeyRounds = 4096;
 constexpr int kKeyBytes = 32;
@@ -52,6 +55,37 @@ bool WifiKeyCheck::isHexKey(const QString& key)
         if (!hexDigits.contains(ch))
             return false;
     }
+    return true;
+}
+
+bool WifiKeyCheck::isUsableSsid(const QString& ssid)
+{
+    const int bytes = ssid.toUtf8().size();
+    return bytes >= 1 && bytes <= kMaxSsidBytes && !TextLimit::hasControlCharacters(ssid);
+}
+
+bool WifiKeyCheck::quotedValue(const QString& value, QString* text)
+{
+    const QChar quote(QLatin1Char('"'));
+    if (value.size() < 2 || !value.startsWith(quote) || !value.endsWith(quote))
+        return false;
+    *text = value.mid(1, value.size() - 2);
+    return true;
+}
+
+// A quoted value of 64 hex digits is no pass phrase (too long) and, stored, would be
+// taken for the key itself.
+bool WifiKeyCheck::keyOfPskValue(const QString& value, QString* key)
+{
+    if (isHexKey(value)) {
+        *key = value;
+        return true;
+    }
+    QString passPhrase;
+    if (!quotedValue(value, &passPhrase) || passPhrase.isEmpty()
+        || passPhrase.size() > kMaxPassPhraseLength || !problem(passPhrase, false).isEmpty())
+        return false;
+    *key = passPhrase;
     return true;
 }
 

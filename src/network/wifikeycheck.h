@@ -8,7 +8,7 @@
 // printable ASCII characters, or the 256-bit key itself as 64 hex digits. No key at all
 // is an open network; a WPA-Enterprise network has a password of its own, not checked
 // here. The Wi-Fi dialog, the cloud, the other controller's settings, the agent's
-// hand-over and the supplicant file's writer all ask here.
+// hand-over and the supplicant file's writer all ask here, and about the network's name.
 class WifiKeyCheck
 {
 public:
@@ -22,6 +22,18 @@ public:
     static QString pskValue(const QString& key, const QByteArray& ssid);
 
     static bool isHexKey(const QString& key);
+
+    // Whether `ssid` can name a network: 1 to 32 bytes, no control character.
+    static bool isUsableSsid(const QString& ssid);
+
+    // What stands between the double quotes of a value as the supplicant's file holds
+    // text; false, and `text` untouched, when the value is not in quotes.
+    static bool quotedValue(const QString& value, QString* text);
+
+    // The key a "psk=" value of the supplicant's file stands for: a pass phrase in double
+    // quotes, or the key itself as 64 hex digits without them. False for anything else,
+    // which the supplicant would refuse or read as another key; `key` is then untouched.
+    static bool keyOfPskValue(const QString& value, QString* key);
 
 private:
     static bool isPrintableAscii(const QString& text);

@@ -620,7 +620,8 @@ private slots:
     }
 
     // A server given as an address is asked at once: no look-up, whose reverse form would
-    // wait for a name server. A name is still looked up before it is asked.
+    // wait for a name server. A name is still looked up before it is asked. Blanks around
+    // the text are no part of it. Every address here is this machine's own.
     void ntpServerAddressOrName_data()
     {
         QTest::addColumn<QString>("server");
@@ -629,7 +630,13 @@ private slots:
         QTest::newRow("IPv4 address") << "127.0.0.1" << false << "127.0.0.1";
         // Read decimal, as the network settings read it: not 127.0.0.8.
         QTest::newRow("leading zero") << "127.0.0.010" << false << "127.0.0.10";
+        QTest::newRow("leading zero, blank after") << "127.0.0.010 " << false << "127.0.0.10";
+        QTest::newRow("blank before") << " 127.0.0.1" << false << "127.0.0.1";
+        QTest::newRow("tab and line break around") << "\t127.0.0.1\n" << false << "127.0.0.1";
+        // Starts with a digit, as a dotted address does: still an IPv6 address.
+        QTest::newRow("IPv6 address in full") << "0:0:0:0:0:0:0:1" << false << "::1";
         QTest::newRow("name") << "localhost" << true << "";
+        QTest::newRow("name, blanks around") << " localhost " << true << "";
     }
 
     void ntpServerAddressOrName()
@@ -652,13 +659,37 @@ private slots:
             QTRY_COMPARE(responder.requests.size(), 1);
     }
 
-    // Digits and points that are no address are neither asked nor looked up.
+    // A text meant as an address (its last label starts with a digit) that the decimal
+    // dotted-quad reading refuses is neither asked nor looked up: a look-up would read it
+    // its own way (0x7f hex, 0177 octal, 127.1 as 127.0.0.1). The log shows the text
+    // without the blanks around it.
+    void ntpServerNumericNonAddressRefused_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("part of four digits") << "127.0.0.1000" << "127.0.0.1000";
+        QTest::newRow("octal part of four digits") << "0177.0.0.1" << "0177.0.0.1";
+        QTest::newRow("hex part") << "0x7f.0.0.1" << "0x7f.0.0.1";
+        QTest::newRow("hex part, blanks around") << " 0x7f.0.0.1 " << "0x7f.0.0.1";
+        QTest::newRow("hex last part") << "127.0.0.0x1" << "127.0.0.0x1";
+        QTest::newRow("letter after the last part") << "127.0.0.1x" << "127.0.0.1x";
+        QTest::newRow("more after a blank") << "127.0.0.1 x" << "127.0.0.1 x";
+        QTest::newRow("three parts") << "127.0.1" << "127.0.1";
+        QTest::newRow("three parts, blanks around") << " 127.0.1 " << "127.0.1";
+        QTest::newRow("one number") << "2130706433" << "2130706433";
+        QTest::newRow("part above 255") << "256.0.0.1" << "256.0.0.1";
+        QTest::newRow("part above 255, blank before") << " 256.0.0.1" << "256.0.0.1";
+        QTest::newRow("final dot") << "127.0.0.1." << "127.0.0.1.";
+    }
+
     void ntpServerNumericNonAddressRefused()
     {
+        QFETCH(QString, server);
+        QFETCH(QString, shown);
         auto hub = makeHub(32);
-        hub->set_ntpServerName(QStringLiteral("127.0.0.1000"));
-        QTest::ignoreMessage(QtWarningMsg,
-                             "NTP server \"127.0.0.1000\" refused: not a dotted IPv4 address");
+        hub->set_ntpServerName(server);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("NTP server \"" + shown
+                                                      + "\" refused: not a dotted IPv4 address"));
         hub->ntpServerTimeRequest();
         QCOMPARE(hub->m_ntpSocket->state(), QAbstractSocket::UnconnectedState);
     }

@@ -291,9 +291,10 @@ private slots:
             QVERIFY2(key.isEmpty() || !message.contains(key), qPrintable(message));
     }
 
-    // The settings file brings the key and the kind of network on separate lines (the
-    // other controller's copy arrives this way): a pair the supplicant would refuse
-    // leaves both as they were, a workable pair is taken.
+    // The settings file brings the network's name, key, kind and identity on separate
+    // lines (the other controller's copy arrives this way): when a line of them is
+    // refused, or together they make no network the supplicant takes, all of them stay as
+    // they were, also in the file; a workable network is taken whole.
     void settingsFileKey_data()
     {
         QTest::addColumn<QString>("keyBefore");
@@ -317,6 +318,14 @@ private slots:
         QTest::newRow("pass phrase with a quote")
             << "old-pass" << false << QByteArray("wifiPassword=a \"b\" c=d\nwpaEnabled=0\n")
             << "a \"b\" c=d" << false;
+        QTest::newRow("workable key beside a name too long")
+            << "old-pass" << false
+            << "wifiSSID=" + QByteArray(33, 'n') + "\nwifiPassword=pantry-pass\nwpaEnabled=0\n"
+            << "old-pass" << false;
+        QTest::newRow("workable key beside an identity too long")
+            << "old-pass" << false
+            << "wifiPassword=pantry-pass\nwifiIdentity=" + QByteArray(65, 'i') + "\n"
+            << "old-pass" << false;
     }
 
     void settingsFileKey()
@@ -327,7 +336,8 @@ private slots:
         QFETCH(QString, key);
         QFETCH(bool, wpa);
         setWifi("Kitchen", keyBefore, "crew", wpaBefore);
-        QVERIFY(m_board->write("/root/config.txt", "wifiSSID=Kitchen\n" + lines));
+        QVERIFY(m_board->write("/root/config.txt",
+                               "wifiSSID=Pantry\nwifiIdentity=cook\n" + lines));
         qInstallMessageHandler(captureMessage);
         g_messages.clear();
         m_store->readConfigFile();
@@ -335,8 +345,18 @@ private slots:
         QCOMPARE(m_store->get_wifiPassword(), key);
         QCOMPARE(m_store->get_wpaEnabled(), wpa);
         const bool refused = key == keyBefore && wpa == wpaBefore;
-        QCOMPARE(g_messages.filter("Wi-Fi key of the settings file refused").size(),
+        QCOMPARE(m_store->get_wifiSSID(), QString(refused ? "Kitchen" : "Pantry"));
+        QCOMPARE(m_store->get_wifiIdentity(), QString(refused ? "crew" : "cook"));
+        QCOMPARE(g_messages.filter("Wi-Fi network of the settings file refused").size(),
                  refused ? 1 : 0);
+        // The next start reads the network that was kept, not the refused one.
+        if (refused)
+            QVERIFY(m_board->read("/root/config.txt").contains("\nwifiSSID=Kitchen\n"));
+        // The refusal says why, never with the key it refused.
+        for (const QString& message : qAsConst(g_messages))
+            QVERIFY2(!message.contains("kitchen") && !message.contains("kkkkkkkk")
+                         && !message.contains("pantry-pass"),
+                     qPrintable(message));
     }
 
     void interfacesText_data()
@@ -799,6 +819,9 @@ private slots:
         QCOMPARE(m_store->get_wifiScanString(), QString("No networks detected"));
     }
 
+    // The agent's file as the supplicant holds it: the name in double quotes, the key as a
+    // pass phrase in double quotes or as 64 hex digits. Name and key are one setting:
+    // when either is refused, both stay as they were.
     void handOver_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -813,23 +836,54 @@ private slots:
                                                   "ssid=\"Kitchen\"\n"
                                                   "psk=\"a=b=c=d=e\"\n")
                                     << "Kitchen" << "a=b=c=d=e";
+        QTest::newRow("quoted pass phrase, quotes inside kept")
+            << QByteArray("ssid=\"Kitchen\"\npsk=\"say \"hi\" now\"\n") << "Kitchen"
+            << "say \"hi\" now";
         QTest::newRow("later line wins") << QByteArray("ssid=\"One\"\nssid=\"Two\"\n")
                                          << "Two" << "old-pass";
         QTest::newRow("keys must match exactly")
-            << QByteArray("SSID=\"Upper\"\nssid =\"Blank\"\npskx=\"x\"\nssid=\"\"\n")
-            << "" << "old-pass";
-        QTest::newRow("value without quotes is ignored")
-            << QByteArray("ssid=\"Ok\"\npsk=\nssid=x\n") << "Ok" << "old-pass";
+            << QByteArray("SSID=\"Upper\"\nssid =\"Blank\"\npskx=\"x\"\nssid=\"Exact\"\n")
+            << "Exact" << "old-pass";
         const QByteArray hex = QByteArray("0123456789abcdefABCDEF").repeated(3).left(64);
-        QTest::newRow("hex key without quotes")
+        QTest::newRow("64 hex digits")
             << "ssid=\"Kitchen\"\npsk=" + hex + "\n" << "Kitchen" << QString(hex);
-        QTest::newRow("short pass phrase is refused")
-            << QByteArray("ssid=\"Kitchen\"\npsk=\"kitchen\"\n") << "Kitchen" << "old-pass";
-        QTest::newRow("64 characters, not all hex, are refused")
-            << "ssid=\"Kitchen\"\npsk=\"" + QByteArray(64, 'k') + "\"\n" << "Kitchen"
+
+        // Refused: the name and the key stay as they were.
+        QTest::newRow("unquoted pass phrase")
+            << QByteArray("ssid=\"Kitchen\"\npsk=kitchen-pass\n") << "Old" << "old-pass";
+        QTest::newRow("only an opening quote")
+            << QByteArray("ssid=\"Kitchen\"\npsk=\"kitchen-pass\n") << "Old" << "old-pass";
+        QTest::newRow("only a closing quote")
+            << QByteArray("ssid=\"Kitchen\"\npsk=kitchen-pass\"\n") << "Old" << "old-pass";
+        QTest::newRow("a lone quote")
+            << QByteArray("ssid=\"Kitchen\"\npsk=\"\n") << "Old" << "old-pass";
+        QTest::newRow("empty quotes")
+            << QByteArray("ssid=\"Kitchen\"\npsk=\"\"\n") << "Old" << "old-pass";
+        QTest::newRow("no value") << QByteArray("ssid=\"Kitchen\"\npsk=\n") << "Old"
+                                  << "old-pass";
+        QTest::newRow("63 hex digits")
+            << "ssid=\"Kitchen\"\npsk=" + hex.left(63) + "\n" << "Old" << "old-pass";
+        QTest::newRow("65 hex digits")
+            << "ssid=\"Kitchen\"\npsk=" + hex + "a\n" << "Old" << "old-pass";
+        QTest::newRow("64 hex digits in quotes")
+            << "ssid=\"Kitchen\"\npsk=\"" + hex + "\"\n" << "Old" << "old-pass";
+        QTest::newRow("short pass phrase beside a new name")
+            << QByteArray("ssid=\"Kitchen\"\npsk=\"kitchen\"\n") << "Old" << "old-pass";
+        QTest::newRow("64 characters, not all hex")
+            << "ssid=\"Kitchen\"\npsk=\"" + QByteArray(64, 'k') + "\"\n" << "Old"
             << "old-pass";
-        QTest::newRow("pass phrase beyond ASCII is refused")
-            << QByteArray("ssid=\"Kitchen\"\npsk=\"caf\xc3\xa9 au lait\"\n") << "Kitchen"
+        QTest::newRow("pass phrase beyond ASCII")
+            << QByteArray("ssid=\"Kitchen\"\npsk=\"caf\xc3\xa9 au lait\"\n") << "Old"
+            << "old-pass";
+        QTest::newRow("the last psk line counts: a refused one after a good one")
+            << QByteArray("ssid=\"Kitchen\"\npsk=\"kitchen-pass\"\npsk=kitchen\n") << "Old"
+            << "old-pass";
+        QTest::newRow("unquoted name beside a good key")
+            << QByteArray("ssid=Kitchen\npsk=\"kitchen-pass\"\n") << "Old" << "old-pass";
+        QTest::newRow("empty name beside a good key")
+            << QByteArray("ssid=\"\"\npsk=\"kitchen-pass\"\n") << "Old" << "old-pass";
+        QTest::newRow("name of 33 bytes beside a good key")
+            << "ssid=\"" + QByteArray(33, 'n') + "\"\npsk=\"kitchen-pass\"\n" << "Old"
             << "old-pass";
         QTest::newRow("binary rubbish") << QByteArray("\x00\xff=\x01\n=\n\n", 9) << "Old"
                                         << "old-pass";
@@ -846,6 +900,8 @@ private slots:
         QVERIFY(m_board->write("/root/updates/wpa_supplicant.conf", file));
         QVERIFY(m_board->write("/creds.cfg", "token"));
         QSignalSpy refreshed(m_store, &ConfigurationManager::networkInfoRefreshed);
+        qInstallMessageHandler(captureMessage);
+        g_messages.clear();
 
         m_store->initializeKivoWifiConnection();
         QVERIFY(!QFile::exists(m_board->filePath("/creds.cfg")));
@@ -854,9 +910,19 @@ private slots:
         QCOMPARE(m_store->get_wifiStaticIp(), false);
         QCOMPARE(m_store->get_ethEnabled(), false);
         QCOMPARE(refreshed.count(), 1);
-        QVERIFY(m_board->read("/root/config.txt").contains(password.toUtf8()));
+        const QByteArray settings = m_board->read("/root/config.txt");
+        QVERIFY(settings.contains("\nwifiSSID=" + ssid.toUtf8() + "\n"));
+        QVERIFY(settings.contains("\nwifiPassword=" + password.toUtf8() + "\n"));
         waitForTools();
         QVERIFY(supplicant().contains("ssid=\"" + ssid.toUtf8() + "\""));
+        qInstallMessageHandler(nullptr);
+
+        // A refusal says why, and never with the key it refused.
+        const bool refused = file.contains("ssid=") && ssid == QLatin1String("Old");
+        QCOMPARE(g_messages.filter("Wi-Fi hand-over refused").size(), refused ? 1 : 0);
+        for (const QString& message : qAsConst(g_messages))
+            QVERIFY2(!message.contains("kitchen") && !message.contains("0123456789"),
+                     qPrintable(message));
     }
 
     // Without the hand-over file the settings stay, and are still saved and applied.
