@@ -563,11 +563,6 @@ void CabinetManager::sendMultiCanMessage(int multiId, const QByteArray& data)
     m_canbusManager->enqueueSendRequest(request);
 }
 
-void CabinetManager::sendZqUpdate()
-{
-    sendSingleCanMessage(QByteArray(1, char(CanbusManager::JEXMSGSINGLE_ZQ_UPDATE_PROCESS)));
-}
-
 // Every press restarts the inactivity timer. A touch reaches the window as a touch event
 // first, and a mouse press follows only when nothing under the finger takes the touch:
 // so the touch counts by itself, and a crew working by touch is never sent back to the grid.

@@ -2,6 +2,7 @@
 #define CABINETMANAGER_H
 
 #include "cabinetconfiguration.h"
+#include "menubatchmark.h"
 #include "peerstatecheck.h"
 #include "trayinfo.h"
 #include "trayrecordfile.h"
@@ -661,17 +662,29 @@ public slots:
     // Kinds 11 to 14, each only with the path of its own file; anything else is refused.
     void processFileMpm(int mpmid);
     void processFailedFileMpm(int mpmid);
+    void processLostFileMpm(int mpmid);
 
 private:
     void wirePeerFiles();
     // After a synchronisation that found the peer: every shared file again, then the reload.
     void sendMenuFilesToPeer();
-    // The reload request (single code 11) ends the sender's batch of files: what arrived
-    // since the last one takes its place now, all of it or none.
-    void placeReceivedFiles();
+    // The reload request (single code 11, `reload` as received) ends the sender's batch of
+    // files: what arrived since the last one takes its place now, all of it or none. True
+    // when the batch was taken (also with nothing to replace), and only then may the files
+    // be read again.
+    bool placeReceivedFiles(const QByteArray& reload);
+    bool receivedBatchWhole(const MenuBatchMark::Named& sent) const;
+    void forgetReceivedBatch();
+    void refuseReceivedBatch();
     // The files received from the peer since its last reload request, staged beside
     // their targets; none while nothing has come.
     std::unique_ptr<FileBatch> m_receivedFiles;
+    // The menu files that came whole since the peer's last reload request (staged, or the
+    // same as in place), and whether one was lost on the link meanwhile.
+    MenuBatchMark m_arrivedMenuFiles;
+    bool m_peerFileLost = false;
+    // The menu files sent since this controller's last reload request.
+    MenuBatchMark m_sentMenuFiles;
     // End of files shared with the peer controller ------------------------------------
 
     // Screenshots (cabinetmanager_screenshot.cpp) ----------------------------------------

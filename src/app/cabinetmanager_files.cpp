@@ -1,6 +1,8 @@
 // The menu and settings files travel between the two controllers of a cabinet as
 // multi-packet messages of kinds 11 to 14: 64 bytes of path, then the file's bytes. The
-// receiver takes the files of one transfer as one change, at the reload request after them.
+// receiver takes the files of one transfer as one change, at the reload request after them,
+// and only when every file the request names came whole: a menu is taken whole or not at
+// all.
 #include "cabinetmanager.h"
 
 #include "atomicfile.h"
@@ -93,6 +95,8 @@ void CabinetManager::wirePeerFiles()
             &CabinetManager::processFileMpm, Qt::DirectConnection);
     connect(m_canbusManager, &CanbusManager::receivedFileFailedMpm, this,
             &CabinetManager::processFailedFileMpm, Qt::DirectConnection);
+    connect(m_canbusManager, &CanbusManager::receivedFileLostMpm, this,
+            &CabinetManager::processLostFileMpm, Qt::DirectConnection);
 }
 
 // A file for the other controller: its path, zero-padded to 64 bytes, then its bytes.
@@ -113,9 +117,11 @@ void CabinetManager::sendFileViaCanbus(QString filePath, int fileTxfrId)
         qDebug() << "sendFileViaCanbus()... Unable to open " << filePath << " for reading";
         return;
     }
+    const QByteArray content = file.readAll();
     payload.append(QByteArray(kPathBytes - payload.size(), '\0'));
-    payload.append(file.readAll());
+    payload.append(content);
     sendMultiCanMessage(fileTxfrId, payload);
+    m_sentMenuFiles.add(fileTxfrId, content);
     qDebug().noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"))
                        << "- cabinetManager... sending file:" << filePath;
 }
@@ -142,6 +148,14 @@ void CabinetManager::sendMenuFilesToPeer()
     sendZqUpdate();
 }
 
+// The reload request names the files sent since the last one, so that the receiver can
+// tell a batch that came whole from one that lost a file.
+void CabinetManager::sendZqUpdate()
+{
+    sendSingleCanMessage(m_sentMenuFiles.reloadMessage());
+    m_sentMenuFiles = MenuBatchMark();
+}
+
 // Each file is staged beside its target as it arrives, and none replaces its target
 // before the sender's reload request says the batch is complete: a transfer cut part-way
 // leaves the menu as it was (a start removes what it staged).
@@ -157,22 +171,72 @@ void CabinetManager::processFileMpm(int mpmid)
         qDebug() << file.path << "received unchanged; kept as it is";
         if (!QFile::setPermissions(realPath, permissionsOfKind(mpmid)))
             qWarning() << "Unable to set the rights of" << file.path;
+        m_arrivedMenuFiles.add(mpmid, file.content);
         return;
     }
     if (!m_receivedFiles)
         m_receivedFiles.reset(new FileBatch);
     qDebug() << file.path << " opened!!! Writing " << file.content.size() << " bytes.";
-    if (!m_receivedFiles->stage(realPath, file.content, FileBatch::KeepNumbered,
-                                permissionsOfKind(mpmid)))
-        qWarning() << "Unable to Open File !!!" << file.path;
+    if (m_receivedFiles->stage(realPath, file.content, FileBatch::KeepNumbered,
+                               permissionsOfKind(mpmid))) {
+        m_arrivedMenuFiles.add(mpmid, file.content);
+        return;
+    }
+    qWarning() << "Unable to Open File !!!" << file.path;
+    m_arrivedMenuFiles.remove(mpmid);
 }
 
-void CabinetManager::placeReceivedFiles()
+bool CabinetManager::placeReceivedFiles(const QByteArray& reload)
 {
+    const MenuBatchMark::Named sent = MenuBatchMark::read(reload);
+    const bool whole = receivedBatchWhole(sent);
+    const quint8 arrived = m_arrivedMenuFiles.kinds();
     const std::unique_ptr<FileBatch> batch = std::move(m_receivedFiles);
-    if (batch && !batch->commit())
+    forgetReceivedBatch();
+    if (!whole) {
+        qWarning() << "Menu files from the other controller not all there (sent:"
+                   << (sent.named ? MenuBatchMark::kindsOf(sent.kinds) : QList<int>())
+                   << "came whole:" << MenuBatchMark::kindsOf(arrived)
+                   << "); none is taken, the menu stays as it was";
+        refuseReceivedBatch();
+        return false;
+    }
+    if (batch && !batch->commit()) {
         qWarning() << "The files received from the other controller could not take their "
                       "places; the previous ones stay in use";
+        refuseReceivedBatch();
+        return false;
+    }
+    return true;
+}
+
+// A named batch is whole when exactly the files it names came, each with the bytes sent:
+// a file lost part-way or whole is missing, and one left from a batch whose reload request
+// was lost is one too many (its bytes may not be the last sent either).
+// A reload request without a name (an older sender's) leaves the batch unknown: what came
+// whole is taken unless a file was lost since the last request. A file lost whole, START
+// and all, cannot be seen then; a named batch sees it.
+bool CabinetManager::receivedBatchWhole(const MenuBatchMark::Named& sent) const
+{
+    if (!sent.named)
+        return !m_peerFileLost;
+    return m_arrivedMenuFiles.holdsExactly(sent);
+}
+
+// What was staged goes with the batch; the next batch starts from nothing.
+void CabinetManager::forgetReceivedBatch()
+{
+    m_receivedFiles.reset();
+    m_arrivedMenuFiles = MenuBatchMark();
+    m_peerFileLost = false;
+}
+
+// Once per batch: the primary sends every menu file again at each synchronisation. The
+// primary itself has no way to ask its peer for the files again; it keeps its menu.
+void CabinetManager::refuseReceivedBatch()
+{
+    if (!m_iAmMaster)
+        askPrimaryForResync();
 }
 
 // The bytes of a failed transfer are kept beside the file for inspection; the file
@@ -186,4 +250,14 @@ void CabinetManager::processFailedFileMpm(int mpmid)
     qDebug() << invalid << " opened!!! Writing " << file.content.size() << " bytes.";
     if (!AtomicFile::write(Sysroot::path(invalid), file.content, permissionsOfKind(mpmid)))
         qWarning() << "Unable to Open File !!!" << invalid;
+}
+
+// Failed part-way or cut: missing from its batch, whatever came of it before.
+void CabinetManager::processLostFileMpm(int mpmid)
+{
+    if (!MenuBatchMark::bitOf(mpmid))
+        return;
+    qDebug() << "Menu file of kind" << mpmid << "lost on the link";
+    m_arrivedMenuFiles.remove(mpmid);
+    m_peerFileLost = true;
 }

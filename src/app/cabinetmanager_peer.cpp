@@ -220,8 +220,9 @@ const CabinetManager::SingleHandler* CabinetManager::singleHandler(int code)
                     tray->set_useBin(byteAt(*m, 2) != 0);
             } } },
         { Cm::JEXMSGSINGLE_ZQ_UPDATE_PROCESS,
-          H{ 1, [](CabinetManager* h, M) {
-                h->placeReceivedFiles();
+          H{ 1, [](CabinetManager* h, M m) {
+                if (!h->placeReceivedFiles(*m))
+                    return;
                 emit h->zqUpdateReloadFiles();
                 emit h->configSettingsUpdated();
             } } },

@@ -160,8 +160,8 @@ void CabinetManager::restateOwnBins()
         resendTraysToMirror();
 }
 
-// A secondary or mirror that started during a cut: its request for a synchronisation was
-// lost, and the primary's roll calls come without one.
+// A secondary or mirror that started during a cut (its request for a synchronisation was
+// lost, and the primary's roll calls come without one), or that lost a file of a menu.
 void CabinetManager::askPrimaryForResync()
 {
     sendResyncRequest();

@@ -405,6 +405,9 @@ void CanbusManager::processStart()
     const int kind = d[0];
     const qint32 size = qFromBigEndian<qint32>(d + 4);
     m_packetIndex = 0;
+    // The sender sends one message at a time: one still open was cut before its END.
+    if (const MultiPacketMsg* open = currentMessage())
+        reportFileLost(open->get_id(), false);
     const qint64 largest = isFileKind(kind) ? MultiPacketMsg::maxSize : maxApplicationSize;
     if (kind >= JEX_MULTI_MAX || size < 0 || size > largest) {
         // Packets that follow belong to no message.
@@ -469,8 +472,7 @@ void CanbusManager::processEnd(bool fileEnd)
                                  .arg(missing));
         set_totalMissedPackets(m_totalMissedPackets + uint(missing));
         reportTransferFailure(tr("Missing packets error!"));
-        if (fileEnd)
-            emit receivedFileFailedMpm(kind);
+        reportFileLost(kind, fileEnd);
         return;
     }
     deliver(msg, crc, fileEnd);
@@ -498,8 +500,17 @@ void CanbusManager::reportCrcError(int kind, bool fileEnd)
     qDebug() << "CBM - MPM:" << kind << "CRC-32 mismatch, message dropped";
     set_totalCrcErrors(m_totalCrcErrors + 1);
     reportTransferFailure(tr("File CRC error!"));
-    if (fileEnd && isFileKind(kind))
+    reportFileLost(kind, fileEnd && isFileKind(kind));
+}
+
+// Only the file form's failures keep their bytes ("_invalid"); a file lost in either form
+// is missing from its batch.
+void CanbusManager::reportFileLost(int kind, bool keepBytes)
+{
+    if (keepBytes)
         emit receivedFileFailedMpm(kind);
+    if (isFileKind(kind))
+        emit receivedFileLostMpm(kind);
 }
 
 void CanbusManager::reportTransferFailure(const QString& reason)

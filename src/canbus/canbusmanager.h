@@ -211,6 +211,9 @@ signals:
     void receivedMpm(int id, QByteArray* data);
     void receivedFileMpm(int id);
     void receivedFileFailedMpm(int id);
+    // A file message of either form that will never arrive whole: it ended with packets
+    // missing or a wrong CRC-32, or the next START came before its END.
+    void receivedFileLostMpm(int id);
     void fileTxFailed(QString dispMessage);
 
 private:
@@ -228,6 +231,7 @@ private:
     MultiPacketMsg* currentMessage() const;
     void deliver(MultiPacketMsg* msg, quint32 crc, bool fileEnd);
     void reportCrcError(int kind, bool fileEnd);
+    void reportFileLost(int kind, bool keepBytes);
     void reportTransferFailure(const QString& reason);
     void advanceFileProgress(qint64 received, const MultiPacketMsg* msg);
     void refuse(const QString& why);

@@ -349,6 +349,8 @@ public:
         QObject::connect(&cbm, &Cbm::receivedFileMpm, &cbm, [this](int kind) { fileMpms << kind; });
         QObject::connect(&cbm, &Cbm::receivedFileFailedMpm, &cbm,
                          [this](int kind) { fileFailed << kind; });
+        QObject::connect(&cbm, &Cbm::receivedFileLostMpm, &cbm,
+                         [this](int kind) { fileLost << kind; });
         QObject::connect(&cbm, &Cbm::fileTxFailed, &cbm,
                          [this](const QString& text) { failTexts << text; });
     }
@@ -381,6 +383,7 @@ public:
     QStringList delivered;
     QList<int> fileMpms;
     QList<int> fileFailed;
+    QList<int> fileLost;
     QStringList failTexts;
 };
 
@@ -894,6 +897,56 @@ private slots:
         QCOMPARE(r.cbm.get_totalMissedPackets(), missed);
         QCOMPARE(r.cbm.get_totalCrcErrors(), crcErrors);
         QCOMPARE(r.queued(), queued);
+    }
+
+    void lostFileMessagesAreReported_data()
+    {
+        QTest::addColumn<Frames>("frames");
+        QTest::addColumn<QList<int>>("lost");
+
+        const QByteArray p24 = pattern(24, 4);
+        const QByteArray p16 = pattern(16, 5);
+        const int fileStart = Cbm::JEXMSGTYPE_FILE_START;
+        const int fileEnd = Cbm::JEXMSGTYPE_FILE_END;
+
+        QTest::newRow("file kind over MULTI packets, whole") << multiMessage(12, p24) << QList<int>();
+        QTest::newRow("file kind over MULTI packets, packet lost")
+            << multiMessage(13, p24, 1) << QList<int>{ 13 };
+        QTest::newRow("file kind over MULTI packets, bad CRC")
+            << multiMessage(12, p24, -1, 1) << QList<int>{ 12 };
+        QTest::newRow("file kind, packet lost, ended by FILE_END")
+            << Frames{ startFrame(11, 24, fileStart) } + fileRecord(0, p24, 3, 3, 1)
+                   + Frames{ endFrame(11, referenceCrc32(p24), fileEnd) }
+            << QList<int>{ 11 };
+        QTest::newRow("file kind, bad CRC, ended by FILE_END")
+            << Frames{ startFrame(11, 24, fileStart) } + fileRecord(0, p24, 3, 3)
+                   + Frames{ endFrame(11, referenceCrc32(p24) ^ 0x100, fileEnd) }
+            << QList<int>{ 11 };
+        QTest::newRow("file kind cut by the START of the next")
+            << Frames{ startFrame(13, 24) } + packets(p16) + multiMessage(14, p16)
+            << QList<int>{ 13 };
+        QTest::newRow("file kind cut by a START of its own kind")
+            << Frames{ startFrame(11, 24) } + packets(p16) + multiMessage(11, p24)
+            << QList<int>{ 11 };
+        QTest::newRow("file kind cut by a refused START")
+            << Frames{ startFrame(14, 24) } + packets(p16) + Frames{ startFrame(40, 8) }
+            << QList<int>{ 14 };
+        QTest::newRow("application kind, packet lost") << multiMessage(5, p24, 1) << QList<int>();
+        QTest::newRow("application kind cut")
+            << Frames{ startFrame(5, 24) } + packets(p16) + multiMessage(12, p16)
+            << QList<int>();
+    }
+
+    // Whichever way a file message fails, the layer above hears that it will not come: a
+    // batch of files must not be taken without it.
+    void lostFileMessagesAreReported()
+    {
+        QFETCH(Frames, frames);
+        QFETCH(QList<int>, lost);
+
+        Receiver r;
+        r.feed(frames);
+        QCOMPARE(r.fileLost, lost);
     }
 
     void applicationKindsCheckTheirCrc_data()

@@ -2,7 +2,7 @@
 and the real program as a primary with a mirror configured (UI id 33) in simulation.
 Run one class at a time: test_canlink.py PeerTool | Primary | TwoPrograms | NoCanLink |
 Pair | ResyncWindow | Secondary | SecondaryAway | PrimaryRestarts | MissedImport | LinkCut |
-MirrorRestarts | ConvergeSecondary | ConvergeMirror."""
+MirrorRestarts | ConvergeSecondary | ConvergeMirror | MenuCut."""
 
 import os
 import struct
@@ -1251,6 +1251,60 @@ class ConvergeMirror(Converging, unittest.TestCase):
             ("peer_restarted_in_a_cut", (2, 5)),
             ("peer_restarted_under_loss", ()),
         ])
+
+
+class MenuCut(unittest.TestCase):
+    """A primary (UI id 33) and its mirror (34) joined by a relay, both holding the menu the
+    primary imported. The primary's menu changes and goes out at a synchronisation while
+    every multi-frame message is cut: the mirror hears the reload request but holds none of
+    the files it names, so it keeps its menu whole and asks for the files again, until the
+    cable carries them; then it takes the whole menu."""
+
+    def settled(self, run):
+        # The reload stamps the catalogue's fingerprint with the program's own clock.
+        def one(path):
+            data = run.read(path) or b""
+            return b"\n".join(l for l in data.split(b"\n")
+                               if not l.startswith(b"productsHashCodeTs="))
+        return {path: one(path) for path in MENU_FILES}
+
+    def test_menu_taken_whole_once_its_files_come(self):
+        if jexrun.missing_tools():
+            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
+        workdir = tempfile.TemporaryDirectory(prefix="canlink-menucut-")
+        self.addCleanup(workdir.cleanup)
+        link_a, link_b = jexrun.unique_link(60), jexrun.unique_link(61)
+        relay = jexrun.LinkRelay(link_a, link_b, seed=60)
+        self.addCleanup(relay.close)
+        primary = JexRun("udp:%s:%d" % link_a, ui_id=33, files={
+            "/root/updates/menu/good.jex": good_menu_file(workdir.name)})
+        mirror = JexRun("udp:%s:%d" % link_b, ui_id=34)
+        self.addCleanup(primary.stop)
+        self.addCleanup(mirror.stop)
+        primary.start()
+        mirror.start()
+        self.assertTrue(wait_until(
+            lambda: b"Nuggets" in (mirror.read(MENU_FILES[0]) or b"")
+            and self.settled(mirror) == self.settled(primary), 30),
+            (self.settled(primary), self.settled(mirror), mirror.log()[-3000:]))
+        before = {path: mirror.read(path) for path in MENU_FILES}
+
+        relay.cut_messages(True)
+        products = primary.read(MENU_FILES[0]).replace(b"Nuggets", b"Wings")
+        with open(primary.path(MENU_FILES[0]), "wb") as f:
+            f.write(products)
+        # The mirror's request for a synchronisation, at which the primary sends its menu.
+        relay.inject(0, canpeer.frame_id(2, 0), bytes([41]))
+        # A batch refused, the files asked for again, and their next batch refused as well.
+        self.assertTrue(wait_until(lambda: mirror.log().count("not all there") >= 2, 30),
+                        mirror.log()[-3000:])
+        self.assertEqual({path: mirror.read(path) for path in MENU_FILES}, before)
+
+        relay.cut_messages(False)
+        self.assertTrue(wait_until(lambda: mirror.read(MENU_FILES[0]) == products, 30),
+                        mirror.log()[-3000:])
+        for path in MENU_FILES[2:]:
+            self.assertEqual(mirror.read(path), primary.read(path), path)
 
 
 class TwoPrograms(unittest.TestCase):

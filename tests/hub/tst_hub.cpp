@@ -4,6 +4,7 @@
 #include "canbusmanager.h"
 #include "cansendrequest.h"
 #include "configurationmanager.h"
+#include "crc32.h"
 #include "mastersync.h"
 #include "qmodbusmaster.h"
 #include "qmodbuspollinfo.h"
@@ -27,6 +28,7 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QTest>
+#include <QtEndian>
 
 class tst_Hub : public QObject
 {
@@ -332,8 +334,17 @@ private slots:
         QCOMPARE(sent.at(0)->get_frameId(), 1);
         QCOMPARE(sent.at(0)->get_data(), path + "1,2,3");
 
+        // The reload names the one file that went, breakfast (kind 13: bit 2 beside the
+        // named bit 7), with the CRC-32 of its bytes' CRC-32.
+        const Crc32 crc;
+        QByteArray fileCrc(4, '\0');
+        qToBigEndian(crc.calculateFromByteArray("1,2,3"), fileCrc.data());
+        QByteArray reload(8, '\0');
+        reload[0] = char(11);
+        reload[1] = char(0x84);
+        qToBigEndian(crc.calculateFromByteArray(fileCrc), reload.data() + 2);
         QVERIFY(!sent.at(1)->get_multi());
-        QCOMPARE(sent.at(1)->get_data(), QByteArray(1, char(11)));
+        QCOMPARE(sent.at(1)->get_data().toHex(), reload.toHex());
         QFile::remove(m_tree.filePath("/root/morningDayPart.txt"));
     }
 

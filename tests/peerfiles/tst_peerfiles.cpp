@@ -61,12 +61,59 @@ qint64 inodeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_ino) : -1;
 }
 
+bool isReload(const QByteArray& single)
+{
+    return !single.isEmpty() && quint8(single.at(0)) == Cbm::JEXMSGSINGLE_ZQ_UPDATE_PROCESS;
+}
+
 bool isFileOrReload(const CanSendRequest* r)
 {
     if (r->get_multi())
         return r->get_multiId() >= Cbm::JEX_MULTI_FILE_TRANSFER
                && r->get_multiId() <= Cbm::JEX_MULTI_FILE_TRANSFERLAST;
-    return r->get_data() == QByteArray(1, char(Cbm::JEXMSGSINGLE_ZQ_UPDATE_PROCESS));
+    return isReload(r->get_data());
+}
+
+// The reload request of a batch as its mark is laid out: code 11; bit 7 (named) and one
+// bit per kind, 11 to 14 in bits 0 to 3; the big-endian CRC-32 of the files' big-endian
+// CRC-32s, in kind order; zeros.
+QByteArray namedReload(const QMap<int, QByteArray>& contents)
+{
+    const Crc32 crc;
+    QByteArray reload(8, '\0');
+    reload[0] = char(Cbm::JEXMSGSINGLE_ZQ_UPDATE_PROCESS);
+    quint8 kinds = 0x80;
+    QByteArray crcs(4 * contents.size(), '\0');
+    int at = 0;
+    for (auto it = contents.cbegin(); it != contents.cend(); ++it, at += 4) {
+        kinds |= quint8(1u << (it.key() - Cbm::JEX_MULTI_FILE_TRANSFER_PRODS));
+        qToBigEndian(crc.calculateFromByteArray(it.value()), crcs.data() + at);
+    }
+    reload[1] = char(kinds);
+    qToBigEndian(crc.calculateFromByteArray(crcs), reload.data() + 2);
+    return reload;
+}
+
+// An older sender's reload request: the code alone, padded with zeros on the link.
+QByteArray bareReload()
+{
+    return QByteArray(1, char(Cbm::JEXMSGSINGLE_ZQ_UPDATE_PROCESS));
+}
+
+// Each reload request names exactly the files that went since the one before it.
+void checkReloadsNameWhatWent(const QList<Sent>& sent)
+{
+    QMap<int, QByteArray> went;
+    for (const Sent& s : sent) {
+        if (s.multi) {
+            if (s.kind >= Cbm::JEX_MULTI_FILE_TRANSFER_PRODS
+                && s.kind <= Cbm::JEX_MULTI_FILE_TRANSFER_DPS_E)
+                went.insert(s.kind, s.data.mid(64));
+            continue;
+        }
+        QCOMPARE(s.data.toHex(), namedReload(went).toHex());
+        went.clear();
+    }
 }
 
 GenProduct product(quint32 id, const char* name)
@@ -116,7 +163,8 @@ private:
 
     // What the reload request that ends a transfer does to the files received, without
     // the reload itself (whose settings store would write its fingerprint into config.txt).
-    void endTransfer() { m_peerHub->placeReceivedFiles(); }
+    // An older sender's request, which names no files: what came whole is taken.
+    void endTransfer() { m_peerHub->placeReceivedFiles(bareReload()); }
 
     // One file message and the end of its transfer.
     void deliverAlone(int kind, const QByteArray& payload)
@@ -125,13 +173,75 @@ private:
         endTransfer();
     }
 
-    QMap<QString, QByteArray> sharedFiles() const
+    static QMap<QString, QByteArray> sharedFilesOf(const BoardTree& tree)
     {
         QMap<QString, QByteArray> files;
         for (const char* path : { kProducts, kConfig, kMorning, kEvening })
-            files.insert(path, m_peer.read(path));
+            files.insert(path, tree.read(path));
         return files;
     }
+
+    QMap<QString, QByteArray> sharedFiles() const { return sharedFilesOf(m_peer); }
+
+    // A controller's own, older versions of the shared files.
+    static bool writeOldMenu(BoardTree& tree)
+    {
+        return tree.write(kProducts, "p,9,Old,600,60,150,140,Solid,Normal,1,0\n")
+               && tree.write(kConfig, "languageId=eng_USA\n")
+               && QFile::setPermissions(tree.filePath(kConfig),
+                                        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                            | QFile::ReadOther)
+               && tree.write(kMorning, "9,9,9,9\n") && tree.write(kEvening, "8,8,8,8\n");
+    }
+
+    static QString pathOf(const QByteArray& payload)
+    {
+        return QString::fromUtf8(payload.left(64).split('\0').first());
+    }
+
+    static int resyncRequests(CabinetManager* hub)
+    {
+        int n = 0;
+        for (const CanSendRequest* r : cbmOf(hub)->pendingRequests())
+            n += !r->get_multi()
+                 && r->get_data().startsWith(char(Cbm::JEXMSGSINGLE_REQUEST_RESYNC));
+        return n;
+    }
+
+    // One file of a batch on its way to `cbm`, as the tables name its fate.
+    static void sendAs(Cbm* cbm, int kind, const QByteArray& payload, const QString& fate)
+    {
+        static const QStringList fates = { "whole", "same", "lost packet", "bad CRC", "cut",
+                                           "never arrived", "not sent" };
+        QVERIFY2(fates.contains(fate), qPrintable(fate));
+        if (fate == "whole" || fate == "same") {
+            deliver(cbm, kind, payload);
+        } else if (fate == "lost packet") {
+            deliver(cbm, kind, payload, LostPacket);
+        } else if (fate == "bad CRC") {
+            deliver(cbm, kind, payload, WrongCrc);
+        } else if (fate == "cut") {
+            // Its START and every packet; the END is lost.
+            putFrame(cbm, Cbm::JEXMSGTYPE_MULTI_START,
+                     startOrEndFrame(kind, quint32(payload.size())));
+            for (int p = 0; p * 8 < payload.size(); ++p)
+                putFrame(cbm, Cbm::JEXMSGTYPE_MULTI_PACKET, payload.mid(p * 8, 8));
+        }
+    }
+
+    // What a reload queues on the peer (its catalogue's fingerprint, stamped and saved in
+    // config.txt) is done before the next case writes the files again.
+    void settleReload(const QSignalSpy& md5)
+    {
+        if (md5.isEmpty())
+            return;
+        auto* settings = m_peerHub->findChild<ConfigurationManager*>();
+        QVERIFY(settings);
+        QTRY_COMPARE(settings->get_productsHashCode(), md5.last().at(0).toString());
+        QCoreApplication::sendPostedEvents();
+    }
+
+    QObject* peerMenuManager() const { return m_peerHub->findChild<QObject*>("menuManager"); }
 
     // Runs `action` on a primary (UI 33 unless given) built in its own tree and returns
     // the file messages and reloads it queued.
@@ -227,13 +337,7 @@ private slots:
     void init()
     {
         removePeerFiles();
-        QVERIFY(m_peer.write(kProducts, "p,9,Old,600,60,150,140,Solid,Normal,1,0\n"));
-        QVERIFY(m_peer.write(kConfig, "languageId=eng_USA\n"));
-        QVERIFY(QFile::setPermissions(m_peer.filePath(kConfig),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                          | QFile::ReadOther));
-        QVERIFY(m_peer.write(kMorning, "9,9,9,9\n"));
-        QVERIFY(m_peer.write(kEvening, "8,8,8,8\n"));
+        QVERIFY(writeOldMenu(m_peer));
     }
 
     void payloadCarriesBoardPathThenBytes_data() { fileKindRows(); }
@@ -295,6 +399,8 @@ private slots:
         }
         QCOMPARE(kinds, (QSet<int>{ 11, 12, 13, 14 }));
         QVERIFY(!sent.last().multi);
+        checkReloadsNameWhatWent(sent);
+        QVERIFY(!QTest::currentTestFailed());
 
         const QMap<QString, QByteArray> before = peerFiles();
         const QMap<QString, QByteArray> sharedBefore = sharedFiles();
@@ -602,6 +708,8 @@ private slots:
         // An import's order: settings, products, breakfast, lunch and dinner, then the reload.
         const QList<int> oneSync{ 12, 11, 13, 14, 0 };
         QCOMPARE(kinds, peerAnswers ? oneSync + oneSync : QList<int>());
+        checkReloadsNameWhatWent(sent);
+        QVERIFY(!QTest::currentTestFailed());
         for (const Sent& s : sent) {
             if (!s.multi || s.kind == 12)
                 continue;
@@ -647,6 +755,216 @@ private slots:
         reload();
         QTRY_COMPARE(unstamped(m_peer.read(kConfig)), unstamped(received.toUtf8()));
         QCOMPARE(settings->get_importedMenu(), QString("menu.jex|1700000000"));
+    }
+
+    void reloadNamesWhatWentSinceTheLastOne_data()
+    {
+        QTest::addColumn<QList<int>>("first");
+        QTest::addColumn<QList<int>>("then");
+        QTest::newRow("products alone, then nothing") << QList<int>{ 11 } << QList<int>();
+        QTest::newRow("the cookbook's three, then the settings")
+            << QList<int>{ 11, 13, 14 } << QList<int>{ 12 };
+        QTest::newRow("all four, then products") << QList<int>{ 12, 11, 13, 14 }
+                                                 << QList<int>{ 11 };
+        QTest::newRow("nothing, then all four") << QList<int>() << QList<int>{ 12, 11, 13, 14 };
+    }
+
+    // A sender that sent only some of the files (as an import may, as the cookbook does)
+    // names only those, and a file it could not read is none of them; each reload request
+    // starts the next batch afresh.
+    void reloadNamesWhatWentSinceTheLastOne()
+    {
+        QFETCH(QList<int>, first);
+        QFETCH(QList<int>, then);
+        const QList<Sent> sent = primarySends([&](CabinetManager* hub) {
+            hub->sendFileViaCanbus("/root/noSuchDayPart.txt", 13);
+            for (int kind : first)
+                hub->sendFileViaCanbus(kind);
+            hub->sendZqUpdate();
+            for (int kind : then)
+                hub->sendFileViaCanbus(kind);
+            hub->sendZqUpdate();
+        });
+        QCOMPARE(sent.size(), first.size() + then.size() + 2);
+        checkReloadsNameWhatWent(sent);
+    }
+
+    // The files of one batch in the sender's order: settings, products, breakfast, lunch
+    // and dinner, each with its fate on the way; then the reload request, with the mark
+    // naming every file sent, or without a mark as an older sender sends it.
+    void menuTakenWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<QStringList>("fates");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<bool>("taken");
+        const QString w = "whole";
+        const QString none = "not sent";
+
+        QTest::newRow("all four whole") << QStringList{ w, w, w, w } << true << true;
+        QTest::newRow("breakfast lost a packet")
+            << QStringList{ w, w, "lost packet", w } << true << false;
+        QTest::newRow("lunch and dinner with a wrong CRC")
+            << QStringList{ w, w, w, "bad CRC" } << true << false;
+        QTest::newRow("breakfast cut before its end") << QStringList{ w, w, "cut", w } << true
+                                                      << false;
+        QTest::newRow("lunch and dinner cut before its end")
+            << QStringList{ w, w, w, "cut" } << true << false;
+        QTest::newRow("lunch and dinner never arrived")
+            << QStringList{ w, w, w, "never arrived" } << true << false;
+        QTest::newRow("products never arrived")
+            << QStringList{ w, "never arrived", w, w } << true << false;
+        QTest::newRow("settings unchanged, the others whole")
+            << QStringList{ "same", w, w, w } << true << true;
+        QTest::newRow("all four unchanged") << QStringList{ "same", "same", "same", "same" }
+                                            << true << true;
+        QTest::newRow("products alone") << QStringList{ none, w, none, none } << true << true;
+        QTest::newRow("the cookbook's three") << QStringList{ none, w, w, w } << true << true;
+        QTest::newRow("the cookbook's three, breakfast lost a packet")
+            << QStringList{ none, w, "lost packet", w } << true << false;
+        QTest::newRow("no mark, all four whole") << QStringList{ w, w, w, w } << false << true;
+        QTest::newRow("no mark, breakfast lost a packet")
+            << QStringList{ w, w, "lost packet", w } << false << false;
+        QTest::newRow("no mark, breakfast cut before its end")
+            << QStringList{ w, w, "cut", w } << false << false;
+        // What a request without a mark cannot tell: a file lost whole is not seen.
+        QTest::newRow("no mark, lunch and dinner never arrived")
+            << QStringList{ w, w, w, "never arrived" } << false << true;
+    }
+
+    void menuTakenWholeOrNotAtAll()
+    {
+        QFETCH(QStringList, fates);
+        QFETCH(bool, named);
+        QFETCH(bool, taken);
+        const QList<int> order{ 12, 11, 13, 14 };
+        for (int i = 0; i < order.size(); ++i) {
+            const QByteArray payload = m_fromPrimary.value(order.at(i));
+            if (fates.at(i) == "same")
+                QVERIFY(m_peer.write(pathOf(payload), payload.mid(64)));
+        }
+        const QMap<QString, QByteArray> before = sharedFiles();
+        QMap<QString, QByteArray> after = before;
+        QMap<int, QByteArray> sent;
+        const int asked = resyncRequests(m_peerHub.get());
+
+        for (int i = 0; i < order.size(); ++i) {
+            const QByteArray payload = m_fromPrimary.value(order.at(i));
+            if (fates.at(i) != "not sent")
+                sent.insert(order.at(i), payload.mid(64));
+            if (fates.at(i) == "whole" || fates.at(i) == "same")
+                after.insert(pathOf(payload), payload.mid(64));
+            sendAs(peerCbm(), order.at(i), payload, fates.at(i));
+        }
+        // Nothing takes its place, and nothing is asked for, before the batch ends.
+        QCOMPARE(sharedFiles(), before);
+        QCOMPARE(resyncRequests(m_peerHub.get()), asked);
+
+        if (!taken)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not all there"));
+        QSignalSpy reloads(m_peerHub.get(), &CabinetManager::zqUpdateReloadFiles);
+        QSignalSpy md5(peerMenuManager(), SIGNAL(productsMD5(QString)));
+        putFrame(peerCbm(), Cbm::JEXMSGTYPE_SINGLE, named ? namedReload(sent) : bareReload());
+        QCOMPARE(sharedFiles(), taken ? after : before);
+        QCOMPARE(reloads.count(), taken ? 1 : 0);
+        // The mirror asks the primary for every file again, once for the batch.
+        QCOMPARE(resyncRequests(m_peerHub.get()) - asked, taken ? 0 : 1);
+        for (const QString& name : peerFiles().keys())
+            QVERIFY2(!name.endsWith(".new"), qPrintable(name));
+        settleReload(md5);
+    }
+
+    void fileLeftFromAnAbandonedBatchIsNotTaken_data()
+    {
+        // A file of a batch whose reload request was lost, and the next batch: the files
+        // it sends and names, and those of them that never arrive.
+        QTest::addColumn<int>("abandonedKind");
+        QTest::addColumn<QList<int>>("laterKinds");
+        QTest::addColumn<QList<int>>("laterLost");
+        QTest::newRow("products, whose next copy never arrived")
+            << 11 << QList<int>{ 12, 11, 13, 14 } << QList<int>{ 11 };
+        QTest::newRow("settings, which the next batch does not name")
+            << 12 << QList<int>{ 11, 13, 14 } << QList<int>();
+    }
+
+    // The file of a batch abandoned without its reload request stays out of the next
+    // batch; the primary's answer to the request for the files again is taken whole.
+    void fileLeftFromAnAbandonedBatchIsNotTaken()
+    {
+        QFETCH(int, abandonedKind);
+        QFETCH(QList<int>, laterKinds);
+        QFETCH(QList<int>, laterLost);
+        QByteArray abandoned = m_fromPrimary.value(abandonedKind);
+        abandoned.append("abandoned=1\n");
+        deliver(peerCbm(), abandonedKind, abandoned);
+
+        const QMap<QString, QByteArray> before = sharedFiles();
+        const int asked = resyncRequests(m_peerHub.get());
+        QMap<int, QByteArray> sent;
+        for (int kind : laterKinds) {
+            sent.insert(kind, m_fromPrimary.value(kind).mid(64));
+            if (!laterLost.contains(kind))
+                deliver(peerCbm(), kind, m_fromPrimary.value(kind));
+        }
+        QSignalSpy reloads(m_peerHub.get(), &CabinetManager::zqUpdateReloadFiles);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not all there"));
+        putFrame(peerCbm(), Cbm::JEXMSGTYPE_SINGLE, namedReload(sent));
+        QCOMPARE(sharedFiles(), before);
+        QCOMPARE(reloads.count(), 0);
+        QCOMPARE(resyncRequests(m_peerHub.get()) - asked, 1);
+
+        QSignalSpy md5(peerMenuManager(), SIGNAL(productsMD5(QString)));
+        QMap<int, QByteArray> all;
+        for (int kind : { 12, 11, 13, 14 }) {
+            all.insert(kind, m_fromPrimary.value(kind).mid(64));
+            deliver(peerCbm(), kind, m_fromPrimary.value(kind));
+        }
+        putFrame(peerCbm(), Cbm::JEXMSGTYPE_SINGLE, namedReload(all));
+        QCOMPARE(reloads.count(), 1);
+        for (int kind : all.keys())
+            QCOMPARE(m_peer.read(pathOf(m_fromPrimary.value(kind))), all.value(kind));
+        QCOMPARE(resyncRequests(m_peerHub.get()) - asked, 1);
+        for (const QString& name : peerFiles().keys())
+            QVERIFY2(!name.endsWith(".new"), qPrintable(name));
+        settleReload(md5);
+    }
+
+    void primaryKeepsItsMenuWhenThePeersBatchIsIncomplete_data()
+    {
+        // The cookbook's files saved on the peer: products, breakfast, lunch and dinner.
+        QTest::addColumn<QStringList>("fates");
+        QTest::newRow("breakfast lost a packet") << QStringList{ "whole", "lost packet", "whole" };
+        QTest::newRow("lunch and dinner never arrived")
+            << QStringList{ "whole", "whole", "never arrived" };
+    }
+
+    // The primary has no way to ask its peer for the files again: it keeps its menu and
+    // says so.
+    void primaryKeepsItsMenuWhenThePeersBatchIsIncomplete()
+    {
+        QFETCH(QStringList, fates);
+        BoardTree tree;
+        QVERIFY(tree.prepareForHub());
+        QVERIFY(tree.addNoOpSync());
+        QVERIFY(writeOldMenu(tree));
+        QVERIFY(tree.useAsSysroot());
+        auto hub = makeHub(33);
+        const QMap<QString, QByteArray> before = sharedFilesOf(tree);
+        const int asked = resyncRequests(hub.get());
+
+        const QList<int> order{ 11, 13, 14 };
+        QMap<int, QByteArray> sent;
+        for (int i = 0; i < order.size(); ++i) {
+            sent.insert(order.at(i), m_fromPrimary.value(order.at(i)).mid(64));
+            sendAs(cbmOf(hub.get()), order.at(i), m_fromPrimary.value(order.at(i)), fates.at(i));
+        }
+        QSignalSpy reloads(hub.get(), &CabinetManager::zqUpdateReloadFiles);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not all there"));
+        putFrame(cbmOf(hub.get()), Cbm::JEXMSGTYPE_SINGLE, namedReload(sent));
+        QCOMPARE(sharedFilesOf(tree), before);
+        QCOMPARE(reloads.count(), 0);
+        QCOMPARE(resyncRequests(hub.get()), asked);
+        hub.reset();
+        QVERIFY(m_peer.useAsSysroot());
     }
 };
 

@@ -1,0 +1,86 @@
+#include "menubatchmark.h"
+
+#include "canbusmanager.h"
+#include "crc32.h"
+
+#include <QtEndian>
+
+namespace {
+
+constexpr int kFirstKind = CanbusManager::JEX_MULTI_FILE_TRANSFER_PRODS;
+constexpr int kLastKind = CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_E;
+
+const Crc32& crc32()
+{
+    static const Crc32 crc;
+    return crc;
+}
+
+} // namespace
+
+quint8 MenuBatchMark::bitOf(int kind)
+{
+    return kind >= kFirstKind && kind <= kLastKind ? quint8(1u << (kind - kFirstKind)) : 0;
+}
+
+QList<int> MenuBatchMark::kindsOf(quint8 bits)
+{
+    QList<int> kinds;
+    for (int kind = kFirstKind; kind <= kLastKind; ++kind) {
+        if (bits & bitOf(kind))
+            kinds << kind;
+    }
+    return kinds;
+}
+
+void MenuBatchMark::add(int kind, const QByteArray& content)
+{
+    const quint8 bit = bitOf(kind);
+    if (!bit)
+        return;
+    m_kinds |= bit;
+    m_crcs[size_t(kind - kFirstKind)] = crc32().calculateFromByteArray(content);
+}
+
+void MenuBatchMark::remove(int kind)
+{
+    m_kinds &= quint8(~bitOf(kind));
+}
+
+quint32 MenuBatchMark::digest() const
+{
+    QByteArray crcs;
+    for (int kind : kindsOf(m_kinds)) {
+        char bytes[4];
+        qToBigEndian(m_crcs[size_t(kind - kFirstKind)], bytes);
+        crcs.append(bytes, 4);
+    }
+    return crc32().calculateFromByteArray(crcs);
+}
+
+QByteArray MenuBatchMark::reloadMessage() const
+{
+    QByteArray message(8, '\0');
+    message[0] = char(CanbusManager::JEXMSGSINGLE_ZQ_UPDATE_PROCESS);
+    message[1] = char(namedBit | m_kinds);
+    qToBigEndian(digest(), message.data() + 2);
+    return message;
+}
+
+MenuBatchMark::Named MenuBatchMark::read(const QByteArray& reloadMessage)
+{
+    // Bytes past the end of a short message read as 0, as the link's padding does.
+    const QByteArray m = (reloadMessage + QByteArray(8, '\0')).left(8);
+    Named mark;
+    mark.named = (quint8(m.at(1)) & namedBit) != 0;
+    if (!mark.named)
+        return mark;
+    mark.kinds = quint8(quint8(m.at(1)) & ~namedBit);
+    mark.digest = qFromBigEndian<quint32>(m.constData() + 2);
+    return mark;
+}
+
+bool MenuBatchMark::holdsExactly(const Named& sent) const
+{
+    return sent.named && sent.kinds == m_kinds && sent.digest == digest();
+}
