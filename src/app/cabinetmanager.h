@@ -69,6 +69,8 @@ class CabinetManager : public QMainWindow
     friend class tst_Records;
     // The file transfer's tests end a transfer without the reload's own work.
     friend class tst_PeerFiles;
+    // The mirror's tests restate and compare both sides' digests directly.
+    friend class tst_PeerMirror;
 
     Z5_PROPERTY(bool, iAmMaster)
     Z5_PROPERTY(int, uiRole)

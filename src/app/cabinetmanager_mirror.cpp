@@ -477,7 +477,6 @@ void CabinetManager::applyLoadProductAction(int bin, int productId, bool default
             m_trayBarInfoList[bin].productId = productId;
         return;
     }
-    tray->loadProductFromMenuManager(defaultProduct, productId,
-                                     m_menuManager->getProductIndex(productId));
+    tray->loadProductFromMaster(productId, defaultProduct);
     tray->holdingActivityUpdate(HOLD_ACTIVITY_PRODUCT_CHANGED);
 }

@@ -101,9 +101,7 @@ QByteArray CabinetManager::copyBinRows() const
 }
 
 // What a tray shows, as the primary's trays send it to the mirror property by property;
-// the count and the live temperatures are left out (they follow every second anyway), and
-// so is the group: the mirror takes a group bin's product as its member's when the trays
-// are sent again, so a restatement could never make the two agree on it.
+// the count and the live temperatures are left out (they follow every second anyway).
 QByteArray CabinetManager::mirrorRows() const
 {
     QByteArray rows;
@@ -112,8 +110,8 @@ QByteArray CabinetManager::mirrorRows() const
         out << quint8(tray->get_binNumber()) << qint32(tray->get_trayState())
             << qint32(tray->get_productId()) << quint8(tray->get_holding())
             << qint32(tray->get_holdTime()) << qint32(tray->get_holdTemperature())
-            << quint8(tray->get_useBin()) << qint32(tray->get_groupIndex())
-            << quint64(tray->get_panId());
+            << quint8(tray->get_useBin()) << qint32(tray->get_groupID())
+            << qint32(tray->get_groupIndex()) << quint64(tray->get_panId());
     }
     return rows;
 }

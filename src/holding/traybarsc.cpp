@@ -403,6 +403,16 @@ void TrayBarSc::loadProductFromMenuManager(bool& defaultProduct, int id, int row
     set_groupID(group);
 }
 
+// The primary's choice of member stands: a load that kept its member keeps the one the
+// primary sent, also where this tray last showed another row (messages lost on the way).
+void TrayBarSc::loadProductFromMaster(int id, bool defaultProduct)
+{
+    const int row = m_menumgr ? m_menumgr->getProductIndex(id) : 0;
+    if (!defaultProduct)
+        m_lastMenuRow = row;
+    loadProductFromMenuManager(defaultProduct, id, row);
+}
+
 // The member of a group row to load; `newIndex` gets the group index when the
 // default member was taken (else stays -1).
 int TrayBarSc::loadGroupMember(const QVariantMap& groupRow, bool& defaultProduct, int* newIndex)
@@ -443,6 +453,9 @@ void TrayBarSc::applyProductRow(int productId, const QVariantMap& row)
     set_bottomType(text("bottomType") == QLatin1String("False") ? 1 : 0);
 }
 
+// The load goes out as loadProduct() sends it: a group bin as its group, whose member
+// the group index sent before it names. As its member, the mirror would load a plain
+// product and lose the group.
 void TrayBarSc::refreshAll()
 {
     emit productIdChanged(m_productId);
@@ -455,7 +468,7 @@ void TrayBarSc::refreshAll()
     emit groupIDChanged(m_groupID);
     emit trayStateChanged(m_trayState);
     emit holdTemperatureChanged(m_holdTemperature);
-    emit sendActionTrayLoadProduct(m_productId, false);
+    emit sendActionTrayLoadProduct(m_groupID > 0 ? m_groupID : m_productId, false);
     emit targetFanSpeedChanged(m_targetFanSpeed);
     emit panIdChanged(m_panId);
 }
@@ -492,6 +505,9 @@ void TrayBarSc::set_actualTemperatureFromMaster(int value)
 
 void TrayBarSc::set_groupIndexFromMaster(int n)
 {
+    // A tray that shows no group yet keeps the member for the group's load that follows.
+    if (m_groupID <= 0)
+        set_groupIndex(n);
     loadSubProduct(n);
     holdingActivityUpdate(HOLD_ACTIVITY_PRODUCT_CHANGED);
 }

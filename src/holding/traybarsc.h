@@ -103,6 +103,7 @@ public slots:
     void set_remainingTimeFromMaster(int value);
     void set_actualTemperatureFromMaster(int value);
     void set_groupIndexFromMaster(int n);
+    void loadProductFromMaster(int id, bool defaultProduct);
 
     // Guards of the machine.
     bool dayPartChanging();
