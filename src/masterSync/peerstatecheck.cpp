@@ -122,12 +122,11 @@ void PeerStateCheck::syncEnded(quint32 handedBackBins)
     const bool knewEveryBin = m_syncEndSeen && allOwnBinsKnown();
     m_syncEndSeen = true;
     m_mismatches = 0;
-    for (auto it = m_knowledge.begin(); it != m_knowledge.end(); ++it) {
-        const int bin = it.key();
+    for (int bin : m_knowledge.keys()) {
         const bool handedBack = bin >= 0 && bin < 32 && (handedBackBins >> bin) & 1u;
         if (!handedBack)
             learn(bin, Knowledge::NoneHandedBack);
-        else if (*it == Knowledge::Unknown)
+        else if (knowledgeOf(bin) == Knowledge::Unknown)
             qDebug() << "bin" << bin << "was handed back, but its record did not come";
     }
     // A synchronisation after this controller knew its bins was the primary's (a restart):
