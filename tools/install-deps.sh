@@ -13,7 +13,7 @@ apt-get install -y -qq --no-install-recommends \
     libqt5svg5-dev libqt5quickwidgets5 \
     libmodbus-dev clang-14 libclang-rt-14-dev \
     dbus dbus-bin libglib2.0-bin socat xvfb xauth xdotool x11-apps netpbm \
-    procps python3 iproute2 libssl-dev openssl
+    procps python3 iproute2 libssl-dev openssl faketime libfaketime
 # An NTP server for the clock tests. Its service must not start and touch this machine's
 # clock: without a policy of our own, one is set for the install.
 if [ -e /usr/sbin/policy-rc.d ]; then

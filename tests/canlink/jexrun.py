@@ -4,6 +4,7 @@ zone monitor runs at its own pace), a private system bus through which the tests
 its properties, and its CAN link on the datagram group chosen by the test."""
 
 import ctypes
+import glob
 import json
 import os
 import random
@@ -80,6 +81,29 @@ def run_tag():
             return tag
 
 
+# Debian's libfaketime, wherever its multiarch folder puts it.
+FAKETIME_LIBRARIES = ("/usr/lib/*/faketime/libfaketime.so.1",
+                      "/usr/lib/faketime/libfaketime.so.1")
+
+
+def faketime_library():
+    for pattern in FAKETIME_LIBRARIES:
+        found = sorted(glob.glob(pattern))
+        if found:
+            return found[0]
+    return None
+
+
+def clock_apart(offset):
+    """The environment that sets a program's wall clock apart from this machine's by
+    `offset` ("-5": 5 s behind, "+120": two minutes ahead); its timers keep the real
+    monotonic clock. None without the library."""
+    library = faketime_library()
+    if library is None:
+        return None
+    return {"LD_PRELOAD": library, "FAKETIME": offset, "FAKETIME_DONT_FAKE_MONOTONIC": "1"}
+
+
 def ip(*args):
     return subprocess.run(["ip"] + list(args), capture_output=True, text=True, timeout=10)
 
@@ -103,7 +127,7 @@ class JexRun:
     hold before the program first starts."""
 
     def __init__(self, can=None, ui_id=33, files=None, simulation=True, line_options=(),
-                 options=(), netns=None, env=None):
+                 options=(), netns=None, env=None, program_env=None):
         self.can = can
         self.ui_id = ui_id
         self.files = files or {}
@@ -116,6 +140,9 @@ class JexRun:
         self.netns = netns
         # Changes to the program's environment (a real display, say).
         self.extra_env = dict(env or {})
+        # Changes for the program alone, at every launch, not for its line, its bus or the
+        # tools that read it (a clock set apart, say).
+        self.program_env = dict(program_env or {})
         self.line = None
         self.dir = tempfile.TemporaryDirectory(prefix="canlink-")
         self.root = os.path.join(self.dir.name, "sysroot")
@@ -188,11 +215,12 @@ class JexRun:
             before_launch(self)
         return self.launch()
 
-    def launch(self):
-        """Starts the program (again) in its tree, with its line and bus as they are."""
+    def launch(self, wait=True):
+        """Starts the program (again) in its tree, with its line and bus as they are; with
+        `wait`, returns once it answers on its bus (else call answering())."""
         self.launches += 1
         self.log_path = os.path.join(self.dir.name, "jex-%d.log" % self.launches)
-        env = self.env
+        env = dict(self.env, **self.program_env)
         with open(self.log_path, "wb") as log:
             mode = ["-simulation"] if self.simulation else []
             inside = ["ip", "netns", "exec", self.netns] if self.netns else []
@@ -201,6 +229,10 @@ class JexRun:
                 + self.options,
                 cwd=os.path.join(self.root, "root"), env=env, stdout=log,
                 stderr=subprocess.STDOUT)
+        return self.answering() if wait else self
+
+    def answering(self):
+        """Waits until the program just launched answers on its bus."""
         if not wait_until(lambda: self.prop("receivedFrameMsgId") is not None, 120, 0.2):
             raise RuntimeError("the program never answered on its bus:\n" + self.log()[-3000:])
         return self
@@ -246,8 +278,8 @@ class JexRun:
 
     # What a failed check of the link shows of each program: its synchronisation, its
     # comparisons with the peer and what it took from it.
-    LINK_WORDS = ("PeerStateCheck", "MasterSync", "restore of bin", "stopped here", "released",
-                  "kept for the secondary")
+    LINK_WORDS = ("PeerStateCheck", "MasterSync", "hand-back", "handed back", "known:",
+                  "lacks", "stopped here", "released", "kept for the secondary")
 
     def link_log(self):
         return "\n".join(line[-200:] for line in self.log().splitlines()

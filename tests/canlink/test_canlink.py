@@ -2,7 +2,9 @@
 and the real program as a primary with a mirror configured (UI id 33) in simulation.
 Run one class at a time: test_canlink.py PeerTool | Primary | TwoPrograms | NoCanLink |
 Pair | ResyncWindow | Secondary | SecondaryAway | PrimaryRestarts | MissedImport | LinkCut |
-MirrorRestarts | ConvergeSecondary | ConvergeMirror | MenuCut."""
+MirrorRestarts | ConvergeSecondary | ConvergeMirror | ConvergeSecondaryLongLoss |
+ConvergeSecondaryStarts | ConvergeClockBehind | ConvergeClockAhead | ConvergeClockFarAhead |
+ConvergeMirrorGroup | MenuCut."""
 
 import os
 import struct
@@ -312,11 +314,14 @@ ACTION_CLICK, ACTION_CANCEL_HOLDING = 1, 2
 
 def record_file(save_ms, records, bins):
     """A holding-record file: the save time, then 21 bytes per bin; `records` maps a bin
-    to (activity, remaining seconds, expiry in ms)."""
+    to (activity, remaining seconds, expiry in ms), and for a bin holding a product group
+    on to (group flag, group id, index of the member loaded)."""
     data = struct.pack(">q", save_ms)
     for b in range(bins):
-        activity, remaining, expiry = records.get(b, (0, 0, 0))
-        data += struct.pack(">bbbbiBiq", b, activity, 0, 0, 0, 0, remaining, expiry)
+        activity, remaining, expiry, *what = records.get(b, (0, 0, 0))
+        is_group, product, group_index = what or (0, 0, 0)
+        data += struct.pack(">bbbbiBiq", b, activity, 0, is_group, product, group_index,
+                            remaining, expiry)
     return data
 
 
@@ -975,6 +980,25 @@ class MirrorRestarts(unittest.TestCase):
                 self.assertEqual(udp_receive_buffer_errors(), dropped_before)
 
 
+# The language byte of a settings block is the language's place in the translator's table.
+LANGUAGE_IDS = ("eng_USA", "spa", "fra")
+# A product group of two members that hold as long as the holds of the tests.
+SIDES_GROUP = 1073741825
+GROUP_PRODUCTS = (b"p,0,,0,0,185,175,None,Normal,1,0\n"
+                  b"p,1,Fries,3600,120,185,175,Vented,Normal,1,0\n"
+                  b"p,2,Nuggets,3600,300,185,175,Vented,Normal,1,0\n"
+                  b"g,1073741825,Sides,185,1,Solid,0,1,2\n")
+
+
+def group_menu(groups, bins):
+    """Menu files whose day parts put each group of `groups` (bin -> (group id, ...)) on
+    its bin, and the empty product on every other."""
+    day_part = ",".join(str(groups[b][0]) if b in groups else "0" for b in range(bins))
+    return {"/root/productsList.txt": GROUP_PRODUCTS,
+            "/root/morningDayPart.txt": day_part.encode() + b"\n",
+            "/root/eveningDayPart.txt": day_part.encode() + b"\n"}
+
+
 class Converging:
     """Two real programs joined by a relay that loses frames in every way a link does: a
     blink, frames dropped at random, multi-frame messages cut in the middle, a cut during
@@ -983,31 +1007,48 @@ class Converging:
     actions its screen's touches make, played to it alone; after each episode every bin
     must agree on both sides and in the primary's record file, every bin must hold as its
     owner's crew left it (no hold lost, none come back), and a restart of the peer with the
-    link whole changes neither."""
+    link whole changes neither. Starts of the peer that go wrong on the way (a long bad
+    spell, settings arriving first, a pan taken out before the hand-back, a clock set
+    apart) must still hand every hold back to the end it had."""
 
     UI_IDS = None          # (primary, peer)
     OWNER_SIDE = None      # 0: the primary owns the bins compared, 1: the peer does
     BINS = None
     HELD = None
+    # Held bins whose hold is of a product group: bin -> (group id, member held).
+    GROUPS = {}
     HOLD_SECONDS = 1500
-    # The pair must agree this long after the link delivers again (a busy machine's
-    # answers on the bus count in).
-    AGREE_WITHIN = 20
+    # Every bin agrees this long after the link is whole again or, where a program was
+    # (re)started, after the pair is seen synchronised: each episode returns at that moment,
+    # and the time is measured from there.
+    AGREE_WITHIN = 10
     SALT = 0
+    # The peer's wall clock set apart from the primary's ("-5": 5 s behind), at every launch.
+    PEER_CLOCK = None
 
     def start(self):
         if jexrun.missing_tools():
             self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
+        peer_env = None
+        if self.PEER_CLOCK is not None:
+            peer_env = jexrun.clock_apart(self.PEER_CLOCK)
+            if peer_env is None:
+                self.skipTest("missing: libfaketime")
         link_a, link_b = jexrun.unique_link(self.SALT), jexrun.unique_link(self.SALT + 1)
         self.relay = jexrun.LinkRelay(link_a, link_b, seed=self.SALT)
         self.addCleanup(self.relay.close)
         expiry = now_ms() + self.HOLD_SECONDS * 1000
-        records = record_file(now_ms() - 5000,
-                              {b: (2, self.HOLD_SECONDS, expiry) for b in self.HELD},
-                              max(self.BINS) + 1)
+        held = {b: (2, self.HOLD_SECONDS, expiry) for b in self.HELD}
+        for b, (group, member) in self.GROUPS.items():
+            held[b] += (1, group, member)
+        bins = max(self.BINS) + 1
+        records = record_file(now_ms() - 5000, held, bins)
+        menu = group_menu(self.GROUPS, bins) if self.GROUPS else {}
         self.primary = JexRun("udp:%s:%d" % link_a, ui_id=self.UI_IDS[0],
-                              files={"/root/trayBarInfo.txt": records})
-        self.peer = JexRun("udp:%s:%d" % link_b, ui_id=self.UI_IDS[1])
+                              files=dict(menu, **{"/root/trayBarInfo.txt": records}))
+        self.peer = JexRun("udp:%s:%d" % link_b, ui_id=self.UI_IDS[1], files=menu,
+                           program_env=peer_env)
+        self.expected_ends = {}
         self.addCleanup(self.primary.stop)
         self.addCleanup(self.peer.stop)
         self.primary.start()
@@ -1017,7 +1058,9 @@ class Converging:
             holding(self.owner.tray(b, "trayState")) for b in self.HELD), 40),
             self.peer.log()[-3000:])
         self.crew_done()
-        self.assert_agree("start")
+        # The episodes still run when the start disagrees: each says what it finds.
+        with self.subTest(episode="start"):
+            self.assert_agree("start")
 
     def synced(self):
         return self.primary.prop("slaveUIfound", "syncMgr") is True \
@@ -1053,9 +1096,15 @@ class Converging:
     # ---- what both sides show ----
 
     def view(self, run, bin_number):
-        """(holding, product, remaining seconds) of a bin on a screen."""
+        """(holding, product, remaining seconds) of a bin on a screen. On a mirror's rows the
+        product comes with the group the bin holds and, for a group, the member loaded."""
         state = run.tray(bin_number, "trayState")
-        return holding(state), run.tray(bin_number, "productId"), \
+        product = run.tray(bin_number, "productId")
+        if self.OWNER_SIDE == 0:
+            group = run.tray(bin_number, "groupID")
+            member = run.tray(bin_number, "groupIndex") if group and group > 0 else None
+            product = (product, group, member)
+        return holding(state), product, \
             run.tray(bin_number, "remainingTime") if holding(state) else 0
 
     def disagreements(self):
@@ -1074,7 +1123,7 @@ class Converging:
                 activity, _, expiry = read_record(data, b)
                 saved = activity in (2, 3, 4, 5)
                 left = (expiry - now_ms()) / 1000 if saved else 0
-                if saved != own[0] or abs(left - own[2]) > 3:
+                if saved != own[0] or abs(left - own[2]) > 2:
                     found.append(("record file", b, own, (activity, round(left))))
         return found
 
@@ -1082,19 +1131,87 @@ class Converging:
         return [self.view(self.owner, b)[0] for b in self.BINS]
 
     def crew_done(self):
-        """What the owner holds once its crew is done: what every bin must hold after."""
+        """What the owner holds once its crew is done: what every bin must hold after. The
+        crew's changes give holds new ends: an episode that keeps ends names them after."""
         self.expected = self.holds()
+        self.expected_ends = {}
+
+    def saved_ends(self):
+        """The end of every held bin's hold, as the primary's record file keeps it."""
+        data = self.primary.read("/root/trayBarInfo.txt") or b""
+        ends = {}
+        for b in self.HELD:
+            activity, _, expiry = read_record(data, b)
+            if activity in (2, 3, 4, 5):
+                ends[b] = expiry
+        return ends
+
+    def ends_moved(self):
+        """Every hold of `expected_ends` whose end moved more than 2 s from the end it had,
+        in the primary's record file or in the count on the owner's screen; empty when
+        none."""
+        found = []
+        data = self.primary.read("/root/trayBarInfo.txt") or b""
+        for b, end in sorted(self.expected_ends.items()):
+            if len(data) < 8 + 21 * (b + 1):
+                found.append(("record file", b, "missing"))
+                continue
+            activity, _, expiry = read_record(data, b)
+            if activity not in (2, 3, 4, 5) or abs(expiry - end) > 2000:
+                found.append(("record file", b, activity, (expiry - end) / 1000))
+            fits, seen = count_fits(self.owner, b, end, 2)
+            if not fits:
+                found.append(("screen", seen))
+        return found
 
     def assert_agree(self, episode):
-        self.assertTrue(wait_until(lambda: not self.disagreements(), self.AGREE_WITHIN, 0.5),
+        """Every bin agrees within AGREE_WITHIN of the call: every episode returns when the
+        link is whole again or, after a (re)start, when the pair is seen synchronised."""
+        since = time.monotonic()
+        apart = []
+
+        def agreed():
+            began = time.monotonic()
+            found = self.disagreements()
+            if found:
+                apart.append((began - since, found))
+            return not found
+        self.assertTrue(wait_until(agreed, self.AGREE_WITHIN, 0.5),
                         (episode, self.disagreements(), self.primary.link_log(),
                          self.peer.link_log()))
+        # Reads on the bus take a while on a busy machine: what counts is when the last
+        # read that found the two apart began.
+        if apart:
+            self.assertLessEqual(apart[-1][0], self.AGREE_WITHIN, (episode, apart[-1]))
         # And it stays so: nothing comes back late.
         for _ in range(3):
             time.sleep(0.5)
             self.assertEqual(self.disagreements(), [], episode)
         self.assertEqual(self.holds(), self.expected,
                          (episode, self.owner.log()[-3000:], self.primary.link_log()))
+        self.assertEqual(self.ends_moved(), [],
+                         (episode, self.primary.link_log(), self.peer.link_log()))
+
+    def wait_in_step(self, syncs):
+        """Until the primary has synchronised again since it had `syncs` and the pair is in
+        step (the moment from which a (re)start is measured)."""
+        self.assertTrue(wait_until(lambda: in_step_again(self.primary, self.peer, syncs)
+                                   and self.synced(), 30),
+                        (self.primary.link_log(), self.peer.link_log()))
+
+    def primary_settings_block(self):
+        """The settings block (code 14) as the primary's settings pages send it, with what
+        the primary holds now: taking it changes nothing."""
+        def setting(name):
+            value = self.primary.prop(name, "configManager")
+            self.assertIsNotNone(value, name)
+            return value
+        flags = 0
+        for bit, name in enumerate(("useFirstEnabled", "splitViewEnabled", "groupDotsEnabled",
+                                    "individualDPEnabled", "demoModeFlag")):
+            flags |= int(setting(name) is True) << bit
+        return bytes([14, flags, setting("labelFontSize") & 0xFF,
+                      LANGUAGE_IDS.index(setting("languageId")), setting("soundLevel")])
 
     # ---- the episodes ----
 
@@ -1198,6 +1315,103 @@ class Converging:
         self.assertTrue(wait_until(self.synced, 30), self.primary.log()[-3000:])
         self.assertNotIn("NOT FOUND", self.primary.prop("syncStatus", "syncMgr"))
 
+    def peer_restarted_under_long_loss(self, changed):
+        """The secondary restarted 2 s into 45 s of frame loss: parts of its hand-back are
+        lost, and it asks for it again as long as it takes. Once the loss is over it holds
+        what it held, every hold to the end it had, and so does the primary's record
+        file."""
+        self.crew_done()
+        self.expected_ends = self.saved_ends()
+        syncs = syncs_of(self.primary)
+        self.relay.drop(0.3)
+        started = time.monotonic()
+        time.sleep(2)
+        self.peer.halt()
+        self.peer.launch()
+        time.sleep(max(0.0, 45 - (time.monotonic() - started)))
+        self.relay.drop(0)
+        self.wait_in_step(syncs)
+
+    def settings_during_start(self, changed):
+        """The primary's settings pages send their block (the settings as they are) while
+        the secondary starts, every 300 ms from its launch until its first 6 s are over and
+        it answers on its bus: most arrive before its holds can have been handed back. A
+        settings block is no synchronisation: the holds come back, each to its end."""
+        self.crew_done()
+        self.expected_ends = self.saved_ends()
+        block = self.primary_settings_block()
+        syncs = syncs_of(self.primary)
+        self.peer.halt()
+        launched = time.monotonic()
+        self.peer.launch(wait=False)
+        sent = 0
+        while time.monotonic() - launched < 6 or self.peer.prop("receivedFrameMsgId") is None:
+            self.assertLess(time.monotonic() - launched, 120, self.peer.log()[-3000:])
+            self.relay.inject(1, canpeer.frame_id(1, 0), block)
+            sent += 1
+            time.sleep(max(0.0, launched + 0.3 * sent - time.monotonic()))
+        self.wait_in_step(syncs)
+
+    def pan_out_before_hand_back(self, changed):
+        """The secondary restarts under 40 % frame loss for 6 s; then, 1 s into a 4 s cut,
+        the pan of bin `changed[0]` is taken out and the tag reader's stop, sent by the
+        primary, reaches the secondary alone. Once the link is whole that bin holds nothing
+        on either side, and every other hold runs on to its end."""
+        out = changed[0]
+        self.crew_done()
+        # Set here, not read: the owner's screen may not show its restore yet.
+        self.expected = [held and b != out for b, held in zip(self.BINS, self.expected)]
+        self.expected_ends = {b: end for b, end in self.saved_ends().items() if b != out}
+        syncs = syncs_of(self.primary)
+        self.relay.drop(0.4)
+        started = time.monotonic()
+        self.peer.halt()
+        self.peer.launch()
+        time.sleep(max(0.0, 6 - (time.monotonic() - started)))
+        self.relay.drop(0)
+        self.relay.cut()
+        cut = time.monotonic()
+        time.sleep(1)
+        self.relay.inject(1, canpeer.frame_id(1, 0), bytes([25, out]))
+        time.sleep(max(0.0, 4 - (time.monotonic() - cut)))
+        self.relay.mend()
+        self.wait_in_step(syncs)
+
+    def peer_restarted_three_times(self, changed):
+        """The peer restarted three times with the link whole: after every start each hold
+        runs on to the end it had before the first, on the owner's screen and in the
+        primary's record file, whatever the peer's clock says."""
+        self.crew_done()
+        self.expected_ends = self.saved_ends()
+        for restart in (1, 2, 3):
+            with self.subTest(restart=restart):
+                syncs = syncs_of(self.primary)
+                self.peer.halt()
+                self.peer.launch()
+                self.wait_in_step(syncs)
+                self.assert_agree("restart %d" % restart)
+
+    def roll_call_answers_differ(self, changed):
+        """Two answers to the primary's roll call in a row whose digests differ from its own,
+        as a peer whose copy went astray sends them: the primary restates its bins, and the
+        peer must show every one as the primary does, a group bin's group included."""
+        self.crew_done()
+
+        def restatements():
+            return self.primary.log().count("restating them")
+        before = restatements()
+        answer = bytes([19, self.UI_IDS[1]])
+        for _ in range(5):
+            # A real answer between the two agrees and starts the comparison over: again.
+            for digest in (0x5EED0001, 0x5EED0002):
+                self.relay.inject(0, canpeer.frame_id(2, 0), answer + struct.pack(">I", digest))
+            deadline = time.monotonic() + 3
+            while restatements() == before and time.monotonic() < deadline:
+                time.sleep(0.1)
+            if restatements() > before:
+                break
+        self.assertGreater(restatements(), before, self.primary.link_log())
+
     def run_episodes(self, episodes):
         self.start()
         for name, changed in episodes:
@@ -1212,7 +1426,7 @@ class Converging:
             self.assert_agree("restart")
 
 
-class ConvergeSecondary(Converging, unittest.TestCase):
+class SecondaryPair(Converging):
     """A primary (UI id 1) and its secondary (2): the secondary owns bins 10..19, the
     primary keeps their records."""
 
@@ -1220,6 +1434,18 @@ class ConvergeSecondary(Converging, unittest.TestCase):
     OWNER_SIDE = 1
     BINS = range(10, 20)
     HELD = (12, 13)
+
+
+class MirrorPair(Converging):
+    """A primary (UI id 33) and its mirror (34), which shows all eight bins."""
+
+    UI_IDS = (33, 34)
+    OWNER_SIDE = 0
+    BINS = range(8)
+    HELD = (1, 3)
+
+
+class ConvergeSecondary(SecondaryPair, unittest.TestCase):
     SALT = 30
 
     def test_every_bin_agrees_after_every_loss(self):
@@ -1234,13 +1460,7 @@ class ConvergeSecondary(Converging, unittest.TestCase):
         ])
 
 
-class ConvergeMirror(Converging, unittest.TestCase):
-    """A primary (UI id 33) and its mirror (34), which shows all eight bins."""
-
-    UI_IDS = (33, 34)
-    OWNER_SIDE = 0
-    BINS = range(8)
-    HELD = (1, 3)
+class ConvergeMirror(MirrorPair, unittest.TestCase):
     SALT = 40
 
     def test_every_bin_agrees_after_every_loss(self):
@@ -1305,6 +1525,72 @@ class MenuCut(unittest.TestCase):
                         mirror.log()[-3000:])
         for path in MENU_FILES[2:]:
             self.assertEqual(mirror.read(path), primary.read(path), path)
+
+
+class ConvergeSecondaryLongLoss(SecondaryPair, unittest.TestCase):
+    """Starts of the secondary under a long bad spell, one after the other: its holds come
+    back to their ends every time, whatever the loss hit."""
+
+    SALT = 38
+
+    def test_restarted_under_long_loss(self):
+        self.run_episodes([
+            ("peer_restarted_under_long_loss", ()),
+            ("peer_restarted_under_long_loss", ()),
+        ])
+
+
+class ConvergeSecondaryStarts(SecondaryPair, unittest.TestCase):
+    """Starts of the secondary that something meets on the way, each test on a pair of its
+    own: the holds come back to their ends, but for a pan taken out meanwhile."""
+
+    SALT = 54
+
+    def test_settings_arrive_during_start(self):
+        self.run_episodes([("settings_during_start", ())])
+
+    def test_pan_taken_out_before_hand_back(self):
+        self.run_episodes([("pan_out_before_hand_back", (12,))])
+
+
+class ConvergeClockBehind(SecondaryPair, unittest.TestCase):
+    """The secondary's wall clock 5 s behind the primary's: its restarts leave every hold's
+    end where it was. The classes below set it ahead."""
+
+    PEER_CLOCK = "-5"
+    SALT = 60
+
+    def test_restarts_keep_every_end(self):
+        self.run_episodes([("peer_restarted_three_times", ())])
+
+
+class ConvergeClockAhead(ConvergeClockBehind):
+    """5 s ahead: as little apart as a busy link's delay."""
+
+    PEER_CLOCK = "+5"
+    SALT = 62
+
+
+class ConvergeClockFarAhead(ConvergeClockBehind):
+    """Two minutes ahead: no link takes that long, so the secondary's seconds rule."""
+
+    PEER_CLOCK = "+120"
+    SALT = 64
+
+
+class ConvergeMirrorGroup(MirrorPair, unittest.TestCase):
+    """The primary's bin 5 holds a product group (its second member): the mirror shows the
+    group and its member after every restatement and after a restart."""
+
+    HELD = (1, 3, 5)
+    GROUPS = {5: (SIDES_GROUP, 1)}
+    SALT = 70
+
+    def test_group_bin_shown_after_every_restatement(self):
+        self.run_episodes([
+            ("roll_call_answers_differ", ()),
+            ("frame_loss", (1, 6)),
+        ])
 
 
 class TwoPrograms(unittest.TestCase):

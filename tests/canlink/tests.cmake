@@ -2,13 +2,18 @@
 # and the real program in simulation, each class of the driver a test of its own.
 # Debian's own interpreter starts in a fraction of the time a version manager's shim takes.
 find_program(JEX_PYTHON3 NAMES python3 HINTS /usr/bin)
-foreach(suite PeerTool Primary TwoPrograms NoCanLink Pair ResyncWindow Secondary SecondaryAway MissedImport PrimaryRestarts LinkCut MirrorRestarts ConvergeSecondary ConvergeMirror MenuCut)
+foreach(suite PeerTool Primary TwoPrograms NoCanLink Pair ResyncWindow Secondary SecondaryAway
+              MissedImport PrimaryRestarts LinkCut MirrorRestarts ConvergeSecondary ConvergeMirror
+              ConvergeSecondaryLongLoss ConvergeSecondaryStarts ConvergeClockBehind
+              ConvergeClockAhead ConvergeClockFarAhead ConvergeMirrorGroup MenuCut)
     add_test(NAME canlink_${suite}
              COMMAND ${JEX_TEST_GUARD} ${JEX_PYTHON3} -B ${CMAKE_CURRENT_LIST_DIR}/test_canlink.py -v ${suite})
-    # Link cuts wait out the link watch; the mirror is started twenty times.
-    if(suite STREQUAL "MirrorRestarts" OR suite MATCHES "^Converge")
+    # Link cuts wait out the link watch; the mirror is started twenty times; a table of
+    # episodes runs on one pair. The other Converge classes start a pair for an episode or
+    # two: a few minutes on two busy cores.
+    if(suite MATCHES "^(MirrorRestarts|ConvergeSecondary|ConvergeMirror)$")
         set(timeout 900)
-    elseif(suite STREQUAL "LinkCut")
+    elseif(suite STREQUAL "LinkCut" OR suite MATCHES "^Converge")
         set(timeout 300)
     else()
         set(timeout 120)
