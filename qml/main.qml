@@ -281,6 +281,9 @@ Item {
             if (!jexDisplay.ignoreNoUserInteraction)
                 jexDisplay.closeOpenScreens()
         }
+        function onPeerMenuRefused(dispMessage) {
+            jexDisplay.showOwnMessageBox(dispMessage, 999)
+        }
         function onRestoreHoldingFlagChanged(value) {
             if (value && cabinetManager.iAmMaster)
                 jexDisplay.openRestorePrompt()

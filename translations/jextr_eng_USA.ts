@@ -7,6 +7,18 @@
         <source>&lt;b&gt;NFC ERROR!&lt;/b&gt;&lt;br&gt;Auto tray detection disabled!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Its files could not be stored here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its files did not all arrive.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Menu of the other UI not taken:&lt;br&gt;%1&lt;br&gt;The menu in use is kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CabinetNamePanel</name>

@@ -7,6 +7,18 @@
         <source>&lt;b&gt;NFC ERROR!&lt;/b&gt;&lt;br&gt;Auto tray detection disabled!</source>
         <translation>&lt;b&gt;ERREUR NFC&#xa0;!&lt;/b&gt;&lt;br&gt;Détection auto des bacs désactivée&#xa0;!</translation>
     </message>
+    <message>
+        <source>Its files could not be stored here.</source>
+        <translation>Ses fichiers n&apos;ont pas pu être enregistrés ici.</translation>
+    </message>
+    <message>
+        <source>Its files did not all arrive.</source>
+        <translation>Ses fichiers ne sont pas tous arrivés.</translation>
+    </message>
+    <message>
+        <source>Menu of the other UI not taken:&lt;br&gt;%1&lt;br&gt;The menu in use is kept.</source>
+        <translation>Menu de l&apos;autre interface non repris&#xa0;:&lt;br&gt;%1&lt;br&gt;Le menu en service est conservé.</translation>
+    </message>
 </context>
 <context>
     <name>CabinetNamePanel</name>

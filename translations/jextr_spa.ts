@@ -7,6 +7,18 @@
         <source>&lt;b&gt;NFC ERROR!&lt;/b&gt;&lt;br&gt;Auto tray detection disabled!</source>
         <translation>&lt;b&gt;¡ERROR NFC!&lt;/b&gt;&lt;br&gt;¡Detección auto de bandejas desactivada!</translation>
     </message>
+    <message>
+        <source>Its files could not be stored here.</source>
+        <translation>Sus archivos no se pudieron guardar aquí.</translation>
+    </message>
+    <message>
+        <source>Its files did not all arrive.</source>
+        <translation>No llegaron todos sus archivos.</translation>
+    </message>
+    <message>
+        <source>Menu of the other UI not taken:&lt;br&gt;%1&lt;br&gt;The menu in use is kept.</source>
+        <translation>Menú de la otra interfaz no aceptado:&lt;br&gt;%1&lt;br&gt;Se mantiene el menú en uso.</translation>
+    </message>
 </context>
 <context>
     <name>CabinetNamePanel</name>

@@ -666,6 +666,10 @@ public slots:
     void processFailedFileMpm(int mpmid);
     void processLostFileMpm(int mpmid);
 
+signals:
+    // The other controller's menu batches keep being refused here: said once, with why.
+    void peerMenuRefused(QString dispMessage);
+
 private:
     void wirePeerFiles();
     // After a synchronisation that found the peer: every shared file again, then the reload.
@@ -677,14 +681,17 @@ private:
     bool placeReceivedFiles(const QByteArray& reload);
     bool receivedBatchWhole(const MenuBatchMark::Named& sent) const;
     void forgetReceivedBatch();
-    void refuseReceivedBatch();
+    void refuseReceivedBatch(PeerStateCheck::Refusal why);
+    void sayPeerMenuRefused(PeerStateCheck::Refusal why);
     // The files received from the peer since its last reload request, staged beside
     // their targets; none while nothing has come.
     std::unique_ptr<FileBatch> m_receivedFiles;
     // The menu files that came whole since the peer's last reload request (staged, or the
-    // same as in place), and whether one was lost on the link meanwhile.
+    // same as in place), whether one was lost on the link meanwhile, and whether one came
+    // whole but could not be stored.
     MenuBatchMark m_arrivedMenuFiles;
     bool m_peerFileLost = false;
+    bool m_peerFileNotStored = false;
     // The menu files sent since this controller's last reload request.
     MenuBatchMark m_sentMenuFiles;
     // End of files shared with the peer controller ------------------------------------

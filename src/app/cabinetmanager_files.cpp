@@ -184,29 +184,34 @@ void CabinetManager::processFileMpm(int mpmid)
     }
     qWarning() << "Unable to Open File !!!" << file.path;
     m_arrivedMenuFiles.remove(mpmid);
+    m_peerFileNotStored = true;
 }
 
 bool CabinetManager::placeReceivedFiles(const QByteArray& reload)
 {
     const MenuBatchMark::Named sent = MenuBatchMark::read(reload);
     const bool whole = receivedBatchWhole(sent);
+    const bool notStored = m_peerFileNotStored;
     const quint8 arrived = m_arrivedMenuFiles.kinds();
     const std::unique_ptr<FileBatch> batch = std::move(m_receivedFiles);
     forgetReceivedBatch();
     if (!whole) {
-        qWarning() << "Menu files from the other controller not all there (sent:"
+        qWarning() << "Menu files from the other controller not all"
+                   << (notStored ? "stored" : "there") << "(sent:"
                    << (sent.named ? MenuBatchMark::kindsOf(sent.kinds) : QList<int>())
                    << "came whole:" << MenuBatchMark::kindsOf(arrived)
                    << "); none is taken, the menu stays as it was";
-        refuseReceivedBatch();
+        refuseReceivedBatch(notStored ? PeerStateCheck::Refusal::NotStored
+                                      : PeerStateCheck::Refusal::FilesMissing);
         return false;
     }
     if (batch && !batch->commit()) {
         qWarning() << "The files received from the other controller could not take their "
                       "places; the previous ones stay in use";
-        refuseReceivedBatch();
+        refuseReceivedBatch(PeerStateCheck::Refusal::NotStored);
         return false;
     }
+    m_peerStateCheck->menuBatchTaken();
     return true;
 }
 
@@ -229,14 +234,24 @@ void CabinetManager::forgetReceivedBatch()
     m_receivedFiles.reset();
     m_arrivedMenuFiles = MenuBatchMark();
     m_peerFileLost = false;
+    m_peerFileNotStored = false;
 }
 
-// Once per batch: the primary sends every menu file again at each synchronisation. The
-// primary itself has no way to ask its peer for the files again; it keeps its menu.
-void CabinetManager::refuseReceivedBatch()
+// The state check decides when a secondary or mirror asks for the files again (the
+// primary sends every menu file at each synchronisation) and when the crew is told; the
+// primary has no way to ask its peer for them, and keeps its menu.
+void CabinetManager::refuseReceivedBatch(PeerStateCheck::Refusal why)
 {
-    if (!m_iAmMaster)
-        askPrimaryForResync();
+    m_peerStateCheck->menuBatchRefused(why);
+}
+
+void CabinetManager::sayPeerMenuRefused(PeerStateCheck::Refusal why)
+{
+    const QString cause = why == PeerStateCheck::Refusal::NotStored
+        ? tr("Its files could not be stored here.")
+        : tr("Its files did not all arrive.");
+    emit peerMenuRefused(tr("Menu of the other UI not taken:<br>%1<br>The menu in use is kept.")
+                             .arg(cause));
 }
 
 // The bytes of a failed transfer are kept beside the file for inspection; the file

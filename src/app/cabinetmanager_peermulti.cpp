@@ -80,6 +80,18 @@ QStringList textLines(const QByteArray* msg)
     return QString::fromUtf8(*msg).split(QLatin1Char('\n'));
 }
 
+PeerStateCheck::TrayTook trayTook(TrayBarSc::RestoreTake take)
+{
+    switch (take) {
+    case TrayBarSc::RestoreTaken:
+        return PeerStateCheck::TrayTook::Hold;
+    case TrayBarSc::RestoreNever:
+        return PeerStateCheck::TrayTook::Never;
+    default:
+        return PeerStateCheck::TrayTook::NotYet;
+    }
+}
+
 } // namespace
 
 void CabinetManager::wirePeerMultiPackets()
@@ -242,8 +254,9 @@ void CabinetManager::releasePansLeftAtPeerBin(const trayInfo& record, quint64 pa
 }
 
 // Only a bin still unknown here takes the primary's copy of its hold; one the crew acted on
-// since the start, or that an earlier hand-back taught, is this controller's truth, and the
-// primary hears of it when the two compare.
+// since the start, or whose tray took an earlier hand-back, is this controller's truth, and
+// the primary hears of it when the two compare. A tray that cannot take the hold yet leaves
+// the bin unknown, so that the next hand-back restores it.
 void CabinetManager::processRestoreTrayBarHoldingInfo(QByteArray* msg)
 {
     trayInfo record;
@@ -257,12 +270,18 @@ void CabinetManager::processRestoreTrayBarHoldingInfo(QByteArray* msg)
                                .arg(record.activity));
         return;
     }
-    if (!m_peerStateCheck->takeHandBack(record.trayNumber))
+    TrayBarSc* tray = getTrayPtr(record.trayNumber);
+    if (!tray) {
+        reportBadPeerInput(QStringLiteral("hand-back of bin %1, which this controller has not")
+                               .arg(record.trayNumber));
         return;
-    takeRuledEnd(record, {}, said);
-    if (TrayBarSc* tray = getTrayPtr(record.trayNumber))
-        tray->restoreTrayBarHoldingInfo(record);
+    }
+    m_peerStateCheck->takeHandBack(record.trayNumber, [&] {
+        takeRuledEnd(record, {}, said);
+        return trayTook(tray->offerRestore(record));
+    });
 }
+
 
 // What every bin of this secondary holds, with the pan in it and the tray's state.
 void CabinetManager::sendOwnHoldStates()

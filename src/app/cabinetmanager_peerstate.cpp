@@ -42,8 +42,8 @@ void CabinetManager::wirePeerStateCheck()
             &CabinetManager::restateOwnBins);
     connect(m_peerStateCheck, &PeerStateCheck::askForResync, this,
             &CabinetManager::askPrimaryForResync);
-    connect(m_masterSync, &MasterSync::requestResyncSignal, m_peerStateCheck,
-            &PeerStateCheck::resyncRequested);
+    connect(m_peerStateCheck, &PeerStateCheck::sayRefusal, this,
+            &CabinetManager::sayPeerMenuRefused);
     connect(m_masterSync, &MasterSync::canLinkBrokenChanged, m_peerStateCheck, [this](bool lost) {
         if (lost)
             m_peerStateCheck->linkDeclaredLost();
@@ -159,9 +159,9 @@ void CabinetManager::restateOwnBins()
 }
 
 // A secondary or mirror that started during a cut (its request for a synchronisation was
-// lost, and the primary's roll calls come without one), or that lost a file of a menu.
+// lost, and the primary's roll calls come without one), that lacks a bin, or whose menu
+// batch was refused: at the pace the state check keeps.
 void CabinetManager::askPrimaryForResync()
 {
     sendResyncRequest();
-    m_peerStateCheck->resyncRequested();
 }

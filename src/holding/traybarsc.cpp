@@ -308,14 +308,24 @@ trayInfo TrayBarSc::currentHoldRecord() const
 
 void TrayBarSc::restoreTrayBarHoldingInfo(trayInfo record)
 {
+    offerRestore(record);
+}
+
+TrayBarSc::RestoreTake TrayBarSc::offerRestore(const trayInfo& record)
+{
     if (record.trayNumber != m_binNumber || record.activity < HOLD_ACTIVITY_STARTED)
-        return;
+        return RestoreIgnored;
     // The record comes from a file or a peer: a day part we do not have would send the
     // zone after a layout that does not exist.
     if (record.dayPart > 1) {
         qWarning() << "restore record of bin" << m_binNumber << "has day part"
                    << record.dayPart << "- ignored";
-        return;
+        return RestoreIgnored;
+    }
+    // A disabled zone ends every hold of its trays: it can take none back either.
+    if (m_zonemgr && m_zonemgr->get_disabledFlag()) {
+        qDebug() << "restore record of bin" << m_binNumber << "not taken: its zone is off";
+        return RestoreNever;
     }
     // Only preheating and readyToHold take a restore. A tray that goes on with a hold of
     // its own, or waits for its zone's next day part, changes nothing: neither its zone's
@@ -325,7 +335,7 @@ void TrayBarSc::restoreTrayBarHoldingInfo(trayInfo record)
         || (m_states.readyToHold && m_states.readyToHold->active());
     if (!taken) {
         qDebug() << "restore record of bin" << m_binNumber << "not taken: the tray is busy";
-        return;
+        return RestoreNotNow;
     }
     m_restoring = true;
     set_restoreTime(record.remainingSeconds);
@@ -337,6 +347,7 @@ void TrayBarSc::restoreTrayBarHoldingInfo(trayInfo record)
     m_restoredId = record.productId;
     m_restoredGroupIndex = record.groupIndex;
     emit restoreHolding();
+    return RestoreTaken;
 }
 
 void TrayBarSc::processZoneDisabledFlag(bool disabled)

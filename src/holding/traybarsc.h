@@ -75,6 +75,15 @@ public:
     int limitedToHoldTime(int seconds) const;
     trayInfo currentHoldRecord() const;
 
+    // How a hold restored to this tray was taken.
+    enum RestoreTake {
+        RestoreTaken,     // the tray holds it now
+        RestoreNotNow,    // the tray is starting or busy; it may take one later
+        RestoreNever,     // its zone is off, which ends holds
+        RestoreIgnored,   // not this tray's, not a hold, or a record that cannot be
+    };
+    RestoreTake offerRestore(const trayInfo& record);
+
 private:
     qint64 msToNextTick() const;
     void fillRecord(trayInfo& record, uint activity) const;

@@ -24,6 +24,8 @@ const char* knowledgeName(PeerStateCheck::Knowledge k)
         return "crew acted";
     case PeerStateCheck::Knowledge::LinkLost:
         return "link lost";
+    case PeerStateCheck::Knowledge::TrayCannotHold:
+        return "its tray cannot hold (zone off)";
     }
     return "?";
 }
@@ -34,6 +36,7 @@ PeerStateCheck::PeerStateCheck(QObject* parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("peerStateCheck"));
+    qRegisterMetaType<PeerStateCheck::Refusal>();
 }
 
 void PeerStateCheck::setRows(Rows own, Rows copy)
@@ -49,7 +52,9 @@ void PeerStateCheck::learnAfterStart(const QList<int>& ownBins)
     m_knowledge.clear();
     for (int bin : ownBins)
         m_knowledge.insert(bin, Knowledge::Unknown);
-    m_lastAskMs = HoldClock::monotonicMs();
+    // The start's own request goes out now.
+    m_pacer = ResyncPacer();
+    m_pacer.asked(HoldClock::monotonicMs());
 }
 
 quint32 PeerStateCheck::digestOf(const QByteArray& rows)
@@ -85,7 +90,7 @@ bool PeerStateCheck::ownStateTrusted() const
 
 bool PeerStateCheck::lacksSomething() const
 {
-    return m_learning && (!m_syncEndSeen || !allOwnBinsKnown());
+    return m_learning && (!m_syncEndSeen || !allOwnBinsKnown() || m_menuLacking);
 }
 
 void PeerStateCheck::learn(int bin, Knowledge how)
@@ -99,7 +104,7 @@ void PeerStateCheck::learn(int bin, Knowledge how)
         qDebug() << "every bin of this controller is known";
 }
 
-bool PeerStateCheck::takeHandBack(int bin)
+bool PeerStateCheck::takeHandBack(int bin, const std::function<TrayTook()>& offer)
 {
     if (!m_learning)
         return false;
@@ -108,8 +113,19 @@ bool PeerStateCheck::takeHandBack(int bin)
                  << knowledgeName(knowledgeOf(bin)) << ")";
         return false;
     }
-    learn(bin, Knowledge::HandedBack);
-    return true;
+    switch (offer()) {
+    case TrayTook::Hold:
+        learn(bin, Knowledge::HandedBack);
+        return true;
+    case TrayTook::Never:
+        learn(bin, Knowledge::TrayCannotHold);
+        return false;
+    case TrayTook::NotYet:
+        qDebug() << "hand-back of bin" << bin
+                 << "not taken yet: its tray cannot hold it now; the bin waits for the next";
+        return false;
+    }
+    return false;
 }
 
 void PeerStateCheck::crewActed(int bin)
@@ -122,6 +138,7 @@ void PeerStateCheck::syncEnded(quint32 handedBackBins)
     const bool knewEveryBin = m_syncEndSeen && allOwnBinsKnown();
     m_syncEndSeen = true;
     m_mismatches = 0;
+    m_pacer.answered(HoldClock::monotonicMs());
     for (int bin : m_knowledge.keys()) {
         const bool handedBack = bin >= 0 && bin < 32 && (handedBackBins >> bin) & 1u;
         if (!handedBack)
@@ -174,21 +191,37 @@ void PeerStateCheck::peerDigestReceived(quint32 digestOfOwnBins)
 
 void PeerStateCheck::rollCallReceived()
 {
-    if (!lacksSomething())
+    if (!lacksSomething()) {
+        m_pacer.satisfied();
         return;
+    }
     const qint64 now = HoldClock::monotonicMs();
-    if (now - m_lastAskMs < askAgainAfterMs)
+    if (!m_pacer.mayAsk(now))
         return;
     qDebug() << "roll calls come and this controller still lacks"
-             << (m_syncEndSeen ? "bins the primary holds" : "a synchronisation")
+             << (!m_syncEndSeen       ? "a synchronisation"
+                 : m_menuLacking      ? "the primary's menu"
+                                      : "bins the primary holds")
              << ": asking for one again";
-    m_lastAskMs = now;
+    m_pacer.asked(now);
     emit askForResync();
 }
 
-void PeerStateCheck::resyncRequested()
+// A secondary or mirror asks for the batch again at the next roll call its pace allows;
+// the primary has no way to ask, so it says so at once.
+void PeerStateCheck::menuBatchRefused(Refusal why)
 {
-    m_lastAskMs = HoldClock::monotonicMs();
+    m_menuLacking = m_learning;
+    ++m_refusalsInRow;
+    const int sayAt = m_learning ? 2 : 1;
+    if (m_refusalsInRow == sayAt)
+        emit sayRefusal(why);
+}
+
+void PeerStateCheck::menuBatchTaken()
+{
+    m_menuLacking = false;
+    m_refusalsInRow = 0;
 }
 
 // ---- The rule that decides a bin ----

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QObject>
 
+#include "resyncpacer.h"
+
 #include <functional>
 
 // Keeps the two controllers of a cabinet agreeing on every bin, whatever their link loses,
@@ -21,10 +23,17 @@
 // A secondary keeps no record of its own across a restart: after its start, each of its
 // bins is unknown until the primary's copy of it has come (a record handed back, or the
 // end of a synchronisation saying it handed none back for that bin), its crew acted on it,
-// or the link was declared lost (which ends its holds). It restates nothing and compares
-// nothing while a bin is unknown, and asks for a synchronisation again, a few seconds
-// apart and only while roll calls show the link delivers, until it knows every bin. A bin
-// known is its truth from then on: a hand-back that comes later changes nothing in it.
+// or the link was declared lost (which ends its holds). A hold handed back teaches the bin
+// only once its tray took it: a tray still starting leaves the bin unknown for the next
+// hand-back, and one that can never hold it (its zone is off) makes it known as holding
+// nothing. It restates nothing and compares nothing while a bin is unknown, and asks for a
+// synchronisation again, only while roll calls show the link delivers and at the pace of
+// a ResyncPacer, until it knows every bin. A bin known is its truth from then on: a
+// hand-back that comes later changes nothing in it.
+//
+// A menu batch of the other controller that is refused here (its files did not all come,
+// or could not be stored) is asked for again the same way by a secondary or mirror; the
+// primary cannot ask. Either says it on the screen once while batches keep being refused.
 class PeerStateCheck : public QObject
 {
     Q_OBJECT
@@ -37,12 +46,27 @@ public:
     // not compared, so that it has time to arrive.
     static constexpr int mismatchesBeforeRestating = 2;
     static constexpr int digestsAfterRestating = 3;
-    // A controller that started and still lacks something asks again this long after its
-    // last request, at the next roll call.
-    static constexpr qint64 askAgainAfterMs = 4000;
-
     // How a starting controller came to know one of its bins.
-    enum class Knowledge { Unknown, HandedBack, NoneHandedBack, CrewActed, LinkLost };
+    enum class Knowledge {
+        Unknown,
+        HandedBack,
+        NoneHandedBack,
+        CrewActed,
+        LinkLost,
+        TrayCannotHold,   // its hold was handed back to a tray whose zone is off
+    };
+    // How the bin's tray took a hold handed back to it.
+    enum class TrayTook {
+        Hold,       // it holds it now
+        NotYet,     // it is still starting (or busy): the next hand-back may come to it
+        Never,      // its zone is off, which ends holds: it will hold nothing
+    };
+    // Why a menu batch of the other controller was not taken here.
+    enum class Refusal {
+        FilesMissing,   // the files it names did not all come whole
+        NotStored,      // they came, but this controller could not store them
+    };
+    Q_ENUM(Refusal)
 
     // What the receiver of a peer's record of a bin holds of that bin.
     struct Kept
@@ -85,9 +109,10 @@ public:
     bool allOwnBinsKnown() const;
     bool ownStateTrusted() const;
 
-    // A hold the primary handed back for a bin of this controller: true when it is to be
-    // taken (the bin was unknown; it is known from now on).
-    bool takeHandBack(int bin);
+    // A hold the primary handed back for a bin of this controller. Only a bin still unknown
+    // is offered to its tray, by `offer`, which says how the tray took it; true when the
+    // tray holds it now.
+    bool takeHandBack(int bin, const std::function<TrayTook()>& offer);
 
     // Which copy of a bin wins when a record of a bin the sender owns arrives.
     static Verdict verdict(const Kept& kept, const Statement& record);
@@ -106,8 +131,6 @@ public slots:
     void peerDigestReceived(quint32 digestOfOwnBins);
     // On a secondary or mirror: a roll call came (the link delivers).
     void rollCallReceived();
-    // A resynchronisation request went out.
-    void resyncRequested();
     // The link was declared lost (the secondary's zones are disabled, its holds end).
     void linkDeclaredLost();
     // On a secondary or mirror: the end of a synchronisation of the primary, with the bins
@@ -115,10 +138,15 @@ public slots:
     void syncEnded(quint32 handedBackBins);
     // The crew acted on a bin of this controller (a touch, a pan in or out, a cancel).
     void crewActed(int bin);
+    // The other controller's menu batch was refused here, or taken.
+    void menuBatchRefused(PeerStateCheck::Refusal why);
+    void menuBatchTaken();
 
 signals:
     void restateOwnBins();
     void askForResync();
+    // Batches keep being refused: said once, until one is taken.
+    void sayRefusal(PeerStateCheck::Refusal why);
 
 private:
     Rows m_ownRows;
@@ -127,7 +155,9 @@ private:
     bool m_learning = false;
     bool m_syncEndSeen = false;
     QHash<int, Knowledge> m_knowledge;
-    qint64 m_lastAskMs = 0;
+    ResyncPacer m_pacer;
+    bool m_menuLacking = false;
+    int m_refusalsInRow = 0;
     int m_mismatches = 0;
     int m_quietDigests = 0;
 

@@ -247,6 +247,12 @@ class JexRun:
                 self.process.kill()
                 self.process.wait()
 
+    def kill(self):
+        """Kills the program at once, as a power cut would; its tree stays."""
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
     def line_set(self, *presets):
         """Changes registers of the line's devices together ("2:3=0x4980", ...)."""
         self.line.stdin.write((" ".join(presets) + "\n").encode())

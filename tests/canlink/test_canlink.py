@@ -1412,6 +1412,25 @@ class Converging:
                 break
         self.assertGreater(restatements(), before, self.primary.link_log())
 
+    def peer_killed_soon_after_start(self, changed):
+        """The secondary killed 1.2, 1.6 and 2.0 s after a start (it has asked for a
+        synchronisation by then) and started again at once, nobody touching a screen: the
+        hand-back the killed process asked for may reach the new one before its trays can
+        take a hold. Each hold still comes back to the end it had, on its screen and in the
+        primary's record file."""
+        self.crew_done()
+        self.expected_ends = self.saved_ends()
+        for delay in (1.2, 1.6, 2.0):
+            with self.subTest(killed_after=delay):
+                syncs = syncs_of(self.primary)
+                self.peer.halt()
+                self.peer.launch(wait=False)
+                time.sleep(delay)
+                self.peer.kill()
+                self.peer.launch()
+                self.wait_in_step(syncs)
+                self.assert_agree("killed %.1f s after its start" % delay)
+
     def run_episodes(self, episodes):
         self.start()
         for name, changed in episodes:
@@ -1591,6 +1610,62 @@ class ConvergeMirrorGroup(MirrorPair, unittest.TestCase):
             ("roll_call_answers_differ", ()),
             ("frame_loss", (1, 6)),
         ])
+
+
+class ConvergeSecondaryKilled(SecondaryPair, unittest.TestCase):
+    """Starts of the secondary cut short by a kill, one after the other."""
+
+    SALT = 80
+
+    def test_killed_soon_after_start(self):
+        self.run_episodes([("peer_killed_soon_after_start", ())])
+
+
+class MenuNotStored(SecondaryPair, unittest.TestCase):
+    """The secondary's folder takes no new file (a full or failing disk) while the
+    primary's menu differs from its own: every batch is refused there. It keeps its menu
+    and asks for the files again at a growing pace, so that the primary runs at most four
+    whole synchronisations in the secondary's first minute, the first included; the holds
+    still agree; and once the folder takes files again the secondary has the primary's
+    menu within five minutes, without a restart."""
+
+    SALT = 84
+
+    def lock(self, locked):
+        folder = self.peer.path("/root")
+        result = subprocess.run(["chattr", "+i" if locked else "-i", folder],
+                                capture_output=True, text=True)
+        if result.returncode != 0:
+            self.skipTest("the folder cannot be made immutable: " + result.stderr.strip())
+        if locked:
+            self.addCleanup(subprocess.run, ["chattr", "-i", folder])
+
+    def test_refused_menu_is_asked_for_at_a_growing_pace(self):
+        self.start()
+        self.crew_done()
+        products = self.primary.read(MENU_FILES[0])
+        self.assertIsNotNone(products)
+        changed = products.replace(b"Fries", b"Chips") if b"Fries" in products \
+            else products + b"p,99,Chips,3600,120,185,175,Vented,Normal,1,0\n"
+        self.peer.halt()
+        self.lock(True)
+        with open(self.primary.path(MENU_FILES[0]), "wb") as f:
+            f.write(changed)
+        syncs = syncs_of(self.primary)
+        self.peer.launch()
+        launched = time.monotonic()
+        self.wait_in_step(syncs)
+        self.assertTrue(wait_until(lambda: "not all stored" in self.peer.log(), 30),
+                        self.peer.log()[-3000:])
+        time.sleep(max(0.0, 60 - (time.monotonic() - launched)))
+        self.assertLessEqual(syncs_of(self.primary) - syncs, 4, self.peer.link_log())
+        self.assertEqual(self.peer.read(MENU_FILES[0]), products)
+        self.assert_agree("a minute of refused menus")
+
+        self.lock(False)
+        self.assertTrue(wait_until(lambda: self.peer.read(MENU_FILES[0]) == changed, 300, 1),
+                        self.peer.link_log())
+        self.assert_agree("the menu taken")
 
 
 class TwoPrograms(unittest.TestCase):

@@ -5,13 +5,15 @@ find_program(JEX_PYTHON3 NAMES python3 HINTS /usr/bin)
 foreach(suite PeerTool Primary TwoPrograms NoCanLink Pair ResyncWindow Secondary SecondaryAway
               MissedImport PrimaryRestarts LinkCut MirrorRestarts ConvergeSecondary ConvergeMirror
               ConvergeSecondaryLongLoss ConvergeSecondaryStarts ConvergeClockBehind
-              ConvergeClockAhead ConvergeClockFarAhead ConvergeMirrorGroup MenuCut)
+              ConvergeClockAhead ConvergeClockFarAhead ConvergeMirrorGroup MenuCut
+              ConvergeSecondaryKilled MenuNotStored)
     add_test(NAME canlink_${suite}
              COMMAND ${JEX_TEST_GUARD} ${JEX_PYTHON3} -B ${CMAKE_CURRENT_LIST_DIR}/test_canlink.py -v ${suite})
     # Link cuts wait out the link watch; the mirror is started twenty times; a table of
-    # episodes runs on one pair. The other Converge classes start a pair for an episode or
+    # episodes runs on one pair; a refused menu may be asked for again only minutes later.
+    # The other Converge classes start a pair for an episode or
     # two: a few minutes on two busy cores.
-    if(suite MATCHES "^(MirrorRestarts|ConvergeSecondary|ConvergeMirror)$")
+    if(suite MATCHES "^(MirrorRestarts|ConvergeSecondary|ConvergeMirror|MenuNotStored)$")
         set(timeout 900)
     elseif(suite STREQUAL "LinkCut" OR suite MATCHES "^Converge")
         set(timeout 300)

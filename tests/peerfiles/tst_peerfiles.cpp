@@ -866,8 +866,9 @@ private slots:
         putFrame(peerCbm(), Cbm::JEXMSGTYPE_SINGLE, named ? namedReload(sent) : bareReload());
         QCOMPARE(sharedFiles(), taken ? after : before);
         QCOMPARE(reloads.count(), taken ? 1 : 0);
-        // The mirror asks the primary for every file again, once for the batch.
-        QCOMPARE(resyncRequests(m_peerHub.get()) - asked, taken ? 0 : 1);
+        // Nor at the refusal itself: the mirror asks for the files again at a roll call its
+        // pace allows (the state check's), not once per refused batch.
+        QCOMPARE(resyncRequests(m_peerHub.get()), asked);
         for (const QString& name : peerFiles().keys())
             QVERIFY2(!name.endsWith(".new"), qPrintable(name));
         settleReload(md5);
@@ -910,7 +911,6 @@ private slots:
         putFrame(peerCbm(), Cbm::JEXMSGTYPE_SINGLE, namedReload(sent));
         QCOMPARE(sharedFiles(), before);
         QCOMPARE(reloads.count(), 0);
-        QCOMPARE(resyncRequests(m_peerHub.get()) - asked, 1);
 
         QSignalSpy md5(peerMenuManager(), SIGNAL(productsMD5(QString)));
         QMap<int, QByteArray> all;
@@ -922,7 +922,7 @@ private slots:
         QCOMPARE(reloads.count(), 1);
         for (int kind : all.keys())
             QCOMPARE(m_peer.read(pathOf(m_fromPrimary.value(kind))), all.value(kind));
-        QCOMPARE(resyncRequests(m_peerHub.get()) - asked, 1);
+        QCOMPARE(resyncRequests(m_peerHub.get()), asked);
         for (const QString& name : peerFiles().keys())
             QVERIFY2(!name.endsWith(".new"), qPrintable(name));
         settleReload(md5);
@@ -958,11 +958,18 @@ private slots:
             sendAs(cbmOf(hub.get()), order.at(i), m_fromPrimary.value(order.at(i)), fates.at(i));
         }
         QSignalSpy reloads(hub.get(), &CabinetManager::zqUpdateReloadFiles);
+        QSignalSpy said(hub.get(), &CabinetManager::peerMenuRefused);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not all there"));
         putFrame(cbmOf(hub.get()), Cbm::JEXMSGTYPE_SINGLE, namedReload(sent));
         QCOMPARE(sharedFilesOf(tree), before);
         QCOMPARE(reloads.count(), 0);
         QCOMPARE(resyncRequests(hub.get()), asked);
+        QCOMPARE(said.count(), 1);
+        // With the cause, in the screen's language (the settings file says Spanish).
+        const QString cause =
+            QCoreApplication::translate("CabinetManager", "Its files did not all arrive.");
+        QVERIFY2(said.at(0).at(0).toString().contains(cause),
+                 qPrintable(said.at(0).at(0).toString()));
         hub.reset();
         QVERIFY(m_peer.useAsSysroot());
     }

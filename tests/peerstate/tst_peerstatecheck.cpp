@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 
 using Knowledge = PeerStateCheck::Knowledge;
@@ -38,6 +39,39 @@ class tst_PeerStateCheck : public QObject
                 check.peerDigestReceived(wrong());
         }
     };
+
+    // A tray that takes a hold handed back ('h'), cannot yet ('n') or never can ('z').
+    static std::function<PeerStateCheck::TrayTook()> trayTaking(QChar how)
+    {
+        using T = PeerStateCheck::TrayTook;
+        const T took = how == QLatin1Char('h') ? T::Hold : how == QLatin1Char('n') ? T::NotYet
+                                                                                 : T::Never;
+        return [took] { return took; };
+    }
+
+    // The synchronisation a request brings: the bin's hold, which its tray cannot take
+    // until healed, or the menu, which cannot be stored until healed; then its end.
+    static void answerTheRequest(Rig& rig, const QString& lack, bool healed)
+    {
+        if (lack == QLatin1String("bin"))
+            rig.check.takeHandBack(12, trayTaking(healed ? QLatin1Char('h') : QLatin1Char('n')));
+        if (lack == QLatin1String("menu")) {
+            if (healed)
+                rig.check.menuBatchTaken();
+            else
+                rig.check.menuBatchRefused(PeerStateCheck::Refusal::NotStored);
+            rig.check.takeHandBack(12, trayTaking(QLatin1Char('h')));
+        }
+        rig.check.syncEnded(lack == QLatin1String("silent") ? 0u : 1u << 12);
+    }
+
+    static QString toText(const QList<int>& seconds)
+    {
+        QStringList parts;
+        for (int s : seconds)
+            parts << QString::number(s);
+        return QStringLiteral("asked at ") + parts.join(QLatin1Char(' '));
+    }
 
     static quint32 binsOf(const QString& list)
     {
@@ -90,10 +124,12 @@ private slots:
     }
 
     // A secondary that started owns bins 12, 13 and 14 and knows none of them. Events:
-    // "hN" the primary hands back bin N's hold, "cN" the crew acts on bin N, "e..." the end
-    // of a synchronisation that handed back the bins listed, "L" the link declared lost,
-    // "w" a difference with the primary's copy that stays. Each bin is learnt once, by the
-    // first that comes; the owner compares, and restates, only once it knows every bin.
+    // "hN" the primary hands back bin N's hold and its tray takes it, "nN" a hand-back its
+    // tray cannot take yet (still starting), "zN" one its tray can never take (its zone is
+    // off), "cN" the crew acts on bin N, "e..." the end of a synchronisation that handed
+    // back the bins listed, "L" the link declared lost, "w" a difference with the primary's
+    // copy that stays. Each bin is learnt once, by the first that comes; a hand-back only
+    // once its tray took it. The owner compares, and restates, only once it knows every bin.
     void eachBinIsLearntOnce_data()
     {
         QTest::addColumn<QString>("events");
@@ -112,6 +148,12 @@ private slots:
         QTest::newRow("link lost before the hand-back") << "h12 L h13 w" << "12" << "hll" << 1;
         QTest::newRow("a restarted primary's end") << "e e" << "" << "nnn" << 1;
         QTest::newRow("an end before every bin was known") << "h12 e12,13 e12,13" << "12" << "hun" << 0;
+        QTest::newRow("a tray still starting takes the next")
+            << "n12 h13 e12,13 w h12 w" << "13 12" << "hhn" << 1;
+        QTest::newRow("a dead start's hand-back, then its own")
+            << "n12 n13 e12,13 w h12 h13 e12,13" << "12 13" << "hhn" << 1;
+        QTest::newRow("a zone off holds nothing") << "z12 h13 e12,13 w" << "13" << "zhn" << 1;
+        QTest::newRow("taken before its zone went off") << "h12 z12 e12" << "12" << "hnn" << 0;
     }
 
     void eachBinIsLearntOnce()
@@ -127,7 +169,9 @@ private slots:
             const QString arg = e.mid(1);
             switch (e.at(0).toLatin1()) {
             case 'h':
-                if (rig.check.takeHandBack(arg.toInt()))
+            case 'n':
+            case 'z':
+                if (rig.check.takeHandBack(arg.toInt(), trayTaking(e.at(0))))
                     took << arg;
                 break;
             case 'c':
@@ -146,8 +190,8 @@ private slots:
         }
         QCOMPARE(took.join(QLatin1Char(' ')), taken);
         // In the order of the enumeration: unknown, handed back, none handed back, crew
-        // acted, link lost.
-        const char letters[] = "uhncl";
+        // acted, link lost, its tray cannot hold.
+        const char letters[] = "uhnclz";
         QString known;
         for (int bin : { 12, 13, 14 })
             known += QLatin1Char(letters[int(rig.check.knowledgeOf(bin))]);
@@ -156,61 +200,112 @@ private slots:
         QCOMPARE(rig.restated.count(), restatements);
     }
 
-    // What it lacks, a controller that started asks for again at a roll call (the link
-    // delivers), a few seconds after its last request and for as long as it lacks it; a
-    // mirror, which owns no bin, until its first synchronisation has ended.
-    void asksAgainWhileItLacksSomething_data()
+    // A primary that answers every request 2 s after it with a whole synchronisation, and
+    // a controller that started and lacks something whatever those bring, for ten minutes
+    // of roll calls (one a second), until `healedAt` (-1: never): its bin's tray cannot
+    // take the hold, its folder takes no menu file, or its requests are lost (no answer).
+    // Four synchronisations at most in the first minute (the start's included), one at
+    // least every five minutes while it lacks, pauses that never shrink, nothing asked
+    // once nothing lacks; what goes away is healed at the next request.
+    void asksAtAGrowingPace_data()
     {
-        QTest::addColumn<QList<int>>("ownBins");
-        QTest::addColumn<QString>("events");   // "r" a roll call one second on, "h12", "e12"
-        QTest::addColumn<int>("asked");
-        QTest::newRow("roll calls only") << QList<int>{ 12 } << "rrrrrrrrrrrr" << 3;
-        QTest::newRow("learnt in the first seconds") << QList<int>{ 12 } << "rrh12e12rrrrrrrr" << 0;
-        QTest::newRow("end came, a hold did not") << QList<int>{ 12, 13 } << "rre12rrrrrrrrrr" << 3;
-        QTest::newRow("learnt after asking once") << QList<int>{ 12 } << "rrrrrh12e12rrrrrrrrr" << 1;
-        QTest::newRow("mirror, ended") << QList<int>{} << "rrre12rrrrrrrr" << 0;
-        QTest::newRow("mirror, no end") << QList<int>{} << "rrrrrrrrrrrr" << 3;
+        QTest::addColumn<QString>("lack");
+        QTest::addColumn<int>("healedAt");
+        QTest::newRow("a bin, lasting") << "bin" << -1;
+        QTest::newRow("the menu, lasting") << "menu" << -1;
+        QTest::newRow("no answer, lasting") << "silent" << -1;
+        QTest::newRow("the menu, for a while") << "menu" << 200;
+        QTest::newRow("the menu, for long") << "menu" << 330;
+        QTest::newRow("a bin, for a while") << "bin" << 40;
+        QTest::newRow("a mirror's first end, for a while") << "silent" << 100;
     }
 
-    void asksAgainWhileItLacksSomething()
+    void asksAtAGrowingPace()
     {
-        QFETCH(QList<int>, ownBins);
-        QFETCH(QString, events);
-        QFETCH(int, asked);
+        QFETCH(QString, lack);
+        QFETCH(int, healedAt);
         Rig rig;
-        rig.check.learnAfterStart(ownBins);
-        for (int i = 0; i < events.size(); ++i) {
-            const QChar e = events.at(i);
-            if (e == QLatin1Char('r')) {
-                HoldClock::advance(1000);
-                rig.check.rollCallReceived();
-                continue;
+        const bool mirror = lack == QLatin1String("silent");
+        rig.check.learnAfterStart(mirror ? QList<int>{} : QList<int>{ 12 });
+        QList<int> asks{ 0 };
+        int answerAt = 2;
+        for (int second = 1; second <= 600; ++second) {
+            HoldClock::advance(1000);
+            const bool healed = healedAt >= 0 && second >= healedAt;
+            if (second == answerAt && (healed || !mirror))
+                answerTheRequest(rig, lack, healed);
+            const int before = rig.askedAgain.count();
+            rig.check.rollCallReceived();
+            if (rig.askedAgain.count() > before) {
+                asks << second;
+                answerAt = second + 2;
             }
-            const int bin = events.mid(i + 1, 2).toInt();
-            i += 2;
-            if (e == QLatin1Char('h'))
-                rig.check.takeHandBack(bin);
-            else
-                rig.check.syncEnded(1u << bin);
         }
-        QCOMPARE(rig.askedAgain.count(), asked);
+        QVERIFY2(std::count_if(asks.begin(), asks.end(), [](int s) { return s < 60; }) <= 4,
+                 qPrintable(toText(asks)));
+        const int lastNeeded = healedAt < 0 ? 600 : healedAt;
+        for (int i = 1; i < asks.size(); ++i) {
+            QVERIFY2(asks[i] - asks[i - 1] >= ResyncPacer::firstPauseMs / 1000,
+                     qPrintable(toText(asks)));
+            QVERIFY2(i < 2 || asks[i] - asks[i - 1] >= asks[i - 1] - asks[i - 2],
+                     qPrintable(toText(asks)));
+            QVERIFY2(asks[i] <= lastNeeded + 300, qPrintable(toText(asks)));
+        }
+        QVERIFY2(asks.last() + 300 >= lastNeeded, qPrintable(toText(asks)));
     }
 
-    // Its own request (the start's, or one asked for again) puts the next one off.
-    void ownRequestPutsTheNextOff()
+    // Why a batch of the other controller's menu was refused, in a row: 'm' its files did
+    // not all come, 's' they could not be stored, 't' a batch taken. A secondary or mirror
+    // asks for it again and says so once it was refused twice in a row; the primary, which
+    // cannot ask, says so at the first refusal. Once per run of refusals, with the cause
+    // of the refusal that made it say so.
+    void refusalsThatLastAreSaidOnce_data()
     {
+        QTest::addColumn<bool>("canAsk");
+        QTest::addColumn<QString>("batches");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("one lost on the link") << true << "mt" << "";
+        QTest::newRow("not stored, then stored") << true << "st" << "";
+        QTest::newRow("never stored") << true << "ssssss" << "s";
+        QTest::newRow("lost, then not stored") << true << "msss" << "s";
+        QTest::newRow("not stored, then lost") << true << "smmm" << "m";
+        QTest::newRow("two runs") << true << "sstsss" << "ss";
+        QTest::newRow("primary, one refused") << false << "m" << "m";
+        QTest::newRow("primary, never stored") << false << "ssss" << "s";
+        QTest::newRow("primary, two runs") << false << "mts" << "ms";
+    }
+
+    void refusalsThatLastAreSaidOnce()
+    {
+        QFETCH(bool, canAsk);
+        QFETCH(QString, batches);
+        QFETCH(QString, said);
         Rig rig;
-        rig.check.learnAfterStart({ 12 });
-        HoldClock::advance(PeerStateCheck::askAgainAfterMs - 1);
-        rig.check.resyncRequested();
-        HoldClock::advance(PeerStateCheck::askAgainAfterMs - 1);
+        if (canAsk) {
+            rig.check.learnAfterStart({});
+            rig.check.syncEnded(0);
+        }
+        QSignalSpy saying(&rig.check, &PeerStateCheck::sayRefusal);
+        for (QChar b : batches) {
+            if (b == QLatin1Char('t'))
+                rig.check.menuBatchTaken();
+            else
+                rig.check.menuBatchRefused(b == QLatin1Char('s')
+                                               ? PeerStateCheck::Refusal::NotStored
+                                               : PeerStateCheck::Refusal::FilesMissing);
+        }
+        QString causes;
+        for (const QList<QVariant>& args : saying) {
+            const auto why = args.at(0).value<PeerStateCheck::Refusal>();
+            causes += why == PeerStateCheck::Refusal::NotStored ? QLatin1Char('s')
+                                                                : QLatin1Char('m');
+        }
+        QCOMPARE(causes, said);
+        // Only a secondary or mirror asks, and only at a roll call its pace allows.
+        HoldClock::advance(ResyncPacer::longestPauseMs);
         rig.check.rollCallReceived();
-        QCOMPARE(rig.askedAgain.count(), 0);
-        HoldClock::advance(1);
-        rig.check.rollCallReceived();
-        QCOMPARE(rig.askedAgain.count(), 1);
-        rig.check.rollCallReceived();
-        QCOMPARE(rig.askedAgain.count(), 1);
+        const bool lacking = canAsk && !batches.endsWith(QLatin1Char('t'));
+        QCOMPARE(rig.askedAgain.count(), lacking ? 1 : 0);
     }
 
     // The one rule for a record of a bin the sender owns, against what is kept of it here.

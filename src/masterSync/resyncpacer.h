@@ -1,0 +1,39 @@
+#ifndef RESYNCPACER_H
+#define RESYNCPACER_H
+
+#include <QtGlobal>
+
+// When a controller that lacks something asks the primary for a synchronisation again.
+//
+// Every request costs a whole synchronisation: every menu file and every hold goes over
+// the bus again, and the primary runs its post-synchronisation steps once more. So a
+// request is never sent before the last one has had its pause, counted from the request
+// or, once it came, from its answer; and while what is asked for still does not come,
+// each pause is twice the one before, up to a few minutes. A cause that lasts (a folder
+// that takes no file, a file the link cannot carry) then costs four synchronisations in
+// the first minute, the first included, and one every few minutes after; one that goes
+// away is healed at the next request, within five minutes.
+class ResyncPacer
+{
+public:
+    static constexpr qint64 firstPauseMs = 5000;
+    static constexpr qint64 longestPauseMs = 240000;
+
+    // A request went out at `nowMs` (the start's own included).
+    void asked(qint64 nowMs);
+    // A synchronisation ended at `nowMs`: the answer to the last request, or to another's.
+    void answered(qint64 nowMs);
+    // Nothing lacks any more: a later lack starts again from the first pause.
+    void satisfied();
+
+    bool mayAsk(qint64 nowMs) const;
+    qint64 pauseMs() const { return m_pauseMs; }
+
+private:
+    qint64 m_lastAskMs = 0;
+    qint64 m_lastAnswerMs = 0;
+    qint64 m_pauseMs = firstPauseMs;
+    bool m_askedBefore = false;
+};
+
+#endif // RESYNCPACER_H
