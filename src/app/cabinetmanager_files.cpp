@@ -247,6 +247,9 @@ void CabinetManager::refuseReceivedBatch(PeerStateCheck::Refusal why)
 
 void CabinetManager::sayPeerMenuRefused(PeerStateCheck::Refusal why)
 {
+    qWarning() << "Menu batches of the other controller keep being refused ("
+               << (why == PeerStateCheck::Refusal::NotStored ? "not stored" : "files missing")
+               << "): said on the screen";
     const QString cause = why == PeerStateCheck::Refusal::NotStored
         ? tr("Its files could not be stored here.")
         : tr("Its files did not all arrive.");

@@ -285,7 +285,8 @@ class JexRun:
     # What a failed check of the link shows of each program: its synchronisation, its
     # comparisons with the peer and what it took from it.
     LINK_WORDS = ("PeerStateCheck", "MasterSync", "hand-back", "handed back", "known:",
-                  "lacks", "stopped here", "released", "kept for the secondary")
+                  "lacks", "stopped here", "released", "kept for the secondary",
+                  "not all", "refused")
 
     def link_log(self):
         return "\n".join(line[-200:] for line in self.log().splitlines()

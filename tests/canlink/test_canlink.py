@@ -305,6 +305,8 @@ class Primary(unittest.TestCase):
         self.assertLess(after["VmRSS"] - before["VmRSS"], 64 * 1024, (before, after))
 
 
+DEFAULT_PRODUCTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "resources", "defaults", "productsDefaultList.txt")
 MENU_FILES = ("/root/productsList.txt", "/root/config.txt", "/root/morningDayPart.txt",
               "/root/eveningDayPart.txt")
 # Tray states a test reads.
@@ -1643,10 +1645,10 @@ class MenuNotStored(SecondaryPair, unittest.TestCase):
     def test_refused_menu_is_asked_for_at_a_growing_pace(self):
         self.start()
         self.crew_done()
-        products = self.primary.read(MENU_FILES[0])
-        self.assertIsNotNone(products)
-        changed = products.replace(b"Fries", b"Chips") if b"Fries" in products \
-            else products + b"p,99,Chips,3600,120,185,175,Vented,Normal,1,0\n"
+        # The program's own default products, one name changed: a menu the secondary lacks.
+        with open(DEFAULT_PRODUCTS, "rb") as f:
+            changed = f.read().replace(b"Prod s1,", b"Prod t1,")
+        products = self.peer.read(MENU_FILES[0])
         self.peer.halt()
         self.lock(True)
         with open(self.primary.path(MENU_FILES[0]), "wb") as f:
@@ -1660,6 +1662,9 @@ class MenuNotStored(SecondaryPair, unittest.TestCase):
         time.sleep(max(0.0, 60 - (time.monotonic() - launched)))
         self.assertLessEqual(syncs_of(self.primary) - syncs, 4, self.peer.link_log())
         self.assertEqual(self.peer.read(MENU_FILES[0]), products)
+        # Said on its screen once, with the cause, not once per refused batch.
+        self.assertEqual(self.peer.log().count("keep being refused ( not stored ): said"), 1,
+                         self.peer.link_log())
         self.assert_agree("a minute of refused menus")
 
         self.lock(False)
