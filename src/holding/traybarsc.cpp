@@ -308,10 +308,21 @@ trayInfo TrayBarSc::currentHoldRecord() const
 
 void TrayBarSc::restoreTrayBarHoldingInfo(trayInfo record)
 {
-    offerRestore(record);
+    takeRestore(record);
 }
 
+// A hold the other controller hands back: a disabled zone has ended every hold of its
+// trays, and the crew cannot see or end one under its cover, so it takes none back.
 TrayBarSc::RestoreTake TrayBarSc::offerRestore(const trayInfo& record)
+{
+    if (record.trayNumber == m_binNumber && m_zonemgr && m_zonemgr->get_disabledFlag()) {
+        qDebug() << "restore record of bin" << m_binNumber << "not taken: its zone is off";
+        return RestoreNever;
+    }
+    return takeRestore(record);
+}
+
+TrayBarSc::RestoreTake TrayBarSc::takeRestore(const trayInfo& record)
 {
     if (record.trayNumber != m_binNumber || record.activity < HOLD_ACTIVITY_STARTED)
         return RestoreIgnored;
@@ -321,11 +332,6 @@ TrayBarSc::RestoreTake TrayBarSc::offerRestore(const trayInfo& record)
         qWarning() << "restore record of bin" << m_binNumber << "has day part"
                    << record.dayPart << "- ignored";
         return RestoreIgnored;
-    }
-    // A disabled zone ends every hold of its trays: it can take none back either.
-    if (m_zonemgr && m_zonemgr->get_disabledFlag()) {
-        qDebug() << "restore record of bin" << m_binNumber << "not taken: its zone is off";
-        return RestoreNever;
     }
     // Only preheating and readyToHold take a restore. A tray that goes on with a hold of
     // its own, or waits for its zone's next day part, changes nothing: neither its zone's

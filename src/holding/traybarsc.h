@@ -82,9 +82,11 @@ public:
         RestoreNever,     // its zone is off, which ends holds
         RestoreIgnored,   // not this tray's, not a hold, or a record that cannot be
     };
+    // A hold handed back by the other controller.
     RestoreTake offerRestore(const trayInfo& record);
 
 private:
+    RestoreTake takeRestore(const trayInfo& record);
     qint64 msToNextTick() const;
     void fillRecord(trayInfo& record, uint activity) const;
     int restoredSeconds();

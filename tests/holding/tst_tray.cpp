@@ -442,6 +442,52 @@ private slots:
         QCOMPARE(m_zone->get_nextDayPart(), 0);
     }
 
+    // A hold the other controller hands back is taken only by a ready tray; a tray still
+    // starting, or busy with a hold of its own, may take the next one; a tray whose zone is
+    // off never can (the zone ends holds), though it stands ready under the zone's cover.
+    void handedBackHoldTakenByAReadyTrayOnly_data()
+    {
+        QTest::addColumn<QString>("tray");
+        QTest::addColumn<int>("take");
+        QTest::newRow("not started") << "not started" << int(TrayBarSc::RestoreNotNow);
+        QTest::newRow("no day part yet") << "unassigned" << int(TrayBarSc::RestoreNotNow);
+        QTest::newRow("ready") << "ready" << int(TrayBarSc::RestoreTaken);
+        QTest::newRow("holding its own") << "holding" << int(TrayBarSc::RestoreNotNow);
+        QTest::newRow("zone off") << "zone off" << int(TrayBarSc::RestoreNever);
+    }
+
+    void handedBackHoldTakenByAReadyTrayOnly()
+    {
+        QFETCH(QString, tray);
+        QFETCH(int, take);
+        TrayBarSc* t = nullptr;
+        if (tray == "not started" || tray == "unassigned") {
+            m_zone.reset(new ZoneManager(0, 2, m_menu, m_dayParts, 0, 0, false));
+            t = this->tray(0);
+            if (tray == "unassigned") {
+                t->start();
+                QTRY_VERIFY(t->isRunning());
+            }
+        } else {
+            t = readyTray();
+            QVERIFY(t);
+        }
+        if (tray == "holding") {
+            startBinTimer(t, 30);
+            QTRY_COMPARE(t->get_trayState(), int(TrayBarSc::TRAY_STATE_STANDARD));
+        }
+        if (tray == "zone off") {
+            m_zone->setErrorFlags(ZoneManager::ZE_PRIMARY_UI_COMM_LOSS);
+            QCoreApplication::processEvents();
+            QCOMPARE(t->get_trayState(), int(TrayBarSc::TRAY_STATE_READY2HOLD));
+        }
+        QCOMPARE(int(t->offerRestore(restoreRecord(0, HOLD_ACTIVITY_STARTED, 20))), take);
+        if (take == int(TrayBarSc::RestoreTaken))
+            QTRY_COMPARE(t->get_trayState(), int(TrayBarSc::TRAY_STATE_STANDARD));
+        else
+            QCOMPARE(t->get_restoreTime(), 0);
+    }
+
     // A restore that no state takes must not swallow the next hold's "started" record.
     void untakenRestoreKeepsNextStart()
     {
