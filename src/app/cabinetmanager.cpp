@@ -551,7 +551,8 @@ void CabinetManager::sendSingleCanMessage(const QByteArray& data, int frameId)
     m_canbusManager->enqueueSendRequest(request);
 }
 
-void CabinetManager::sendMultiCanMessage(int multiId, const QByteArray& data)
+void CabinetManager::sendMultiCanMessage(int multiId, const QByteArray& data, int stampAt,
+                                         const std::function<QByteArray()>& stamp)
 {
     if (!m_canbusManager)
         return;
@@ -560,6 +561,8 @@ void CabinetManager::sendMultiCanMessage(int multiId, const QByteArray& data)
     request->set_multi(true);
     request->set_multiId(multiId);
     request->set_data(data);
+    if (stamp)
+        request->set_stamp(stampAt, stamp);
     m_canbusManager->enqueueSendRequest(request);
 }
 

@@ -21,6 +21,7 @@
 #include <QTime>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class BrisoltProxy;
@@ -365,7 +366,9 @@ private:
     int evenBinOfDoublePan(quint8 bin) const;
     void showMismatchOnTray(TrayBarSc* tray, bool onOff, int reason, const QString& time);
     void sendSingleCanMessage(const QByteArray& data, int frameId = 0);
-    void sendMultiCanMessage(int multiId, const QByteArray& data);
+    // `stamp`, if any, remakes the bytes at `stampAt` as the message leaves the queue.
+    void sendMultiCanMessage(int multiId, const QByteArray& data, int stampAt = 0,
+                             const std::function<QByteArray()>& stamp = {});
     void subscribeKivoCommands();
     void wireHoldingRecords();
     void wireErrorReports();

@@ -461,19 +461,23 @@ void CabinetManager::sendRestoreTrayBarHoldingInfo(trayInfo ti)
     sendHoldRecord(CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO, ti);
 }
 
-// The record as the Parts of the link lay it out, then the milliseconds it has left now,
-// both on this controller's clock, then whatever the caller puts behind.
+// The record as the link lays it out, then the milliseconds it has left, both on this
+// controller's clock, then whatever the caller puts behind. The milliseconds are taken
+// again as the frames leave: a record queued behind a menu's files would otherwise give
+// the peer the wait as extra hold time.
 void CabinetManager::sendHoldRecord(int kind, const trayInfo& record, const QByteArray& behind)
 {
-    QByteArray payload = encodeTrayInfo(record);
-    char msLeft[recordMsLeftSize];
-    qToBigEndian<qint32>(PeerStateCheck::msLeftOf(record.activity > HOLD_ACTIVITY_PRODUCT_CHANGED,
-                                                  record.expiry,
-                                                  HoldClock::currentMSecsSinceEpoch()),
-                         msLeft);
-    payload.append(msLeft, sizeof msLeft);
-    payload.append(behind);
-    sendMultiCanMessage(kind, payload);
+    const bool holding = record.activity > HOLD_ACTIVITY_PRODUCT_CHANGED;
+    const qint64 end = record.expiry;
+    const auto msLeftNow = [holding, end] {
+        QByteArray msLeft(recordMsLeftSize, '\0');
+        qToBigEndian<qint32>(
+            PeerStateCheck::msLeftOf(holding, end, HoldClock::currentMSecsSinceEpoch()),
+            msLeft.data());
+        return msLeft;
+    };
+    const QByteArray payload = encodeTrayInfo(record);
+    sendMultiCanMessage(kind, payload + msLeftNow() + behind, payload.size(), msLeftNow);
 }
 
 void CabinetManager::sendBinPanId(quint8 bin, quint64 panId)

@@ -269,11 +269,14 @@ void CanbusManager::idle_onEntry()
 
 void CanbusManager::idle_onExit() {}
 
-// The request sent before is finished with once the next one is taken.
+// The request sent before is finished with once the next one is taken. Its stamp goes in
+// before any frame is built, so that its packets and its CRC-32 both carry it.
 void CanbusManager::sending_onEntry()
 {
     m_current.reset(m_sendQueue.isEmpty() ? nullptr : m_sendQueue.takeFirst());
     set_sendQDepth(m_sendQueue.size());
+    if (m_current)
+        m_current->applyStamp();
 }
 
 void CanbusManager::sending_onExit()

@@ -725,6 +725,56 @@ private slots:
         QVERIFY(sender.builtAt.last() - sender.builtAt.first() > Cbm::stallTimeoutMs);
     }
 
+    void stampMadeAsTheFramesLeave_data()
+    {
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<bool>("written");
+
+        // As a hold record: 21 bytes, the 4 stamped, a mark and a pan.
+        QTest::newRow("multi-packet, behind a record") << true << pattern(34, 4) << 21 << true;
+        QTest::newRow("multi-packet, across two packets") << true << pattern(12, 5) << 6 << true;
+        QTest::newRow("multi-packet, its last bytes") << true << pattern(12, 6) << 8 << true;
+        QTest::newRow("single frame") << false << pattern(5, 7) << 1 << true;
+        QTest::newRow("past the end: left out") << true << pattern(12, 8) << 9 << false;
+        QTest::newRow("before the start: left out") << true << pattern(12, 9) << -1 << false;
+    }
+
+    // A request's stamp is made once, as its first frame is built: after every frame of
+    // the long request queued before it. Its bytes go out in the packets and in the END's
+    // CRC-32; bytes that do not fit leave the payload as it was queued. The stamp here
+    // counts the frames built before it.
+    void stampMadeAsTheFramesLeave()
+    {
+        QFETCH(bool, multi);
+        QFETCH(QByteArray, payload);
+        QFETCH(int, offset);
+        QFETCH(bool, written);
+
+        Sender sender;
+        const QByteArray ahead = pattern(8 * 46, 3);
+        sender.cbm.enqueueSendRequest(makeRequest(1, 5, true, ahead));
+        CanSendRequest* stamped = makeRequest(2, 6, multi, payload);
+        int made = 0;
+        stamped->set_stamp(offset, [&sender, &made] {
+            ++made;
+            return be32(quint32(sender.frames().size()));
+        });
+        sender.cbm.enqueueSendRequest(stamped);
+        QCOMPARE(sender.cbm.pendingRequests().last()->get_data(), payload);
+
+        sender.cbm.start();
+        const QStringList before = multiOnWire(1, 5, ahead);
+        QByteArray sent = payload;
+        if (written)
+            sent.replace(offset, 4, be32(quint32(before.size())));
+        const QStringList expected =
+            multi ? multiOnWire(2, 6, sent) : QStringList{ frameText(0x002, sent) };
+        QTRY_COMPARE(sender.frames(), before + expected);
+        QCOMPARE(made, 1);
+    }
+
     void queueIsCapped()
     {
         Sender sender;

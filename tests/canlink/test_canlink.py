@@ -6,6 +6,7 @@ MirrorRestarts | ConvergeSecondary | ConvergeMirror | ConvergeSecondaryLongLoss 
 ConvergeSecondaryStarts | ConvergeClockBehind | ConvergeClockAhead | ConvergeClockFarAhead |
 ConvergeMirrorGroup | MenuCut."""
 
+import collections
 import os
 import struct
 import subprocess
@@ -309,6 +310,23 @@ DEFAULT_PRODUCTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
                                 "resources", "defaults", "productsDefaultList.txt")
 MENU_FILES = ("/root/productsList.txt", "/root/config.txt", "/root/morningDayPart.txt",
               "/root/eveningDayPart.txt")
+
+
+def settled(run, path):
+    """A file of a program as a reload leaves it, None when missing: the reload stamps the
+    catalogue's fingerprint in config.txt with the program's own clock, so that line
+    depends on when the reload came and is left out."""
+    data = run.read(path)
+    if data is None:
+        return None
+    return b"\n".join(l for l in data.split(b"\n") if not l.startswith(b"productsHashCodeTs="))
+
+
+def settled_menu(run):
+    """Every menu file of a program, as settled() reads it."""
+    return {path: settled(run, path) for path in MENU_FILES}
+
+
 # Tray states a test reads.
 PREHEATING, READY, STANDARD, WARNING, DISCARD = 3, 4, 6, 7, 8
 ACTION_CLICK, ACTION_CANCEL_HOLDING = 1, 2
@@ -373,15 +391,52 @@ def now_ms():
     return int(time.time() * 1000)
 
 
+class Count(collections.namedtuple("Count", "shown before after")):
+    """A count read off a screen, with the clock (ms) read just before and just after: a
+    busy machine answers slowly, and what is shown is the count at some instant between
+    the two. Whatever it is compared with is taken at that instant."""
+
+    __slots__ = ()
+
+    def lefts(self, expiry):
+        """The time (s) a hold ending at `expiry` had left at the two readings."""
+        return (expiry - self.after) / 1000, (expiry - self.before) / 1000
+
+    def fits(self, expiry, later=2):
+        """Whether the count lies within 2 s of the time left to `expiry` at some instant
+        it was read, up to `later` seconds behind it."""
+        if self.shown is None:
+            return False
+        least, most = self.lefts(expiry)
+        return least - 2 <= self.shown <= most + later
+
+    def agrees(self, other, within=2):
+        """Whether two counts of one hold, read one after the other, lie within `within`
+        seconds of each other at some pair of instants they were read: the end each stands
+        for (instant read + count) comes within that of the other's."""
+        if self.shown is None or other.shown is None:
+            return False
+        apart = max(self.before + self.shown * 1000 - (other.after + other.shown * 1000),
+                    other.before + other.shown * 1000 - (self.after + self.shown * 1000))
+        return apart <= within * 1000
+
+    def __repr__(self):
+        return "%s s read over %.1f s" % (self.shown, (self.after - self.before) / 1000)
+
+
+def read_count(run, bin_number):
+    """The count a screen shows for a bin, read between two clock readings."""
+    before = now_ms()
+    shown = run.tray(bin_number, "remainingTime")
+    return Count(shown, before, now_ms())
+
+
 def count_fits(run, bin_number, expiry, later):
     """Whether a screen's count of a hold ending at `expiry` lies within 2 s of it, up to
-    `later` seconds behind: a busy machine answers slowly, so what is read lies between
-    two clock readings. Returns (fits, what was seen)."""
-    most = (expiry - now_ms()) / 1000
-    shown = run.tray(bin_number, "remainingTime")
-    least = (expiry - now_ms()) / 1000
-    fits = shown is not None and least - 2 <= shown <= most + later
-    return fits, (bin_number, least, shown, most)
+    `later` seconds behind (Count.fits). Returns (fits, what was seen)."""
+    count = read_count(run, bin_number)
+    least, most = count.lefts(expiry)
+    return count.fits(expiry, later), (bin_number, least, count.shown, most)
 
 
 def count_comes_to_fit(run, bin_number, expiry, later=2):
@@ -452,15 +507,8 @@ class Pair(unittest.TestCase):
         primary, mirror = self.primary, self.mirror
         self.assertTrue(wait_until(lambda: b"Nuggets" in (primary.read(MENU_FILES[0]) or b""),
                                    15), primary.log()[-3000:])
-        # The reload stamps the new fingerprint with the mirror's own clock: that one line
-        # of config.txt may differ by the second that passed.
-        def settled(run, path):
-            data = run.read(path) or b""
-            return b"\n".join(l for l in data.split(b"\n")
-                              if not l.startswith(b"productsHashCodeTs="))
-        self.assertTrue(wait_until(
-            lambda: all(settled(primary, f) == settled(mirror, f) for f in MENU_FILES), 10),
-            [(f, primary.read(f), mirror.read(f)) for f in MENU_FILES])
+        self.assertTrue(wait_until(lambda: settled_menu(primary) == settled_menu(mirror), 10),
+                        [(f, primary.read(f), mirror.read(f)) for f in MENU_FILES])
         self.assertEqual(primary.read(MENU_FILES[0]), mirror.read(MENU_FILES[0]))
         self.assertEqual(os.stat(mirror.path("/root/config.txt")).st_mode & 0o777, 0o600)
         # Code 11 after the files: the mirror reads them again (the menu's language).
@@ -473,14 +521,14 @@ class Pair(unittest.TestCase):
             self.wait_tray(run, 1, "trayState", STANDARD, 15)
             self.wait_tray(run, 1, "productId", 7)
         self.assertEqual(mirror.tray(1, "productName"), "Nuggets")
-        left = (self.expiry - now_ms()) // 1000
-        self.assertLessEqual(abs(primary.tray(1, "remainingTime") - left), 2)
+        for run in (primary, mirror):
+            count = read_count(run, 1)
+            self.assertTrue(count.fits(self.expiry), (run.ui_id, count, count.lefts(self.expiry)))
         shown = mirror.tray(1, "remainingTime")
-        self.assertLessEqual(abs(shown - left), 2)
         # Counting down on the mirror as on the primary.
         self.assertTrue(wait_until(lambda: mirror.tray(1, "remainingTime") <= shown - 2, 5))
-        self.assertLessEqual(
-            abs(mirror.tray(1, "remainingTime") - primary.tray(1, "remainingTime")), 1)
+        on_mirror, on_primary = read_count(mirror, 1), read_count(primary, 1)
+        self.assertTrue(on_mirror.agrees(on_primary, 1), (on_mirror, on_primary))
 
     def test_4_mirror_touches_start_and_cancel_a_hold(self):
         primary, mirror = self.primary, self.mirror
@@ -502,7 +550,7 @@ class Pair(unittest.TestCase):
 
     def test_5_bad_files_leave_the_mirrors_files(self):
         mirror = self.mirror
-        before = {f: mirror.read(f) for f in MENU_FILES}
+        before = settled_menu(mirror)
         payload = lambda path, text: path.encode().ljust(64, b"\0") + text
         cases = [
             ("bad CRC", 11, "/root/productsList.txt", ["--bad-crc"], "_invalid"),
@@ -520,7 +568,7 @@ class Pair(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
                 self.assertTrue(wait_until(lambda: logged in mirror.log(), 5),
                                 mirror.log()[-2000:])
-        self.assertEqual({f: mirror.read(f) for f in MENU_FILES}, before)
+        self.assertEqual(settled_menu(mirror), before)
         self.assertIsNone(mirror.read("/root/evil.txt"))
         self.assertIn(b"Evil", mirror.read("/root/productsList.txt_invalid"))
 
@@ -637,10 +685,8 @@ class Secondary(unittest.TestCase):
         # The record carries whole seconds left and the secondary counts them from their
         # arrival: the time the link and a busy start took comes on top (seconds under load).
         left = (expiry - now_ms()) // 1000
-        most = (expiry - now_ms()) / 1000
-        shown = secondary.tray(15, "remainingTime")
-        least = (expiry - now_ms()) / 1000
-        self.assertTrue(least - 2 <= shown <= most + 5, (least, shown, most))
+        count = read_count(secondary, 15)
+        self.assertTrue(count.fits(expiry, 5), (count, count.lefts(expiry)))
         # Bin 15 is not the primary's to show.
         self.assertEqual(primary.tray(15, "trayState"), "")
 
@@ -729,13 +775,6 @@ class MissedImport(unittest.TestCase):
     def test_secondary(self):
         self.check_peer_catches_up(1, 2, 12)
 
-    @staticmethod
-    def settled(run, path):
-        # The reload stamps the catalogue's fingerprint with the peer's own clock.
-        data = run.read(path) or b""
-        return b"\n".join(l for l in data.split(b"\n")
-                          if not l.startswith(b"productsHashCodeTs="))
-
     def check_peer_catches_up(self, primary_id, peer_id, salt):
         if jexrun.missing_tools():
             self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
@@ -780,9 +819,8 @@ class MissedImport(unittest.TestCase):
         self.assertTrue(wait_until(
             lambda: syncs_of(primary) > syncs, 20),
             primary.log()[-3000:])
-        self.assertTrue(wait_until(
-            lambda: all(self.settled(primary, f) == self.settled(peer, f) for f in MENU_FILES),
-            15), [(f, primary.read(f), peer.read(f)) for f in MENU_FILES])
+        self.assertTrue(wait_until(lambda: settled_menu(primary) == settled_menu(peer), 15),
+                        [(f, primary.read(f), peer.read(f)) for f in MENU_FILES])
         for path in MENU_FILES:
             if path != "/root/config.txt":
                 self.assertEqual(peer.read(path), primary.read(path), path)
@@ -1098,8 +1136,9 @@ class Converging:
     # ---- what both sides show ----
 
     def view(self, run, bin_number):
-        """(holding, product, remaining seconds) of a bin on a screen. On a mirror's rows the
-        product comes with the group the bin holds and, for a group, the member loaded."""
+        """(holding, product, count) of a bin on a screen, the count a Count and None where
+        the bin holds nothing. On a mirror's rows the product comes with the group the bin
+        holds and, for a group, the member loaded."""
         state = run.tray(bin_number, "trayState")
         product = run.tray(bin_number, "productId")
         if self.OWNER_SIDE == 0:
@@ -1107,26 +1146,26 @@ class Converging:
             member = run.tray(bin_number, "groupIndex") if group and group > 0 else None
             product = (product, group, member)
         return holding(state), product, \
-            run.tray(bin_number, "remainingTime") if holding(state) else 0
+            read_count(run, bin_number) if holding(state) else None
 
     def disagreements(self):
-        """Every bin where the two sides, or the record file, part; empty when none."""
+        """Every bin where the two sides, or the record file, part; empty when none. Each
+        count is compared at the instant it was read: the reads on the bus take seconds on
+        a busy machine."""
         found = []
         data = self.primary.read("/root/trayBarInfo.txt") or b""
         for b in self.BINS:
             own = self.view(self.owner, b)
             if self.OWNER_SIDE == 0:
                 other = self.view(self.peer, b)
-            else:
-                other = None
-            if other is not None and (other[:2] != own[:2] or abs(other[2] - own[2]) > 2):
-                found.append(("screen", b, own, other))
+                if other[:2] != own[:2] or (own[0] and not own[2].agrees(other[2])):
+                    found.append(("screen", b, own, other))
             if len(data) >= 8 + 21 * (b + 1):
                 activity, _, expiry = read_record(data, b)
                 saved = activity in (2, 3, 4, 5)
-                left = (expiry - now_ms()) / 1000 if saved else 0
-                if saved != own[0] or abs(left - own[2]) > 2:
-                    found.append(("record file", b, own, (activity, round(left))))
+                if saved != own[0] or (saved and not own[2].fits(expiry)):
+                    left = own[2].lefts(expiry) if own[0] and saved else None
+                    found.append(("record file", b, own, (activity, left)))
         return found
 
     def holds(self):
@@ -1501,14 +1540,6 @@ class MenuCut(unittest.TestCase):
     the files it names, so it keeps its menu whole and asks for the files again, until the
     cable carries them; then it takes the whole menu."""
 
-    def settled(self, run):
-        # The reload stamps the catalogue's fingerprint with the program's own clock.
-        def one(path):
-            data = run.read(path) or b""
-            return b"\n".join(l for l in data.split(b"\n")
-                               if not l.startswith(b"productsHashCodeTs="))
-        return {path: one(path) for path in MENU_FILES}
-
     def test_menu_taken_whole_once_its_files_come(self):
         if jexrun.missing_tools():
             self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
@@ -1526,9 +1557,9 @@ class MenuCut(unittest.TestCase):
         mirror.start()
         self.assertTrue(wait_until(
             lambda: b"Nuggets" in (mirror.read(MENU_FILES[0]) or b"")
-            and self.settled(mirror) == self.settled(primary), 30),
-            (self.settled(primary), self.settled(mirror), mirror.log()[-3000:]))
-        before = {path: mirror.read(path) for path in MENU_FILES}
+            and settled_menu(mirror) == settled_menu(primary), 30),
+            (settled_menu(primary), settled_menu(mirror), mirror.log()[-3000:]))
+        before = settled_menu(mirror)
 
         relay.cut_messages(True)
         products = primary.read(MENU_FILES[0]).replace(b"Nuggets", b"Wings")
@@ -1539,13 +1570,15 @@ class MenuCut(unittest.TestCase):
         # A batch refused, the files asked for again, and their next batch refused as well.
         self.assertTrue(wait_until(lambda: mirror.log().count("not all there") >= 2, 30),
                         mirror.log()[-3000:])
-        self.assertEqual({path: mirror.read(path) for path in MENU_FILES}, before)
+        self.assertEqual(settled_menu(mirror), before)
 
         relay.cut_messages(False)
         self.assertTrue(wait_until(lambda: mirror.read(MENU_FILES[0]) == products, 30),
                         mirror.log()[-3000:])
+        # Not config.txt: the primary's still has the fingerprint of the menu before the
+        # test changed its products file by hand.
         for path in MENU_FILES[2:]:
-            self.assertEqual(mirror.read(path), primary.read(path), path)
+            self.assertEqual(settled(mirror, path), settled(primary, path), path)
 
 
 class ConvergeSecondaryLongLoss(SecondaryPair, unittest.TestCase):

@@ -6,6 +6,7 @@
 #include "cansendrequest.h"
 #include "common/testmenu.h"
 #include "configurationmanager.h"
+#include "crc32.h"
 #include "daypartmanager.h"
 #include "holdclock.h"
 #include "masteriomanager.h"
@@ -19,6 +20,7 @@
 #include "common/postedevents.h"
 #include "common/quickstartup.h"
 
+#include <QHash>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -174,6 +176,48 @@ QString fingerprint(CabinetManager* h)
     return parts.join(QLatin1Char(','));
 }
 
+// The multi-packet messages a send machine builds, put together again from its frames
+// as they leave it: those whose END carries the CRC-32 of what went out, by kind.
+class LeavingMessages
+{
+public:
+    explicit LeavingMessages(CanbusManager* cbm)
+        : m_cbm(cbm)
+    {
+        QObject::connect(cbm, &CanbusManager::sendCanPacket, &m_context,
+                         [this](quint32 id, QByteArray* data) { take(id, *data); });
+    }
+
+    QList<QByteArray> payloads(int kind) const { return m_payloads.values(kind); }
+    int badCrcs() const { return m_badCrcs; }
+
+private:
+    void take(quint32 id, const QByteArray& data)
+    {
+        const int type = int(id >> m_cbm->get_senderIdBits());
+        if (type == CanbusManager::JEXMSGTYPE_MULTI_START) {
+            m_size = qFromBigEndian<qint32>(data.constData() + 4);
+            m_open.clear();
+        } else if (type == CanbusManager::JEXMSGTYPE_MULTI_PACKET) {
+            m_open += data;
+        } else if (type == CanbusManager::JEXMSGTYPE_MULTI_END) {
+            const QByteArray payload = m_open.left(m_size);
+            if (m_crc.calculateFromByteArray(payload) == qFromBigEndian<quint32>(data.constData() + 4))
+                m_payloads.insert(quint8(data.at(0)), payload);
+            else
+                ++m_badCrcs;
+        }
+    }
+
+    CanbusManager* m_cbm;
+    QObject m_context;
+    Crc32 m_crc;
+    QByteArray m_open;
+    int m_size = 0;
+    QMultiHash<int, QByteArray> m_payloads;
+    int m_badCrcs = 0;
+};
+
 // "mpm" hands the payload to processMpm as the given kind; "single" to the property or
 // action handler its first byte names.
 void deliver(CabinetManager* h, const QString& route, int kind, const QByteArray& payload)
@@ -251,6 +295,16 @@ private slots:
         QVERIFY(m_tree.write("/root/productsList.txt", productsFile));
         QVERIFY(m_tree.write("/root/morningDayPart.txt", morningDayPart));
         s_previousHandler = qInstallMessageHandler(captureWarnings);
+    }
+
+    // A function that failed half-way may leave the clock frozen or the queue running.
+    void cleanup()
+    {
+        HoldClock::useSystemClock();
+        if (QTest::currentTestFailed()) {
+            m_hub.reset();
+            m_hubId = 0;
+        }
     }
 
     void cleanupTestCase()
@@ -661,6 +715,48 @@ private slots:
         else
             QVERIFY2(qAbs(stored.expiry - (oldEnd + laterMs)) < 500,
                      qPrintable(QString::number(stored.expiry - oldEnd)));
+    }
+
+    // A hold record says the milliseconds its hold has left as its frames leave, not as it
+    // was queued: one that waited behind a menu's files would otherwise give the peer the
+    // wait as extra hold time.
+    void recordSaysItsTimeLeftAsItLeaves_data()
+    {
+        QTest::addColumn<int>("activity");
+        QTest::addColumn<qint64>("queuedMs");
+        QTest::addColumn<int>("msLeft");
+        QTest::newRow("sent at once") << 2 << qint64(0) << 300000;
+        QTest::newRow("49 s in the queue") << 2 << qint64(49000) << 251000;
+        QTest::newRow("ended in the queue") << 5 << qint64(301500) << -1500;
+        QTest::newRow("stopped: none left") << 0 << qint64(49000) << 0;
+    }
+
+    void recordSaysItsTimeLeftAsItLeaves()
+    {
+        QFETCH(int, activity);
+        QFETCH(qint64, queuedMs);
+        QFETCH(int, msLeft);
+        CabinetManager* h = hub(2);
+        auto* cbm = h->findChild<CanbusManager*>(QStringLiteral("cbm"));
+        LeavingMessages leaving(cbm);
+        HoldClock::freeze();
+        const trayInfo r =
+            record(12, activity, 2, 300, HoldClock::currentMSecsSinceEpoch() + 300000);
+        h->sendTrayBarHoldingInfo(r);
+        HoldClock::advance(queuedMs);
+
+        cbm->start();
+        const auto sent = [&leaving, &r] {
+            for (const QByteArray& payload : leaving.payloads(CanbusManager::JEX_MULTI_TRAY_INFO))
+                if (payload.startsWith(recordBytes(r)))
+                    return payload;
+            return QByteArray();
+        };
+        QTRY_VERIFY(!sent().isEmpty());
+        QCOMPARE(sent().toHex(), (recordBytes(r) + msLeftBytes(msLeft)).toHex());
+        QCOMPARE(leaving.badCrcs(), 0);
+        // Held again for the functions after this one.
+        QVERIFY(holdCanQueue(h));
     }
 
     // The secondary's hold events become the primary's cloud events.
