@@ -366,6 +366,9 @@ private:
     int evenBinOfDoublePan(quint8 bin) const;
     void showMismatchOnTray(TrayBarSc* tray, bool onOff, int reason, const QString& time);
     void sendSingleCanMessage(const QByteArray& data, int frameId = 0);
+    // A single frame whose bytes from `stampAt` on are made again as it leaves the queue.
+    void sendStampedCanMessage(const QByteArray& data, int stampAt,
+                               const std::function<QByteArray()>& stamp, int frameId = 0);
     // `stamp`, if any, remakes the bytes at `stampAt` as the message leaves the queue.
     void sendMultiCanMessage(int multiId, const QByteArray& data, int stampAt = 0,
                              const std::function<QByteArray()>& stamp = {});

@@ -62,6 +62,7 @@
 #include <QSerialPort>
 #include <QStateMachine>
 #include <QUdpSocket>
+#include <QtEndian>
 #include <QtQml>
 #include <limits>
 
@@ -572,13 +573,29 @@ void CabinetManager::sendHoldStartedEventToDbus(quint8 bin, quint64 panId, QStri
                            QString::number(panId, 16), bin, method);
 }
 
+// The seconds are counted again as the frame leaves: queued behind a menu's files, the
+// start would otherwise give the peer the wait as extra hold time. A start at its end
+// already (a discard) says so as it is.
 void CabinetManager::sendStartBinTimer(quint8 bin, int seconds)
 {
+    const auto secondsField = [](qint32 value) {
+        QByteArray field(4, '\0');
+        qToBigEndian<qint32>(value, field.data());
+        return field;
+    };
     QByteArray message;
-    QDataStream stream(&message, QIODevice::WriteOnly);
-    stream.setByteOrder(QDataStream::BigEndian);
-    stream << quint8(CanbusManager::JEXMSGSINGLE_NFC_START_BIN_TIMER) << bin << qint32(seconds);
-    sendSingleCanMessage(message);
+    message.append(char(CanbusManager::JEXMSGSINGLE_NFC_START_BIN_TIMER));
+    message.append(char(bin));
+    message.append(secondsField(seconds));
+    if (seconds < 1) {
+        sendSingleCanMessage(message);
+        return;
+    }
+    const qint64 end = HoldClock::monotonicMs() + qint64(seconds) * 1000;
+    sendStampedCanMessage(message, 2, [end, secondsField] {
+        const qint64 left = (end - HoldClock::monotonicMs() + 500) / 1000;
+        return secondsField(qint32(left));
+    });
 }
 
 void CabinetManager::sendStopBinTimer(quint8 bin)

@@ -189,13 +189,16 @@ public:
     }
 
     QList<QByteArray> payloads(int kind) const { return m_payloads.values(kind); }
+    QList<QByteArray> singles() const { return m_singles; }
     int badCrcs() const { return m_badCrcs; }
 
 private:
     void take(quint32 id, const QByteArray& data)
     {
         const int type = int(id >> m_cbm->get_senderIdBits());
-        if (type == CanbusManager::JEXMSGTYPE_MULTI_START) {
+        if (type == CanbusManager::JEXMSGTYPE_SINGLE) {
+            m_singles.append(data);
+        } else if (type == CanbusManager::JEXMSGTYPE_MULTI_START) {
             m_size = qFromBigEndian<qint32>(data.constData() + 4);
             m_open.clear();
         } else if (type == CanbusManager::JEXMSGTYPE_MULTI_PACKET) {
@@ -215,6 +218,7 @@ private:
     QByteArray m_open;
     int m_size = 0;
     QMultiHash<int, QByteArray> m_payloads;
+    QList<QByteArray> m_singles;
     int m_badCrcs = 0;
 };
 
@@ -756,6 +760,41 @@ private slots:
         QCOMPARE(sent().toHex(), (recordBytes(r) + msLeftBytes(msLeft)).toHex());
         QCOMPARE(leaving.badCrcs(), 0);
         // Held again for the functions after this one.
+        QVERIFY(holdCanQueue(h));
+    }
+
+    // A pan's start on a bin of the secondary says the seconds its hold has left as the
+    // frame leaves; one whose end came while it waited starts a discard there.
+    void panStartSaysItsTimeLeftAsItLeaves_data()
+    {
+        QTest::addColumn<qint64>("queuedMs");
+        QTest::addColumn<qint32>("seconds");
+        QTest::newRow("sent at once") << qint64(0) << qint32(300);
+        QTest::newRow("49 s in the queue") << qint64(49000) << qint32(251);
+        QTest::newRow("ended in the queue") << qint64(301500) << qint32(-1);
+    }
+
+    void panStartSaysItsTimeLeftAsItLeaves()
+    {
+        QFETCH(qint64, queuedMs);
+        QFETCH(qint32, seconds);
+        CabinetManager* h = hub(1);
+        auto* cbm = h->findChild<CanbusManager*>(QStringLiteral("cbm"));
+        LeavingMessages leaving(cbm);
+        HoldClock::freeze();
+        h->startBinTimer(14, 300, 0xab);
+        HoldClock::advance(queuedMs);
+
+        cbm->start();
+        const auto start = [&leaving] {
+            for (const QByteArray& frame : leaving.singles())
+                if (frame.startsWith(char(CanbusManager::JEXMSGSINGLE_NFC_START_BIN_TIMER)))
+                    return frame;
+            return QByteArray();
+        };
+        QTRY_VERIFY(!start().isEmpty());
+        QCOMPARE(int(start().at(1)), 14);
+        QCOMPARE(qFromBigEndian<qint32>(start().constData() + 2), seconds);
         QVERIFY(holdCanQueue(h));
     }
 
