@@ -1553,6 +1553,10 @@ Call service.</source>
         <source>The Wi-Fi password may hold only English letters, digits, blanks and keyboard symbols.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The Wi-Fi network name (SSID) must be 1 to 32 bytes long, where a letter with an accent takes two, and may contain no tabs or other control characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>WifiSettingsDialog</name>

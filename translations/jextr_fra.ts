@@ -1560,6 +1560,10 @@ Appelez le service technique.</translation>
         <source>The Wi-Fi password may hold only English letters, digits, blanks and keyboard symbols.</source>
         <translation>Le mot de passe Wi-Fi ne peut contenir que des lettres sans accent, des chiffres, des espaces et des symboles du clavier.</translation>
     </message>
+    <message>
+        <source>The Wi-Fi network name (SSID) must be 1 to 32 bytes long, where a letter with an accent takes two, and may contain no tabs or other control characters.</source>
+        <translation>Le nom du réseau Wi-Fi (SSID) doit compter de 1 à 32 octets, une lettre accentuée en prenant deux, et ne peut contenir ni tabulation ni autre caractère de contrôle.</translation>
+    </message>
 </context>
 <context>
     <name>WifiSettingsDialog</name>

@@ -1560,6 +1560,10 @@ Llame al servicio técnico.</translation>
         <source>The Wi-Fi password may hold only English letters, digits, blanks and keyboard symbols.</source>
         <translation>La contraseña Wi-Fi solo puede contener letras sin acentos, dígitos, espacios y símbolos del teclado.</translation>
     </message>
+    <message>
+        <source>The Wi-Fi network name (SSID) must be 1 to 32 bytes long, where a letter with an accent takes two, and may contain no tabs or other control characters.</source>
+        <translation>El nombre de la red Wi-Fi (SSID) debe tener de 1 a 32 bytes, donde una letra con acento ocupa dos, y no puede contener tabulaciones ni otros caracteres de control.</translation>
+    </message>
 </context>
 <context>
     <name>WifiSettingsDialog</name>

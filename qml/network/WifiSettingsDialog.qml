@@ -29,12 +29,15 @@ DialogFrame {
         visible = true
     }
 
-    // A key the supplicant would refuse keeps the dialog open, with the reason shown.
+    // A name or key the supplicant would refuse keeps the dialog open, with the reason
+    // shown.
     function accept() {
         var form = fields.made()
         // A field still being typed in gives up its text first.
         form.forceActiveFocus()
-        var problem = configManager.wifiKeyProblem(form.password.value, form.wpa.checked)
+        var problem = configManager.wifiNameProblem(form.ssid.value)
+        if (problem === "")
+            problem = configManager.wifiKeyProblem(form.password.value, form.wpa.checked)
         if (problem !== "") {
             jexDisplay.showMessage(problem, true)
             return

@@ -336,7 +336,7 @@ void CabinetManager::wireSettingsAndErrors()
 void CabinetManager::loadSettings()
 {
     m_configManager->set_powerSource(m_config.powerSource);
-    m_configManager->readConfigFile();
+    m_configManager->readConfigFileAtStart();
     m_configManager->readIotConfigFile();
     m_configManager->loadCabinetSerialModelNumbers();
     m_translator->setLanguageByString(m_configManager->get_languageId());

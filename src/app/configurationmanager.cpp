@@ -553,19 +553,41 @@ void ConfigurationManager::applySettingLine(const QByteArray& line, const QStrin
                 + QLatin1Char('"');
 }
 
-void ConfigurationManager::readConfigFile()
+// Applies every line of config.txt, each without the end of line a Windows editor leaves
+// ("\r\n"), and hands them back; false when there is no file to read.
+bool ConfigurationManager::applyConfigFile(QList<QByteArray>* lines)
 {
     QFile file(configFilePath());
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning() << "Unable to Open File !!! No config defaults.";
-        return;
+        return false;
     }
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    *lines = file.readAll().split('\n');
     file.close();
-    const WifiNetwork before = wifiNetwork();
-    for (const QByteArray& line : lines)
+    for (QByteArray& line : *lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
         applySettingLine(line, configLineKeys());
+    }
+    return true;
+}
+
+void ConfigurationManager::readConfigFile()
+{
+    const WifiNetwork before = wifiNetwork();
+    QList<QByteArray> lines;
+    if (!applyConfigFile(&lines))
+        return;
     keepWorkableWifiNetwork(before, lines);
+    emit configFileRead();
+}
+
+void ConfigurationManager::readConfigFileAtStart()
+{
+    QList<QByteArray> lines;
+    if (!applyConfigFile(&lines))
+        return;
+    reportUnworkableStoredNetwork();
     emit configFileRead();
 }
 
@@ -989,7 +1011,7 @@ void ConfigurationManager::configured_onExit()
 void ConfigurationManager::readConfiguration_onEntry()
 {
     convertToKivoIfMarked();
-    readConfigFile();
+    readConfigFileAtStart();
     set_productsEditEnabled(false);
     readIotConfigFile();
     loadCabinetSerialModelNumbers();

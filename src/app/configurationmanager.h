@@ -190,7 +190,12 @@ public slots:
 
     // config.txt, time zones, IO board, screen services.
     void saveConfigFile();
+    // config.txt as it arrives while we run (the other controller's copy, a menu stick):
+    // a Wi-Fi network in it that the supplicant would refuse is not taken.
     void readConfigFile();
+    // config.txt as stored, at start: every value is held as it stands, a Wi-Fi network the
+    // supplicant would refuse too (logged, never applied), so that a save keeps it.
+    void readConfigFileAtStart();
     void loadTimeZonesInfo();
     QString getTimeZoneName(int index);
     QString getCurrentTimeZoneId();
@@ -244,6 +249,9 @@ public slots:
     // Why `key` cannot be the Wi-Fi key, as a message for the screen, or "" when the
     // supplicant takes it; `enterprise` is the "WPA Enabled" choice.
     QString wifiKeyProblem(QString key, bool enterprise) const;
+    // Why `ssid` cannot name the Wi-Fi network, as a message for the screen, or "" (also
+    // for no name at all: no network).
+    QString wifiNameProblem(QString ssid) const;
     void wpaSupplicantReconfigure();
     void wpaSupplicantUpdate();
     void scanWifi();
@@ -315,6 +323,7 @@ private:
     QByteArray configFileContent(const QVariantHash& changes = {}) const;
     static QVariantHash importedSettings(const Configuration_t& data);
     void applySettingLine(const QByteArray& line, const QStringList& allowedKeys);
+    bool applyConfigFile(QList<QByteArray>* lines);
     void convertToKivoIfMarked();
     void enqueueMulti(int kind, const QString& text);
 
@@ -376,9 +385,16 @@ private:
         QString key;
         QString identity;
         bool enterprise = false;
+        bool operator==(const WifiNetwork& other) const
+        {
+            return ssid == other.ssid && key == other.key && identity == other.identity
+                && enterprise == other.enterprise;
+        }
     };
     WifiNetwork wifiNetwork() const;
     void setWifiNetwork(const WifiNetwork& network);
+    QString wifiNetworkProblem() const;
+    void reportUnworkableStoredNetwork() const;
     void takeHandOverNetwork(const QHash<QString, QString>& values);
     const char* refusedWifiLine(const QList<QByteArray>& lines) const;
     void keepWorkableWifiNetwork(const WifiNetwork& before, const QList<QByteArray>& lines);

@@ -171,10 +171,11 @@ void ConfigurationManager::processIPConfigChange()
 
 // ---- system files ----
 
+// The name's rule leaves no control character in it; the identity has no rule of its own.
+// A refused value keeps the file the supplicant runs on as it is.
 bool ConfigurationManager::supplicantValuesSafe() const
 {
     const std::pair<const char*, const QString*> fields[] = {
-        { "wifiSSID", &m_wifiSSID },
         { "wifiPassword", &m_wifiPassword },
         { "wifiIdentity", &m_wifiIdentity },
     };
@@ -186,11 +187,9 @@ bool ConfigurationManager::supplicantValuesSafe() const
             safe = false;
         }
     }
-    const QString keyProblem = WifiKeyCheck::problem(m_wifiPassword, m_wpaEnabled);
-    if (!keyProblem.isEmpty()) {
-        qWarning().noquote() << "Supplicant file not written: wifiPassword is no key the "
-                                "supplicant takes:"
-                             << keyProblem;
+    const QString problem = wifiNetworkProblem();
+    if (!problem.isEmpty()) {
+        qWarning().noquote() << "Supplicant file not written:" << problem;
         safe = false;
     }
     return safe;
@@ -203,8 +202,8 @@ QString ConfigurationManager::supplicantText() const
     const QString head = QString::fromLatin1(kPskHead);
     if (m_wifiPassword.isEmpty())
         return head.arg(m_wifiSSID) + QLatin1String(kOpenBody);
-    // The network name as the file carries it is what a derived key is made from.
-    const QString psk = WifiKeyCheck::pskValue(m_wifiPassword, m_wifiSSID.toLocal8Bit());
+    // The network name as the file carries it (UTF-8) is what a derived key is made from.
+    const QString psk = WifiKeyCheck::pskValue(m_wifiPassword, m_wifiSSID.toUtf8());
     return (head + QLatin1String(kPskBody))
         .arg(m_wifiSSID, psk, QStringLiteral("RSN"), QStringLiteral("WPA-PSK"));
 }
@@ -252,11 +251,11 @@ void ConfigurationManager::wpaSupplicantUpdate()
     wpaSupplicantReconfigure();
 }
 
+// The supplicant reads the name's bytes as they stand: UTF-8, whatever the locale.
 void ConfigurationManager::writeSupplicantFile()
 {
     if (supplicantValuesSafe())
-        replaceSystemFile(QLatin1String(kSupplicantFile), supplicantText().toLocal8Bit(),
-                          kOwnerOnly);
+        replaceSystemFile(QLatin1String(kSupplicantFile), supplicantText().toUtf8(), kOwnerOnly);
 }
 
 QString ConfigurationManager::staticAddressProblem(QString address, QString netmask,
@@ -268,6 +267,13 @@ QString ConfigurationManager::staticAddressProblem(QString address, QString netm
 QString ConfigurationManager::wifiKeyProblem(QString key, bool enterprise) const
 {
     return WifiKeyCheck::problem(key, enterprise);
+}
+
+// No name at all stands for no network (a new cabinet's, or one cleared on purpose), not
+// for a name the supplicant would refuse.
+QString ConfigurationManager::wifiNameProblem(QString ssid) const
+{
+    return ssid.isEmpty() ? QString() : WifiKeyCheck::ssidProblem(ssid);
 }
 
 QString ConfigurationManager::storedStaticProblem(bool wifi) const
@@ -573,6 +579,32 @@ void ConfigurationManager::setWifiNetwork(const WifiNetwork& network)
     set_wpaEnabled(network.enterprise);
 }
 
+// What makes the held name or key one the supplicant refuses, with the setting it is in;
+// "" when it takes both. The values themselves stay out: the key is secret, and a name may
+// hold the control characters that broke it.
+QString ConfigurationManager::wifiNetworkProblem() const
+{
+    QStringList problems;
+    const QString nameProblem = wifiNameProblem(m_wifiSSID);
+    if (!nameProblem.isEmpty())
+        problems << QStringLiteral("wifiSSID (") + QString::number(m_wifiSSID.toUtf8().size())
+                        + QStringLiteral(" bytes): ") + nameProblem;
+    const QString keyProblem = WifiKeyCheck::problem(m_wifiPassword, m_wpaEnabled);
+    if (!keyProblem.isEmpty())
+        problems << QStringLiteral("wifiPassword: ") + keyProblem;
+    return problems.join(QStringLiteral("; "));
+}
+
+// At start the stored network is what the cabinet has: one the supplicant would refuse is
+// held and shown as it is, so that the crew sees what to correct and a save keeps it, but
+// it never reaches the supplicant's file.
+void ConfigurationManager::reportUnworkableStoredNetwork() const
+{
+    const QString problem = wifiNetworkProblem();
+    if (!problem.isEmpty())
+        qWarning().noquote() << "Stored Wi-Fi network held but not applied:" << problem;
+}
+
 // The network's text line of a settings file whose value the store did not take (the
 // last line of a key counts, as it does when the file is applied), or none.
 const char* ConfigurationManager::refusedWifiLine(const QList<QByteArray>& lines) const
@@ -591,15 +623,16 @@ const char* ConfigurationManager::refusedWifiLine(const QList<QByteArray>& lines
 }
 
 // The network's name, key, kind and identity stand on separate lines of a settings file,
-// and the other controller's copy arrives this way: when a line of them was refused, or
-// together they make no network the supplicant takes, all of them stay as they were. The
-// file gets them back, so that the next start does not read the refused network again.
+// and the other controller's copy arrives this way while we run: when a line of them was
+// refused, or together they make a new network the supplicant would not take, all of them
+// stay as they were. The file gets them back, so that the next start does not read the
+// refused network again. A file that brings the network we hold changes nothing.
 void ConfigurationManager::keepWorkableWifiNetwork(const WifiNetwork& before,
                                                    const QList<QByteArray>& lines)
 {
-    const QString keyProblem = WifiKeyCheck::problem(m_wifiPassword, m_wpaEnabled);
+    const QString problem = wifiNetworkProblem();
     const char* refusedLine = refusedWifiLine(lines);
-    if (keyProblem.isEmpty() && !refusedLine)
+    if (!refusedLine && (problem.isEmpty() || wifiNetwork() == before))
         return;
     if (refusedLine)
         qWarning() << "Wi-Fi network of the settings file refused, name and key kept:"
@@ -607,7 +640,7 @@ void ConfigurationManager::keepWorkableWifiNetwork(const WifiNetwork& before,
     else
         qWarning().noquote() << "Wi-Fi network of the settings file refused, name and key "
                                 "kept:"
-                             << keyProblem;
+                             << problem;
     setWifiNetwork(before);
     saveConfigFile();
 }

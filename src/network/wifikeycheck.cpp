@@ -64,6 +64,16 @@ bool WifiKeyCheck::isUsableSsid(const QString& ssid)
     return bytes >= 1 && bytes <= kMaxSsidBytes && !TextLimit::hasControlCharacters(ssid);
 }
 
+QString WifiKeyCheck::ssidProblem(const QString& ssid)
+{
+    if (isUsableSsid(ssid))
+        return QString();
+    return QCoreApplication::translate("WifiKeyCheck",
+                                       "The Wi-Fi network name (SSID) must be 1 to 32 bytes "
+                                       "long, where a letter with an accent takes two, and may "
+                                       "contain no tabs or other control characters.");
+}
+
 bool WifiKeyCheck::quotedValue(const QString& value, QString* text)
 {
     const QChar quote(QLatin1Char('"'));

@@ -23,8 +23,11 @@ public:
 
     static bool isHexKey(const QString& key);
 
-    // Whether `ssid` can name a network: 1 to 32 bytes, no control character.
+    // Whether `ssid` can name a network: 1 to 32 bytes of UTF-8, no control character.
     static bool isUsableSsid(const QString& ssid);
+
+    // Why `ssid` cannot name the network, as a message for the screen, or "".
+    static QString ssidProblem(const QString& ssid);
 
     // What stands between the double quotes of a value as the supplicant's file holds
     // text; false, and `text` untouched, when the value is not in quotes.

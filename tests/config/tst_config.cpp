@@ -221,6 +221,9 @@ private slots:
 
         QTest::newRow("number") << QByteArray("soundLevel=55") << QByteArray("soundLevel")
                                 << QVariant(55) << false;
+        QTest::newRow("text on a CR LF line")
+            << QByteArray("storeNumber=1234\r") << QByteArray("storeNumber")
+            << QVariant(QStringLiteral("1234")) << false;
         QTest::newRow("not a number") << QByteArray("soundLevel=loud") << QByteArray("soundLevel")
                                       << QVariant(100) << true;
         QTest::newRow("empty number") << QByteArray("soundLevel=") << QByteArray("soundLevel")

@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QNetworkInterface>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -35,6 +37,12 @@ const char* const kPskHead = "ctrl_interface=/var/run/wpa_supplicant\n"
                              "country=US\n"
                              "\n"
                              "network={\n";
+
+// A name of `letters` letters with an accent, each two bytes of UTF-8.
+QString accentedName(int letters)
+{
+    return QString(letters, QChar(0x00e9));
+}
 
 bool hostHasWifiInterface()
 {
@@ -125,6 +133,17 @@ private slots:
                                                         "  scan_ssid=1\n"
                                                         "  key_mgmt=NONE\n"
                                                         "}\n";
+        // The name goes in as UTF-8 and the key is derived from those bytes (value from an
+        // independent PBKDF2), whatever the locale's encoding.
+        QTest::newRow("name with an accent, key derived from it")
+            << QString("Caf\u00e9") << "say \"cheese\" 1" << "" << false
+            << QByteArray(kPskHead) + "  ssid=\"Caf\xc3\xa9\"\n"
+                                      "  scan_ssid=1\n"
+                                      "  psk=acd5429e74764d699f8ac38676d01bbeb565dd58f23d0f30"
+                                      "310b12a701cfb000\n"
+                                      "  proto=RSN\n"
+                                      "  key_mgmt=WPA-PSK\n"
+                                      "}\n";
         QTest::newRow("peap with an empty password")
             << "Corp" << "" << "jdoe" << true
             << QByteArray("ctrl_interface=/var/run/wpa_supplicant\n"
@@ -151,6 +170,11 @@ private slots:
         QFETCH(QString, identity);
         QFETCH(bool, wpa);
         QFETCH(QByteArray, expected);
+        QTextCodec* const localeCodec = QTextCodec::codecForLocale();
+        const auto restoreCodec = qScopeGuard([localeCodec] {
+            QTextCodec::setCodecForLocale(localeCodec);
+        });
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
         setWifi(ssid, password, identity, wpa);
         m_store->wpaSupplicantUpdate();
         QCOMPARE(supplicant(), expected);
@@ -326,6 +350,17 @@ private slots:
             << "old-pass" << false
             << "wifiPassword=pantry-pass\nwifiIdentity=" + QByteArray(65, 'i') + "\n"
             << "old-pass" << false;
+        QTest::newRow("workable key beside a name of 40 bytes")
+            << "old-pass" << false
+            << "wifiSSID=" + accentedName(20).toUtf8() + "\nwifiPassword=pantry-pass\n"
+            << "old-pass" << false;
+        QTest::newRow("workable key beside a name with a tab")
+            << "old-pass" << false
+            << QByteArray("wifiSSID=Pan\ttry\nwifiPassword=pantry-pass\n") << "old-pass"
+            << false;
+        QTest::newRow("pass phrase on lines ending in CR LF")
+            << "old-pass" << false << QByteArray("wifiPassword=pantry-pass\r\nwpaEnabled=0\r\n")
+            << "pantry-pass" << false;
     }
 
     void settingsFileKey()
@@ -357,6 +392,85 @@ private slots:
             QVERIFY2(!message.contains("kitchen") && !message.contains("kkkkkkkk")
                          && !message.contains("pantry-pass"),
                      qPrintable(message));
+    }
+
+    // A start holds the network config.txt stores as it stands, also one the supplicant
+    // would refuse: the save that follows writes it back, the log says which value is
+    // refused and why, and only a workable one reaches the supplicant's file. A file
+    // saved with Windows line ends is read without the CR.
+    void startKeepsStoredNetwork_data()
+    {
+        QTest::addColumn<QByteArray>("stored"); // config.txt's Wi-Fi lines
+        QTest::addColumn<bool>("crlf");
+        QTest::addColumn<QString>("ssid");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("refused"); // the setting the log names; empty: applied
+
+        const QByteArray kitchen = "wifiSSID=Kitchen\nwifiPassword=";
+        QTest::newRow("key of 7 characters")
+            << kitchen + "abcdefg\n" << false << "Kitchen" << "abcdefg" << "wifiPassword";
+        QTest::newRow("key of 7 characters, CR LF")
+            << kitchen + "abcdefg\n" << true << "Kitchen" << "abcdefg" << "wifiPassword";
+        QTest::newRow("key of 8 characters, CR LF")
+            << kitchen + "abcdefgh\n" << true << "Kitchen" << "abcdefgh" << "";
+        QTest::newRow("name of 40 bytes")
+            << "wifiSSID=" + accentedName(20).toUtf8() + "\nwifiPassword=abcdefgh\n" << false
+            << accentedName(20) << "abcdefgh" << "wifiSSID";
+        QTest::newRow("name of 32 bytes, CR LF")
+            << "wifiSSID=" + accentedName(16).toUtf8() + "\nwifiPassword=abcdefgh\n" << true
+            << accentedName(16) << "abcdefgh" << "";
+        QTest::newRow("name with a tab")
+            << QByteArray("wifiSSID=Fry\tStation\nwifiPassword=abcdefgh\n") << false
+            << "Fry\tStation" << "abcdefgh" << "wifiSSID";
+    }
+
+    void startKeepsStoredNetwork()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, crlf);
+        QFETCH(QString, ssid);
+        QFETCH(QString, key);
+        QFETCH(QString, refused);
+        QByteArray file = "soundLevel=55\n" + stored + "wifiEnabled=1\n";
+        if (crlf)
+            file.replace("\n", "\r\n");
+        QVERIFY(m_board->write("/root/config.txt", file));
+        const QByteArray before = "network={\n  ssid=\"Old\"\n}\n";
+        QVERIFY(m_board->write("/etc/wpa_supplicant.conf", before));
+        qInstallMessageHandler(captureMessage);
+        g_messages.clear();
+
+        m_store->readConfigFileAtStart();
+        QCOMPARE(m_store->get_wifiSSID(), ssid);
+        QCOMPARE(m_store->get_wifiPassword(), key);
+        QCOMPARE(m_store->get_soundLevel(), 55);
+        m_store->saveConfigFile();
+        const QByteArray saved = m_board->read("/root/config.txt");
+        QVERIFY2(saved.contains("\nwifiSSID=" + ssid.toUtf8() + "\nwifiPassword=" + key.toUtf8()
+                                + "\n"),
+                 saved.constData());
+        QVERIFY(!saved.contains('\r'));
+        m_store->wpaSupplicantUpdate();
+        waitForTools();
+        qInstallMessageHandler(nullptr);
+
+        const QStringList held = g_messages.filter("Stored Wi-Fi network held but not applied");
+        if (refused.isEmpty()) {
+            QVERIFY2(held.isEmpty(), qPrintable(held.join('\n')));
+            QVERIFY2(supplicant().contains("  ssid=\"" + ssid.toUtf8() + "\"\n"),
+                     supplicant().constData());
+            QVERIFY2(supplicant().contains("  psk=\"" + key.toUtf8() + "\"\n"),
+                     supplicant().constData());
+        } else {
+            QCOMPARE(held.size(), 1);
+            QVERIFY2(held.first().contains(refused), qPrintable(held.first()));
+            QCOMPARE(supplicant(), before);
+            QVERIFY(!QFile::exists(m_board->filePath("/etc/wpa_supplicant.bak")));
+            const QString skipped = g_messages.filter("Supplicant file not written").join('\n');
+            QVERIFY2(skipped.contains(refused), qPrintable(skipped));
+        }
+        for (const QString& message : qAsConst(g_messages))
+            QVERIFY2(!message.contains(key), qPrintable(message));
     }
 
     void interfacesText_data()

@@ -29,6 +29,18 @@ signals:
     void noUserInteraction();
 };
 
+// The main screen: the messages the screens ask it to show; the typing a dialog ends.
+class FakeDisplay : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList shown;
+
+    Q_INVOKABLE void showMessage(const QString& text, bool /*showClose*/) { shown << text; }
+    Q_INVOKABLE void endTyping() {}
+};
+
 const char* const kScan = "[\n"
                           "    {\"cell\": 1, \"chan\": \"6\", \"freq\": \"2.437\","
                           " \"macAddr\": \"00:11:22:33:44:01\", \"signalLevel\": \"-52\","
@@ -49,6 +61,7 @@ class TestNetworkScreens : public QObject
     QScopedPointer<ConfigurationManager> m_store;
     QScopedPointer<JEXnetwork> m_network;
     QScopedPointer<FakeHub> m_hub;
+    FakeDisplay m_display;
     QQmlPropertyMap m_skin;
     QQmlPropertyMap m_translator;
     // Stand in for the main screen's keyboard and keypad, which the screens hide.
@@ -76,7 +89,8 @@ class TestNetworkScreens : public QObject
         return item;
     }
 
-    void openDialog(const char* ssid, const char* password, bool wpa, const char* identity)
+    void openDialog(const QString& ssid, const QString& password, bool wpa,
+                    const QString& identity)
     {
         QMetaObject::invokeMethod(m_dialog, "open", Q_ARG(QVariant, QVariant::fromValue(m_page)),
                                   Q_ARG(QVariant, ssid), Q_ARG(QVariant, password),
@@ -133,6 +147,8 @@ private slots:
         context->setContextProperty(QStringLiteral("tro"), &m_translator);
         context->setContextProperty(QStringLiteral("alphakb"), &m_keyboard);
         context->setContextProperty(QStringLiteral("numericKeypad"), &m_keypad);
+        context->setContextProperty(QStringLiteral("jexDisplay"), &m_display);
+        m_display.shown.clear();
         m_dialog = create("qrc:/qml/network/WifiSettingsDialog.qml");
         QVERIFY(m_dialog);
         context->setContextProperty(QStringLiteral("wifiNetworkConfig"), m_dialog);
@@ -204,6 +220,37 @@ private slots:
         QMetaObject::invokeMethod(m_dialog, "cancel");
         m_store->set_wifiScanString(QString::fromLatin1(kScan));
         QVERIFY(!list->property("visible").toBool());
+    }
+
+    void dialogTakesOnlyUsableNames_data()
+    {
+        QTest::addColumn<QString>("ssid");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("16 letters with an accent: 32 bytes")
+            << QString(16, QChar(0x00e9)) << true;
+        QTest::newRow("20 letters with an accent: 40 bytes")
+            << QString(20, QChar(0x00e9)) << false;
+        QTest::newRow("a tab") << "Fry\tStation" << false;
+        QTest::newRow("no name: no network") << "" << true;
+    }
+
+    // The dialog holds a typed name to the rule every source of it follows: a name the
+    // supplicant would refuse keeps the dialog open with the reason shown, and the page
+    // takes nothing.
+    void dialogTakesOnlyUsableNames()
+    {
+        QFETCH(QString, ssid);
+        QFETCH(bool, taken);
+        openDialog(ssid, "pass-word", false, "");
+        QMetaObject::invokeMethod(m_dialog, "accept");
+        QCOMPARE(m_dialog->property("visible").toBool(), !taken);
+        QCOMPARE(m_page->property("changed").toBool(), taken);
+        QCOMPARE(m_page->property("ssid").toString(),
+                 taken ? ssid : QStringLiteral("<i>Kitchen</i>"));
+        QCOMPARE(m_display.shown.size(), taken ? 0 : 1);
+        if (!taken)
+            QVERIFY2(m_display.shown.first().contains("1 to 32 bytes"),
+                     qPrintable(m_display.shown.first()));
     }
 
     // Accept stores the page's copies, turns Ethernet off, saves and applies.
