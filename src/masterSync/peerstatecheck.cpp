@@ -99,6 +99,7 @@ void PeerStateCheck::learn(int bin, Knowledge how)
     if (it == m_knowledge.end() || *it != Knowledge::Unknown)
         return;
     *it = how;
+    m_learntSinceAnswer = true;
     qDebug() << "bin" << bin << "known:" << knowledgeName(how);
     if (allOwnBinsKnown())
         qDebug() << "every bin of this controller is known";
@@ -136,9 +137,10 @@ void PeerStateCheck::crewActed(int bin)
 void PeerStateCheck::syncEnded(quint32 handedBackBins)
 {
     const bool knewEveryBin = m_syncEndSeen && allOwnBinsKnown();
+    if (!m_syncEndSeen)
+        m_learntSinceAnswer = true;
     m_syncEndSeen = true;
     m_mismatches = 0;
-    m_pacer.answered(HoldClock::monotonicMs());
     for (int bin : m_knowledge.keys()) {
         const bool handedBack = bin >= 0 && bin < 32 && (handedBackBins >> bin) & 1u;
         if (!handedBack)
@@ -146,6 +148,8 @@ void PeerStateCheck::syncEnded(quint32 handedBackBins)
         else if (knowledgeOf(bin) == Knowledge::Unknown)
             qDebug() << "bin" << bin << "was handed back, but its record did not come";
     }
+    m_pacer.answered(HoldClock::monotonicMs(), m_learntSinceAnswer);
+    m_learntSinceAnswer = false;
     // A synchronisation after this controller knew its bins was the primary's (a restart):
     // what it keeps is older than what the bins hold here.
     if (knewEveryBin)
@@ -220,6 +224,8 @@ void PeerStateCheck::menuBatchRefused(Refusal why)
 
 void PeerStateCheck::menuBatchTaken()
 {
+    if (m_menuLacking)
+        m_learntSinceAnswer = true;
     m_menuLacking = false;
     m_refusalsInRow = 0;
 }

@@ -157,6 +157,8 @@ private:
     QHash<int, Knowledge> m_knowledge;
     ResyncPacer m_pacer;
     bool m_menuLacking = false;
+    // Something that lacked came since the last synchronisation ended.
+    bool m_learntSinceAnswer = false;
     int m_refusalsInRow = 0;
     int m_mismatches = 0;
     int m_quietDigests = 0;

@@ -2,22 +2,23 @@
 
 void ResyncPacer::asked(qint64 nowMs)
 {
-    // The pause before this request was not enough: the next one waits twice as long.
-    if (m_askedBefore)
-        m_pauseMs = qMin(2 * m_pauseMs, longestPauseMs);
-    m_askedBefore = true;
     m_lastAskMs = nowMs;
 }
 
-void ResyncPacer::answered(qint64 nowMs)
+// An answer that brought nothing that lacked shows a cause that lasts: the next pause is
+// twice as long. A request that got no answer changes no pause.
+void ResyncPacer::answered(qint64 nowMs, bool broughtSomething)
 {
     m_lastAnswerMs = nowMs;
+    if (broughtSomething)
+        satisfied();
+    else
+        m_pauseMs = qMin(2 * m_pauseMs, longestPauseMs);
 }
 
 void ResyncPacer::satisfied()
 {
     m_pauseMs = firstPauseMs;
-    m_askedBefore = false;
 }
 
 bool ResyncPacer::mayAsk(qint64 nowMs) const

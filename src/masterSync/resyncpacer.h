@@ -5,14 +5,17 @@
 
 // When a controller that lacks something asks the primary for a synchronisation again.
 //
-// Every request costs a whole synchronisation: every menu file and every hold goes over
-// the bus again, and the primary runs its post-synchronisation steps once more. So a
-// request is never sent before the last one has had its pause, counted from the request
-// or, once it came, from its answer; and while what is asked for still does not come,
-// each pause is twice the one before, up to a few minutes. A cause that lasts (a folder
-// that takes no file, a file the link cannot carry) then costs four synchronisations in
-// the first minute, the first included, and one every few minutes after; one that goes
-// away is healed at the next request, within five minutes.
+// Every request answered costs a whole synchronisation: every menu file and every hold
+// goes over the bus again, and the primary runs its post-synchronisation steps once more.
+// So a request is never sent before the last one has had its pause, counted from the
+// request or, once it came, from its answer. A request answered without bringing what
+// lacked makes the next pause twice as long, up to a few minutes: a cause that lasts (a
+// folder that takes no file, a file the link cannot carry) then costs four
+// synchronisations in the first minute, the first included, and one every few minutes
+// after; one that goes away is healed at the next request, within five minutes. A request
+// that got no answer (lost on a bad link) is sent again after the same pause, and
+// anything learnt from an answer starts the pauses over: a link that delivers again heals
+// within seconds.
 class ResyncPacer
 {
 public:
@@ -21,8 +24,9 @@ public:
 
     // A request went out at `nowMs` (the start's own included).
     void asked(qint64 nowMs);
-    // A synchronisation ended at `nowMs`: the answer to the last request, or to another's.
-    void answered(qint64 nowMs);
+    // A synchronisation ended at `nowMs`: the answer to the last request, or to another's;
+    // `broughtSomething` when it brought something that lacked (the pauses start over).
+    void answered(qint64 nowMs, bool broughtSomething);
     // Nothing lacks any more: a later lack starts again from the first pause.
     void satisfied();
 
@@ -33,7 +37,6 @@ private:
     qint64 m_lastAskMs = 0;
     qint64 m_lastAnswerMs = 0;
     qint64 m_pauseMs = firstPauseMs;
-    bool m_askedBefore = false;
 };
 
 #endif // RESYNCPACER_H

@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <algorithm>
 #include <limits>
 
 using Knowledge = PeerStateCheck::Knowledge;
@@ -203,10 +202,11 @@ private slots:
     // A primary that answers every request 2 s after it with a whole synchronisation, and
     // a controller that started and lacks something whatever those bring, for ten minutes
     // of roll calls (one a second), until `healedAt` (-1: never): its bin's tray cannot
-    // take the hold, its folder takes no menu file, or its requests are lost (no answer).
-    // Four synchronisations at most in the first minute (the start's included), one at
-    // least every five minutes while it lacks, pauses that never shrink, nothing asked
-    // once nothing lacks; what goes away is healed at the next request.
+    // take the hold, its folder takes no menu file, or its requests are lost (no answer,
+    // no synchronisation). Four synchronisations at most in the first minute (the start's
+    // included), a request at least every five minutes while it lacks, never two within
+    // the first pause, pauses that never shrink while nothing comes, nothing asked once
+    // nothing lacks; what goes away is healed at the next request.
     void asksAtAGrowingPace_data()
     {
         QTest::addColumn<QString>("lack");
@@ -229,11 +229,14 @@ private slots:
         rig.check.learnAfterStart(mirror ? QList<int>{} : QList<int>{ 12 });
         QList<int> asks{ 0 };
         int answerAt = 2;
+        int syncsInTheFirstMinute = 0;
         for (int second = 1; second <= 600; ++second) {
             HoldClock::advance(1000);
             const bool healed = healedAt >= 0 && second >= healedAt;
-            if (second == answerAt && (healed || !mirror))
+            if (second == answerAt && (healed || !mirror)) {
                 answerTheRequest(rig, lack, healed);
+                syncsInTheFirstMinute += second - 2 < 60;
+            }
             const int before = rig.askedAgain.count();
             rig.check.rollCallReceived();
             if (rig.askedAgain.count() > before) {
@@ -241,8 +244,7 @@ private slots:
                 answerAt = second + 2;
             }
         }
-        QVERIFY2(std::count_if(asks.begin(), asks.end(), [](int s) { return s < 60; }) <= 4,
-                 qPrintable(toText(asks)));
+        QVERIFY2(syncsInTheFirstMinute <= 4, qPrintable(toText(asks)));
         const int lastNeeded = healedAt < 0 ? 600 : healedAt;
         for (int i = 1; i < asks.size(); ++i) {
             QVERIFY2(asks[i] - asks[i - 1] >= ResyncPacer::firstPauseMs / 1000,

@@ -214,6 +214,9 @@ private slots:
         auto hub = readyHub(32);
         QFile::remove(recordPath());
         hub->set_holdRestoreReady(false);
+        // A save of the start may have armed it already on a busy machine: what counts is
+        // that a skipped save does not arm it again.
+        hub->m_trayInfoSavePeriodicTimer.stop();
         QSignalSpy saveAttempts(&hub->m_trayInfoSaveSoonTimer, &QTimer::timeout);
         hub->updateTrayBarHoldingInfo(record(1, 2, 1, 100, 1));
         QVERIFY(saveAttempts.wait(kEventWaitMs));
