@@ -542,33 +542,33 @@ void CabinetManager::sendZoneDisabledInfo(bool flag, int zone, int type)
 // frameId 0: the sender id of this controller (1 on the primary, 2 elsewhere).
 void CabinetManager::sendSingleCanMessage(const QByteArray& data, int frameId)
 {
-    sendStampedCanMessage(data, 0, {}, frameId);
+    enqueueCanRequest(false, 0, data, 0, {}, frameId);
 }
 
 void CabinetManager::sendStampedCanMessage(const QByteArray& data, int stampAt,
                                            const std::function<QByteArray()>& stamp,
                                            int frameId)
 {
-    if (!m_canbusManager)
-        return;
-    auto* request = new CanSendRequest;
-    request->set_frameId(frameId ? frameId : (m_iAmMaster ? 1 : 2));
-    request->set_multi(false);
-    request->set_data(data);
-    if (stamp)
-        request->set_stamp(stampAt, stamp);
-    m_canbusManager->enqueueSendRequest(request);
+    enqueueCanRequest(false, 0, data, stampAt, stamp, frameId);
 }
 
 void CabinetManager::sendMultiCanMessage(int multiId, const QByteArray& data, int stampAt,
                                          const std::function<QByteArray()>& stamp)
 {
+    enqueueCanRequest(true, multiId, data, stampAt, stamp, 0);
+}
+
+void CabinetManager::enqueueCanRequest(bool multi, int multiId, const QByteArray& data,
+                                       int stampAt, const std::function<QByteArray()>& stamp,
+                                       int frameId)
+{
     if (!m_canbusManager)
         return;
     auto* request = new CanSendRequest;
-    request->set_frameId(m_iAmMaster ? 1 : 2);
-    request->set_multi(true);
-    request->set_multiId(multiId);
+    request->set_frameId(frameId ? frameId : (m_iAmMaster ? 1 : 2));
+    request->set_multi(multi);
+    if (multi)
+        request->set_multiId(multiId);
     request->set_data(data);
     if (stamp)
         request->set_stamp(stampAt, stamp);

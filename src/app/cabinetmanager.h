@@ -372,6 +372,8 @@ private:
     // `stamp`, if any, remakes the bytes at `stampAt` as the message leaves the queue.
     void sendMultiCanMessage(int multiId, const QByteArray& data, int stampAt = 0,
                              const std::function<QByteArray()>& stamp = {});
+    void enqueueCanRequest(bool multi, int multiId, const QByteArray& data, int stampAt,
+                           const std::function<QByteArray()>& stamp, int frameId);
     void subscribeKivoCommands();
     void wireHoldingRecords();
     void wireErrorReports();

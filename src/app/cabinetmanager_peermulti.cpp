@@ -282,7 +282,6 @@ void CabinetManager::processRestoreTrayBarHoldingInfo(QByteArray* msg)
     });
 }
 
-
 // What every bin of this secondary holds, with the pan in it and the tray's state.
 void CabinetManager::sendOwnHoldStates()
 {
