@@ -122,6 +122,7 @@ bool PeerStateCheck::takeHandBack(int bin, const std::function<TrayTook()>& offe
         learn(bin, Knowledge::TrayCannotHold);
         return false;
     case TrayTook::NotYet:
+        m_handBackNotYet.insert(bin);
         qDebug() << "hand-back of bin" << bin
                  << "not taken yet: its tray cannot hold it now; the bin waits for the next";
         return false;
@@ -141,19 +142,33 @@ void PeerStateCheck::syncEnded(quint32 handedBackBins)
         m_learntSinceAnswer = true;
     m_syncEndSeen = true;
     m_mismatches = 0;
-    for (int bin : m_knowledge.keys()) {
-        const bool handedBack = bin >= 0 && bin < 32 && (handedBackBins >> bin) & 1u;
-        if (!handedBack)
-            learn(bin, Knowledge::NoneHandedBack);
-        else if (knowledgeOf(bin) == Knowledge::Unknown)
-            qDebug() << "bin" << bin << "was handed back, but its record did not come";
-    }
-    m_pacer.answered(HoldClock::monotonicMs(), m_learntSinceAnswer);
+    m_pacer.answered(HoldClock::monotonicMs(), learnFromSyncEnd(handedBackBins));
     m_learntSinceAnswer = false;
+    m_handBackNotYet.clear();
     // A synchronisation after this controller knew its bins was the primary's (a restart):
     // what it keeps is older than what the bins hold here.
     if (knewEveryBin)
         emit restateOwnBins();
+}
+
+// A bin the primary handed back nothing for holds nothing. One it handed back whose record
+// never came was cut from the answer by the link: the answer tells nothing of a cause
+// that lasts.
+ResyncPacer::Answer PeerStateCheck::learnFromSyncEnd(quint32 handedBackBins)
+{
+    bool cut = false;
+    for (int bin : m_knowledge.keys()) {
+        const bool handedBack = bin >= 0 && bin < 32 && (handedBackBins >> bin) & 1u;
+        if (!handedBack) {
+            learn(bin, Knowledge::NoneHandedBack);
+        } else if (knowledgeOf(bin) == Knowledge::Unknown && !m_handBackNotYet.contains(bin)) {
+            qDebug() << "bin" << bin << "was handed back, but its record did not come";
+            cut = true;
+        }
+    }
+    if (m_learntSinceAnswer)
+        return ResyncPacer::Answer::BroughtSomething;
+    return cut ? ResyncPacer::Answer::CutOnTheLink : ResyncPacer::Answer::BroughtNothing;
 }
 
 void PeerStateCheck::linkDeclaredLost()

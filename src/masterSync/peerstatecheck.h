@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 #include "resyncpacer.h"
 
@@ -159,12 +160,15 @@ private:
     bool m_menuLacking = false;
     // Something that lacked came since the last synchronisation ended.
     bool m_learntSinceAnswer = false;
+    // Bins whose tray could not take a hand-back yet since then: their record came.
+    QSet<int> m_handBackNotYet;
     int m_refusalsInRow = 0;
     int m_mismatches = 0;
     int m_quietDigests = 0;
 
     bool lacksSomething() const;
     void learn(int bin, Knowledge how);
+    ResyncPacer::Answer learnFromSyncEnd(quint32 handedBackBins);
 };
 
 #endif // PEERSTATECHECK_H

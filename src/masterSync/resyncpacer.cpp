@@ -5,15 +5,22 @@ void ResyncPacer::asked(qint64 nowMs)
     m_lastAskMs = nowMs;
 }
 
-// An answer that brought nothing that lacked shows a cause that lasts: the next pause is
-// twice as long. A request that got no answer changes no pause.
-void ResyncPacer::answered(qint64 nowMs, bool broughtSomething)
+// An answer that came whole and brought nothing that lacked shows a cause that lasts: the
+// next pause is twice as long. One the link cut shows nothing of the sort, as a request
+// that got no answer: the pause stays.
+void ResyncPacer::answered(qint64 nowMs, Answer answer)
 {
     m_lastAnswerMs = nowMs;
-    if (broughtSomething)
+    switch (answer) {
+    case Answer::BroughtSomething:
         satisfied();
-    else
+        break;
+    case Answer::BroughtNothing:
         m_pauseMs = qMin(2 * m_pauseMs, longestPauseMs);
+        break;
+    case Answer::CutOnTheLink:
+        break;
+    }
 }
 
 void ResyncPacer::satisfied()

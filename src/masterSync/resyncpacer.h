@@ -13,9 +13,9 @@
 // folder that takes no file, a file the link cannot carry) then costs four
 // synchronisations in the first minute, the first included, and one every few minutes
 // after; one that goes away is healed at the next request, within five minutes. A request
-// that got no answer (lost on a bad link) is sent again after the same pause, and
-// anything learnt from an answer starts the pauses over: a link that delivers again heals
-// within seconds.
+// that got no answer, or an answer the link cut (a hold it handed back whose record never
+// came), is sent again after the same pause, and anything learnt from an answer starts
+// the pauses over: a link that delivers again heals within seconds.
 class ResyncPacer
 {
 public:
@@ -24,9 +24,14 @@ public:
 
     // A request went out at `nowMs` (the start's own included).
     void asked(qint64 nowMs);
-    // A synchronisation ended at `nowMs`: the answer to the last request, or to another's;
-    // `broughtSomething` when it brought something that lacked (the pauses start over).
-    void answered(qint64 nowMs, bool broughtSomething);
+    // What a synchronisation's end shows of the answer.
+    enum class Answer {
+        BroughtSomething,   // something that lacked came: the pauses start over
+        BroughtNothing,     // it came whole and left the lack as it was: a cause that lasts
+        CutOnTheLink        // part of it did not come: as a request never answered
+    };
+    // A synchronisation ended at `nowMs`: the answer to the last request, or to another's.
+    void answered(qint64 nowMs, Answer answer);
     // Nothing lacks any more: a later lack starts again from the first pause.
     void satisfied();
 

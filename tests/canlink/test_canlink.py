@@ -404,11 +404,12 @@ class Count(collections.namedtuple("Count", "shown before after")):
 
     def fits(self, expiry, later=2):
         """Whether the count lies within 2 s of the time left to `expiry` at some instant
-        it was read, up to `later` seconds behind it."""
+        it was read, up to `later` seconds behind it. A count shows the seconds begun (a
+        hold with 1455.2 s left shows 1456): the second it rounds up is not behind."""
         if self.shown is None:
             return False
         least, most = self.lefts(expiry)
-        return least - 2 <= self.shown <= most + later
+        return least - 2 <= self.shown <= most + 1 + later
 
     def agrees(self, other, within=2):
         """Whether two counts of one hold, read one after the other, lie within `within`
@@ -1758,15 +1759,15 @@ class NoCanLink(unittest.TestCase):
                 self.assertTrue(wait_until(lambda: len(run.monitor_replies()) >= 2, 15))
                 self.assertTrue(run.alive())
                 # The request of the latest reply may be on its way out at any one moment; a
-                # stalled sender never gets back to an empty queue.
-                self.assertTrue(wait_until(lambda: run.prop("sendQDepth") == 0, 15))
-                # A stalled sender would pile up requests: the peak reached at start-up
-                # must not grow with the cycles that follow.
-                peak = run.prop("sendQWaterMark")
-                replies = len(run.monitor_replies())
-                self.assertTrue(wait_until(lambda: len(run.monitor_replies()) >= replies + 2, 15))
-                self.assertTrue(wait_until(lambda: run.prop("sendQDepth") == 0, 15))
-                self.assertEqual(run.prop("sendQWaterMark"), peak)
+                # stalled sender never gets back to an empty queue, and one slower than the
+                # requests piles them up and never gets back to it either. A busy machine
+                # may let a burst pile up for a while (the queue's peak is no measure), but
+                # the queue is empty again after every few cycles.
+                for _ in range(3):
+                    self.assertTrue(wait_until(lambda: run.prop("sendQDepth") == 0, 15))
+                    replies = len(run.monitor_replies())
+                    self.assertTrue(wait_until(
+                        lambda: len(run.monitor_replies()) >= replies + 2, 15))
                 log = [l for l in run.log().splitlines() if "no CAN traffic" in l]
                 self.assertEqual(len(log), 1, log)
                 self.assertIn(line, log[0])

@@ -894,9 +894,19 @@ private slots:
     // Two chains close together share the one timer: one "ifup" after the later wpa_cli.
     void restartChainsShareTheTimer()
     {
-        m_store->setNetworkToolTiming(5000, 5000, 400);
+        // The pause before ifup outlasts the test: both chains must have reached it, however
+        // slowly their tools run on a busy machine, before the test lets it end.
+        m_store->setNetworkToolTiming(5000, 5000, 3600 * 1000);
         m_store->resetartWifiNetwork();
         m_store->resetartWifiNetwork();
+        QTimer* restart = m_store->findChild<QTimer*>(QStringLiteral("wifiRestartTimer"));
+        QVERIFY(restart);
+        QTRY_VERIFY_WITH_TIMEOUT(m_board->toolStarts().filter("wpa_cli").size() == 2
+                                     && m_store->findChildren<QProcess*>().isEmpty(),
+                                 10000);
+        QVERIFY(restart->isActive());
+        QVERIFY(!m_board->toolStarts().contains("/sbin/ifup wlan0"));
+        restart->start(0);
         QTRY_VERIFY(m_board->toolStarts().contains("/sbin/ifup wlan0"));
         waitForStartedTools();
         QCOMPARE(m_board->toolStarts().filter("wpa_cli").size(), 2);

@@ -54,6 +54,9 @@ class tst_PeerStateCheck : public QObject
     {
         if (lack == QLatin1String("bin"))
             rig.check.takeHandBack(12, trayTaking(healed ? QLatin1Char('h') : QLatin1Char('n')));
+        // The primary hands the hold back, but the link loses its record.
+        if (lack == QLatin1String("record") && healed)
+            rig.check.takeHandBack(12, trayTaking(QLatin1Char('h')));
         if (lack == QLatin1String("menu")) {
             if (healed)
                 rig.check.menuBatchTaken();
@@ -218,6 +221,7 @@ private slots:
         QTest::newRow("the menu, for long") << "menu" << 330;
         QTest::newRow("a bin, for a while") << "bin" << 40;
         QTest::newRow("a mirror's first end, for a while") << "silent" << 100;
+        QTest::newRow("a bin's record lost on the link, for a while") << "record" << 45;
     }
 
     void asksAtAGrowingPace()
@@ -244,10 +248,20 @@ private slots:
                 answerAt = second + 2;
             }
         }
+        const int firstPause = int(ResyncPacer::firstPauseMs / 1000);
+        if (lack == QLatin1String("record")) {
+            // Answers the link cut are no refusal: the pause stays the first, and the
+            // request after the link heals comes within it.
+            for (int i = 1; i < asks.size(); ++i)
+                QVERIFY2(asks[i] - asks[i - 1] <= firstPause + 2, qPrintable(toText(asks)));
+            QVERIFY2(asks.last() + 2 >= healedAt, qPrintable(toText(asks)));
+            QVERIFY2(asks.last() <= healedAt + firstPause + 2, qPrintable(toText(asks)));
+            return;
+        }
         QVERIFY2(syncsInTheFirstMinute <= 4, qPrintable(toText(asks)));
         const int lastNeeded = healedAt < 0 ? 600 : healedAt;
         for (int i = 1; i < asks.size(); ++i) {
-            QVERIFY2(asks[i] - asks[i - 1] >= ResyncPacer::firstPauseMs / 1000,
+            QVERIFY2(asks[i] - asks[i - 1] >= firstPause,
                      qPrintable(toText(asks)));
             QVERIFY2(i < 2 || asks[i] - asks[i - 1] >= asks[i - 1] - asks[i - 2],
                      qPrintable(toText(asks)));
