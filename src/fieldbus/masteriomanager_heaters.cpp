@@ -54,6 +54,11 @@ void MasterIoManager::turnAllHeatersOff()
     if (!iAmMaster())
         return;
     qWarning() << "all heaters off";
+    // Normal set points on their way (a change still in its pause, a failed write to go
+    // again) would heat again once the switch-off is out: they are dropped.
+    m_allSetpointsTimer->stop();
+    set_pendingTTSF(false);
+    m_setpointRetry = false;
     for (int block = 0; block < 2; ++block) {
         for (quint16& v : setpointBlock(block)->values())
             v = heaterOffTemp;

@@ -174,6 +174,7 @@ private slots:
     void binTargetsRelayedToPeerDisplay_data();
     void binTargetsRelayedToPeerDisplay();
     void failedHeatersOffIsSentAgainWithZeros();
+    void normalSetpointsOnTheirWayDoNotFollowASwitchOff();
     void normalSendEndsAHeaterRetry();
 };
 
@@ -485,6 +486,32 @@ void tst_HeaterOperations::failedHeatersOffIsSentAgainWithZeros()
     for (const QList<int>& write : rig.writesTo(2, from) + rig.writesTo(102, from))
         QCOMPARE(write, filled(10, 0));
     QCOMPARE(rig.io->binInfo(0)->get_targetTemp(), 170);
+}
+
+// A change of the normal set points still in its pause when the over-temperature
+// switch-off comes must not heat again once its pause is over.
+void tst_HeaterOperations::normalSetpointsOnTheirWayDoNotFollowASwitchOff()
+{
+    Rig rig(1);
+    QVERIFY(rig.startBus());
+    rig.io->start();
+    QTRY_VERIFY(rig.io->isRunning());
+    for (int b : { 0, 1, 6, 7 })
+        rig.io->setBinTargetTemp(b, 170);
+    QTRY_COMPARE(rig.boardBlock(2).at(6), 170);
+    QTRY_VERIFY(rig.setpointsSettled());
+
+    QTimer* pause = rig.io->findChild<QTimer*>(QStringLiteral("m_allSetpointsTimer"));
+    QVERIFY(pause);
+    rig.io->setBinTargetTemp(6, 175);
+    QTRY_VERIFY(pause->isActive());
+    // Its pause outlasts the test: only the switch-off can end it.
+    pause->start(3600 * 1000);
+    emit rig.io->ambientTemperatureAlarm();
+    QTRY_COMPARE(rig.boardBlock(2), filled(10, 0));
+    QTRY_COMPARE(rig.boardBlock(102), filled(10, 0));
+    QTRY_VERIFY(rig.setpointsSettled());
+    QCOMPARE(rig.boardBlock(2) + rig.boardBlock(102), filled(20, 0));
 }
 
 // A normal send (the page's "Cancel Test") replaces a test whose write is still being
