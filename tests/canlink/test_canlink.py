@@ -391,6 +391,18 @@ def now_ms():
     return int(time.time() * 1000)
 
 
+# The wall clock against the monotonic one as this test began. A machine whose wall clock
+# is stepped by something outside the test (a virtual machine's host does it, seconds at a
+# time) moves every record end written before the step away from the counts, which run on
+# the programs' monotonic clocks.
+_WALL_MINUS_MONOTONIC = time.time() - time.monotonic()
+
+
+def wall_step_ms():
+    """How far the wall clock was stepped since this test began (ms)."""
+    return int((time.time() - time.monotonic() - _WALL_MINUS_MONOTONIC) * 1000)
+
+
 class Count(collections.namedtuple("Count", "shown before after")):
     """A count read off a screen, with the clock (ms) read just before and just after: a
     busy machine answers slowly, and what is shown is the count at some instant between
@@ -408,8 +420,10 @@ class Count(collections.namedtuple("Count", "shown before after")):
         hold with 1455.2 s left shows 1456): the second it rounds up is not behind."""
         if self.shown is None:
             return False
-        least, most = self.lefts(expiry)
-        return least - 2 <= self.shown <= most + 1 + later
+        # An end written before a step of the wall clock lies that far from the count.
+        step = wall_step_ms()
+        return any(least - 2 <= self.shown <= most + 1 + later
+                   for least, most in {self.lefts(expiry), self.lefts(expiry + step)})
 
     def agrees(self, other, within=2):
         """Whether two counts of one hold, read one after the other, lie within `within`
@@ -1203,7 +1217,8 @@ class Converging:
                 found.append(("record file", b, "missing"))
                 continue
             activity, _, expiry = read_record(data, b)
-            if activity not in (2, 3, 4, 5) or abs(expiry - end) > 2000:
+            moved = min(abs(expiry - end), abs(expiry - end - wall_step_ms()))
+            if activity not in (2, 3, 4, 5) or moved > 2000:
                 found.append(("record file", b, activity, (expiry - end) / 1000))
             fits, seen = count_fits(self.owner, b, end, self.BEHIND_FILE)
             if not fits:
