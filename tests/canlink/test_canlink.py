@@ -1079,8 +1079,8 @@ class Converging:
     AGREE_WITHIN = 10
     # How far a screen's count may lie behind the primary's record file: a hold handed back
     # to a program that is still starting counts from when that program reads it, and on
-    # a busy machine its frames wait seconds for it (and a tick of its count may be late).
-    BEHIND_FILE = 3
+    # a busy machine its frames wait for it (and a tick of its count may be late).
+    BEHIND_FILE = 2
     SALT = 0
     # The peer's wall clock set apart from the primary's ("-5": 5 s behind), at every launch.
     PEER_CLOCK = None
