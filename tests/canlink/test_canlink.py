@@ -1077,10 +1077,6 @@ class Converging:
     # (re)started, after the pair is seen synchronised: each episode returns at that moment,
     # and the time is measured from there.
     AGREE_WITHIN = 10
-    # How far a screen's count may lie behind the primary's record file: a hold handed back
-    # to a program that is still starting counts from when that program reads it, and on
-    # a busy machine its frames wait for it (and a tick of its count may be late).
-    BEHIND_FILE = 2
     SALT = 0
     # The peer's wall clock set apart from the primary's ("-5": 5 s behind), at every launch.
     PEER_CLOCK = None
@@ -1182,7 +1178,7 @@ class Converging:
             if len(data) >= 8 + 21 * (b + 1):
                 activity, _, expiry = read_record(data, b)
                 saved = activity in (2, 3, 4, 5)
-                if saved != own[0] or (saved and not own[2].fits(expiry, self.BEHIND_FILE)):
+                if saved != own[0] or (saved and not own[2].fits(expiry)):
                     left = own[2].lefts(expiry) if own[0] and saved else None
                     found.append(("record file", b, own, (activity, left)))
         return found
@@ -1220,7 +1216,7 @@ class Converging:
             moved = min(abs(expiry - end), abs(expiry - end - wall_step_ms()))
             if activity not in (2, 3, 4, 5) or moved > 2000:
                 found.append(("record file", b, activity, (expiry - end) / 1000))
-            fits, seen = count_fits(self.owner, b, end, self.BEHIND_FILE)
+            fits, seen = count_fits(self.owner, b, end, 2)
             if not fits:
                 found.append(("screen", seen))
         return found
