@@ -192,8 +192,11 @@ public:
     static constexpr quint8 ownHoldStateMark = 1;
     // Behind the settings block that ends a synchronisation, the primary puts three bytes
     // (big-endian): the top bit marks the end, bits 0..19 name the bins whose holds it
-    // handed back in it. Blocks from the settings pages carry none.
+    // handed back in it, bit 22 says it answers a repair request, bit 21 that the menu's
+    // files come behind it. Blocks from the settings pages carry none.
     static constexpr quint32 syncEndMark = 0x800000;
+    static constexpr quint32 repairAnswerMark = 0x400000;
+    static constexpr quint32 menuFollowsMark = 0x200000;
     // Time the zones get to load the day part before holds are restored into their trays.
 
     // The bin of one product that should be served first.
@@ -597,9 +600,11 @@ private:
     QByteArray secondaryRecordRows() const;
     void restateOwnBins();
     void resendTraysToMirror();
-    void askPrimaryForResync();
+    void askPrimaryForWhatLacks(quint8 lacks);
+    void answerRepairRequest(quint8 lacks);
+    quint32 handPeerHoldsBack(bool repair);
     void wireCrewActions();
-    void sendSyncEndSettings();
+    void sendSyncEndSettings(quint32 tail);
     QByteArray settingsDataMessage() const;
     void processSettingsBlock(QByteArray* msg);
     PeerStateCheck* m_peerStateCheck = nullptr;

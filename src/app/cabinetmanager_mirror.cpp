@@ -3,6 +3,7 @@
 #include "cabinetmanager.h"
 
 #include "canbusmanager.h"
+#include "mastersync.h"
 #include "masteriomanager.h"
 #include "menumanager.h"
 #include "nfcmanager.h"
@@ -199,7 +200,8 @@ void CabinetManager::wireBinValuesToPeer()
 
 void CabinetManager::refreshMirror()
 {
-    sendSyncEndSettings();
+    const bool menuFollows = m_masterSync && m_masterSync->get_slaveUIfound();
+    sendSyncEndSettings(m_handedBackBins | (menuFollows ? menuFollowsMark : 0));
     // Behind the settings block, on whose arrival the peer saves its settings: so that save
     // cannot replace the received settings file before the reload reads it.
     sendMenuFilesToPeer();

@@ -336,9 +336,14 @@ const CabinetManager::SingleHandler* CabinetManager::singleHandler(int code)
           H{ 1, [](CabinetManager* h, M m) {
                 emit h->holdRestorationDialogBlockEnabled(byteAt(*m, 1) != 0);
             } } },
-        // A restarting peer: its restore box is gone, and both start over.
+        // A restarting peer: its restore box is gone, and both start over. One that says
+        // what it lacks asks for a repair, no start.
         { Cm::JEXMSGSINGLE_REQUEST_RESYNC,
-          H{ 1, [](CabinetManager* h, M) {
+          H{ 1, [](CabinetManager* h, M m) {
+                if (const quint8 lacks = byteAt(*m, 1)) {
+                    h->answerRepairRequest(lacks);
+                    return;
+                }
                 emit h->holdRestorationDialogBlockEnabled(false);
                 emit h->resyncSignal();
             } } },
@@ -409,7 +414,8 @@ void CabinetManager::processSettingsBlock(QByteArray* msg)
     const quint32 tail = quint32(byteAt(*msg, 5)) << 16 | quint32(byteAt(*msg, 6)) << 8
         | byteAt(*msg, 7);
     if (!m_iAmMaster && (tail & syncEndMark))
-        m_peerStateCheck->syncEnded(tail & ((1u << maxBins) - 1));
+        m_peerStateCheck->syncEnded(tail & ((1u << maxBins) - 1), tail & repairAnswerMark,
+                                    tail & menuFollowsMark);
 }
 
 void CabinetManager::applyPeerSettings(quint8 flags, quint8 fontSize, quint8 language,
@@ -600,13 +606,13 @@ void CabinetManager::sendConfigSettingsData()
     sendSingleCanMessage(settingsDataMessage());
 }
 
-// At the end of a synchronisation: the settings, marked as its end, with the bins whose
-// holds the restore handed back, so that the other controller learns which of its bins
-// the primary holds nothing for.
-void CabinetManager::sendSyncEndSettings()
+// At the end of a synchronisation or of a repair's answer: the settings, marked as its end,
+// with the bins whose holds it handed back, so that the other controller learns which of its
+// bins the primary holds nothing for, and the marks `tail` adds.
+void CabinetManager::sendSyncEndSettings(quint32 tail)
 {
     QByteArray block = settingsDataMessage();
-    const quint32 tail = syncEndMark | (m_handedBackBins & ((1u << maxBins) - 1));
+    tail |= syncEndMark;
     block.append(char(tail >> 16)).append(char(tail >> 8)).append(char(tail));
     sendSingleCanMessage(block);
 }

@@ -80,18 +80,6 @@ QStringList textLines(const QByteArray* msg)
     return QString::fromUtf8(*msg).split(QLatin1Char('\n'));
 }
 
-PeerStateCheck::TrayTook trayTook(TrayBarSc::RestoreTake take)
-{
-    switch (take) {
-    case TrayBarSc::RestoreTaken:
-        return PeerStateCheck::TrayTook::Hold;
-    case TrayBarSc::RestoreNever:
-        return PeerStateCheck::TrayTook::Never;
-    default:
-        return PeerStateCheck::TrayTook::NotYet;
-    }
-}
-
 } // namespace
 
 void CabinetManager::wirePeerMultiPackets()
@@ -263,22 +251,24 @@ void CabinetManager::processRestoreTrayBarHoldingInfo(QByteArray* msg)
     if (!decodePeerTrayInfo(msg, CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO, &record))
         return;
     const PeerStateCheck::Statement said = statementOf(*msg, record);
-    if (PeerStateCheck::verdict({}, said) != PeerStateCheck::Verdict::Take
-        || !isHoldingCode(record.activity)) {
-        reportBadPeerInput(QStringLiteral("hand-back of bin %1 with code %2 refused")
-                               .arg(record.trayNumber)
-                               .arg(record.activity));
-        return;
-    }
     TrayBarSc* tray = getTrayPtr(record.trayNumber);
     if (!tray) {
         reportBadPeerInput(QStringLiteral("hand-back of bin %1, which this controller has not")
                                .arg(record.trayNumber));
         return;
     }
+    // Asked for again, it would come the same: the bin is known as holding nothing.
+    if (PeerStateCheck::verdict({}, said) != PeerStateCheck::Verdict::Take
+        || !isHoldingCode(record.activity)) {
+        const QString why = QStringLiteral("code %1 is no hold").arg(record.activity);
+        reportBadPeerInput(QStringLiteral("hand-back of bin %1 refused: ").arg(record.trayNumber)
+                           + why);
+        m_peerStateCheck->refuseHandBack(record.trayNumber, why);
+        return;
+    }
     m_peerStateCheck->takeHandBack(record.trayNumber, [&] {
         takeRuledEnd(record, {}, said);
-        return trayTook(tray->offerRestore(record));
+        return tray->offerRestore(record);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "cabinetmanager.h"
 
 #include "canbusmanager.h"
+#include "holdclock.h"
 #include "mastersync.h"
 #include "peerstatecheck.h"
 #include "traybarsc.h"
@@ -40,8 +41,8 @@ void CabinetManager::wirePeerStateCheck()
     m_peerStateCheck->setRows([this] { return ownBinRows(); }, [this] { return copyBinRows(); });
     connect(m_peerStateCheck, &PeerStateCheck::restateOwnBins, this,
             &CabinetManager::restateOwnBins);
-    connect(m_peerStateCheck, &PeerStateCheck::askForResync, this,
-            &CabinetManager::askPrimaryForResync);
+    connect(m_peerStateCheck, &PeerStateCheck::askForWhatLacks, this,
+            &CabinetManager::askPrimaryForWhatLacks);
     connect(m_peerStateCheck, &PeerStateCheck::sayRefusal, this,
             &CabinetManager::sayPeerMenuRefused);
     connect(m_masterSync, &MasterSync::canLinkBrokenChanged, m_peerStateCheck, [this](bool lost) {
@@ -56,6 +57,8 @@ void CabinetManager::wirePeerStateCheck()
                 [this] { m_peerStateCheck->setOwnStateTrusted(true); });
         return;
     }
+    connect(m_canbusManager, &CanbusManager::receivedFileLostMpm, m_peerStateCheck,
+            &PeerStateCheck::messageLost);
     QList<int> ownBins;
     if (m_uiRole == 2) {
         for (TrayBarSc* tray : qAsConst(m_trays)) {
@@ -160,8 +163,54 @@ void CabinetManager::restateOwnBins()
 
 // A secondary or mirror that started during a cut (its request for a synchronisation was
 // lost, and the primary's roll calls come without one), that lacks a bin, or whose menu
-// batch was refused: at the pace the state check keeps.
-void CabinetManager::askPrimaryForResync()
+// batch was refused: at the pace the state check keeps. The request says what lacks, which
+// makes it a repair: a primary that knows the byte answers with that alone, an older one
+// synchronises as at a start.
+void CabinetManager::askPrimaryForWhatLacks(quint8 lacks)
 {
-    sendResyncRequest();
+    QByteArray request;
+    request.append(char(CanbusManager::JEXMSGSINGLE_REQUEST_RESYNC)).append(char(lacks));
+    sendSingleCanMessage(request);
+}
+
+// A repair is no start: nothing is restored or reloaded here, no day part is chosen, no
+// prompt or box is shown on either screen; the peer gets what it lacks and the end mark
+// that tells it the answer is complete. A request that comes while this controller
+// synchronises is answered by that synchronisation.
+void CabinetManager::answerRepairRequest(quint8 lacks)
+{
+    if (!m_iAmMaster) {
+        reportBadPeerInput(QStringLiteral("repair request to a controller that is no primary"));
+        return;
+    }
+    if (!m_holdRestoreReady || !m_masterSync->get_slaveUIfound()) {
+        qDebug() << "repair request while synchronising: the synchronisation answers it";
+        return;
+    }
+    const bool holds = lacks & PeerStateCheck::LacksHolds;
+    const bool menu = lacks & PeerStateCheck::LacksMenu;
+    qDebug() << "repair request answered: holds" << holds << "menu" << menu;
+    const quint32 handedBack = holds ? handPeerHoldsBack(true) : 0;
+    sendSyncEndSettings(handedBack | repairAnswerMark | (menu ? menuFollowsMark : 0));
+    if (menu)
+        sendMenuFilesToPeer();
+}
+
+// The holds this primary keeps for the peer's bins go back to it: to a secondary each
+// record of its bins (the bins handed back, as bits), to a mirror every tray's values.
+quint32 CabinetManager::handPeerHoldsBack(bool repair)
+{
+    if (m_hasMirrorDisplay && repair)
+        resendTraysToMirror();
+    quint32 handedBack = 0;
+    const qint64 nowMs = HoldClock::currentMSecsSinceEpoch();
+    for (trayInfo r : qAsConst(m_trayBarInfoList)) {
+        if (!isHoldingCode(r.activity) || isBinOnThisUI(r.trayNumber))
+            continue;
+        r.remainingSeconds = wholeSecondsLeft(r.expiry, nowMs);
+        sendRestoreTrayBarHoldingInfo(r);
+        if (r.trayNumber < maxBins)
+            handedBack |= 1u << r.trayNumber;
+    }
+    return handedBack;
 }

@@ -288,18 +288,11 @@ void CabinetManager::handRestoredHoldsBack(bool expired)
     set_activelyHolding(holding);
     calculateRemainingTimeForHoldingRestore(expired);
     updateUseMap2();
-    m_handedBackBins = 0;
     for (const trayInfo& r : qAsConst(m_trayBarInfoList)) {
-        if (!isHoldingCode(r.activity))
-            continue;
-        if (isBinOnThisUI(r.trayNumber)) {
+        if (isHoldingCode(r.activity) && isBinOnThisUI(r.trayNumber))
             emit restoreTrayInfoSignal(r);
-            continue;
-        }
-        sendRestoreTrayBarHoldingInfo(r);
-        if (r.trayNumber < maxBins)
-            m_handedBackBins |= 1u << r.trayNumber;
     }
+    m_handedBackBins = handPeerHoldsBack(false);
     if (holding) {
         set_restoreHoldingFlag(true);
         m_dayPartManager->loadDefaultDayPart();

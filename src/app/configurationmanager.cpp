@@ -22,10 +22,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QMetaProperty>
 #include <QSettings>
 #include <QUuid>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -143,6 +145,53 @@ QByteArray settingLine(const QString& key, QString value)
     value.remove(QLatin1Char('\r'));
     value.remove(QLatin1Char('\n'));
     return key.toLatin1() + '=' + value.toUtf8() + '\n';
+}
+
+// The lines of config.txt as other editors leave it: a UTF-8 byte-order mark at the start
+// is no text, and LF, CR LF, CR CR LF and a lone CR each end one line, so no line keeps a
+// CR. Like a split at LF, text after the last line end is one more line.
+QList<QByteArray> settingFileLines(const QByteArray& content)
+{
+    static const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    QList<QByteArray> lines;
+    int start = content.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
+    int at = start;
+    while (at < content.size()) {
+        const char c = content.at(at);
+        if (c != '\n' && c != '\r') {
+            ++at;
+            continue;
+        }
+        lines.append(content.mid(start, at - start));
+        if (c == '\r' && content.mid(at + 1, 1) == "\n")
+            at += 2;
+        else if (c == '\r' && content.mid(at + 1, 2) == "\r\n")
+            at += 3;
+        else
+            ++at;
+        start = at;
+    }
+    lines.append(content.mid(start));
+    return lines;
+}
+
+// A whole number (sign and digits, blanks around them allowed) that an int cannot hold.
+// Qt would hand an int property one within 64 bits cut to its low 32 bits, so that
+// 2147483648 became -2147483648.
+bool numberBeyondInt(const QString& value)
+{
+    const QString text = value.trimmed();
+    const int first =
+        text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (text.size() == first)
+        return false;
+    for (int i = first; i < text.size(); ++i) {
+        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
+            return false;
+    }
+    bool fits = false;
+    text.toInt(&fits);
+    return !fits;
 }
 
 QString seconds(qint64 msecsSinceEpoch)
@@ -538,7 +587,8 @@ void ConfigurationManager::saveConfigFile()
 
 // A line sets a property only when its key is one the files may carry: they also come
 // from the other controller, the menu import and the IoT agent. The value is all that
-// follows the first "=", so a pass phrase holding "=" survives.
+// follows the first "=", so a pass phrase holding "=" survives. A number its int key
+// cannot hold is refused like any other value the key does not take.
 void ConfigurationManager::applySettingLine(const QByteArray& line, const QStringList& allowedKeys)
 {
     const int equals = line.indexOf('=');
@@ -548,13 +598,22 @@ void ConfigurationManager::applySettingLine(const QByteArray& line, const QStrin
     const QString value = QString::fromUtf8(line.mid(equals + 1));
     if (retiredConfigKeys().contains(key))
         return;
+    const int index = metaObject()->indexOfProperty(key.toLatin1().constData());
+    if (allowedKeys.contains(key) && index >= 0
+        && metaObject()->property(index).userType() == QMetaType::Int
+        && numberBeyondInt(value)) {
+        qWarning().noquote() << "Setting" << key << "refused: a number outside"
+                             << std::numeric_limits<int>::min() << "to"
+                             << std::numeric_limits<int>::max();
+        return;
+    }
     if (!allowedKeys.contains(key) || !setProperty(key.toLatin1().constData(), value))
         qWarning().noquote() << "Unable to set JEX config property: " + QLatin1Char('"') + key
                 + QLatin1Char('"');
 }
 
-// Applies every line of config.txt, each without the end of line a Windows editor leaves
-// ("\r\n"), and hands them back; false when there is no file to read.
+// Applies every line of config.txt, each without its end of line (whichever an editor
+// left, see settingFileLines), and hands them back; false when there is no file to read.
 bool ConfigurationManager::applyConfigFile(QList<QByteArray>* lines)
 {
     QFile file(configFilePath());
@@ -562,13 +621,10 @@ bool ConfigurationManager::applyConfigFile(QList<QByteArray>* lines)
         qWarning() << "Unable to Open File !!! No config defaults.";
         return false;
     }
-    *lines = file.readAll().split('\n');
+    *lines = settingFileLines(file.readAll());
     file.close();
-    for (QByteArray& line : *lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
+    for (const QByteArray& line : *lines)
         applySettingLine(line, configLineKeys());
-    }
     return true;
 }
 

@@ -311,27 +311,30 @@ void TrayBarSc::restoreTrayBarHoldingInfo(trayInfo record)
     takeRestore(record);
 }
 
-// A hold the other controller hands back: a disabled zone has ended every hold of its
-// trays, and the crew cannot see or end one under its cover, so it takes none back.
-TrayBarSc::RestoreTake TrayBarSc::offerRestore(const trayInfo& record)
+// A hold the other controller hands back is the copy it kept of this controller's hold: it is
+// taken as a hold restored from the record file is, whatever its zone does (a hold started
+// while the zone was off runs on, and a restart of the primary keeps it too).
+HoldOffer TrayBarSc::offerRestore(const trayInfo& record)
 {
-    if (record.trayNumber == m_binNumber && m_zonemgr && m_zonemgr->get_disabledFlag()) {
-        qDebug() << "restore record of bin" << m_binNumber << "not taken: its zone is off";
-        return RestoreNever;
-    }
     return takeRestore(record);
 }
 
-TrayBarSc::RestoreTake TrayBarSc::takeRestore(const trayInfo& record)
+HoldOffer TrayBarSc::takeRestore(const trayInfo& record)
 {
-    if (record.trayNumber != m_binNumber || record.activity < HOLD_ACTIVITY_STARTED)
-        return RestoreIgnored;
+    // Every tray hears every restored record; only its own concerns it.
+    if (record.trayNumber != m_binNumber)
+        return HoldOffer::Never;
+    if (record.activity < HOLD_ACTIVITY_STARTED) {
+        qWarning() << "restore record of bin" << m_binNumber << "has code" << record.activity
+                   << "- no hold, ignored";
+        return HoldOffer::Never;
+    }
     // The record comes from a file or a peer: a day part we do not have would send the
     // zone after a layout that does not exist.
     if (record.dayPart > 1) {
         qWarning() << "restore record of bin" << m_binNumber << "has day part"
                    << record.dayPart << "- ignored";
-        return RestoreIgnored;
+        return HoldOffer::Never;
     }
     // Only preheating and readyToHold take a restore. A tray that goes on with a hold of
     // its own, or waits for its zone's next day part, changes nothing: neither its zone's
@@ -341,7 +344,7 @@ TrayBarSc::RestoreTake TrayBarSc::takeRestore(const trayInfo& record)
         || (m_states.readyToHold && m_states.readyToHold->active());
     if (!taken) {
         qDebug() << "restore record of bin" << m_binNumber << "not taken: the tray is busy";
-        return RestoreNotNow;
+        return HoldOffer::NotNow;
     }
     m_restoring = true;
     set_restoreTime(record.remainingSeconds);
@@ -353,7 +356,7 @@ TrayBarSc::RestoreTake TrayBarSc::takeRestore(const trayInfo& record)
     m_restoredId = record.productId;
     m_restoredGroupIndex = record.groupIndex;
     emit restoreHolding();
-    return RestoreTaken;
+    return HoldOffer::Taken;
 }
 
 void TrayBarSc::processZoneDisabledFlag(bool disabled)

@@ -1,6 +1,7 @@
 #ifndef TRAYBARSC_H
 #define TRAYBARSC_H
 
+#include "holdoffer.h"
 #include "trayinfo.h"
 #include "z5property.h"
 #include "z5statemachine.h"
@@ -75,18 +76,11 @@ public:
     int limitedToHoldTime(int seconds) const;
     trayInfo currentHoldRecord() const;
 
-    // How a hold restored to this tray was taken.
-    enum RestoreTake {
-        RestoreTaken,     // the tray holds it now
-        RestoreNotNow,    // the tray is starting or busy; it may take one later
-        RestoreNever,     // its zone is off, which ends holds
-        RestoreIgnored,   // not this tray's, not a hold, or a record that cannot be
-    };
-    // A hold handed back by the other controller.
-    RestoreTake offerRestore(const trayInfo& record);
+    // A hold handed back by the other controller, taken as one restored from the file.
+    HoldOffer offerRestore(const trayInfo& record);
 
 private:
-    RestoreTake takeRestore(const trayInfo& record);
+    HoldOffer takeRestore(const trayInfo& record);
     qint64 msToNextTick() const;
     void fillRecord(trayInfo& record, uint activity) const;
     int restoredSeconds();

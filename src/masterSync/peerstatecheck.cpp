@@ -24,8 +24,8 @@ const char* knowledgeName(PeerStateCheck::Knowledge k)
         return "crew acted";
     case PeerStateCheck::Knowledge::LinkLost:
         return "link lost";
-    case PeerStateCheck::Knowledge::TrayCannotHold:
-        return "its tray cannot hold (zone off)";
+    case PeerStateCheck::Knowledge::HandBackRefused:
+        return "its hand-back refused, holds nothing";
     }
     return "?";
 }
@@ -47,13 +47,14 @@ void PeerStateCheck::setRows(Rows own, Rows copy)
 
 void PeerStateCheck::learnAfterStart(const QList<int>& ownBins)
 {
-    m_learning = true;
+    m_asksWhatLacks = true;
     m_syncEndSeen = false;
     m_knowledge.clear();
     for (int bin : ownBins)
         m_knowledge.insert(bin, Knowledge::Unknown);
     // The start's own request goes out now.
     m_pacer = ResyncPacer();
+    m_menuLacking = false;
     m_pacer.asked(HoldClock::monotonicMs());
 }
 
@@ -85,12 +86,20 @@ bool PeerStateCheck::allOwnBinsKnown() const
 
 bool PeerStateCheck::ownStateTrusted() const
 {
-    return m_ownTrusted || (m_learning && allOwnBinsKnown());
+    return m_ownTrusted || (m_asksWhatLacks && allOwnBinsKnown());
 }
 
-bool PeerStateCheck::lacksSomething() const
+// A controller that has not seen the end of a synchronisation yet may lack the menu too.
+quint8 PeerStateCheck::lacks() const
 {
-    return m_learning && (!m_syncEndSeen || !allOwnBinsKnown() || m_menuLacking);
+    if (!m_asksWhatLacks)
+        return 0;
+    quint8 lacking = 0;
+    if (!m_syncEndSeen || !allOwnBinsKnown())
+        lacking |= LacksHolds;
+    if (!m_syncEndSeen || m_menuLacking)
+        lacking |= LacksMenu;
+    return lacking;
 }
 
 void PeerStateCheck::learn(int bin, Knowledge how)
@@ -105,9 +114,9 @@ void PeerStateCheck::learn(int bin, Knowledge how)
         qDebug() << "every bin of this controller is known";
 }
 
-bool PeerStateCheck::takeHandBack(int bin, const std::function<TrayTook()>& offer)
+bool PeerStateCheck::takeHandBack(int bin, const std::function<HoldOffer()>& offer)
 {
-    if (!m_learning)
+    if (!m_asksWhatLacks)
         return false;
     if (knowledgeOf(bin) != Knowledge::Unknown) {
         qDebug() << "hand-back of bin" << bin << "not taken: the bin is known here ("
@@ -115,13 +124,13 @@ bool PeerStateCheck::takeHandBack(int bin, const std::function<TrayTook()>& offe
         return false;
     }
     switch (offer()) {
-    case TrayTook::Hold:
+    case HoldOffer::Taken:
         learn(bin, Knowledge::HandedBack);
         return true;
-    case TrayTook::Never:
-        learn(bin, Knowledge::TrayCannotHold);
+    case HoldOffer::Never:
+        refuseHandBack(bin, QStringLiteral("no tray takes it"));
         return false;
-    case TrayTook::NotYet:
+    case HoldOffer::NotNow:
         m_handBackNotYet.insert(bin);
         qDebug() << "hand-back of bin" << bin
                  << "not taken yet: its tray cannot hold it now; the bin waits for the next";
@@ -130,24 +139,40 @@ bool PeerStateCheck::takeHandBack(int bin, const std::function<TrayTook()>& offe
     return false;
 }
 
+// Asked for again, it would come the same: the bin holds nothing, and the primary's copy
+// gives way to what this controller restates.
+void PeerStateCheck::refuseHandBack(int bin, const QString& why)
+{
+    if (!m_asksWhatLacks || knowledgeOf(bin) != Knowledge::Unknown)
+        return;
+    qWarning().noquote() << "hand-back of bin" << bin << "refused:" << why;
+    learn(bin, Knowledge::HandBackRefused);
+}
+
 void PeerStateCheck::crewActed(int bin)
 {
     learn(bin, Knowledge::CrewActed);
 }
 
-void PeerStateCheck::syncEnded(quint32 handedBackBins)
+void PeerStateCheck::syncEnded(quint32 handedBackBins, bool repair, bool menuFollows)
 {
     const bool knewEveryBin = m_syncEndSeen && allOwnBinsKnown();
     if (!m_syncEndSeen)
         m_learntSinceAnswer = true;
     m_syncEndSeen = true;
     m_mismatches = 0;
-    m_pacer.answered(HoldClock::monotonicMs(), learnFromSyncEnd(handedBackBins));
+    ResyncPacer::Answer answer = learnFromSyncEnd(handedBackBins);
+    // The menu that lacked comes behind the end: until its batch is judged, the answer
+    // counts as one the link cut.
+    if (answer != ResyncPacer::Answer::BroughtSomething && menuFollows && m_menuLacking)
+        answer = ResyncPacer::Answer::CutOnTheLink;
+    m_pacer.answered(HoldClock::monotonicMs(), answer);
     m_learntSinceAnswer = false;
     m_handBackNotYet.clear();
-    // A synchronisation after this controller knew its bins was the primary's (a restart):
-    // what it keeps is older than what the bins hold here.
-    if (knewEveryBin)
+    // A synchronisation after this controller knew its bins was the primary's own (a
+    // restart): what it keeps is older than what the bins hold here. A repair's answer is
+    // no such thing.
+    if (knewEveryBin && !repair)
         emit restateOwnBins();
 }
 
@@ -168,7 +193,7 @@ ResyncPacer::Answer PeerStateCheck::learnFromSyncEnd(quint32 handedBackBins)
     }
     if (m_learntSinceAnswer)
         return ResyncPacer::Answer::BroughtSomething;
-    return cut ? ResyncPacer::Answer::CutOnTheLink : ResyncPacer::Answer::BroughtNothing;
+    return cut ? ResyncPacer::Answer::CutOnTheLink : ResyncPacer::Answer::LeftTheLack;
 }
 
 void PeerStateCheck::linkDeclaredLost()
@@ -210,37 +235,50 @@ void PeerStateCheck::peerDigestReceived(quint32 digestOfOwnBins)
 
 void PeerStateCheck::rollCallReceived()
 {
-    if (!lacksSomething()) {
-        m_pacer.satisfied();
+    const qint64 now = HoldClock::monotonicMs();
+    m_pacer.rollCallCame(now);
+    const quint8 lacking = lacks();
+    if (!lacking) {
+        m_pacer.startOver();
         return;
     }
-    const qint64 now = HoldClock::monotonicMs();
     if (!m_pacer.mayAsk(now))
         return;
     qDebug() << "roll calls come and this controller still lacks"
              << (!m_syncEndSeen       ? "a synchronisation"
                  : m_menuLacking      ? "the primary's menu"
                                       : "bins the primary holds")
-             << ": asking for one again";
+             << ": asking for it again, pause" << m_pacer.pauseMs() << "ms";
     m_pacer.asked(now);
-    emit askForResync();
+    emit askForWhatLacks(lacking);
+}
+
+void PeerStateCheck::messageLost()
+{
+    m_pacer.messageLost(HoldClock::monotonicMs());
 }
 
 // A secondary or mirror asks for the batch again at the next roll call its pace allows;
-// the primary has no way to ask, so it says so at once.
+// files lost on the link are the link's doing, files that cannot be stored a cause that
+// lasts. The primary has no way to ask, so it says so at once.
 void PeerStateCheck::menuBatchRefused(Refusal why)
 {
-    m_menuLacking = m_learning;
+    m_menuLacking = m_asksWhatLacks;
+    if (m_asksWhatLacks)
+        m_pacer.answerCompleted(HoldClock::monotonicMs(),
+                                why == Refusal::FilesMissing
+                                    ? ResyncPacer::Answer::CutOnTheLink
+                                    : ResyncPacer::Answer::LeftTheLack);
     ++m_refusalsInRow;
-    const int sayAt = m_learning ? 2 : 1;
-    if (m_refusalsInRow == sayAt)
+    const int refusalsBeforeSaying = m_asksWhatLacks ? 2 : 1;
+    if (m_refusalsInRow == refusalsBeforeSaying)
         emit sayRefusal(why);
 }
 
 void PeerStateCheck::menuBatchTaken()
 {
     if (m_menuLacking)
-        m_learntSinceAnswer = true;
+        m_pacer.answerCompleted(HoldClock::monotonicMs(), ResyncPacer::Answer::BroughtSomething);
     m_menuLacking = false;
     m_refusalsInRow = 0;
 }

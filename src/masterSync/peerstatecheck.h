@@ -6,7 +6,9 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QString>
 
+#include "holdoffer.h"
 #include "resyncpacer.h"
 
 #include <functional>
@@ -25,16 +27,17 @@
 // bins is unknown until the primary's copy of it has come (a record handed back, or the
 // end of a synchronisation saying it handed none back for that bin), its crew acted on it,
 // or the link was declared lost (which ends its holds). A hold handed back teaches the bin
-// only once its tray took it: a tray still starting leaves the bin unknown for the next
-// hand-back, and one that can never hold it (its zone is off) makes it known as holding
-// nothing. It restates nothing and compares nothing while a bin is unknown, and asks for a
-// synchronisation again, only while roll calls show the link delivers and at the pace of
-// a ResyncPacer, until it knows every bin. A bin known is its truth from then on: a
+// once its tray took it, as it takes a hold restored from the record file: a tray still
+// starting leaves the bin unknown for the next hand-back; a hand-back refused here, or one no
+// tray will ever take, makes the bin known as holding nothing. It restates nothing and
+// compares nothing while a bin is unknown. A bin known is its truth from then on: a
 // hand-back that comes later changes nothing in it.
 //
-// A menu batch of the other controller that is refused here (its files did not all come,
-// or could not be stored) is asked for again the same way by a secondary or mirror; the
-// primary cannot ask. Either says it on the screen once while batches keep being refused.
+// What a secondary or mirror lacks (a bin, the end of its first synchronisation, the
+// primary's menu after a batch was refused here) it asks for again, while roll calls show
+// the link delivers and at the pace of a ResyncPacer. Such a request is a repair, not a
+// start: it says what lacks, and the primary answers with that alone. Either side says it on
+// the screen once while menu batches keep being refused.
 class PeerStateCheck : public QObject
 {
     Q_OBJECT
@@ -54,13 +57,12 @@ public:
         NoneHandedBack,
         CrewActed,
         LinkLost,
-        TrayCannotHold,   // its hold was handed back to a tray whose zone is off
+        HandBackRefused,   // its hand-back was refused here or no tray takes it: it holds nothing
     };
-    // How the bin's tray took a hold handed back to it.
-    enum class TrayTook {
-        Hold,       // it holds it now
-        NotYet,     // it is still starting (or busy): the next hand-back may come to it
-        Never,      // its zone is off, which ends holds: it will hold nothing
+    // What a repair request says lacks (a bit each; none: a start's request).
+    enum Lack : quint8 {
+        LacksHolds = 0x01,   // a bin, or the end of a first synchronisation
+        LacksMenu = 0x02,    // the primary's menu
     };
     // Why a menu batch of the other controller was not taken here.
     enum class Refusal {
@@ -107,13 +109,17 @@ public:
     quint32 copyDigest() const;
 
     Knowledge knowledgeOf(int bin) const;
+    // What a secondary or mirror lacks now (`Lack` bits; 0 on the primary).
+    quint8 lacks() const;
     bool allOwnBinsKnown() const;
     bool ownStateTrusted() const;
 
     // A hold the primary handed back for a bin of this controller. Only a bin still unknown
     // is offered to its tray, by `offer`, which says how the tray took it; true when the
     // tray holds it now.
-    bool takeHandBack(int bin, const std::function<TrayTook()>& offer);
+    bool takeHandBack(int bin, const std::function<HoldOffer()>& offer);
+    // A hand-back this controller refuses (`why` for the log): the bin holds nothing.
+    void refuseHandBack(int bin, const QString& why);
 
     // Which copy of a bin wins when a record of a bin the sender owns arrives.
     static Verdict verdict(const Kept& kept, const Statement& record);
@@ -130,13 +136,15 @@ public slots:
     void setOwnStateTrusted(bool trusted);
     // The peer's digest of its copy of this controller's bins.
     void peerDigestReceived(quint32 digestOfOwnBins);
-    // On a secondary or mirror: a roll call came (the link delivers).
+    // On a secondary or mirror: a roll call came (the link delivers), or a message was lost.
     void rollCallReceived();
+    void messageLost();
     // The link was declared lost (the secondary's zones are disabled, its holds end).
     void linkDeclaredLost();
     // On a secondary or mirror: the end of a synchronisation of the primary, with the bins
-    // whose holds it handed back in it (bit i for bin i).
-    void syncEnded(quint32 handedBackBins);
+    // whose holds it handed back in it (bit i for bin i); `repair` when it answers a repair
+    // request, `menuFollows` when the menu's files come behind it.
+    void syncEnded(quint32 handedBackBins, bool repair = false, bool menuFollows = false);
     // The crew acted on a bin of this controller (a touch, a pan in or out, a cancel).
     void crewActed(int bin);
     // The other controller's menu batch was refused here, or taken.
@@ -145,7 +153,8 @@ public slots:
 
 signals:
     void restateOwnBins();
-    void askForResync();
+    // Ask the primary for what lacks (`Lack` bits).
+    void askForWhatLacks(quint8 lacks);
     // Batches keep being refused: said once, until one is taken.
     void sayRefusal(PeerStateCheck::Refusal why);
 
@@ -153,7 +162,8 @@ private:
     Rows m_ownRows;
     Rows m_copyRows;
     bool m_ownTrusted = false;
-    bool m_learning = false;
+    // A secondary or mirror since its start: it learns its bins and asks for what lacks.
+    bool m_asksWhatLacks = false;
     bool m_syncEndSeen = false;
     QHash<int, Knowledge> m_knowledge;
     ResyncPacer m_pacer;
@@ -166,7 +176,6 @@ private:
     int m_mismatches = 0;
     int m_quietDigests = 0;
 
-    bool lacksSomething() const;
     void learn(int bin, Knowledge how);
     ResyncPacer::Answer learnFromSyncEnd(quint32 handedBackBins);
 };

@@ -1,34 +1,122 @@
 #include "resyncpacer.h"
 
+#include <QtMath>
+
+#include <cmath>
+
+// A request still unanswered when the next goes out was lost, or its answer was: the link
+// cut it.
 void ResyncPacer::asked(qint64 nowMs)
 {
+    if (m_unanswered)
+        cutByTheLink(nowMs);
     m_lastAskMs = nowMs;
+    m_unanswered = true;
 }
 
-// An answer that came whole and brought nothing that lacked shows a cause that lasts: the
-// next pause is twice as long. One the link cut shows nothing of the sort, as a request
-// that got no answer: the pause stays.
 void ResyncPacer::answered(qint64 nowMs, Answer answer)
 {
     m_lastAnswerMs = nowMs;
+    m_unanswered = false;
+    m_lengthenedForAnswer = false;
     switch (answer) {
     case Answer::BroughtSomething:
-        satisfied();
+        startOver();
         break;
-    case Answer::BroughtNothing:
-        m_pauseMs = qMin(2 * m_pauseMs, longestPauseMs);
+    case Answer::LeftTheLack:
+        lengthen();
+        m_waitsForCleanLink = false;
         break;
     case Answer::CutOnTheLink:
+        cutByTheLink(nowMs);
         break;
     }
 }
 
-void ResyncPacer::satisfied()
+// What came behind the end (the menu) judges the answer again; its pause grows once.
+void ResyncPacer::answerCompleted(qint64 nowMs, Answer answer)
+{
+    switch (answer) {
+    case Answer::BroughtSomething:
+        startOver();
+        break;
+    case Answer::LeftTheLack:
+        if (!m_lengthenedForAnswer)
+            lengthen();
+        m_waitsForCleanLink = false;
+        break;
+    case Answer::CutOnTheLink:
+        if (!m_lengthenedForAnswer)
+            lengthen();
+        if (!m_waitsForCleanLink)
+            restartRun(nowMs, 0);
+        m_waitsForCleanLink = true;
+        break;
+    }
+}
+
+void ResyncPacer::startOver()
 {
     m_pauseMs = firstPauseMs;
+    m_waitsForCleanLink = false;
+    m_rollCallsCame = 0;
+    m_rollCallsMissed = 0;
+}
+
+void ResyncPacer::rollCallCame(qint64 nowMs)
+{
+    if (!m_rollCallSeen)
+        m_cleanSinceMs = nowMs;
+    else if (nowMs - m_lastRollCallMs > rollCallGapMs)
+        restartRun(nowMs, qMax(1, qRound(double(nowMs - m_lastRollCallMs) / rollCallMs) - 1));
+    m_rollCallSeen = true;
+    m_lastRollCallMs = nowMs;
+    if (m_waitsForCleanLink && nowMs - m_cleanSinceMs >= cleanRunNeededMs())
+        startOver();
+}
+
+void ResyncPacer::messageLost(qint64 nowMs)
+{
+    restartRun(nowMs, 1);
+}
+
+// The run ends: the roll calls it held count as come, `missed` as lost.
+void ResyncPacer::restartRun(qint64 nowMs, int missed)
+{
+    if (m_rollCallSeen && m_lastRollCallMs >= m_cleanSinceMs)
+        m_rollCallsCame += int((m_lastRollCallMs - m_cleanSinceMs) / rollCallMs) + 1;
+    m_rollCallsMissed += missed;
+    m_cleanSinceMs = nowMs;
+}
+
+// A run of n roll calls comes on a link losing a share p of them with chance (1 - p)^n:
+// the run needed is the n for which that is one in twenty, p as seen since the cut.
+qint64 ResyncPacer::cleanRunNeededMs() const
+{
+    const int seen = m_rollCallsCame + m_rollCallsMissed;
+    if (seen == 0 || m_rollCallsMissed == 0)
+        return cleanLinkMs;
+    const double lost = qMin(0.9, double(m_rollCallsMissed) / seen);
+    const double runs = std::log(0.05) / std::log(1.0 - lost);
+    return qBound(cleanLinkMs, qint64(std::ceil(runs)) * rollCallMs, longestCleanLinkMs);
 }
 
 bool ResyncPacer::mayAsk(qint64 nowMs) const
 {
     return nowMs - qMax(m_lastAskMs, m_lastAnswerMs) >= m_pauseMs;
+}
+
+void ResyncPacer::lengthen()
+{
+    m_pauseMs = qMin(2 * m_pauseMs, longestPauseMs);
+    m_lengthenedForAnswer = true;
+}
+
+// The clean run that starts the pauses over must come after what the link cut.
+void ResyncPacer::cutByTheLink(qint64 nowMs)
+{
+    lengthen();
+    if (!m_waitsForCleanLink)
+        restartRun(nowMs, 0);
+    m_waitsForCleanLink = true;
 }

@@ -327,6 +327,10 @@ def settled_menu(run):
     return {path: settled(run, path) for path in MENU_FILES}
 
 
+# Roll calls without a gap for this long show a link that delivers again after a loss (the
+# shortest such run; a lighter loss needs a longer one).
+CLEAN_LINK = 10
+
 # Tray states a test reads.
 PREHEATING, READY, STANDARD, WARNING, DISCARD = 3, 4, 6, 7, 8
 ACTION_CLICK, ACTION_CANCEL_HOLDING = 1, 2
@@ -382,9 +386,21 @@ def syncs_of(primary):
     return primary.log().count("slaveUIfound is: true")
 
 
-def in_step_again(primary, peer, syncs):
-    """The primary synchronised again since it had `syncs`, and the peer is ready for it."""
-    return syncs_of(primary) > syncs and peer.prop("slaveReadyForMaster", "syncMgr") is True
+def repairs_of(primary):
+    """How many repair requests of its peer the primary has answered."""
+    return primary.log().count("repair request answered")
+
+
+def answers_of(primary):
+    """Synchronisations and repairs: every answer the primary gave its peer."""
+    return syncs_of(primary) + repairs_of(primary)
+
+
+def in_step_again(primary, peer, answers):
+    """The primary answered its peer again since it had given `answers` (a peer whose
+    start's request the link lost asks for a repair instead), and the peer is ready."""
+    return answers_of(primary) > answers \
+        and peer.prop("slaveReadyForMaster", "syncMgr") is True
 
 
 def now_ms():
@@ -1080,6 +1096,8 @@ class Converging:
     SALT = 0
     # The peer's wall clock set apart from the primary's ("-5": 5 s behind), at every launch.
     PEER_CLOCK = None
+    # The episode that returned restarted the peer while the link lost frames or was cut.
+    after_loss = False
 
     def start(self):
         if jexrun.missing_tools():
@@ -1223,7 +1241,11 @@ class Converging:
 
     def assert_agree(self, episode):
         """Every bin agrees within AGREE_WITHIN of the call: every episode returns when the
-        link is whole again or, after a (re)start, when the pair is seen synchronised."""
+        link is whole again or, after a (re)start, when the pair is seen synchronised. A
+        peer that restarted while the link lost frames or was cut asks again for what it
+        lacks once the link is seen to deliver: roll calls without a gap for CLEAN_LINK."""
+        within = self.AGREE_WITHIN + (CLEAN_LINK if self.after_loss else 0)
+        self.after_loss = False
         since = time.monotonic()
         apart = []
 
@@ -1233,13 +1255,13 @@ class Converging:
             if found:
                 apart.append((began - since, found))
             return not found
-        self.assertTrue(wait_until(agreed, self.AGREE_WITHIN, 0.5),
+        self.assertTrue(wait_until(agreed, within, 0.5),
                         (episode, self.disagreements(), self.primary.link_log(),
                          self.peer.link_log()))
         # Reads on the bus take a while on a busy machine: what counts is when the last
         # read that found the two apart began.
         if apart:
-            self.assertLessEqual(apart[-1][0], self.AGREE_WITHIN, (episode, apart[-1]))
+            self.assertLessEqual(apart[-1][0], within, (episode, apart[-1]))
         # And it stays so: nothing comes back late.
         for _ in range(3):
             time.sleep(0.5)
@@ -1250,8 +1272,8 @@ class Converging:
                          (episode, self.primary.link_log(), self.peer.link_log()))
 
     def wait_in_step(self, syncs):
-        """Until the primary has synchronised again since it had `syncs` and the pair is in
-        step (the moment from which a (re)start is measured)."""
+        """Until the primary has answered its peer again since it had given `syncs` answers
+        and the pair is in step (the moment from which a (re)start is measured)."""
         self.assertTrue(wait_until(lambda: in_step_again(self.primary, self.peer, syncs)
                                    and self.synced(), 30),
                         (self.primary.link_log(), self.peer.link_log()))
@@ -1327,6 +1349,7 @@ class Converging:
     def peer_restarted_in_a_cut(self, changed):
         # A secondary keeps nothing of its own across a restart: its crew's changes reach
         # the primary before the cut, the primary's during it.
+        self.after_loss = True
         if self.OWNER_SIDE == 1:
             for b in changed:
                 self.toggle(b)
@@ -1347,6 +1370,7 @@ class Converging:
     def peer_restarted_under_loss(self, changed):
         """Frames lost while a restarted secondary gets its holds handed back: it must
         still get every one of them."""
+        self.after_loss = True
         self.crew_done()
         self.relay.drop(0.3)
         self.peer.halt()
@@ -1377,9 +1401,10 @@ class Converging:
         lost, and it asks for it again as long as it takes. Once the loss is over it holds
         what it held, every hold to the end it had, and so does the primary's record
         file."""
+        self.after_loss = True
         self.crew_done()
         self.expected_ends = self.saved_ends()
-        syncs = syncs_of(self.primary)
+        syncs = answers_of(self.primary)
         self.relay.drop(0.3)
         started = time.monotonic()
         time.sleep(2)
@@ -1397,7 +1422,7 @@ class Converging:
         self.crew_done()
         self.expected_ends = self.saved_ends()
         block = self.primary_settings_block()
-        syncs = syncs_of(self.primary)
+        syncs = answers_of(self.primary)
         self.peer.halt()
         launched = time.monotonic()
         self.peer.launch(wait=False)
@@ -1414,12 +1439,13 @@ class Converging:
         the pan of bin `changed[0]` is taken out and the tag reader's stop, sent by the
         primary, reaches the secondary alone. Once the link is whole that bin holds nothing
         on either side, and every other hold runs on to its end."""
+        self.after_loss = True
         out = changed[0]
         self.crew_done()
         # Set here, not read: the owner's screen may not show its restore yet.
         self.expected = [held and b != out for b, held in zip(self.BINS, self.expected)]
         self.expected_ends = {b: end for b, end in self.saved_ends().items() if b != out}
-        syncs = syncs_of(self.primary)
+        syncs = answers_of(self.primary)
         self.relay.drop(0.4)
         started = time.monotonic()
         self.peer.halt()
@@ -1442,7 +1468,7 @@ class Converging:
         self.expected_ends = self.saved_ends()
         for restart in (1, 2, 3):
             with self.subTest(restart=restart):
-                syncs = syncs_of(self.primary)
+                syncs = answers_of(self.primary)
                 self.peer.halt()
                 self.peer.launch()
                 self.wait_in_step(syncs)
@@ -1472,14 +1498,16 @@ class Converging:
     def peer_killed_soon_after_start(self, changed):
         """The secondary killed 1.2, 1.6 and 2.0 s after a start (it has asked for a
         synchronisation by then) and started again at once, nobody touching a screen: the
-        hand-back the killed process asked for may reach the new one before its trays can
-        take a hold. Each hold still comes back to the end it had, on its screen and in the
+        hand-back the killed process asked for reaches the new one before its trays can
+        take a hold (its log says so: the case this episode is for must have happened at
+        least once). Each hold still comes back to the end it had, on its screen and in the
         primary's record file."""
         self.crew_done()
         self.expected_ends = self.saved_ends()
+        early = []
         for delay in (1.2, 1.6, 2.0):
             with self.subTest(killed_after=delay):
-                syncs = syncs_of(self.primary)
+                syncs = answers_of(self.primary)
                 self.peer.halt()
                 self.peer.launch(wait=False)
                 time.sleep(delay)
@@ -1487,6 +1515,9 @@ class Converging:
                 self.peer.launch()
                 self.wait_in_step(syncs)
                 self.assert_agree("killed %.1f s after its start" % delay)
+                early.append(self.peer.log().count("not taken yet"))
+        self.assertTrue(any(early), "no kill delivered a hand-back before the trays were "
+                        "ready: the episode did not test its case (%s)" % early)
 
     def run_episodes(self, episodes):
         self.start()
@@ -1675,10 +1706,12 @@ class ConvergeSecondaryKilled(SecondaryPair, unittest.TestCase):
 class MenuNotStored(SecondaryPair, unittest.TestCase):
     """The secondary's folder takes no new file (a full or failing disk) while the
     primary's menu differs from its own: every batch is refused there. It keeps its menu
-    and asks for the files again at a growing pace, so that the primary runs at most four
-    whole synchronisations in the secondary's first minute, the first included; the holds
-    still agree; and once the folder takes files again the secondary has the primary's
-    menu within five minutes, without a restart."""
+    and asks for the files again at a growing pace, so that the primary answers it at most
+    four times in the secondary's first minute, the start's synchronisation included; the
+    holds still agree; and once the folder takes files again the secondary has the
+    primary's menu within five minutes, without a restart. Its requests are repairs: the
+    primary answers them with the menu alone, runs no synchronisation of its own again, and
+    keeps the day part its crew chose after the start."""
 
     SALT = 84
 
@@ -1702,14 +1735,22 @@ class MenuNotStored(SecondaryPair, unittest.TestCase):
         self.lock(True)
         with open(self.primary.path(MENU_FILES[0]), "wb") as f:
             f.write(changed)
-        syncs = syncs_of(self.primary)
+        syncs = answers_of(self.primary)
         self.peer.launch()
         launched = time.monotonic()
         self.wait_in_step(syncs)
         self.assertTrue(wait_until(lambda: "not all stored" in self.peer.log(), 30),
                         self.peer.log()[-3000:])
+        # The crew at the secondary chooses the evening day part for the cabinet (message 3).
+        starts = syncs_of(self.primary)
+        self.relay.inject(0, canpeer.frame_id(2, 0), bytes([3, 1]))
+        self.assertTrue(wait_until(
+            lambda: self.primary.prop("nextDayPart", "daypartManager") == 1, 10))
         time.sleep(max(0.0, 60 - (time.monotonic() - launched)))
-        self.assertLessEqual(syncs_of(self.primary) - syncs, 4, self.peer.link_log())
+        self.assertLessEqual(answers_of(self.primary) - syncs, 4, self.peer.link_log())
+        self.assertGreater(repairs_of(self.primary), 0, self.peer.link_log())
+        self.assertEqual(syncs_of(self.primary), starts, self.primary.log()[-3000:])
+        self.assertEqual(self.primary.prop("nextDayPart", "daypartManager"), 1)
         self.assertEqual(self.peer.read(MENU_FILES[0]), products)
         # Said on its screen once, with the cause, not once per refused batch.
         self.assertEqual(self.peer.log().count("keep being refused ( not stored ): said"), 1,

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 // What a store with nothing changed writes, line for line.
@@ -84,6 +86,17 @@ QList<QByteArray> fileLines(const QByteArray& content)
     return lines;
 }
 
+// key -> value of every line of a saved file.
+QHash<QByteArray, QByteArray> settingValues(const QByteArray& content)
+{
+    QHash<QByteArray, QByteArray> values;
+    for (const QByteArray& line : fileLines(content)) {
+        const int equals = line.indexOf('=');
+        values.insert(line.left(equals), line.mid(equals + 1));
+    }
+    return values;
+}
+
 QStringList activeStateNames(QStateMachine* machine)
 {
     QStringList names;
@@ -103,6 +116,19 @@ void captureWarnings(QtMsgType type, const QMessageLogContext&, const QString& m
 {
     if (type == QtWarningMsg && g_capturedWarnings)
         g_capturedWarnings->append(message);
+}
+
+// The warnings `action` logs.
+template <typename Action>
+QStringList warningsOf(Action action)
+{
+    QStringList warnings;
+    g_capturedWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarnings);
+    action();
+    qInstallMessageHandler(previous);
+    g_capturedWarnings = nullptr;
+    return warnings;
 }
 
 QString longValue(char c)
@@ -287,6 +313,85 @@ private slots:
 
         store->saveConfigFile();
         QCOMPARE(fileLines(configFile()).size(), 52);
+    }
+
+    // Other editors end lines in their own way, and some start the file with a UTF-8
+    // byte-order mark: the values come through all the same. readConfigFile also hands
+    // the lines to the Wi-Fi check, which would undo a network read with a CR left in it.
+    void fileIsReadWhateverItsLineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("LF") << QByteArray() << QByteArray("\n");
+        QTest::newRow("CR LF") << QByteArray() << QByteArray("\r\n");
+        QTest::newRow("CR CR LF") << QByteArray() << QByteArray("\r\r\n");
+        QTest::newRow("lone CR") << QByteArray() << QByteArray("\r");
+        QTest::newRow("byte-order mark, LF") << QByteArray("\xEF\xBB\xBF") << QByteArray("\n");
+    }
+
+    void fileIsReadWhateverItsLineEnds()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, lineEnd);
+        const QList<QByteArray> given = {
+            "soundLevel=60",          "storeNumber=Store 12",   "languageId=fra",
+            "useFirstEnabled=0",      "prodNameLength=12",      "timeZoneIndex=5",
+            "wifiSSID=Kitchen Net",   "wifiPassword=p=ss==word", "ipAddress=10.1.2.3",
+        };
+        QVERIFY(writeConfigFile(head + given.join(lineEnd) + lineEnd));
+        QHash<QByteArray, QByteArray> expected = settingValues(kDefaultFile);
+        expected.insert(settingValues(given.join('\n')));
+
+        QScopedPointer<ConfigurationManager> store(newStore());
+        const QStringList warnings = warningsOf([&] { store->readConfigFile(); });
+        QCOMPARE(warnings, QStringList());
+        store->saveConfigFile();
+        QCOMPARE(settingValues(configFile()), expected);
+    }
+
+    // Qt would cut a number beyond an int to its low 32 bits (2147483648 turned into
+    // -2147483648): the key keeps its value and the log says which key and why.
+    void intKeyTakesOnlyWhatAnIntHolds_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("just above") << QByteArray("soundLevel") << QByteArray("2147483648") << 100
+                                    << true;
+        QTest::newRow("just below") << QByteArray("soundLevel") << QByteArray("-2147483649")
+                                    << 100 << true;
+        QTest::newRow("beyond 64 bits")
+            << QByteArray("soundLevel") << QByteArray("99999999999999999999") << 100 << true;
+        QTest::newRow("low 32 bits zero")
+            << QByteArray("labelFontSize") << QByteArray("4294967296") << 24 << true;
+        QTest::newRow("with blanks") << QByteArray("powerSource") << QByteArray(" 2147483648 ")
+                                     << 240 << true;
+        QTest::newRow("largest") << QByteArray("soundLevel") << QByteArray("2147483647")
+                                 << 2147483647 << false;
+        QTest::newRow("smallest") << QByteArray("timeZoneIndex") << QByteArray("-2147483648")
+                                  << std::numeric_limits<int>::min() << false;
+    }
+
+    void intKeyTakesOnlyWhatAnIntHolds()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, text);
+        QFETCH(int, expected);
+        QFETCH(bool, refused);
+        QVERIFY(writeConfigFile(key + "=" + text + "\nstoreNumber=77\n"));
+
+        QScopedPointer<ConfigurationManager> store(newStore());
+        const QStringList warnings = warningsOf([&] { store->readConfigFile(); });
+        QCOMPARE(warnings,
+                 refused ? QStringList("Setting " + key
+                                       + " refused: a number outside -2147483648 to 2147483647")
+                         : QStringList());
+        QCOMPARE(store->property(key.constData()), QVariant(expected));
+        QCOMPARE(store->get_storeNumber(), QStringLiteral("77"));
+
+        store->saveConfigFile();
+        QCOMPARE(settingValues(configFile()).value(key), QByteArray::number(expected));
     }
 
     // A store number from the cloud tries to add a line of its own.

@@ -442,23 +442,32 @@ private slots:
         QCOMPARE(m_zone->get_nextDayPart(), 0);
     }
 
-    // A hold the other controller hands back is taken only by a ready tray; a tray still
-    // starting, or busy with a hold of its own, may take the next one; a tray whose zone is
-    // off never can (the zone ends holds), though it stands ready under the zone's cover.
+    // A hold the other controller hands back is taken as one restored from the file: by a
+    // ready tray, whatever its zone does (a hold started while the zone was off runs on); a
+    // tray still starting, or busy with a hold of its own, may take the next one; a record
+    // of a day part the cabinet does not have, or of no hold, no tray ever takes.
     void handedBackHoldTakenByAReadyTrayOnly_data()
     {
         QTest::addColumn<QString>("tray");
+        QTest::addColumn<int>("activity");
+        QTest::addColumn<int>("dayPart");
         QTest::addColumn<int>("take");
-        QTest::newRow("not started") << "not started" << int(TrayBarSc::RestoreNotNow);
-        QTest::newRow("no day part yet") << "unassigned" << int(TrayBarSc::RestoreNotNow);
-        QTest::newRow("ready") << "ready" << int(TrayBarSc::RestoreTaken);
-        QTest::newRow("holding its own") << "holding" << int(TrayBarSc::RestoreNotNow);
-        QTest::newRow("zone off") << "zone off" << int(TrayBarSc::RestoreNever);
+        const int started = HOLD_ACTIVITY_STARTED;
+        QTest::newRow("not started") << "not started" << started << 0 << int(HoldOffer::NotNow);
+        QTest::newRow("no day part yet") << "unassigned" << started << 0 << int(HoldOffer::NotNow);
+        QTest::newRow("ready") << "ready" << started << 0 << int(HoldOffer::Taken);
+        QTest::newRow("holding its own") << "holding" << started << 0 << int(HoldOffer::NotNow);
+        QTest::newRow("zone off") << "zone off" << started << 0 << int(HoldOffer::Taken);
+        QTest::newRow("a day part not there") << "ready" << started << 2 << int(HoldOffer::Never);
+        QTest::newRow("no hold") << "ready" << int(HOLD_ACTIVITY_STOPPED) << 0
+                                 << int(HoldOffer::Never);
     }
 
     void handedBackHoldTakenByAReadyTrayOnly()
     {
         QFETCH(QString, tray);
+        QFETCH(int, activity);
+        QFETCH(int, dayPart);
         QFETCH(int, take);
         TrayBarSc* t = nullptr;
         if (tray == "not started" || tray == "unassigned") {
@@ -481,8 +490,10 @@ private slots:
             QCoreApplication::processEvents();
             QCOMPARE(t->get_trayState(), int(TrayBarSc::TRAY_STATE_READY2HOLD));
         }
-        QCOMPARE(int(t->offerRestore(restoreRecord(0, HOLD_ACTIVITY_STARTED, 20))), take);
-        if (take == int(TrayBarSc::RestoreTaken))
+        trayInfo record = restoreRecord(0, activity, 20);
+        record.dayPart = quint8(dayPart);
+        QCOMPARE(int(t->offerRestore(record)), take);
+        if (take == int(HoldOffer::Taken))
             QTRY_COMPARE(t->get_trayState(), int(TrayBarSc::TRAY_STATE_STANDARD));
         else
             QCOMPARE(t->get_restoreTime(), 0);

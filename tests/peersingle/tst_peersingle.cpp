@@ -6,8 +6,10 @@
 #include "cansendrequest.h"
 #include "configurationmanager.h"
 #include "daypartmanager.h"
+#include "holdclock.h"
 #include "masteriomanager.h"
 #include "mastersync.h"
+#include "peerstatecheck.h"
 #include "qmodbusmaster.h"
 #include "traybarsc.h"
 #include "zonemanager.h"
@@ -18,6 +20,8 @@
 
 #include <QAbstractState>
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -41,6 +45,7 @@ struct Sent
     int frameId;
     bool multi;
     QByteArray data;
+    int multiId;
 };
 
 CanbusManager* cbm(CabinetManager* hub)
@@ -59,7 +64,7 @@ QList<Sent> sentSince(CabinetManager* hub, int from)
     const QList<CanSendRequest*> queue = cbm(hub)->pendingRequests();
     for (int i = from; i < queue.size(); ++i)
         sent.append({ queue.at(i)->get_frameId(), queue.at(i)->get_multi(),
-                      queue.at(i)->get_data() });
+                      queue.at(i)->get_data(), queue.at(i)->get_multiId() });
     return sent;
 }
 
@@ -117,6 +122,48 @@ std::shared_ptr<QSignalSpy> spy(const typename QtPrivate::FunctionPointer<Signal
     return std::make_shared<QSignalSpy>(o, s);
 }
 
+// The single frames `from` queued since `index` go to `to`, as the link delivers them.
+void carry(CabinetManager* from, CabinetManager* to, int& index)
+{
+    for (const Sent& s : sentSince(from, index)) {
+        if (!s.multi)
+            feed(to, s.data.leftJustified(8, '\0'));
+    }
+    index = queued(from);
+}
+
+// One line a queued request: a hold record by its bin, a file by its path, the settings
+// block by the three bytes behind it, any other single frame by its code.
+QStringList described(CabinetManager* hub, int from)
+{
+    QStringList lines;
+    for (const Sent& s : sentSince(hub, from)) {
+        if (s.multi && s.multiId == CanbusManager::JEX_MULTI_RESTORE_TRAY_INFO)
+            lines << QStringLiteral("hold record, bin %1").arg(quint8(s.data.at(0)));
+        else if (s.multi && s.multiId >= CanbusManager::JEX_MULTI_FILE_TRANSFER_PRODS
+                 && s.multiId <= CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_E)
+            lines << QStringLiteral("file %1").arg(QString::fromUtf8(s.data.constData()));
+        else if (s.multi)
+            lines << QStringLiteral("multi %1").arg(s.multiId);
+        else if (quint8(s.data.at(0)) == CanbusManager::JEXMSGSINGLE_ZQ_CONFIG_SETTINGS_DATA)
+            lines << QStringLiteral("settings, tail %1").arg(QString(s.data.mid(5).toHex()));
+        else
+            lines << QStringLiteral("single %1").arg(quint8(s.data.at(0)));
+    }
+    return lines;
+}
+
+trayInfo holdOf(int bin)
+{
+    trayInfo r;
+    r.trayNumber = quint8(bin);
+    r.activity = HOLD_ACTIVITY_STARTED;
+    r.productId = 1;
+    r.remainingSeconds = 500;
+    r.expiry = HoldClock::currentMSecsSinceEpoch() + 500000;
+    return r;
+}
+
 Verify nothingHappens(CabinetManager* hub)
 {
     const int before = queued(hub);
@@ -172,6 +219,24 @@ private:
             qWarning() << "the start-up did not settle";
         return hub;
     }
+
+    // Primary and secondary in one process, their single frames carried by hand.
+    struct LinkedHubs
+    {
+        std::unique_ptr<CabinetManager> primary = makeHub(1, 5000);
+        std::unique_ptr<CabinetManager> secondary = makeHub(2, 5000);
+        int fromPrimary = 0;
+        int fromSecondary = 0;
+
+        bool carriedUntil(const std::function<bool()>& done)
+        {
+            return QTest::qWaitFor([&] {
+                carry(primary.get(), secondary.get(), fromPrimary);
+                carry(secondary.get(), primary.get(), fromSecondary);
+                return done();
+            }, kEventWaitMs);
+        }
+    };
 
 private slots:
     void initTestCase()
@@ -837,35 +902,115 @@ private slots:
     // primary's roll call is answered and both machines finish their start-up.
     void rollCallBetweenHubs()
     {
-        auto primary = makeHub(1, 5000);
-        auto secondary = makeHub(2, 5000);
-        auto* primarySync = primary->findChild<MasterSync*>("syncMgr");
-        auto* secondarySync = secondary->findChild<MasterSync*>("syncMgr");
-        QSignalSpy masterFound(secondary.get(), &CabinetManager::masterUiWasFound);
-        int fromPrimary = 0;
-        int fromSecondary = 0;
-        auto carry = [](CabinetManager* from, CabinetManager* to, int& index) {
-            for (const Sent& s : sentSince(from, index)) {
-                if (!s.multi)
-                    feed(to, s.data.leftJustified(8, '\0'));
-            }
-            index = queued(from);
-        };
+        LinkedHubs hubs;
+        auto* primarySync = hubs.primary->findChild<MasterSync*>("syncMgr");
+        auto* secondarySync = hubs.secondary->findChild<MasterSync*>("syncMgr");
+        QSignalSpy masterFound(hubs.secondary.get(), &CabinetManager::masterUiWasFound);
+        QVERIFY(hubs.carriedUntil(
+            [&] { return primarySync->get_slaveUIfound() && masterFound.count() > 0; }));
+        QVERIFY(hubs.primary->get_slaveUiFound());
+        QVERIFY(hubs.secondary->get_slaveReadyForMaster());
         // The rest of the start-up goes over the link too: the carrying goes on until both
         // machines are through.
-        auto carriedUntil = [&](const std::function<bool()>& done) {
-            return QTest::qWaitFor([&] {
-                carry(primary.get(), secondary.get(), fromPrimary);
-                carry(secondary.get(), primary.get(), fromSecondary);
-                return done();
-            }, kEventWaitMs);
-        };
-        QVERIFY(carriedUntil(
-            [&] { return primarySync->get_slaveUIfound() && masterFound.count() > 0; }));
-        QVERIFY(primary->get_slaveUiFound());
-        QVERIFY(secondary->get_slaveReadyForMaster());
-        QVERIFY(carriedUntil([&] { return primarySync->get_syncStatus().isEmpty(); }));
-        QVERIFY(carriedUntil([&] { return secondarySync->get_syncStatus().isEmpty(); }));
+        QVERIFY(hubs.carriedUntil([&] { return primarySync->get_syncStatus().isEmpty(); }));
+        QVERIFY(hubs.carriedUntil([&] { return secondarySync->get_syncStatus().isEmpty(); }));
+    }
+
+    // A running secondary that lacks holds or the menu asks the primary for that alone: the
+    // answer is what lacks, closed by the settings block with the end mark, and nothing of a
+    // start follows (no new synchronisation, no restore or prompt, the crew's day part
+    // kept). A request without the byte is a start's: the synchronisation runs again.
+    void repairIsAnsweredWithWhatLacks_data()
+    {
+        QTest::addColumn<int>("lacks");
+        QTest::newRow("holds") << int(PeerStateCheck::LacksHolds);
+        QTest::newRow("menu") << int(PeerStateCheck::LacksMenu);
+        QTest::newRow("holds and menu")
+            << int(PeerStateCheck::LacksHolds | PeerStateCheck::LacksMenu);
+        QTest::newRow("a start's request") << 0;
+    }
+
+    void repairIsAnsweredWithWhatLacks()
+    {
+        QFETCH(int, lacks);
+        // The holds of an earlier row's hubs must not come back at this start.
+        QFile::remove(m_tree.filePath("/root/trayBarInfo.txt"));
+        LinkedHubs hubs;
+        CabinetManager* primary = hubs.primary.get();
+        auto* sync = primary->findChild<MasterSync*>("syncMgr");
+        auto* finished = sync->findChild<QAbstractState*>("syncFinished");
+        auto* secondaryFinished = hubs.secondary->findChild<QAbstractState*>("syncFinished");
+        QVERIFY(hubs.carriedUntil([&] {
+            return sync->get_slaveUIfound() && finished->active() && secondaryFinished->active();
+        }));
+        QTRY_VERIFY(primary->get_holdRestoreReady());
+        QVERIFY(!primary->get_restoreHoldingFlag());
+
+        // A hold on a bin of the primary's own and one on a bin of the secondary; the crew
+        // chooses the other day part.
+        primary->updateTrayBarHoldingInfo(holdOf(3));
+        primary->updateTrayBarHoldingInfo(holdOf(12));
+        auto* dayParts = primary->findChild<DayPartManager*>("daypartManager");
+        dayParts->set_nextDayPart(1);
+        // The whole menu on the board, the files the test adds only once both have started
+        // (no hub loads them) and until the row ends.
+        const QStringList menuFiles{ "/root/config.txt", "/root/productsList.txt",
+                                     "/root/morningDayPart.txt", "/root/eveningDayPart.txt" };
+        QStringList added;
+        const auto removeAdded = qScopeGuard([&] {
+            for (const QString& path : qAsConst(added))
+                QFile::remove(m_tree.filePath(path));
+        });
+        for (const QString& path : menuFiles) {
+            if (QFile::exists(m_tree.filePath(path)))
+                continue;
+            QVERIFY(m_tree.write(path, "1,1,1,1,1,1,1,1,1,1\n"));
+            added << path;
+        }
+        QVERIFY(postedEventsHandled());
+        QSignalSpy left(finished, &QAbstractState::exited);
+        QSignalSpy status(sync, &MasterSync::syncStatusChanged);
+        const QByteArray request = frame({ CanbusManager::JEXMSGSINGLE_REQUEST_RESYNC, lacks });
+        const int before = queued(primary);
+        feed(primary, request);
+
+        if (!lacks) {
+            QTRY_VERIFY(!left.isEmpty());
+            QTRY_VERIFY(sync->get_syncStatus().startsWith("Communicating with Secondary UI"));
+            return;
+        }
+        const bool holds = lacks & PeerStateCheck::LacksHolds;
+        const bool menu = lacks & PeerStateCheck::LacksMenu;
+        QStringList expected;
+        if (holds)
+            expected << "hold record, bin 12";
+        const quint32 tail = CabinetManager::syncEndMark | CabinetManager::repairAnswerMark
+            | (menu ? CabinetManager::menuFollowsMark : 0) | (holds ? 1u << 12 : 0);
+        expected << QStringLiteral("settings, tail %1").arg(tail, 6, 16, QLatin1Char('0'));
+        if (menu) {
+            for (const QString& path : menuFiles)
+                expected << QStringLiteral("file ") + path;
+            expected << QStringLiteral("single %1")
+                            .arg(CanbusManager::JEXMSGSINGLE_ZQ_UPDATE_PROCESS);
+        }
+        QCOMPARE(described(primary, before), expected);
+
+        QVERIFY(postedEventsHandled());
+        QVERIFY(left.isEmpty());
+        QVERIFY(status.isEmpty());
+        QVERIFY(singlesWithCode(primary, before,
+                                CanbusManager::JEXMSGSINGLE_RESTORATION_DIALOG_BLOCK)
+                    .isEmpty());
+        QVERIFY(!primary->get_restoreHoldingFlag());
+        QVERIFY(primary->get_holdRestoreReady());
+        QCOMPARE(dayParts->get_nextDayPart(), 1);
+
+        // Only a primary answers a repair; to a secondary it is no start either.
+        QSignalSpy restarted(hubs.secondary.get(), &CabinetManager::resyncSignal);
+        const int secondaryBefore = queued(hubs.secondary.get());
+        feed(hubs.secondary.get(), request);
+        QCOMPARE(queued(hubs.secondary.get()), secondaryBefore);
+        QVERIFY(restarted.isEmpty());
     }
 
     // A roll call answered by the wrong controller type is never accepted.

@@ -5,9 +5,11 @@
 #include "peerstatecheck.h"
 #include "trayinfo.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
 
 using Knowledge = PeerStateCheck::Knowledge;
@@ -23,7 +25,7 @@ class tst_PeerStateCheck : public QObject
         QByteArray copy = QByteArrayLiteral("bin 3 shows");
         PeerStateCheck check;
         QSignalSpy restated{ &check, &PeerStateCheck::restateOwnBins };
-        QSignalSpy askedAgain{ &check, &PeerStateCheck::askForResync };
+        QSignalSpy askedAgain{ &check, &PeerStateCheck::askForWhatLacks };
 
         Rig()
         {
@@ -39,32 +41,32 @@ class tst_PeerStateCheck : public QObject
         }
     };
 
-    // A tray that takes a hold handed back ('h'), cannot yet ('n') or never can ('z').
-    static std::function<PeerStateCheck::TrayTook()> trayTaking(QChar how)
+    // A tray that takes a hold handed back ('h'), cannot yet ('n') or never will ('z').
+    static std::function<HoldOffer()> trayTaking(QChar how)
     {
-        using T = PeerStateCheck::TrayTook;
-        const T took = how == QLatin1Char('h') ? T::Hold : how == QLatin1Char('n') ? T::NotYet
-                                                                                 : T::Never;
+        const HoldOffer took = how == QLatin1Char('h') ? HoldOffer::Taken
+            : how == QLatin1Char('n')                  ? HoldOffer::NotNow
+                                                       : HoldOffer::Never;
         return [took] { return took; };
     }
 
-    // The synchronisation a request brings: the bin's hold, which its tray cannot take
-    // until healed, or the menu, which cannot be stored until healed; then its end.
-    static void answerTheRequest(Rig& rig, const QString& lack, bool healed)
+    // An answer that comes: its records (cut by the link or not), its end, and a menu's
+    // verdict behind it.
+    static void answer(Rig& rig, const QString& lack, bool clean)
     {
-        if (lack == QLatin1String("bin"))
-            rig.check.takeHandBack(12, trayTaking(healed ? QLatin1Char('h') : QLatin1Char('n')));
-        // The primary hands the hold back, but the link loses its record.
-        if (lack == QLatin1String("record") && healed)
-            rig.check.takeHandBack(12, trayTaking(QLatin1Char('h')));
-        if (lack == QLatin1String("menu")) {
-            if (healed)
-                rig.check.menuBatchTaken();
-            else
-                rig.check.menuBatchRefused(PeerStateCheck::Refusal::NotStored);
-            rig.check.takeHandBack(12, trayTaking(QLatin1Char('h')));
+        if (lack == QLatin1String("record")) {
+            if (clean)
+                rig.check.takeHandBack(12, trayTaking(QLatin1Char('h')));
+            rig.check.syncEnded(1u << 12);
+            return;
         }
-        rig.check.syncEnded(lack == QLatin1String("silent") ? 0u : 1u << 12);
+        rig.check.syncEnded(0, true, true);
+        if (clean)
+            rig.check.menuBatchTaken();
+        else if (lack == QLatin1String("menu"))
+            rig.check.menuBatchRefused(PeerStateCheck::Refusal::FilesMissing);
+        else
+            rig.check.menuBatchRefused(PeerStateCheck::Refusal::NotStored);
     }
 
     static QString toText(const QList<int>& seconds)
@@ -127,8 +129,8 @@ private slots:
 
     // A secondary that started owns bins 12, 13 and 14 and knows none of them. Events:
     // "hN" the primary hands back bin N's hold and its tray takes it, "nN" a hand-back its
-    // tray cannot take yet (still starting), "zN" one its tray can never take (its zone is
-    // off), "cN" the crew acts on bin N, "e..." the end of a synchronisation that handed
+    // tray cannot take yet (still starting), "zN" one no tray will ever take (a day part the
+    // cabinet has not), "rN" one refused here (a code out of range), "cN" the crew acts on bin N, "e..." the end of a synchronisation that handed
     // back the bins listed, "L" the link declared lost, "w" a difference with the primary's
     // copy that stays. Each bin is learnt once, by the first that comes; a hand-back only
     // once its tray took it. The owner compares, and restates, only once it knows every bin.
@@ -154,8 +156,11 @@ private slots:
             << "n12 h13 e12,13 w h12 w" << "13 12" << "hhn" << 1;
         QTest::newRow("a dead start's hand-back, then its own")
             << "n12 n13 e12,13 w h12 h13 e12,13" << "12 13" << "hhn" << 1;
-        QTest::newRow("a zone off holds nothing") << "z12 h13 e12,13 w" << "13" << "zhn" << 1;
-        QTest::newRow("taken before its zone went off") << "h12 z12 e12" << "12" << "hnn" << 0;
+        QTest::newRow("no tray takes it: it holds nothing") << "z12 h13 e12,13 w" << "13" << "zhn"
+                                                            << 1;
+        QTest::newRow("refused here: it holds nothing") << "r12 h13 e12,13 w" << "13" << "zhn" << 1;
+        QTest::newRow("refused after its hold was taken") << "h12 r12 e12" << "12" << "hnn" << 0;
+        QTest::newRow("refused after the crew acted") << "c12 r12 z13 e12,13" << "" << "czn" << 0;
     }
 
     void eachBinIsLearntOnce()
@@ -176,6 +181,9 @@ private slots:
                 if (rig.check.takeHandBack(arg.toInt(), trayTaking(e.at(0))))
                     took << arg;
                 break;
+            case 'r':
+                rig.check.refuseHandBack(arg.toInt(), QStringLiteral("a test's refusal"));
+                break;
             case 'c':
                 rig.check.crewActed(arg.toInt());
                 break;
@@ -192,7 +200,7 @@ private slots:
         }
         QCOMPARE(took.join(QLatin1Char(' ')), taken);
         // In the order of the enumeration: unknown, handed back, none handed back, crew
-        // acted, link lost, its tray cannot hold.
+        // acted, link lost, its hand-back refused.
         const char letters[] = "uhnclz";
         QString known;
         for (int bin : { 12, 13, 14 })
@@ -202,72 +210,124 @@ private slots:
         QCOMPARE(rig.restated.count(), restatements);
     }
 
-    // A primary that answers every request 2 s after it with a whole synchronisation, and
-    // a controller that started and lacks something whatever those bring, for ten minutes
-    // of roll calls (one a second), until `healedAt` (-1: never): its bin's tray cannot
-    // take the hold, its folder takes no menu file, or its requests are lost (no answer,
-    // no synchronisation). Four synchronisations at most in the first minute (the start's
-    // included), a request at least every five minutes while it lacks, never two within
-    // the first pause, pauses that never shrink while nothing comes, nothing asked once
-    // nothing lacks; what goes away is healed at the next request.
-    void asksAtAGrowingPace_data()
+    // Ten minutes of a controller that started and lacks something, on a link with a roll
+    // call a second that loses a share of its frames until `cleanAt` (-1: for ever), and a
+    // primary that answers a request 2 s after it. What lacks: "record", a secondary's hold,
+    // whose record the loss cuts from every answer; "menu", a mirror's menu, whose files
+    // (hundreds of frames) no answer brings whole while the link loses; "stored", a menu
+    // its folder cannot store until `cleanAt`, on a whole link. The pace follows the link:
+    // a lasting loss or refusal costs fewer and fewer requests, never two within the first
+    // pause; once the link delivers again, what lacks comes within `healWithin` seconds;
+    // a lack the link did not cause keeps its growing pause and is still asked for every
+    // five minutes at least.
+    void paceFollowsTheLink_data()
     {
         QTest::addColumn<QString>("lack");
-        QTest::addColumn<int>("healedAt");
-        QTest::newRow("a bin, lasting") << "bin" << -1;
-        QTest::newRow("the menu, lasting") << "menu" << -1;
-        QTest::newRow("no answer, lasting") << "silent" << -1;
-        QTest::newRow("the menu, for a while") << "menu" << 200;
-        QTest::newRow("the menu, for long") << "menu" << 330;
-        QTest::newRow("a bin, for a while") << "bin" << 40;
-        QTest::newRow("a mirror's first end, for a while") << "silent" << 100;
-        QTest::newRow("a bin's record lost on the link, for a while") << "record" << 45;
+        QTest::addColumn<double>("loss");
+        QTest::addColumn<int>("cleanAt");
+        QTest::addColumn<int>("maxAsksWhileLossy");
+        QTest::addColumn<int>("healWithin");
+        QTest::newRow("menu, 30 % loss for 180 s") << "menu" << 0.3 << 180 << 14 << 20;
+        QTest::newRow("menu, 30 % loss for ever") << "menu" << 0.3 << -1 << 20 << 0;
+        QTest::newRow("record, 10 % loss for 90 s") << "record" << 0.1 << 90 << 8 << 45;
+        QTest::newRow("record, 5 % loss for 90 s") << "record" << 0.05 << 90 << 8 << 70;
+        QTest::newRow("record, 30 % loss for 45 s") << "record" << 0.3 << 45 << 6 << 14;
+        QTest::newRow("record, 10 % loss for ever") << "record" << 0.1 << -1 << 20 << 0;
+        QTest::newRow("menu never stored") << "stored" << 0.0 << -1 << 12 << 0;
+        QTest::newRow("menu stored after 200 s") << "stored" << 0.0 << 200 << 8 << 300;
     }
 
-    void asksAtAGrowingPace()
+    void paceFollowsTheLink()
     {
         QFETCH(QString, lack);
-        QFETCH(int, healedAt);
+        QFETCH(double, loss);
+        QFETCH(int, cleanAt);
+        QFETCH(int, maxAsksWhileLossy);
+        QFETCH(int, healWithin);
         Rig rig;
-        const bool mirror = lack == QLatin1String("silent");
-        rig.check.learnAfterStart(mirror ? QList<int>{} : QList<int>{ 12 });
+        QRandomGenerator random(62);
+        const bool secondary = lack == QLatin1String("record");
+        rig.check.learnAfterStart(secondary ? QList<int>{ 12 } : QList<int>{});
         QList<int> asks{ 0 };
         int answerAt = 2;
-        int syncsInTheFirstMinute = 0;
-        for (int second = 1; second <= 600; ++second) {
+        int healedAt = -1;
+        int asksWhileLossy = 1;
+        for (int second = 1; second <= 600 && healedAt < 0; ++second) {
             HoldClock::advance(1000);
-            const bool healed = healedAt >= 0 && second >= healedAt;
-            if (second == answerAt && (healed || !mirror)) {
-                answerTheRequest(rig, lack, healed);
-                syncsInTheFirstMinute += second - 2 < 60;
+            const bool clean = cleanAt >= 0 && second >= cleanAt;
+            const auto lost = [&](int frames) {
+                return !clean && random.generateDouble() < 1.0 - std::pow(1.0 - loss, frames);
+            };
+            if (second == answerAt && !lost(1))
+                answer(rig, lack, clean);
+            if (!lost(1)) {
+                const int before = rig.askedAgain.count();
+                rig.check.rollCallReceived();
+                if (rig.askedAgain.count() > before) {
+                    asks << second;
+                    asksWhileLossy += !clean;
+                    if (!lost(1))
+                        answerAt = second + 2;
+                }
             }
-            const int before = rig.askedAgain.count();
-            rig.check.rollCallReceived();
-            if (rig.askedAgain.count() > before) {
-                asks << second;
-                answerAt = second + 2;
-            }
+            if (!rig.check.lacks())
+                healedAt = second;
         }
+        const QString seen = toText(asks) + QStringLiteral(", healed at %1").arg(healedAt);
+        qInfo().noquote() << seen;
+        QVERIFY2(asksWhileLossy <= maxAsksWhileLossy, qPrintable(seen));
         const int firstPause = int(ResyncPacer::firstPauseMs / 1000);
-        if (lack == QLatin1String("record")) {
-            // Answers the link cut are no refusal: the pause stays the first, and the
-            // request after the link heals comes within it.
-            for (int i = 1; i < asks.size(); ++i)
-                QVERIFY2(asks[i] - asks[i - 1] <= firstPause + 2, qPrintable(toText(asks)));
-            QVERIFY2(asks.last() + 2 >= healedAt, qPrintable(toText(asks)));
-            QVERIFY2(asks.last() <= healedAt + firstPause + 2, qPrintable(toText(asks)));
-            return;
-        }
-        QVERIFY2(syncsInTheFirstMinute <= 4, qPrintable(toText(asks)));
-        const int lastNeeded = healedAt < 0 ? 600 : healedAt;
         for (int i = 1; i < asks.size(); ++i) {
-            QVERIFY2(asks[i] - asks[i - 1] >= firstPause,
-                     qPrintable(toText(asks)));
-            QVERIFY2(i < 2 || asks[i] - asks[i - 1] >= asks[i - 1] - asks[i - 2],
-                     qPrintable(toText(asks)));
-            QVERIFY2(asks[i] <= lastNeeded + 300, qPrintable(toText(asks)));
+            QVERIFY2(asks[i] - asks[i - 1] >= firstPause, qPrintable(seen));
+            QVERIFY2(asks[i] - asks[i - 1] <= 300, qPrintable(seen));
         }
-        QVERIFY2(asks.last() + 300 >= lastNeeded, qPrintable(toText(asks)));
+        if (cleanAt < 0) {
+            QCOMPARE(healedAt, -1);
+            QVERIFY2(600 - asks.last() <= 300, qPrintable(seen));
+        } else {
+            QVERIFY2(healedAt >= 0 && healedAt <= cleanAt + healWithin, qPrintable(seen));
+        }
+        if (lack == QLatin1String("stored")) {
+            // A cause that lasts: the pauses grow and never start over, whatever the link.
+            for (int i = 2; i < asks.size(); ++i)
+                QVERIFY2(asks[i] - asks[i - 1] >= asks[i - 1] - asks[i - 2], qPrintable(seen));
+        }
+    }
+
+    // The request says what lacks: a controller that has not seen the end of a
+    // synchronisation lacks its holds and the menu; one that knows every bin but took no
+    // menu, the menu alone; one whose bin is unknown, its holds alone.
+    void requestSaysWhatLacks_data()
+    {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<int>("lacks");
+        const int holds = PeerStateCheck::LacksHolds, menu = PeerStateCheck::LacksMenu;
+        QTest::newRow("no end yet") << "" << (holds | menu);
+        QTest::newRow("a bin's record lost") << "e" << holds;
+        QTest::newRow("its menu refused") << "h e m" << menu;
+        QTest::newRow("both") << "e m" << (holds | menu);
+        QTest::newRow("nothing") << "h e" << 0;
+    }
+
+    void requestSaysWhatLacks()
+    {
+        QFETCH(QString, events);
+        QFETCH(int, lacks);
+        Rig rig;
+        rig.check.learnAfterStart({ 12 });
+        for (const QString& e : events.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (e == QLatin1String("h"))
+                rig.check.takeHandBack(12, trayTaking(QLatin1Char('h')));
+            else if (e == QLatin1String("e"))
+                rig.check.syncEnded(1u << 12);
+            else
+                rig.check.menuBatchRefused(PeerStateCheck::Refusal::FilesMissing);
+        }
+        HoldClock::advance(ResyncPacer::longestPauseMs);
+        rig.check.rollCallReceived();
+        QCOMPARE(rig.askedAgain.count(), lacks ? 1 : 0);
+        if (lacks)
+            QCOMPARE(rig.askedAgain.at(0).at(0).toInt(), lacks);
     }
 
     // Why a batch of the other controller's menu was refused, in a row: 'm' its files did
