@@ -1498,13 +1498,13 @@ class Converging:
     def peer_killed_soon_after_start(self, changed):
         """The secondary killed 1.2, 1.6 and 2.0 s after a start (it has asked for a
         synchronisation by then) and started again at once, nobody touching a screen: the
-        hand-back the killed process asked for reaches the new one before its trays can
-        take a hold (its log says so: the case this episode is for must have happened at
-        least once). Each hold still comes back to the end it had, on its screen and in the
-        primary's record file."""
+        hand-back the killed process asked for may reach the new one before its trays can
+        take a hold. On a busy machine the timing may spare it that, so the episode also
+        plays such an early hand-back itself, the primary's own record of a held bin, as
+        the new process starts, until its log shows it was not taken yet. Each hold still
+        comes back to the end it had, on its screen and in the primary's record file."""
         self.crew_done()
         self.expected_ends = self.saved_ends()
-        early = []
         for delay in (1.2, 1.6, 2.0):
             with self.subTest(killed_after=delay):
                 syncs = answers_of(self.primary)
@@ -1512,12 +1512,29 @@ class Converging:
                 self.peer.launch(wait=False)
                 time.sleep(delay)
                 self.peer.kill()
-                self.peer.launch()
+                self.peer.launch(wait=False)
+                early = self.hand_back_early(self.HELD[0])
+                self.peer.answering()
                 self.wait_in_step(syncs)
+                self.after_loss = True
                 self.assert_agree("killed %.1f s after its start" % delay)
-                early.append(self.peer.log().count("not taken yet"))
-        self.assertTrue(any(early), "no kill delivered a hand-back before the trays were "
-                        "ready: the episode did not test its case (%s)" % early)
+                self.assertTrue(early, "no hand-back came before the trays were ready")
+
+    def hand_back_early(self, bin_number):
+        """The primary's record of `bin_number` handed back to the peer, again and again
+        from its launch, until the peer's log says its tray could not take it yet; whether
+        it did within 10 s."""
+        data = self.primary.read("/root/trayBarInfo.txt") or b""
+        fields = struct.unpack_from(">bbbbiBiq", data, 8 + 21 * bin_number)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            if "not taken yet" in self.peer.log():
+                return True
+            left = fields[7] - now_ms()
+            payload = struct.pack("<BBBBiBiq", *fields) + struct.pack(">i", left)
+            canpeer.send_multi(self.relay.ends[1], 1, 6, payload)
+            time.sleep(0.05)
+        return False
 
     def run_episodes(self, episodes):
         self.start()
