@@ -602,7 +602,7 @@ private:
     void resendTraysToMirror();
     void askPrimaryForWhatLacks(quint8 lacks);
     void answerRepairRequest(quint8 lacks);
-    quint32 handPeerHoldsBack(bool repair);
+    quint32 handPeerHoldsBack();
     void wireCrewActions();
     void sendSyncEndSettings(quint32 tail);
     QByteArray settingsDataMessage() const;

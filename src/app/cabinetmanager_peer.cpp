@@ -733,6 +733,16 @@ void CabinetManager::sendResyncRequest()
     sendSingleCanMessage(message(Cm::JEXMSGSINGLE_REQUEST_RESYNC));
 }
 
+// A secondary or mirror that started during a cut (its request for a synchronisation was
+// lost, and the primary's roll calls come without one), that lacks a bin, or whose menu
+// batch was refused: at the pace the state check keeps. The request says what lacks, which
+// makes it a repair: a primary that knows the byte answers with that alone, an older one
+// synchronises as at a start.
+void CabinetManager::askPrimaryForWhatLacks(quint8 lacks)
+{
+    sendSingleCanMessage(message(Cm::JEXMSGSINGLE_REQUEST_RESYNC, lacks));
+}
+
 // Preheat and day-part events feed the cloud link, which only the primary has: a
 // secondary hands them over, every other controller reports them itself.
 void CabinetManager::sendZoneExitPreheatInfo()

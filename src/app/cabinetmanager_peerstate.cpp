@@ -161,18 +161,6 @@ void CabinetManager::restateOwnBins()
         resendTraysToMirror();
 }
 
-// A secondary or mirror that started during a cut (its request for a synchronisation was
-// lost, and the primary's roll calls come without one), that lacks a bin, or whose menu
-// batch was refused: at the pace the state check keeps. The request says what lacks, which
-// makes it a repair: a primary that knows the byte answers with that alone, an older one
-// synchronises as at a start.
-void CabinetManager::askPrimaryForWhatLacks(quint8 lacks)
-{
-    QByteArray request;
-    request.append(char(CanbusManager::JEXMSGSINGLE_REQUEST_RESYNC)).append(char(lacks));
-    sendSingleCanMessage(request);
-}
-
 // A repair is no start: nothing is restored or reloaded here, no day part is chosen, no
 // prompt or box is shown on either screen; the peer gets what it lacks and the end mark
 // that tells it the answer is complete. A request that comes while this controller
@@ -190,18 +178,18 @@ void CabinetManager::answerRepairRequest(quint8 lacks)
     const bool holds = lacks & PeerStateCheck::LacksHolds;
     const bool menu = lacks & PeerStateCheck::LacksMenu;
     qDebug() << "repair request answered: holds" << holds << "menu" << menu;
-    const quint32 handedBack = holds ? handPeerHoldsBack(true) : 0;
+    if (holds && m_hasMirrorDisplay)
+        resendTraysToMirror();
+    const quint32 handedBack = holds ? handPeerHoldsBack() : 0;
     sendSyncEndSettings(handedBack | repairAnswerMark | (menu ? menuFollowsMark : 0));
     if (menu)
         sendMenuFilesToPeer();
 }
 
-// The holds this primary keeps for the peer's bins go back to it: to a secondary each
-// record of its bins (the bins handed back, as bits), to a mirror every tray's values.
-quint32 CabinetManager::handPeerHoldsBack(bool repair)
+// The holds this primary keeps for a secondary's bins go back to it, each record with the
+// time it has left; the bins handed back, as bits.
+quint32 CabinetManager::handPeerHoldsBack()
 {
-    if (m_hasMirrorDisplay && repair)
-        resendTraysToMirror();
     quint32 handedBack = 0;
     const qint64 nowMs = HoldClock::currentMSecsSinceEpoch();
     for (trayInfo r : qAsConst(m_trayBarInfoList)) {

@@ -292,7 +292,7 @@ void CabinetManager::handRestoredHoldsBack(bool expired)
         if (isHoldingCode(r.activity) && isBinOnThisUI(r.trayNumber))
             emit restoreTrayInfoSignal(r);
     }
-    m_handedBackBins = handPeerHoldsBack(false);
+    m_handedBackBins = handPeerHoldsBack();
     if (holding) {
         set_restoreHoldingFlag(true);
         m_dayPartManager->loadDefaultDayPart();

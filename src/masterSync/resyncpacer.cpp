@@ -1,15 +1,15 @@
 #include "resyncpacer.h"
 
-#include <QtMath>
-
 #include <cmath>
 
 // A request still unanswered when the next goes out was lost, or its answer was: the link
 // cut it.
 void ResyncPacer::asked(qint64 nowMs)
 {
-    if (m_unanswered)
-        cutByTheLink(nowMs);
+    if (m_unanswered) {
+        lengthen();
+        waitForCleanLink(nowMs);
+    }
     m_lastAskMs = nowMs;
     m_unanswered = true;
 }
@@ -19,18 +19,7 @@ void ResyncPacer::answered(qint64 nowMs, Answer answer)
     m_lastAnswerMs = nowMs;
     m_unanswered = false;
     m_lengthenedForAnswer = false;
-    switch (answer) {
-    case Answer::BroughtSomething:
-        startOver();
-        break;
-    case Answer::LeftTheLack:
-        lengthen();
-        m_waitsForCleanLink = false;
-        break;
-    case Answer::CutOnTheLink:
-        cutByTheLink(nowMs);
-        break;
-    }
+    answerCompleted(nowMs, answer);
 }
 
 // What came behind the end (the menu) judges the answer again; its pause grows once.
@@ -48,9 +37,7 @@ void ResyncPacer::answerCompleted(qint64 nowMs, Answer answer)
     case Answer::CutOnTheLink:
         if (!m_lengthenedForAnswer)
             lengthen();
-        if (!m_waitsForCleanLink)
-            restartRun(nowMs, 0);
-        m_waitsForCleanLink = true;
+        waitForCleanLink(nowMs);
         break;
     }
 }
@@ -113,9 +100,8 @@ void ResyncPacer::lengthen()
 }
 
 // The clean run that starts the pauses over must come after what the link cut.
-void ResyncPacer::cutByTheLink(qint64 nowMs)
+void ResyncPacer::waitForCleanLink(qint64 nowMs)
 {
-    lengthen();
     if (!m_waitsForCleanLink)
         restartRun(nowMs, 0);
     m_waitsForCleanLink = true;

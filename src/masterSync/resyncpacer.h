@@ -56,14 +56,11 @@ public:
 
     bool mayAsk(qint64 nowMs) const;
     qint64 pauseMs() const { return m_pauseMs; }
-    // An answer the link cut is waiting for the link to deliver again.
-    bool waitsForACleanLink() const { return m_waitsForCleanLink; }
+private:
     // How long a run without a gap must last, after what the link lost since the cut.
     qint64 cleanRunNeededMs() const;
-
-private:
     void lengthen();
-    void cutByTheLink(qint64 nowMs);
+    void waitForCleanLink(qint64 nowMs);
     void restartRun(qint64 nowMs, int missed);
 
     qint64 m_lastAskMs = 0;
