@@ -3,6 +3,7 @@
 
 #include "cabinetconfiguration.h"
 #include "menubatchmark.h"
+#include "menudigest.h"
 #include "peerstatecheck.h"
 #include "trayinfo.h"
 #include "trayrecordfile.h"
@@ -606,7 +607,11 @@ private:
     void wireCrewActions();
     void sendSyncEndSettings(quint32 tail);
     QByteArray settingsDataMessage() const;
+    quint8 settingsFlags() const;
     void processSettingsBlock(QByteArray* msg);
+    // Whether a settings block holds what this controller holds already.
+    bool holdsPeerSettings(quint8 flags, quint8 fontSize, quint8 language,
+                           quint8 soundLevel) const;
     PeerStateCheck* m_peerStateCheck = nullptr;
     // The secondary's bins whose holds the last restore handed back.
     quint32 m_handedBackBins = 0;
@@ -694,6 +699,12 @@ private:
     bool placeReceivedFiles(const QByteArray& reload);
     bool receivedBatchWhole(const MenuBatchMark::Named& sent) const;
     void forgetReceivedBatch();
+    // The primary's digest of the menu its next batch would carry, for its roll call; none
+    // from any other controller.
+    quint32 menuDigestToTell();
+    // A secondary or mirror at a roll call: the primary's menu digest against its own.
+    void compareMenuWithPrimary(quint32 primarys);
+    bool menuBatchUnderway();
     void refuseReceivedBatch(PeerStateCheck::Refusal why);
     void sayPeerMenuRefused(PeerStateCheck::Refusal why);
     // The files received from the peer since its last reload request, staged beside
@@ -707,6 +718,14 @@ private:
     bool m_peerFileNotStored = false;
     // The menu files sent since this controller's last reload request.
     MenuBatchMark m_sentMenuFiles;
+    // On the primary: its menu files as they lie. On a secondary or mirror: the menu batch
+    // it last took from the primary or sent it.
+    MenuDigest m_menuInPlace;
+    MenuDigest m_menuHeld;
+    // Roll calls since menu files last came without their reload request.
+    int m_rollCallsAfterMenuFiles = 0;
+    // A secondary's or mirror's own batch is still in its send queue.
+    bool m_ownMenuBatchQueued = false;
     // End of files shared with the peer controller ------------------------------------
 
     // Screenshots (cabinetmanager_screenshot.cpp) ----------------------------------------

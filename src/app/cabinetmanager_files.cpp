@@ -2,7 +2,8 @@
 // multi-packet messages of kinds 11 to 14: 64 bytes of path, then the file's bytes. The
 // receiver takes the files of one transfer as one change, at the reload request after them,
 // and only when every file the request names came whole: a menu is taken whole or not at
-// all.
+// all. A batch the link lost shows at the roll calls after it, where the primary tells the
+// digest of its menu.
 #include "cabinetmanager.h"
 
 #include "atomicfile.h"
@@ -97,6 +98,10 @@ void CabinetManager::wirePeerFiles()
             &CabinetManager::processFailedFileMpm, Qt::DirectConnection);
     connect(m_canbusManager, &CanbusManager::receivedFileLostMpm, this,
             &CabinetManager::processLostFileMpm, Qt::DirectConnection);
+    connect(m_canbusManager, &CanbusManager::sendQDepthChanged, this, [this](int depth) {
+        if (depth == 0)
+            m_ownMenuBatchQueued = false;
+    });
 }
 
 // A file for the other controller: its path, zero-padded to 64 bytes, then its bytes.
@@ -149,10 +154,17 @@ void CabinetManager::sendMenuFilesToPeer()
 }
 
 // The reload request names the files sent since the last one, so that the receiver can
-// tell a batch that came whole from one that lost a file.
+// tell a batch that came whole from one that lost a file. A secondary's or mirror's own
+// batch (its cookbook saved) is the cabinet's menu once the primary took it: it is held
+// here as if taken from there. Should the link lose it, the primary's digest stays apart,
+// and the primary's menu comes back here.
 void CabinetManager::sendZqUpdate()
 {
     sendSingleCanMessage(m_sentMenuFiles.reloadMessage());
+    if (!m_iAmMaster) {
+        m_menuHeld.take(m_sentMenuFiles, false);
+        m_ownMenuBatchQueued = true;
+    }
     m_sentMenuFiles = MenuBatchMark();
 }
 
@@ -164,6 +176,7 @@ void CabinetManager::processFileMpm(int mpmid)
     PeerFile file;
     if (!m_canbusManager || !splitPeerFile(mpmid, m_canbusManager->getMpm(mpmid), &file))
         return;
+    m_rollCallsAfterMenuFiles = 0;
     const QString realPath = Sysroot::path(file.path);
     if (sameAsInPlace(realPath, file.content)
         && !(m_receivedFiles && m_receivedFiles->isStaged(realPath))) {
@@ -192,7 +205,8 @@ bool CabinetManager::placeReceivedFiles(const QByteArray& reload)
     const MenuBatchMark::Named sent = MenuBatchMark::read(reload);
     const bool whole = receivedBatchWhole(sent);
     const bool notStored = m_peerFileNotStored;
-    const quint8 arrived = m_arrivedMenuFiles.kinds();
+    const MenuBatchMark taken = m_arrivedMenuFiles;
+    const quint8 arrived = taken.kinds();
     const std::unique_ptr<FileBatch> batch = std::move(m_receivedFiles);
     forgetReceivedBatch();
     if (!whole) {
@@ -211,6 +225,7 @@ bool CabinetManager::placeReceivedFiles(const QByteArray& reload)
         refuseReceivedBatch(PeerStateCheck::Refusal::NotStored);
         return false;
     }
+    m_menuHeld.take(taken, m_peerStateCheck->wholeMenuFollows());
     m_peerStateCheck->menuBatchTaken();
     return true;
 }
@@ -235,6 +250,44 @@ void CabinetManager::forgetReceivedBatch()
     m_arrivedMenuFiles = MenuBatchMark();
     m_peerFileLost = false;
     m_peerFileNotStored = false;
+    m_rollCallsAfterMenuFiles = 0;
+}
+
+quint32 CabinetManager::menuDigestToTell()
+{
+    if (!m_iAmMaster)
+        return MenuDigest::none;
+    for (int kind : MenuDigest::kinds())
+        m_menuInPlace.readFile(kind, Sysroot::path(fileOfKind(kind)));
+    return m_menuInPlace.value();
+}
+
+void CabinetManager::compareMenuWithPrimary(quint32 primarys)
+{
+    if (m_iAmMaster)
+        return;
+    m_peerStateCheck->menuDigestsCompared(primarys, m_menuHeld.value(), menuBatchUnderway());
+}
+
+// Asked once a roll call. The primary queues a batch's files and its reload request
+// together, and a roll call sent after them comes after them on the link. So files that
+// came without their request are on their way at the first roll call after them (it may
+// have been sent while the batch was being queued); at the second the request was lost,
+// and the batch with it.
+bool CabinetManager::menuBatchUnderway()
+{
+    if (m_ownMenuBatchQueued)
+        return true;
+    const bool filesCame = m_receivedFiles || m_arrivedMenuFiles.kinds() || m_peerFileLost
+        || m_peerFileNotStored;
+    if (!filesCame)
+        return false;
+    if (++m_rollCallsAfterMenuFiles < 2)
+        return true;
+    qWarning() << "Menu files came from the other controller without the reload request that "
+                  "ends their batch; none is taken";
+    forgetReceivedBatch();
+    return false;
 }
 
 // The state check decides when a secondary or mirror asks for the files again (the
@@ -278,4 +331,5 @@ void CabinetManager::processLostFileMpm(int mpmid)
     qDebug() << "Menu file of kind" << mpmid << "lost on the link";
     m_arrivedMenuFiles.remove(mpmid);
     m_peerFileLost = true;
+    m_rollCallsAfterMenuFiles = 0;
 }

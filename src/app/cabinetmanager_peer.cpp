@@ -43,6 +43,11 @@ qint8 signedByteAt(const QByteArray& m, int i)
     return qint8(byteAt(m, i));
 }
 
+quint32 uint24At(const QByteArray& m, int i)
+{
+    return quint32(byteAt(m, i)) << 16 | quint32(byteAt(m, i + 1)) << 8 | byteAt(m, i + 2);
+}
+
 qint32 int32At(const QByteArray& m, int i)
 {
     if (i + 4 > m.size())
@@ -245,13 +250,15 @@ const CabinetManager::SingleHandler* CabinetManager::singleHandler(int code)
             } } },
         { Cm::JEXMSGSINGLE_FW_INFO_REQUEST,
           H{ 1, [](CabinetManager* h, M) { h->m_configManager->sendFwInfoViaCanbus(); } } },
-        // Both carry the sender's digest of its copy of the receiver's bins behind them.
+        // Both carry the sender's digest of its copy of the receiver's bins behind them; the
+        // roll call also the digest of the primary's menu.
         { Cm::JEXMSGSINGLE_ROLLCALL_REQUEST,
           H{ 1, [](CabinetManager* h, M m) {
                 if (!h->m_slaveReadyForMaster)
                     return;
                 h->processRollCallRequest();
                 h->m_peerStateCheck->peerDigestReceived(quint32(int32At(*m, 1)));
+                h->compareMenuWithPrimary(uint24At(*m, 5));
                 h->m_peerStateCheck->rollCallReceived();
             } } },
         { Cm::JEXMSGSINGLE_SLAVE_REPORTING,
@@ -418,9 +425,20 @@ void CabinetManager::processSettingsBlock(QByteArray* msg)
                                     tail & menuFollowsMark);
 }
 
+// A block that holds what this controller holds already (the end of a repair's answer, the
+// echo of a change made here) saves nothing and reloads no page: a crew's edit on a
+// settings page stays. The primary still confirms what it holds.
 void CabinetManager::applyPeerSettings(quint8 flags, quint8 fontSize, quint8 language,
                                        quint8 soundLevel)
 {
+    if (language >= m_translator->getNumOfAllLanguages())
+        reportBadPeerInput(QStringLiteral("unknown language index ") + QString::number(language));
+    if (holdsPeerSettings(flags, fontSize, language, soundLevel)) {
+        qDebug() << "settings from the other controller change nothing here: nothing saved";
+        if (m_iAmMaster)
+            sendConfigSettingsData();
+        return;
+    }
     m_configManager->set_useFirstEnabled(flags & 1);
     m_configManager->set_splitViewEnabled(flags & 2);
     m_configManager->set_groupDotsEnabled(flags & 4);
@@ -432,10 +450,9 @@ void CabinetManager::applyPeerSettings(quint8 flags, quint8 fontSize, quint8 lan
         const QString id = m_translator->get_languageIdString();
         if (!id.isEmpty())
             m_configManager->set_languageId(id);
-    } else {
-        reportBadPeerInput(QStringLiteral("unknown language index ") + QString::number(language));
     }
     m_configManager->set_soundLevel(qMin(int(soundLevel), 100));
+    qDebug() << "settings from the other controller taken: saved, and the settings pages show them";
     m_configManager->saveConfigFile();
     emit configSettingsUpdated();
     // The primary owns the settings: it confirms what it now holds.
@@ -620,12 +637,30 @@ void CabinetManager::sendSyncEndSettings(quint32 tail)
 QByteArray CabinetManager::settingsDataMessage() const
 {
     const ConfigurationManager* c = m_configManager;
-    const quint8 flags = quint8(c->get_useFirstEnabled()) | quint8(c->get_splitViewEnabled()) << 1
+    const quint8 language = quint8(m_translator->getLanguageId(c->get_languageId()));
+    return message(Cm::JEXMSGSINGLE_ZQ_CONFIG_SETTINGS_DATA, settingsFlags(),
+                   quint8(c->get_labelFontSize()), language, quint8(c->get_soundLevel()));
+}
+
+quint8 CabinetManager::settingsFlags() const
+{
+    const ConfigurationManager* c = m_configManager;
+    return quint8(c->get_useFirstEnabled()) | quint8(c->get_splitViewEnabled()) << 1
         | quint8(c->get_groupDotsEnabled()) << 2 | quint8(c->get_individualDPEnabled()) << 3
         | quint8(c->get_demoModeFlag()) << 4;
-    const quint8 language = quint8(m_translator->getLanguageId(c->get_languageId()));
-    return message(Cm::JEXMSGSINGLE_ZQ_CONFIG_SETTINGS_DATA, flags,
-                   quint8(c->get_labelFontSize()), language, quint8(c->get_soundLevel()));
+}
+
+// Bits 5 to 7 of the flags name no setting; a language this controller does not have is
+// left as it is, and so holds.
+bool CabinetManager::holdsPeerSettings(quint8 flags, quint8 fontSize, quint8 language,
+                                       quint8 soundLevel) const
+{
+    const ConfigurationManager* c = m_configManager;
+    const bool languageHeld = language >= m_translator->getNumOfAllLanguages()
+        || (m_translator->getLanguageId(c->get_languageId()) == language
+            && m_translator->get_languageIdString() == c->get_languageId());
+    return (flags & 0x1f) == settingsFlags() && c->get_labelFontSize() == fontSize
+        && languageHeld && c->get_soundLevel() == qMin(int(soundLevel), 100);
 }
 
 void CabinetManager::sendCurrentDateTimeData(bool ampm, bool dst, bool ntpOn, int zoneIndex)
@@ -665,10 +700,13 @@ void CabinetManager::sendFwInfoRequest()
     sendSingleCanMessage(message(Cm::JEXMSGSINGLE_FW_INFO_REQUEST));
 }
 
+// Bytes 1 to 4: the digest of this controller's copy of the peer's bins; 5 to 7: that of
+// the menu it would send.
 void CabinetManager::sendRequestRollCallMsg()
 {
-    sendSingleCanMessage(
-        message(Cm::JEXMSGSINGLE_ROLLCALL_REQUEST, m_peerStateCheck->copyDigest()));
+    const quint32 menu = menuDigestToTell() & MenuDigest::bits;
+    sendSingleCanMessage(message(Cm::JEXMSGSINGLE_ROLLCALL_REQUEST, m_peerStateCheck->copyDigest(),
+                                 quint8(menu >> 16), quint8(menu >> 8), quint8(menu)));
 }
 
 void CabinetManager::sendActivelyHoldingProperty(bool flag)

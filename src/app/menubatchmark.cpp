@@ -47,6 +47,14 @@ void MenuBatchMark::remove(int kind)
     m_kinds &= quint8(~bitOf(kind));
 }
 
+bool MenuBatchMark::fileCrc(int kind, quint32* crc) const
+{
+    if (!(m_kinds & bitOf(kind)))
+        return false;
+    *crc = m_crcs[size_t(kind - kFirstKind)];
+    return true;
+}
+
 quint32 MenuBatchMark::digest() const
 {
     QByteArray crcs;

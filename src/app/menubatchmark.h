@@ -45,6 +45,8 @@ public:
     void add(int kind, const QByteArray& content);
     void remove(int kind);
     quint8 kinds() const { return m_kinds; }
+    // The CRC-32 of the file of `kind`; false when the batch holds none.
+    bool fileCrc(int kind, quint32* crc) const;
 
     // The reload request that ends the batch, with the mark.
     QByteArray reloadMessage() const;

@@ -55,6 +55,9 @@ void PeerStateCheck::learnAfterStart(const QList<int>& ownBins)
     // The start's own request goes out now.
     m_pacer = ResyncPacer();
     m_menuLacking = false;
+    m_menuFollows = false;
+    m_menuDiffers = false;
+    m_menuMismatches = 0;
     m_pacer.asked(HoldClock::monotonicMs());
 }
 
@@ -97,9 +100,27 @@ quint8 PeerStateCheck::lacks() const
     quint8 lacking = 0;
     if (!m_syncEndSeen || !allOwnBinsKnown())
         lacking |= LacksHolds;
-    if (!m_syncEndSeen || m_menuLacking)
+    if (!m_syncEndSeen || menuLacks())
         lacking |= LacksMenu;
     return lacking;
+}
+
+bool PeerStateCheck::menuLacks() const
+{
+    return m_menuLacking || m_menuFollows || m_menuDiffers;
+}
+
+const char* PeerStateCheck::whatLacks() const
+{
+    if (!m_syncEndSeen)
+        return "a synchronisation";
+    if (m_menuLacking)
+        return "the primary's menu (its batch was refused here)";
+    if (m_menuFollows)
+        return "the primary's menu (its batch never ended)";
+    if (m_menuDiffers)
+        return "the primary's menu (the digests differ)";
+    return "bins the primary holds";
 }
 
 void PeerStateCheck::learn(int bin, Knowledge how)
@@ -161,10 +182,14 @@ void PeerStateCheck::syncEnded(quint32 handedBackBins, bool repair, bool menuFol
         m_learntSinceAnswer = true;
     m_syncEndSeen = true;
     m_mismatches = 0;
+    if (menuFollows && m_asksWhatLacks) {
+        m_menuFollows = true;
+        m_menuMismatches = 0;
+    }
     ResyncPacer::Answer answer = learnFromSyncEnd(handedBackBins);
-    // The menu that lacked comes behind the end: until its batch is judged, the answer
-    // counts as one the link cut.
-    if (answer != ResyncPacer::Answer::BroughtSomething && menuFollows && m_menuLacking)
+    // The menu comes behind the end and lacks until its batch is judged: until then the
+    // answer counts as one the link cut.
+    if (answer != ResyncPacer::Answer::BroughtSomething && m_menuFollows)
         answer = ResyncPacer::Answer::CutOnTheLink;
     m_pacer.answered(HoldClock::monotonicMs(), answer);
     m_learntSinceAnswer = false;
@@ -244,10 +269,7 @@ void PeerStateCheck::rollCallReceived()
     }
     if (!m_pacer.mayAsk(now))
         return;
-    qDebug() << "roll calls come and this controller still lacks"
-             << (!m_syncEndSeen       ? "a synchronisation"
-                 : m_menuLacking      ? "the primary's menu"
-                                      : "bins the primary holds")
+    qDebug() << "roll calls come and this controller still lacks" << whatLacks()
              << ": asking for it again, pause" << m_pacer.pauseMs() << "ms";
     m_pacer.asked(now);
     emit askForWhatLacks(lacking);
@@ -258,11 +280,35 @@ void PeerStateCheck::messageLost()
     m_pacer.messageLost(HoldClock::monotonicMs());
 }
 
+// A difference that a batch on its way may end, or one digest alone (the roll call may
+// have been sent while the batch was being queued), is no lack yet.
+void PeerStateCheck::menuDigestsCompared(quint32 primarys, quint32 held, bool batchOnItsWay)
+{
+    if (!m_asksWhatLacks || primarys == 0 || batchOnItsWay || m_menuFollows) {
+        m_menuMismatches = 0;
+        return;
+    }
+    if (primarys == held) {
+        if (m_menuDiffers)
+            qDebug() << "the menu held here is the primary's again";
+        m_menuDiffers = false;
+        m_menuMismatches = 0;
+        return;
+    }
+    if (m_menuDiffers || ++m_menuMismatches < menuMismatchesBeforeLacking)
+        return;
+    qDebug().noquote() << "the primary's menu differs from the one held here (digest"
+                       << QString::number(primarys, 16) << "against"
+                       << QString::number(held, 16) + QLatin1Char(')');
+    m_menuDiffers = true;
+}
+
 // A secondary or mirror asks for the batch again at the next roll call its pace allows;
 // files lost on the link are the link's doing, files that cannot be stored a cause that
 // lasts. The primary has no way to ask, so it says so at once.
 void PeerStateCheck::menuBatchRefused(Refusal why)
 {
+    menuJudged();
     m_menuLacking = m_asksWhatLacks;
     if (m_asksWhatLacks)
         m_pacer.answerCompleted(HoldClock::monotonicMs(),
@@ -277,10 +323,19 @@ void PeerStateCheck::menuBatchRefused(Refusal why)
 
 void PeerStateCheck::menuBatchTaken()
 {
-    if (m_menuLacking)
+    if (m_asksWhatLacks && menuLacks())
         m_pacer.answerCompleted(HoldClock::monotonicMs(), ResyncPacer::Answer::BroughtSomething);
+    menuJudged();
     m_menuLacking = false;
+    m_menuDiffers = false;
     m_refusalsInRow = 0;
+}
+
+// What the next digests say is of the menu as it is now.
+void PeerStateCheck::menuJudged()
+{
+    m_menuFollows = false;
+    m_menuMismatches = 0;
 }
 
 // ---- The rule that decides a bin ----

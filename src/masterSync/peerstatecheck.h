@@ -33,11 +33,19 @@
 // compares nothing while a bin is unknown. A bin known is its truth from then on: a
 // hand-back that comes later changes nothing in it.
 //
+// The menu is compared as the bins are: the primary's roll call carries the digest of the
+// menu it would send, and a secondary or mirror compares it with that of the menu it holds.
+// Menu files travel in batches that their reload request ends, so a digest that differs
+// while a batch is on its way only shows the batch coming; one that stays apart with none
+// on its way shows a batch the link lost (its reload request, say, or all of it while the
+// link was cut). A menu that the end of a synchronisation says follows lacks until its
+// batch is judged.
+//
 // What a secondary or mirror lacks (a bin, the end of its first synchronisation, the
-// primary's menu after a batch was refused here) it asks for again, while roll calls show
-// the link delivers and at the pace of a ResyncPacer. Such a request is a repair, not a
-// start: it says what lacks, and the primary answers with that alone. Either side says it on
-// the screen once while menu batches keep being refused.
+// primary's menu) it asks for again, while roll calls show the link delivers and at the
+// pace of a ResyncPacer. Such a request is a repair, not a start: it says what lacks, and
+// the primary answers with that alone. Either side says it on the screen once while menu
+// batches keep being refused.
 class PeerStateCheck : public QObject
 {
     Q_OBJECT
@@ -50,6 +58,9 @@ public:
     // not compared, so that it has time to arrive.
     static constexpr int mismatchesBeforeRestating = 2;
     static constexpr int digestsAfterRestating = 3;
+    // Menu digests that differ this many times in a row, with no batch on its way, make
+    // the menu lack.
+    static constexpr int menuMismatchesBeforeLacking = 2;
     // How a starting controller came to know one of its bins.
     enum class Knowledge {
         Unknown,
@@ -113,6 +124,9 @@ public:
     quint8 lacks() const;
     bool allOwnBinsKnown() const;
     bool ownStateTrusted() const;
+    // An end of a synchronisation said the whole menu follows, and no batch was judged
+    // since: the next batch is that menu.
+    bool wholeMenuFollows() const { return m_menuFollows; }
 
     // A hold the primary handed back for a bin of this controller. Only a bin still unknown
     // is offered to its tray, by `offer`, which says how the tray took it; true when the
@@ -139,6 +153,10 @@ public slots:
     // On a secondary or mirror: a roll call came (the link delivers), or a message was lost.
     void rollCallReceived();
     void messageLost();
+    // On a secondary or mirror, at a roll call: the digest of the primary's menu (none from
+    // a primary that tells none), that of the menu held here, and whether a batch of menu
+    // files is on its way (from the primary, or from here to it).
+    void menuDigestsCompared(quint32 primarys, quint32 held, bool batchOnItsWay);
     // The link was declared lost (the secondary's zones are disabled, its holds end).
     void linkDeclaredLost();
     // On a secondary or mirror: the end of a synchronisation of the primary, with the bins
@@ -167,7 +185,13 @@ private:
     bool m_syncEndSeen = false;
     QHash<int, Knowledge> m_knowledge;
     ResyncPacer m_pacer;
+    // A batch of the primary's menu was refused here.
     bool m_menuLacking = false;
+    // An end of a synchronisation said the menu follows; its batch is not judged yet.
+    bool m_menuFollows = false;
+    // The primary's menu digest stayed apart from the one held here.
+    bool m_menuDiffers = false;
+    int m_menuMismatches = 0;
     // Something that lacked came since the last synchronisation ended.
     bool m_learntSinceAnswer = false;
     // Bins whose tray could not take a hand-back yet since then: their record came.
@@ -178,6 +202,9 @@ private:
 
     void learn(int bin, Knowledge how);
     ResyncPacer::Answer learnFromSyncEnd(quint32 handedBackBins);
+    bool menuLacks() const;
+    const char* whatLacks() const;
+    void menuJudged();
 };
 
 #endif // PEERSTATECHECK_H

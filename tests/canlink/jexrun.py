@@ -388,7 +388,8 @@ class LinkRelay:
     reaches the other while the relay is connected. cut() pulls the cable and mend() puts
     it back; the programs run on and see nothing but silence. A bad cable: drop() loses
     frames at random, cut_messages() lets the first frame of every multi-frame message
-    through and loses the rest of it. inject() plays a frame to one side only, as if it
+    through and loses the rest of it, lose() loses the next frames of one program that a
+    test names (a reload request, say). inject() plays a frame to one side only, as if it
     came over the cable."""
 
     def __init__(self, link_a, link_b, seed=1):
@@ -398,6 +399,10 @@ class LinkRelay:
         self.stopping = False
         self.drop_rate = 0.0
         self.cutting_messages = False
+        # Per program (its link's side): [match(can_id, data), frames still to lose].
+        self.losing = ([], [])
+        self.lost_on_purpose = [0, 0]
+        self.lock = threading.Lock()
         self.carried = [0, 0]
         self.threads = [threading.Thread(target=self._carry, args=(a, b, random.Random(seed + i)),
                                          daemon=True)
@@ -419,10 +424,32 @@ class LinkRelay:
             elif frame_type in (canpeer.MULTI_PACKET, canpeer.MULTI_END) and inside_message:
                 inside_message = frame_type != canpeer.MULTI_END
                 continue
+            if frame and self._lost_on_purpose(self.ends.index(source), frame):
+                continue
             if self.drop_rate and rng.random() < self.drop_rate:
                 continue
             self.carried[self.ends.index(target)] += 1
             target.send_datagram(datagram)
+
+    def _lost_on_purpose(self, side, frame):
+        with self.lock:
+            for rule in self.losing[side]:
+                if rule[1] > 0 and rule[0](*frame):
+                    rule[1] -= 1
+                    self.lost_on_purpose[side] += 1
+                    return True
+        return False
+
+    def lose(self, side, match, times=1):
+        """Loses the next `times` frames of the program on link `side` (0 or 1) for which
+        `match(can_id, data)` holds."""
+        with self.lock:
+            self.losing[side].append([match, times])
+
+    def lost(self, side):
+        """How many frames of that program lose() has lost so far."""
+        with self.lock:
+            return self.lost_on_purpose[side]
 
     def inject(self, side, can_id, data):
         """A frame to the program on link `side` (0 or 1) alone."""

@@ -4,7 +4,8 @@ Run one class at a time: test_canlink.py PeerTool | Primary | TwoPrograms | NoCa
 Pair | ResyncWindow | Secondary | SecondaryAway | PrimaryRestarts | MissedImport | LinkCut |
 MirrorRestarts | ConvergeSecondary | ConvergeMirror | ConvergeSecondaryLongLoss |
 ConvergeSecondaryStarts | ConvergeClockBehind | ConvergeClockAhead | ConvergeClockFarAhead |
-ConvergeMirrorGroup | MenuCut."""
+ConvergeMirrorGroup | MenuCut | ConvergeSecondaryKilled | MenuNotStored | MenuReloadLost |
+MenuImportCut."""
 
 import collections
 import os
@@ -379,6 +380,19 @@ def start_pair(test, salt, held, seconds, expiry, ui_ids=(1, 2), bins=20):
     primary.start()
     secondary.start()
     return primary, secondary
+
+
+def relayed_pair(test, salt, ui_ids, primary_files=None, peer_files=None):
+    """A primary and its peer (`ui_ids`), each on a link of its own joined by a relay; not
+    started yet. They stop, and the relay closes, with the test."""
+    link_a, link_b = jexrun.unique_link(salt), jexrun.unique_link(salt + 1)
+    relay = jexrun.LinkRelay(link_a, link_b, seed=salt)
+    test.addCleanup(relay.close)
+    primary = JexRun("udp:%s:%d" % link_a, ui_id=ui_ids[0], files=primary_files)
+    peer = JexRun("udp:%s:%d" % link_b, ui_id=ui_ids[1], files=peer_files)
+    test.addCleanup(primary.stop)
+    test.addCleanup(peer.stop)
+    return relay, primary, peer
 
 
 def syncs_of(primary):
@@ -1609,14 +1623,8 @@ class MenuCut(unittest.TestCase):
             self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
         workdir = tempfile.TemporaryDirectory(prefix="canlink-menucut-")
         self.addCleanup(workdir.cleanup)
-        link_a, link_b = jexrun.unique_link(60), jexrun.unique_link(61)
-        relay = jexrun.LinkRelay(link_a, link_b, seed=60)
-        self.addCleanup(relay.close)
-        primary = JexRun("udp:%s:%d" % link_a, ui_id=33, files={
+        relay, primary, mirror = relayed_pair(self, 60, (33, 34), primary_files={
             "/root/updates/menu/good.jex": good_menu_file(workdir.name)})
-        mirror = JexRun("udp:%s:%d" % link_b, ui_id=34)
-        self.addCleanup(primary.stop)
-        self.addCleanup(mirror.stop)
         primary.start()
         mirror.start()
         self.assertTrue(wait_until(
@@ -1772,12 +1780,132 @@ class MenuNotStored(SecondaryPair, unittest.TestCase):
         # Said on its screen once, with the cause, not once per refused batch.
         self.assertEqual(self.peer.log().count("keep being refused ( not stored ): said"), 1,
                          self.peer.link_log())
+        # Each answer ends with the primary's settings, which the secondary holds already:
+        # it tries no save of its own settings, and its settings pages are not reloaded
+        # (a crew's edit there stays).
+        self.assertEqual(self.peer.log().count("No config saved"), 0, self.peer.log()[-3000:])
+        self.assertEqual(self.peer.log().count("settings from the other controller taken"), 0,
+                         self.peer.log()[-3000:])
+        self.assertGreater(self.peer.log().count("change nothing here"), 1, self.peer.link_log())
         self.assert_agree("a minute of refused menus")
 
         self.lock(False)
         self.assertTrue(wait_until(lambda: self.peer.read(MENU_FILES[0]) == changed, 300, 1),
                         self.peer.link_log())
         self.assert_agree("the menu taken")
+
+
+def primary_reload(can_id, data):
+    """The primary's reload request (single code 11), which ends a batch of menu files."""
+    return can_id == canpeer.frame_id(1, canpeer.SINGLE) and data[:1] == b"\x0b"
+
+
+def menu_of(run):
+    """The products and both day parts of a program, as it holds them."""
+    return [run.read(path) for path in MENU_FILES if path != "/root/config.txt"]
+
+
+class MenuReloadLost(unittest.TestCase):
+    """A peer started with a menu of its own joins a primary whose menu differs; the link
+    loses only the primary's reload request that ends the start's menu batch. The peer
+    holds the primary's menu within 30 s of the synchronisation. Restarted with its own
+    menu again, with the reload request lost three times, within 120 s."""
+
+    def test_mirror(self):
+        self.check_reload_lost((33, 34), 90)
+
+    def test_secondary(self):
+        self.check_reload_lost((1, 2), 92)
+
+    def check_reload_lost(self, ui_ids, salt):
+        if jexrun.missing_tools():
+            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
+        with open(DEFAULT_PRODUCTS, "rb") as f:
+            products = f.read()
+        own = products.replace(b"Prod s1,", b"Prod t1,")
+        self.assertNotEqual(own, products)
+        relay, primary, peer = relayed_pair(self, salt, ui_ids,
+                                            primary_files={MENU_FILES[0]: products},
+                                            peer_files={MENU_FILES[0]: own})
+
+        for times, within in ((1, 30), (3, 120)):
+            with self.subTest(reload_lost=times):
+                lost = relay.lost(0)
+                relay.lose(0, primary_reload, times)
+                answers = answers_of(primary) if primary.alive() else 0
+                if not primary.alive():
+                    primary.start()
+                    peer.start()
+                else:
+                    peer.halt()
+                    with open(peer.path(MENU_FILES[0]), "wb") as f:
+                        f.write(own)
+                    peer.launch()
+                self.assertTrue(wait_until(lambda: in_step_again(primary, peer, answers), 40),
+                                (primary.log()[-3000:], peer.link_log()))
+                synchronised = time.monotonic()
+                self.assertTrue(wait_until(lambda: menu_of(peer) == menu_of(primary), within, 0.2),
+                                (relay.lost(0) - lost, peer.link_log()))
+                took = time.monotonic() - synchronised
+                self.assertLessEqual(took, within, peer.link_log())
+                self.assertEqual(relay.lost(0) - lost, times, peer.link_log())
+                print("reload request lost %d times: the menu came %.1f s after the "
+                      "synchronisation" % (times, took), file=sys.stderr)
+
+
+class MenuImportCut(unittest.TestCase):
+    """A primary (UI id 33) and its mirror (34) in step, both on the primary's menu. The link
+    is cut for 20 s (longer when the primary's start takes longer on a busy machine);
+    meanwhile the primary restarts and imports a menu data file left for it (the test
+    answers its roll call in the mirror's place, so that it imports at once), and its
+    batch goes nowhere. The mirror holds the imported menu within 30 s of the link
+    delivering again."""
+
+    def test_menu_imported_during_a_cut_comes_after_it(self):
+        if jexrun.missing_tools():
+            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
+        workdir = tempfile.TemporaryDirectory(prefix="canlink-importcut-")
+        self.addCleanup(workdir.cleanup)
+        relay, primary, mirror = relayed_pair(self, 94, (33, 34))
+        primary.start()
+        mirror.start()
+        self.assertTrue(wait_until(lambda: in_step_again(primary, mirror, 0), 40),
+                        primary.log()[-3000:])
+        before = menu_of(mirror)
+        self.assertEqual(before, menu_of(primary))
+
+        menu = good_menu_file(workdir.name)
+        primary.halt()
+        os.makedirs(primary.path("/root/updates/menu"), exist_ok=True)
+        with open(primary.path("/root/updates/menu/good.jex"), "wb") as f:
+            f.write(menu)
+        relay.cut()
+        cut = time.monotonic()
+        primary.launch(wait=False)
+
+        def answered():
+            relay.inject(0, canpeer.frame_id(2, 0), bytes([19, 34]))
+            return primary.prop("slaveUIfound", "syncMgr") is True
+        self.assertTrue(wait_until(answered, 60, 0.5), primary.log()[-3000:])
+        self.assertTrue(wait_until(lambda: b"Nuggets" in (primary.read(MENU_FILES[0]) or b"")
+                                   and primary.prop("holdRestoreReady", "cabinetManager"), 20),
+                        primary.log()[-3000:])
+        # The cut lasts its 20 s: how long the link is away is the test's to choose.
+        time.sleep(max(0.0, 20 - (time.monotonic() - cut)))
+        self.assertEqual(menu_of(mirror), before)
+        self.assertNotEqual(menu_of(primary), before)
+
+        relay.mend()
+        mended = time.monotonic()
+        self.assertTrue(wait_until(lambda: menu_of(mirror) == menu_of(primary), 30, 0.2),
+                        mirror.link_log())
+        took = time.monotonic() - mended
+        self.assertLessEqual(took, 30, mirror.link_log())
+        # Taken up, not only stored: the menu's language shows on the mirror.
+        self.assertTrue(wait_until(lambda: mirror.prop("languageId", "configManager") == "fra",
+                                   5))
+        print("menu imported during a cut of %.1f s: on the mirror %.1f s after the link came "
+              "back" % (mended - cut, took), file=sys.stderr)
 
 
 class TwoPrograms(unittest.TestCase):

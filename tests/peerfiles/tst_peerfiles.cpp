@@ -8,6 +8,9 @@
 #include "cansendrequest.h"
 #include "configurationmanager.h"
 #include "crc32.h"
+#include "holdclock.h"
+#include "menudigest.h"
+#include "peerstatecheck.h"
 #include "common/boardtree.h"
 #include "common/canframes.h"
 #include "common/canqueue.h"
@@ -18,6 +21,7 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtEndian>
@@ -242,6 +246,23 @@ private:
     }
 
     QObject* peerMenuManager() const { return m_peerHub->findChild<QObject*>("menuManager"); }
+
+    // The menu digest (bytes 5 to 7) of the roll call a primary (UI 33) in its own tree
+    // builds now.
+    quint32 primaryMenuDigest()
+    {
+        QByteArray rollCall;
+        m_primary.useAsSysroot();
+        {
+            auto hub = makeHub(33);
+            hub->sendRequestRollCallMsg();
+            rollCall = cbmOf(hub.get())->pendingRequests().last()->get_data();
+        }
+        m_peer.useAsSysroot();
+        if (rollCall.size() != 8 || quint8(rollCall.at(0)) != Cbm::JEXMSGSINGLE_ROLLCALL_REQUEST)
+            return MenuDigest::none;
+        return qFromBigEndian<quint32>(rollCall.constData() + 4) & MenuDigest::bits;
+    }
 
     // Runs `action` on a primary (UI 33 unless given) built in its own tree and returns
     // the file messages and reloads it queued.
@@ -972,6 +993,86 @@ private slots:
                  qPrintable(said.at(0).at(0).toString()));
         hub.reset();
         QVERIFY(m_peer.useAsSysroot());
+    }
+
+    // The primary's roll call tells the digest of the menu it would send: its products and
+    // both day parts, not its settings file. A mirror that took a whole menu from it holds
+    // the same digest and asks for nothing; a menu file the primary changed since is seen,
+    // and asked for. A file the primary has not is absent on both sides.
+    void takenMenuHasThePrimarysDigest_data()
+    {
+        QTest::addColumn<bool>("eveningOnPrimary");
+        QTest::addColumn<QString>("changedSince");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("the whole menu") << true << "" << false;
+        QTest::newRow("no lunch and dinner file") << false << "" << false;
+        QTest::newRow("settings changed since") << true << "settings" << false;
+        QTest::newRow("breakfast saved again, the same") << true << "same" << false;
+        QTest::newRow("products changed since") << true << "products" << true;
+    }
+
+    void takenMenuHasThePrimarysDigest()
+    {
+        QFETCH(bool, eveningOnPrimary);
+        QFETCH(QString, changedSince);
+        QFETCH(bool, asks);
+        HoldClock::freeze();
+        const auto realClock = qScopeGuard([] { HoldClock::useSystemClock(); });
+        QVERIFY(m_primary.write(kEvening, "0,0,1,1\n"));
+        if (!eveningOnPrimary)
+            QVERIFY(QFile::remove(m_primary.filePath(kEvening)));
+        // What the primary sends at a synchronisation: every file it has, then the reload.
+        const QMap<int, const char*> paths{ { 11, kProducts }, { 12, kConfig }, { 13, kMorning },
+                                            { 14, kEvening } };
+        QMap<int, QByteArray> batch;
+        for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
+            if (QFile::exists(m_primary.filePath(it.value())))
+                batch.insert(it.key(), m_primary.read(it.value()));
+        }
+        const QByteArray morning = m_primary.read(kMorning);
+        if (changedSince == "settings") {
+            QVERIFY(m_primary.write(kConfig, "languageId=fra\nsoundLevel=40\n"));
+        } else if (changedSince == "same") {
+            QVERIFY(QFile::remove(m_primary.filePath(kMorning)));
+            QVERIFY(m_primary.write(kMorning, morning));
+        } else if (changedSince == "products") {
+            QVERIFY(m_primary.write(kProducts, m_primary.read(kProducts)
+                                                   + "p,2,Wings,600,60,150,140,Solid,Normal,1,0\n"));
+        }
+        const quint32 told = primaryMenuDigest();
+        QVERIFY(told != MenuDigest::none);
+
+        // The end of a synchronisation that says the menu follows, then its batch.
+        QSignalSpy md5(peerMenuManager(), SIGNAL(productsMD5(QString)));
+        const quint32 tail = CabinetManager::syncEndMark | CabinetManager::menuFollowsMark;
+        putFrame(peerCbm(), Cbm::JEXMSGTYPE_SINGLE,
+                 QByteArray::fromHex("0e05180064") + char(tail >> 16) + QByteArray(2, '\0'));
+        for (int kind : { 12, 11, 13, 14 }) {
+            if (batch.contains(kind))
+                deliver(peerCbm(), kind, filePayload(paths.value(kind), batch.value(kind)));
+        }
+        putFrame(peerCbm(), Cbm::JEXMSGTYPE_SINGLE, namedReload(batch));
+        settleReload(md5);
+        QCOMPARE(m_peer.read(kProducts), batch.value(11));
+
+        HoldClock::advance(ResyncPacer::longestPauseMs);
+        const int before = peerCbm()->pendingRequests().size();
+        // No digest of bins (bytes 1 to 4), then the primary's menu digest.
+        QByteArray rollCall(8, '\0');
+        rollCall[0] = char(Cbm::JEXMSGSINGLE_ROLLCALL_REQUEST);
+        qToBigEndian(told, reinterpret_cast<uchar*>(rollCall.data()) + 4);
+        for (int i = 0; i < 3; ++i)
+            putFrame(peerCbm(), Cbm::JEXMSGTYPE_SINGLE, rollCall);
+        int askedForMenu = 0;
+        for (const CanSendRequest* r : peerCbm()->pendingRequests().mid(before)) {
+            const QByteArray d = r->get_data();
+            askedForMenu += !r->get_multi() && d.size() >= 2
+                && quint8(d.at(0)) == Cbm::JEXMSGSINGLE_REQUEST_RESYNC
+                && (quint8(d.at(1)) & PeerStateCheck::LacksMenu);
+        }
+        QCOMPARE(askedForMenu > 0, asks);
+        QVERIFY(m_primary.write(kProducts, "p,1,Fries %1,600,60,150,140,Solid,Normal,1,0\n"));
+        QVERIFY(m_primary.write(kConfig, "languageId=spa\nwifiPassword=a=b%1c=d\n"));
     }
 };
 

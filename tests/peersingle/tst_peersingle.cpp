@@ -8,6 +8,7 @@
 #include "daypartmanager.h"
 #include "holdclock.h"
 #include "masteriomanager.h"
+#include "menudigest.h"
 #include "mastersync.h"
 #include "peerstatecheck.h"
 #include "qmodbusmaster.h"
@@ -317,9 +318,18 @@ private slots:
         row("17 firmware info", 34, [](CabinetManager* h) { h->sendFwInfoRequest(); }, 2,
             bytes({ 17 }));
         // Behind the code, the digest of the sender's copy of the peer's bins: a primary
-        // without a peer display keeps none (the digest of nothing is 1, never 0).
+        // without a peer display keeps none (the digest of nothing is 1, never 0). Then the
+        // 24 bits of the digest of the menu files it would send.
+        MenuDigest menu;
+        for (int kind : MenuDigest::kinds())
+            menu.readFile(kind, m_tree.filePath(kind == 11 ? "/root/productsList.txt"
+                                                : kind == 13 ? "/root/morningDayPart.txt"
+                                                             : "/root/eveningDayPart.txt"));
+        const quint32 digest = menu.value();
+        QVERIFY(digest != MenuDigest::none && digest <= MenuDigest::bits);
         row("18 roll call", 32, [](CabinetManager* h) { h->sendRequestRollCallMsg(); }, 1,
-            bytes({ 18, 0, 0, 0, 1 }));
+            bytes({ 18, 0, 0, 0, 1, int(digest >> 16), int(digest >> 8) & 0xff,
+                    int(digest) & 0xff }));
         row("20 actively holding", 32, [](CabinetManager* h) { h->sendActivelyHoldingProperty(true); },
             1, bytes({ 20, 1 }));
         row("21 modbus link", 32, [](CabinetManager* h) { h->sendModbusBrokenLinkProperty(true); },
@@ -716,6 +726,65 @@ private slots:
         const Verify verify = prepare(hub.get());
         feed(hub.get(), data);
         QCOMPARE(verify(), QString());
+    }
+
+    // A settings block (13 or 14, an end of a synchronisation or of a repair's answer among
+    // them) that holds what the receiver holds saves nothing and reloads no page; one that
+    // changes something is stored, saved and announced. The primary answers a 13 either
+    // way. The receiver holds use-first and group dots (flags 5), font 24, US English (0)
+    // and sound 100.
+    void settingsBlockChangesOnlyWhatDiffers_data()
+    {
+        QTest::addColumn<int>("uiId");
+        QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<bool>("changes");
+        const quint32 repairEnd = CabinetManager::syncEndMark | CabinetManager::repairAnswerMark;
+        const int tail = int(repairEnd >> 16);
+        QTest::newRow("14 the same, mirror") << 34 << frame({ 14, 5, 24, 0, 100 }) << false;
+        QTest::newRow("14 ending a repair's answer, secondary")
+            << 2 << frame({ 14, 5, 24, 0, 100, tail, 0, 0 }) << false;
+        QTest::newRow("14 free flag bits, sound above 100")
+            << 34 << frame({ 14, 5 | 0xE0, 24, 0, 150 }) << false;
+        QTest::newRow("14 a language not here") << 34 << frame({ 14, 5, 24, 200, 100 }) << false;
+        QTest::newRow("13 the same, primary") << 33 << frame({ 13, 5, 24, 0, 100 }) << false;
+        QTest::newRow("14 another sound level") << 34 << frame({ 14, 5, 24, 0, 40 }) << true;
+        QTest::newRow("14 ending a repair's answer, another font")
+            << 2 << frame({ 14, 5, 30, 0, 100, tail, 0, 0 }) << true;
+        QTest::newRow("14 another language") << 34 << frame({ 14, 5, 24, 1, 100 }) << true;
+        QTest::newRow("13 another flag, primary") << 33 << frame({ 13, 5 | 2, 24, 0, 100 }) << true;
+    }
+
+    void settingsBlockChangesOnlyWhatDiffers()
+    {
+        QFETCH(int, uiId);
+        QFETCH(QByteArray, block);
+        QFETCH(bool, changes);
+        // The other tables' hubs start without settings (a language taken here would
+        // translate their texts).
+        const auto removeSettings =
+            qScopeGuard([this] { QFile::remove(m_tree.filePath("/root/config.txt")); });
+        QVERIFY(m_tree.write("/root/config.txt",
+                             "useFirstEnabled=1\nsplitViewEnabled=0\ngroupDotsEnabled=1\n"
+                             "individualDPEnabled=0\ndemoModeFlag=0\nlabelFontSize=24\n"
+                             "languageId=eng_USA\nsoundLevel=100\n"));
+        auto hub = settledHub(uiId);
+        // A save writes every key in its own order: this file is no save's.
+        const QByteArray unsaved = "soundLevel=100\nlanguageId=eng_USA\n";
+        QVERIFY(m_tree.write("/root/config.txt", unsaved));
+        QSignalSpy updated(hub.get(), &CabinetManager::configSettingsUpdated);
+        const int before = queued(hub.get());
+        feed(hub.get(), block);
+
+        QCOMPARE(updated.count(), changes ? 1 : 0);
+        QCOMPARE(m_tree.read("/root/config.txt") != unsaved, changes);
+        const QList<QByteArray> answers =
+            singlesWithCode(hub.get(), before, CanbusManager::JEXMSGSINGLE_ZQ_CONFIG_SETTINGS_DATA);
+        if (uiId != 33) {
+            QVERIFY(answers.isEmpty());
+            return;
+        }
+        QCOMPARE(answers.size(), 1);
+        QCOMPARE(answers.first(), bytes({ 14, block.at(1) & 0x1f, 24, 0, 100 }));
     }
 
     // The transport always delivers eight bytes, but a shorter array must not be read

@@ -384,6 +384,76 @@ private slots:
         QCOMPARE(rig.askedAgain.count(), lacking ? 1 : 0);
     }
 
+    // A mirror in step with its primary, a second a letter: roll calls whose menu digest
+    // 'a' agrees with the one held here, 'd' differs, 'w' differs while a batch of menu
+    // files is on its way, 'o' from a primary that tells none; 'f' the end of an answer
+    // saying the menu follows, then its batch 't' taken, 'm' refused with files missing or
+    // 's' refused as not stored. Two digests apart in a row with no batch on its way make
+    // the menu lack; a menu announced lacks until its batch is judged; a refused menu lacks
+    // until one is taken. The mirror asks for a lacking menu at the pace of the link.
+    void menuDigestDecidesWhetherTheMenuLacks_data()
+    {
+        QTest::addColumn<QString>("seconds");
+        QTest::addColumn<bool>("lacksMenu");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("agrees") << "aaaaaaaaaa" << false << "";
+        QTest::newRow("a primary that tells none") << "oooooooooo" << false << "";
+        QTest::newRow("apart once: a batch being queued") << "adaaaaaaaa" << false << "";
+        QTest::newRow("apart") << "addaaaaaaa" << false << "3";
+        QTest::newRow("stays apart") << "addddddddddd" << true << "3 8";
+        QTest::newRow("a batch on its way") << "awwwwwwwwa" << false << "";
+        QTest::newRow("a batch that never ended") << "awwwwdddddd" << true << "7";
+        QTest::newRow("asked, and the menu taken") << "addfta" << false << "3";
+        QTest::newRow("announced, never judged") << "faaaaaaaaaaaaaaa" << true << "11 16";
+        QTest::newRow("announced and taken") << "ftaaaaaaaaaaaaaa" << false << "";
+        QTest::newRow("announced, its files lost") << "fmdddddddddddddddd" << true << "11 16";
+        QTest::newRow("cannot be stored: the pause grows")
+            << "addfsdddddddddddddddddddddddddddddddddddddddddddd" << true << "3 14 24 44";
+        QTest::newRow("cannot be stored, the digests agree") << "fsaaaaaaaaaaaaaaaa" << true
+                                                              << "11";
+    }
+
+    void menuDigestDecidesWhetherTheMenuLacks()
+    {
+        QFETCH(QString, seconds);
+        QFETCH(bool, lacksMenu);
+        QFETCH(QString, asked);
+        Rig rig;
+        rig.check.learnAfterStart({});
+        rig.check.syncEnded(0);
+        rig.check.menuBatchTaken();
+        HoldClock::advance(ResyncPacer::longestPauseMs);
+        const quint32 primarys = 0x123456;
+        QStringList askedAt;
+        for (int second = 1; second <= seconds.size(); ++second) {
+            HoldClock::advance(1000);
+            const char c = seconds.at(second - 1).toLatin1();
+            switch (c) {
+            case 'f':
+                rig.check.syncEnded(0, true, true);
+                continue;
+            case 't':
+                rig.check.menuBatchTaken();
+                continue;
+            case 'm':
+            case 's':
+                rig.check.menuBatchRefused(c == 's' ? PeerStateCheck::Refusal::NotStored
+                                                    : PeerStateCheck::Refusal::FilesMissing);
+                continue;
+            }
+            const quint32 held = c == 'a' ? primarys : 0x654321;
+            rig.check.menuDigestsCompared(c == 'o' ? 0 : primarys, held, c == 'w');
+            const int before = rig.askedAgain.count();
+            rig.check.rollCallReceived();
+            if (rig.askedAgain.count() > before) {
+                askedAt << QString::number(second);
+                QCOMPARE(rig.askedAgain.last().at(0).toInt(), int(PeerStateCheck::LacksMenu));
+            }
+        }
+        QCOMPARE(askedAt.join(QLatin1Char(' ')), asked);
+        QCOMPARE(bool(rig.check.lacks() & PeerStateCheck::LacksMenu), lacksMenu);
+    }
+
     // The one rule for a record of a bin the sender owns, against what is kept of it here.
     // Every case the record paths once judged with windows of their own is a row: a record
     // that spent seconds on the link or in a busy queue, a hold restored from the copy kept

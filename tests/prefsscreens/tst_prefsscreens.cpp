@@ -296,6 +296,36 @@ private slots:
         QVERIFY(rig->pageWarnings().isEmpty());
     }
 
+    // On a secondary, the crew has changed use-first and not accepted yet. The primary's
+    // answers to repairs end with its settings, which this controller holds already: they
+    // leave the edit, and config.txt, as they are. Settings that change something reload
+    // the page, as before.
+    void editSurvivesSettingsThatChangeNothing()
+    {
+        PageRig* rig = mount(2, QStringLiteral("CabinetSettingsItem"));
+        QVERIFY(rig);
+        activate();
+        QVERIFY(rig->tap(QStringLiteral("useFirstBox")));
+        QVERIFY(!rig->page->property("useFirst").toBool());
+        QVERIFY(modified());
+        const QByteArray file = m_tree.read(kConfig);
+        const quint32 repairEnd = CabinetManager::syncEndMark | CabinetManager::repairAnswerMark;
+        const QByteArray held = settingsBlock(14, 1 | 4, 24, 0, 100)
+            + QByteArray(1, char(repairEnd >> 16)) + QByteArray(2, '\0');
+        for (int repair = 0; repair < 3; ++repair)
+            rig->hub->processSinglePacket(new QByteArray(held));
+        QVERIFY(postedEventsHandled());
+        QVERIFY(!rig->page->property("useFirst").toBool());
+        QVERIFY(modified());
+        QCOMPARE(m_tree.read(kConfig), file);
+
+        rig->hub->processSinglePacket(new QByteArray(settingsBlock(14, 1 | 4, 30, 0, 100)));
+        QVERIFY(rig->page->property("useFirst").toBool());
+        QCOMPARE(rig->page->property("fontSize").toInt(), 30);
+        QVERIFY(!modified());
+        QVERIFY(hasLine(m_tree.read(kConfig), "labelFontSize=30"));
+    }
+
     // The sliders report their knob while the page is built and filled; only a move on
     // the current page is an edit.
     void slidersEditOnlyTheCurrentPage()

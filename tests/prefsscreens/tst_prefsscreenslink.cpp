@@ -328,6 +328,8 @@ private slots:
         auto* store = rig->hub->findChild<ConfigurationManager*>();
         const QByteArray ownFile = m_tree.read(kConfig);
         QSignalSpy updated(rig->hub.get(), &CabinetManager::configSettingsUpdated);
+        QSignalSpy frames(rig->hub->findChild<CanbusManager*>(QStringLiteral("cbm")),
+                          &CanbusManager::receivedFrameDataChanged);
 
         QByteArray request;
         QByteArray answer;
@@ -358,7 +360,16 @@ private slots:
         else
             rig->page->setProperty("demoMode", false);
 
-        QTRY_VERIFY(updated.count() >= 1);
+        if (page == QLatin1String("CabinetSettingsItem")) {
+            QTRY_VERIFY(updated.count() >= 1);
+        } else {
+            // The page set the demo mode here at its accept: the answer holds what this
+            // controller holds, and leaves the page as it shows.
+            QTRY_VERIFY(std::any_of(frames.cbegin(), frames.cend(), [&](const QList<QVariant>& f) {
+                return f.at(0).toByteArray().startsWith(answer);
+            }));
+            QCOMPARE(updated.count(), 0);
+        }
         QTRY_VERIFY(hasLine(primary.read(kConfig), line));
         const Seen expected{ { 2, request }, { 1, answer } };
         const auto asAccepted = [&] {
@@ -372,7 +383,8 @@ private slots:
             QCOMPARE(rig->page->property("useFirst").toBool(), false);
         } else {
             QCOMPARE(store->get_demoModeFlag(), true);
-            QCOMPARE(rig->page->property("demoMode").toBool(), true);
+            QCOMPARE(rig->page->property("demoMode").toBool(), false);
+            QCOMPARE(updated.count(), 0);
         }
         QTest::qWait(300);
         QVERIFY2(asAccepted().isEmpty(), qPrintable(asAccepted()));
