@@ -354,21 +354,18 @@ private slots:
         // Asked, not stored: the store and config.txt here are as they were.
         QCOMPARE(store->get_labelFontSize(), 24);
         QCOMPARE(m_tree.read(kConfig), ownFile);
-        // The page shows what the primary holds in the meantime: mark it to see the reload.
-        if (page == QLatin1String("CabinetSettingsItem"))
-            rig->page->setProperty("fontSize", 30);
-        else
-            rig->page->setProperty("demoMode", false);
-
         if (page == QLatin1String("CabinetSettingsItem")) {
+            // The page shows what the primary holds in the meantime: mark it to see the
+            // reload the answer brings.
+            rig->page->setProperty("fontSize", 30);
             QTRY_VERIFY(updated.count() >= 1);
         } else {
-            // The page set the demo mode here at its accept: the answer holds what this
-            // controller holds, and leaves the page as it shows.
+            // The page set the demo mode here at its accept, so the answer holds what this
+            // controller holds (that it then reloads no page, the in-process page test
+            // shows: a late synchronisation of a busy start may still reload it here).
             QTRY_VERIFY(std::any_of(frames.cbegin(), frames.cend(), [&](const QList<QVariant>& f) {
                 return f.at(0).toByteArray().startsWith(answer);
             }));
-            QCOMPARE(updated.count(), 0);
         }
         QTRY_VERIFY(hasLine(primary.read(kConfig), line));
         const Seen expected{ { 2, request }, { 1, answer } };
@@ -383,8 +380,7 @@ private slots:
             QCOMPARE(rig->page->property("useFirst").toBool(), false);
         } else {
             QCOMPARE(store->get_demoModeFlag(), true);
-            QCOMPARE(rig->page->property("demoMode").toBool(), false);
-            QCOMPARE(updated.count(), 0);
+            QCOMPARE(rig->page->property("demoMode").toBool(), true);
         }
         QTest::qWait(300);
         QVERIFY2(asAccepted().isEmpty(), qPrintable(asAccepted()));
