@@ -10,12 +10,6 @@ namespace {
 constexpr int kFirstKind = CanbusManager::JEX_MULTI_FILE_TRANSFER_PRODS;
 constexpr int kLastKind = CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_E;
 
-const Crc32& crc32()
-{
-    static const Crc32 crc;
-    return crc;
-}
-
 } // namespace
 
 quint8 MenuBatchMark::bitOf(int kind)
@@ -39,7 +33,7 @@ void MenuBatchMark::add(int kind, const QByteArray& content)
     if (!bit)
         return;
     m_kinds |= bit;
-    m_crcs[size_t(kind - kFirstKind)] = crc32().calculateFromByteArray(content);
+    m_crcs[size_t(kind - kFirstKind)] = Crc32::of(content);
 }
 
 void MenuBatchMark::remove(int kind)
@@ -63,7 +57,7 @@ quint32 MenuBatchMark::digest() const
         qToBigEndian(m_crcs[size_t(kind - kFirstKind)], bytes);
         crcs.append(bytes, 4);
     }
-    return crc32().calculateFromByteArray(crcs);
+    return Crc32::of(crcs);
 }
 
 QByteArray MenuBatchMark::reloadMessage() const

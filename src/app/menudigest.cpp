@@ -8,16 +8,6 @@
 
 #include <sys/stat.h>
 
-namespace {
-
-const Crc32& crc32()
-{
-    static const Crc32 crc;
-    return crc;
-}
-
-} // namespace
-
 bool MenuDigest::Stamp::operator==(const Stamp& o) const
 {
     return device == o.device && inode == o.inode && size == o.size && changedNs == o.changedNs
@@ -31,17 +21,13 @@ QList<int> MenuDigest::kinds()
              CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_E };
 }
 
-int MenuDigest::indexOf(int kind)
-{
-    return kinds().indexOf(kind);
-}
-
 void MenuDigest::take(const MenuBatchMark& batch, bool whole)
 {
-    for (int kind : kinds()) {
-        File& file = m_files[size_t(indexOf(kind))];
+    const QList<int> menuKinds = kinds();
+    for (int i = 0; i < menuKinds.size(); ++i) {
+        File& file = m_files[size_t(i)];
         quint32 crc = 0;
-        if (batch.fileCrc(kind, &crc)) {
+        if (batch.fileCrc(menuKinds.at(i), &crc)) {
             file.state = File::Present;
             file.crc = crc;
         } else if (whole) {
@@ -54,27 +40,24 @@ void MenuDigest::take(const MenuBatchMark& batch, bool whole)
 
 void MenuDigest::readFile(int kind, const QString& realPath)
 {
-    const int index = indexOf(kind);
+    const int index = kinds().indexOf(kind);
     if (index < 0)
         return;
     File& file = m_files[size_t(index)];
     Stamp stamp;
-    if (!stampOf(realPath, &stamp)) {
-        file = File();
-        file.state = File::Absent;
-        return;
-    }
-    if (file.state != File::Unknown && file.stamp == stamp)
+    const bool there = stampOf(realPath, &stamp);
+    if (there && file.state != File::Unknown && file.stamp == stamp)
         return;
     QFile in(realPath);
-    if (!in.open(QIODevice::ReadOnly)) {
+    if (!there || !in.open(QIODevice::ReadOnly)) {
         file = File();
         file.state = File::Absent;
         return;
     }
     file.state = File::Present;
-    file.crc = crc32().calculateFromByteArray(in.readAll());
-    // Read from this version: should the file change while it is read, the next look reads it again.
+    file.crc = Crc32::of(in.readAll());
+    // Read from this version: should the file change while it is read, the next look reads
+    // it again.
     file.stamp = stamp;
 }
 
@@ -101,6 +84,6 @@ quint32 MenuDigest::value() const
         qToBigEndian(file.state == File::Present ? file.crc : 0u, crc);
         facts.append(char(file.state == File::Present)).append(crc, 4);
     }
-    const quint32 digest = crc32().calculateFromByteArray(facts) & bits;
+    const quint32 digest = Crc32::of(facts) & bits;
     return digest ? digest : 1;
 }

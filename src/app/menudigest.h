@@ -60,7 +60,6 @@ private:
         Stamp stamp;
     };
 
-    static int indexOf(int kind);
     static bool stampOf(const QString& realPath, Stamp* stamp);
 
     std::array<File, 3> m_files {};

@@ -10,6 +10,12 @@ Crc32::Crc32()
     }
 }
 
+quint32 Crc32::of(const QByteArray& data)
+{
+    static const Crc32 shared;
+    return shared.calculateFromByteArray(data);
+}
+
 quint32 Crc32::calculateFromByteArray(const QByteArray& data) const
 {
     if (data.isEmpty())

@@ -14,6 +14,8 @@ public:
 
     // 0 for an empty array.
     quint32 calculateFromByteArray(const QByteArray& data) const;
+    // The same, with one table shared by every caller.
+    static quint32 of(const QByteArray& data);
 
 private:
     quint32 m_table[256];

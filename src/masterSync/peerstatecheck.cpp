@@ -63,8 +63,7 @@ void PeerStateCheck::learnAfterStart(const QList<int>& ownBins)
 
 quint32 PeerStateCheck::digestOf(const QByteArray& rows)
 {
-    static const Crc32 crc;
-    const quint32 digest = crc.calculateFromByteArray(rows);
+    const quint32 digest = Crc32::of(rows);
     return digest ? digest : 1;
 }
 
