@@ -284,6 +284,9 @@ Item {
         function onPeerMenuRefused(dispMessage) {
             jexDisplay.showOwnMessageBox(dispMessage, 999)
         }
+        function onOwnMenuGaveWay(dispMessage) {
+            jexDisplay.showOwnMessageBox(dispMessage, 999)
+        }
         function onRestoreHoldingFlagChanged(value) {
             if (value && cabinetManager.iAmMaster)
                 jexDisplay.openRestorePrompt()

@@ -19,6 +19,18 @@
         <source>Menu of the other UI not taken:&lt;br&gt;%1&lt;br&gt;The menu in use is kept.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The other UI has a newer menu.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It could not be stored on the other UI.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Menu saved here not kept:&lt;br&gt;%1&lt;br&gt;The menu of the other UI replaces it.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CabinetNamePanel</name>

@@ -19,6 +19,18 @@
         <source>Menu of the other UI not taken:&lt;br&gt;%1&lt;br&gt;The menu in use is kept.</source>
         <translation>Menu de l&apos;autre interface non repris&#xa0;:&lt;br&gt;%1&lt;br&gt;Le menu en service est conservé.</translation>
     </message>
+    <message>
+        <source>The other UI has a newer menu.</source>
+        <translation>L&apos;autre interface a un menu plus récent.</translation>
+    </message>
+    <message>
+        <source>It could not be stored on the other UI.</source>
+        <translation>Il n&apos;a pas pu être enregistré sur l&apos;autre interface.</translation>
+    </message>
+    <message>
+        <source>Menu saved here not kept:&lt;br&gt;%1&lt;br&gt;The menu of the other UI replaces it.</source>
+        <translation>Menu enregistré ici non conservé&#xa0;:&lt;br&gt;%1&lt;br&gt;Le menu de l&apos;autre interface le remplace.</translation>
+    </message>
 </context>
 <context>
     <name>CabinetNamePanel</name>

@@ -19,6 +19,18 @@
         <source>Menu of the other UI not taken:&lt;br&gt;%1&lt;br&gt;The menu in use is kept.</source>
         <translation>Menú de la otra interfaz no aceptado:&lt;br&gt;%1&lt;br&gt;Se mantiene el menú en uso.</translation>
     </message>
+    <message>
+        <source>The other UI has a newer menu.</source>
+        <translation>La otra interfaz tiene un menú más reciente.</translation>
+    </message>
+    <message>
+        <source>It could not be stored on the other UI.</source>
+        <translation>No se pudo guardar en la otra interfaz.</translation>
+    </message>
+    <message>
+        <source>Menu saved here not kept:&lt;br&gt;%1&lt;br&gt;The menu of the other UI replaces it.</source>
+        <translation>Menú guardado aquí no conservado:&lt;br&gt;%1&lt;br&gt;El menú de la otra interfaz lo reemplaza.</translation>
+    </message>
 </context>
 <context>
     <name>CabinetNamePanel</name>

@@ -25,6 +25,7 @@
 #include "masteriomanager.h"
 #include "masteriosimuilator.h"
 #include "mastersync.h"
+#include "menufiles.h"
 #include "menumanager.h"
 #include "networkupdater.h"
 #include "nfcmanager.h"
@@ -70,23 +71,13 @@
 
 namespace {
 
-// The files a menu import, a cookbook save or a menu received from the other controller
-// replaces together: the only ones a batch of /root holds.
-const QStringList& menuFileNames()
-{
-    static const QStringList names{ QStringLiteral("config.txt"),
-                                    QStringLiteral("productsList.txt"),
-                                    QStringLiteral("morningDayPart.txt"),
-                                    QStringLiteral("eveningDayPart.txt") };
-    return names;
-}
-
 // The other files this program replaces whole in /root. The pan table and the readers'
 // last tags are written in the working folder, which is /root on the board.
 const QStringList& ownFileNames()
 {
     const auto nameOf = [](const char* path) { return QFileInfo(QLatin1String(path)).fileName(); };
     static const QStringList names{ QStringLiteral("trayBarInfo.txt"),
+                                    nameOf(CabinetManager::menuHandOverFile),
                                     QStringLiteral("pluggedInMinutes.txt"),
                                     QStringLiteral("serialModelNums.txt"),
                                     nameOf(HandOverFiles::kNewSerialInfo),
@@ -110,10 +101,12 @@ CabinetManager::CabinetManager(int simulationFlags, int uiId, const QStringList&
 {
 
     // A menu save that a power cut interrupted is finished or undone before anything
-    // reads the menu files, and what cut saves of the other files left beside them goes
-    // before anything saves them again (each cut would leave one more).
+    // reads the menu files (an import, a cookbook save or a menu received from the other
+    // controller replaces them together: the only ones a batch of /root holds), and what
+    // cut saves of the other files left beside them goes before anything saves them again
+    // (each cut would leave one more).
     const QString root = Sysroot::path(QStringLiteral("/root"));
-    FileBatchJournal::recover(root, menuFileNames());
+    FileBatchJournal::recover(root, MenuFiles::fileNames());
     AtomicFile::removeLeftovers(root, ownFileNames());
 
     // A. Base and defaults (the configuration step gives every model property its value).

@@ -601,7 +601,7 @@ private:
     QByteArray secondaryRecordRows() const;
     void restateOwnBins();
     void resendTraysToMirror();
-    void askPrimaryForWhatLacks(quint8 lacks);
+    void askPeerForWhatLacks(quint8 lacks);
     void answerRepairRequest(quint8 lacks);
     quint32 handPeerHoldsBack();
     void wireCrewActions();
@@ -687,11 +687,32 @@ public slots:
 signals:
     // The other controller's menu batches keep being refused here: said once, with why.
     void peerMenuRefused(QString dispMessage);
+    // The menu saved here gave way to the primary's: said once, with why.
+    void ownMenuGaveWay(QString dispMessage);
+
+public:
+    // On a secondary or mirror: the digest of the primary's menu as it last told it and,
+    // while the primary does not hold a menu saved here yet, that of the menu made here and
+    // of those it replaced.
+    static constexpr const char* menuHandOverFile = "/root/menuHandOver.txt";
 
 private:
     void wirePeerFiles();
     // After a synchronisation that found the peer: every shared file again, then the reload.
     void sendMenuFilesToPeer();
+    // The files of `kinds` that this controller has, then the reload request naming them.
+    void sendMenuBatch(const QList<int>& kinds);
+    void sendReloadRequest();
+    // On a secondary or mirror: its save or import is handed over to the primary, across
+    // restarts, until the primary holds it or has a newer menu.
+    void handOwnMenuOver();
+    void resumeOwnMenuHandOver();
+    void sendOwnMenuAgain();
+    void ownMenuHandedOver(OwnMenuHandOver::Step step);
+    void notePrimarysMenu(quint32 primarys);
+    void keepMenuHandOver();
+    // The menu files as they lie here now.
+    quint32 menuHere();
     // The reload request (single code 11, `reload` as received) ends the sender's batch of
     // files: what arrived since the last one takes its place now, all of it or none. True
     // when the batch was taken (also with nothing to replace), and only then may the files
@@ -704,7 +725,13 @@ private:
     quint32 menuDigestToTell();
     // A secondary or mirror at a roll call: the primary's menu digest against its own.
     void compareMenuWithPrimary(quint32 primarys);
-    bool menuBatchUnderway();
+    // Once a roll call: menu files that came without the reload request that ends their
+    // batch are dropped at the second roll call after them.
+    void countRollCallForMenuBatch();
+    bool menuBatchUnderway() const;
+    // Whether a whole batch of the primary is taken here (a secondary or mirror whose
+    // own menu waits for the primary leaves an older menu aside).
+    bool takesReceivedBatch(const MenuBatchMark& batch);
     void refuseReceivedBatch(PeerStateCheck::Refusal why);
     void sayPeerMenuRefused(PeerStateCheck::Refusal why);
     // The files received from the peer since its last reload request, staged beside
@@ -718,10 +745,12 @@ private:
     bool m_peerFileNotStored = false;
     // The menu files sent since this controller's last reload request.
     MenuBatchMark m_sentMenuFiles;
-    // On the primary: its menu files as they lie. On a secondary or mirror: the menu batch
-    // it last took from the primary or sent it.
+    // The menu files as they lie here. On a secondary or mirror: the menu batch it last
+    // took from the primary or sent it, and its own menu files as this program started.
     MenuDigest m_menuInPlace;
     MenuDigest m_menuHeld;
+    quint32 m_menuAtStart = 0;
+    quint32 m_primarysMenuKept = 0;
     // Roll calls since menu files last came without their reload request.
     int m_rollCallsAfterMenuFiles = 0;
     // A secondary's or mirror's own batch is still in its send queue.

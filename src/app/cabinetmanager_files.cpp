@@ -3,13 +3,15 @@
 // receiver takes the files of one transfer as one change, at the reload request after them,
 // and only when every file the request names came whole: a menu is taken whole or not at
 // all. A batch the link lost shows at the roll calls after it, where the primary tells the
-// digest of its menu.
+// digest of its menu. A menu saved or imported on a secondary or mirror goes to the primary
+// again until the primary holds it or has a newer one.
 #include "cabinetmanager.h"
 
 #include "atomicfile.h"
 #include "canbusmanager.h"
 #include "filebatch.h"
 #include "mastersync.h"
+#include "menufiles.h"
 #include "sysroot.h"
 
 #include <QDebug>
@@ -19,23 +21,6 @@
 namespace {
 
 constexpr int kPathBytes = 64;
-
-// The one file each kind may carry, as a board path; empty for any other kind.
-QString fileOfKind(int kind)
-{
-    switch (kind) {
-    case CanbusManager::JEX_MULTI_FILE_TRANSFER_PRODS:
-        return QStringLiteral("/root/productsList.txt");
-    case CanbusManager::JEX_MULT_FILE_TRASFER_CONFIG:
-        return QStringLiteral("/root/config.txt");
-    case CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_M:
-        return QStringLiteral("/root/morningDayPart.txt");
-    case CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_E:
-        return QStringLiteral("/root/eveningDayPart.txt");
-    default:
-        return QString();
-    }
-}
 
 // config.txt holds the Wi-Fi pass phrase, so it is the owner's alone.
 QFileDevice::Permissions permissionsOfKind(int kind)
@@ -56,7 +41,7 @@ struct PeerFile
 // never make us write anywhere else.
 bool splitPeerFile(int kind, const QByteArray& payload, PeerFile* file)
 {
-    const QString expected = fileOfKind(kind);
+    const QString expected = MenuFiles::pathOf(kind);
     if (expected.isEmpty()) {
         qWarning() << "Peer file of kind" << kind << "refused: no file travels under that kind";
         return false;
@@ -133,7 +118,7 @@ void CabinetManager::sendFileViaCanbus(QString filePath, int fileTxfrId)
 
 void CabinetManager::sendFileViaCanbus(int fileTxfrId)
 {
-    const QString path = fileOfKind(fileTxfrId);
+    const QString path = MenuFiles::pathOf(fileTxfrId);
     if (!path.isEmpty())
         sendFileViaCanbus(path, fileTxfrId);
 }
@@ -145,26 +130,35 @@ void CabinetManager::sendMenuFilesToPeer()
 {
     if (!m_iAmMaster || !m_masterSync || !m_masterSync->get_slaveUIfound())
         return;
-    for (int kind : { CanbusManager::JEX_MULT_FILE_TRASFER_CONFIG,
-                      CanbusManager::JEX_MULTI_FILE_TRANSFER_PRODS,
-                      CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_M,
-                      CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_E })
-        sendFileViaCanbus(kind);
-    sendZqUpdate();
+    sendMenuBatch(MenuFiles::importOrder());
 }
 
-// The reload request names the files sent since the last one, so that the receiver can
-// tell a batch that came whole from one that lost a file. A secondary's or mirror's own
-// batch (its cookbook saved) is the cabinet's menu once the primary took it: it is held
-// here as if taken from there. Should the link lose it, the primary's digest stays apart,
-// and the primary's menu comes back here.
+void CabinetManager::sendMenuBatch(const QList<int>& kinds)
+{
+    for (int kind : kinds)
+        sendFileViaCanbus(kind);
+    sendReloadRequest();
+}
+
+// The reload request ends a batch: the screens' cookbook and an import call it after their
+// files. On a secondary or mirror the batch is the crew's save, handed over to the primary.
 void CabinetManager::sendZqUpdate()
 {
+    const MenuBatchMark sent = m_sentMenuFiles;
+    sendReloadRequest();
+    if (m_iAmMaster)
+        return;
+    m_menuHeld.take(sent, false);
+    handOwnMenuOver();
+}
+
+// The request names the files sent since the last one, so that the receiver can tell a
+// batch that came whole from one that lost a file.
+void CabinetManager::sendReloadRequest()
+{
     sendSingleCanMessage(m_sentMenuFiles.reloadMessage());
-    if (!m_iAmMaster) {
-        m_menuHeld.take(m_sentMenuFiles, false);
+    if (!m_iAmMaster)
         m_ownMenuBatchQueued = true;
-    }
     m_sentMenuFiles = MenuBatchMark();
 }
 
@@ -219,6 +213,8 @@ bool CabinetManager::placeReceivedFiles(const QByteArray& reload)
                                       : PeerStateCheck::Refusal::FilesMissing);
         return false;
     }
+    if (!takesReceivedBatch(taken))
+        return false;
     if (batch && !batch->commit()) {
         qWarning() << "The files received from the other controller could not take their "
                       "places; the previous ones stay in use";
@@ -255,10 +251,13 @@ void CabinetManager::forgetReceivedBatch()
 
 quint32 CabinetManager::menuDigestToTell()
 {
-    if (!m_iAmMaster)
-        return MenuDigest::none;
-    for (int kind : MenuDigest::kinds())
-        m_menuInPlace.readFile(kind, Sysroot::path(fileOfKind(kind)));
+    return m_iAmMaster ? menuHere() : MenuDigest::none;
+}
+
+quint32 CabinetManager::menuHere()
+{
+    for (int kind : MenuFiles::menuKinds())
+        m_menuInPlace.readFile(kind, Sysroot::path(MenuFiles::pathOf(kind)));
     return m_menuInPlace.value();
 }
 
@@ -266,36 +265,51 @@ void CabinetManager::compareMenuWithPrimary(quint32 primarys)
 {
     if (m_iAmMaster)
         return;
+    countRollCallForMenuBatch();
     m_peerStateCheck->menuDigestsCompared(primarys, m_menuHeld.value(), menuBatchUnderway());
+    notePrimarysMenu(primarys);
 }
 
-// Asked once a roll call. The primary queues a batch's files and its reload request
-// together, and a roll call sent after them comes after them on the link. So files that
-// came without their request are on their way at the first roll call after them (it may
-// have been sent while the batch was being queued); at the second the request was lost,
-// and the batch with it.
-bool CabinetManager::menuBatchUnderway()
+// The primary queues a batch's files and its reload request together, and a roll call
+// sent after them comes after them on the link. So files that came without their request
+// are on their way at the first roll call after them (it may have been sent while the
+// batch was being queued); at the second the request was lost, and the batch with it.
+void CabinetManager::countRollCallForMenuBatch()
 {
-    if (m_ownMenuBatchQueued)
-        return true;
     const bool filesCame = m_receivedFiles || m_arrivedMenuFiles.kinds() || m_peerFileLost
         || m_peerFileNotStored;
-    if (!filesCame)
-        return false;
-    if (++m_rollCallsAfterMenuFiles < 2)
-        return true;
+    if (!filesCame || ++m_rollCallsAfterMenuFiles < 2)
+        return;
     qWarning() << "Menu files came from the other controller without the reload request that "
                   "ends their batch; none is taken";
     forgetReceivedBatch();
-    return false;
+}
+
+bool CabinetManager::menuBatchUnderway() const
+{
+    return m_ownMenuBatchQueued || m_receivedFiles || m_arrivedMenuFiles.kinds()
+        || m_peerFileLost || m_peerFileNotStored;
+}
+
+// Every batch of the primary is a whole menu: the files it has, all of them.
+bool CabinetManager::takesReceivedBatch(const MenuBatchMark& batch)
+{
+    if (m_iAmMaster)
+        return true;
+    MenuDigest digest;
+    digest.take(batch, true);
+    return m_peerStateCheck->takesPrimarysBatch(digest.value());
 }
 
 // The state check decides when a secondary or mirror asks for the files again (the
-// primary sends every menu file at each synchronisation) and when the crew is told; the
-// primary has no way to ask its peer for them, and keeps its menu.
+// primary sends every menu file at each synchronisation) and when the crew is told. The
+// primary keeps its menu; a batch of its peer (a save there) whose files the link lost it
+// says lacks, so that the peer, which sends it again, knows the link lost it.
 void CabinetManager::refuseReceivedBatch(PeerStateCheck::Refusal why)
 {
     m_peerStateCheck->menuBatchRefused(why);
+    if (m_iAmMaster && why == PeerStateCheck::Refusal::FilesMissing)
+        askPeerForWhatLacks(PeerStateCheck::LacksMenu);
 }
 
 void CabinetManager::sayPeerMenuRefused(PeerStateCheck::Refusal why)

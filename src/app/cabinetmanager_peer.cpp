@@ -344,13 +344,21 @@ const CabinetManager::SingleHandler* CabinetManager::singleHandler(int code)
                 emit h->holdRestorationDialogBlockEnabled(byteAt(*m, 1) != 0);
             } } },
         // A restarting peer: its restore box is gone, and both start over. One that says
-        // what it lacks asks for a repair, no start.
+        // what it lacks asks for a repair, no start; from the primary, it lacks the menu
+        // saved here.
         { Cm::JEXMSGSINGLE_REQUEST_RESYNC,
           H{ 1, [](CabinetManager* h, M m) {
-                if (const quint8 lacks = byteAt(*m, 1)) {
+                const quint8 lacks = byteAt(*m, 1);
+                if (lacks && !h->m_iAmMaster) {
+                    h->m_peerStateCheck->primaryLacksOwnMenu();
+                    return;
+                }
+                if (lacks) {
                     h->answerRepairRequest(lacks);
                     return;
                 }
+                if (!h->m_iAmMaster)
+                    h->m_peerStateCheck->primaryResynchronises();
                 emit h->holdRestorationDialogBlockEnabled(false);
                 emit h->resyncSignal();
             } } },
@@ -775,8 +783,9 @@ void CabinetManager::sendResyncRequest()
 // lost, and the primary's roll calls come without one), that lacks a bin, or whose menu
 // batch was refused: at the pace the state check keeps. The request says what lacks, which
 // makes it a repair: a primary that knows the byte answers with that alone, an older one
-// synchronises as at a start.
-void CabinetManager::askPrimaryForWhatLacks(quint8 lacks)
+// synchronises as at a start. From the primary, whose peer's menu batch did not all
+// arrive, it says the peer's menu lacks there.
+void CabinetManager::askPeerForWhatLacks(quint8 lacks)
 {
     sendSingleCanMessage(message(Cm::JEXMSGSINGLE_REQUEST_RESYNC, lacks));
 }

@@ -42,9 +42,13 @@ void CabinetManager::wirePeerStateCheck()
     connect(m_peerStateCheck, &PeerStateCheck::restateOwnBins, this,
             &CabinetManager::restateOwnBins);
     connect(m_peerStateCheck, &PeerStateCheck::askForWhatLacks, this,
-            &CabinetManager::askPrimaryForWhatLacks);
+            &CabinetManager::askPeerForWhatLacks);
     connect(m_peerStateCheck, &PeerStateCheck::sayRefusal, this,
             &CabinetManager::sayPeerMenuRefused);
+    connect(m_peerStateCheck, &PeerStateCheck::sendOwnMenu, this,
+            &CabinetManager::sendOwnMenuAgain);
+    connect(m_peerStateCheck, &PeerStateCheck::ownMenuHandedOver, this,
+            &CabinetManager::ownMenuHandedOver);
     connect(m_masterSync, &MasterSync::canLinkBrokenChanged, m_peerStateCheck, [this](bool lost) {
         if (lost)
             m_peerStateCheck->linkDeclaredLost();
@@ -69,6 +73,7 @@ void CabinetManager::wirePeerStateCheck()
         wireCrewActions();
     }
     m_peerStateCheck->learnAfterStart(ownBins);
+    resumeOwnMenuHandOver();
 }
 
 // What the crew does to a bin of this secondary makes it the bin's truth from then on: a
@@ -167,10 +172,6 @@ void CabinetManager::restateOwnBins()
 // synchronises is answered by that synchronisation.
 void CabinetManager::answerRepairRequest(quint8 lacks)
 {
-    if (!m_iAmMaster) {
-        reportBadPeerInput(QStringLiteral("repair request to a controller that is no primary"));
-        return;
-    }
     if (!m_holdRestoreReady || !m_masterSync->get_slaveUIfound()) {
         qDebug() << "repair request while synchronising: the synchronisation answers it";
         return;

@@ -2,25 +2,20 @@
 
 #include "canbusmanager.h"
 #include "crc32.h"
+#include "menufiles.h"
 
 #include <QtEndian>
 
-namespace {
-
-constexpr int kFirstKind = CanbusManager::JEX_MULTI_FILE_TRANSFER_PRODS;
-constexpr int kLastKind = CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_E;
-
-} // namespace
-
 quint8 MenuBatchMark::bitOf(int kind)
 {
-    return kind >= kFirstKind && kind <= kLastKind ? quint8(1u << (kind - kFirstKind)) : 0;
+    const int index = MenuFiles::indexOf(kind);
+    return index < 0 ? 0 : quint8(1u << index);
 }
 
 QList<int> MenuBatchMark::kindsOf(quint8 bits)
 {
     QList<int> kinds;
-    for (int kind = kFirstKind; kind <= kLastKind; ++kind) {
+    for (int kind : MenuFiles::kinds()) {
         if (bits & bitOf(kind))
             kinds << kind;
     }
@@ -33,7 +28,7 @@ void MenuBatchMark::add(int kind, const QByteArray& content)
     if (!bit)
         return;
     m_kinds |= bit;
-    m_crcs[size_t(kind - kFirstKind)] = Crc32::of(content);
+    m_crcs[size_t(MenuFiles::indexOf(kind))] = Crc32::of(content);
 }
 
 void MenuBatchMark::remove(int kind)
@@ -45,7 +40,7 @@ bool MenuBatchMark::fileCrc(int kind, quint32* crc) const
 {
     if (!(m_kinds & bitOf(kind)))
         return false;
-    *crc = m_crcs[size_t(kind - kFirstKind)];
+    *crc = m_crcs[size_t(MenuFiles::indexOf(kind))];
     return true;
 }
 
@@ -54,7 +49,7 @@ quint32 MenuBatchMark::digest() const
     QByteArray crcs;
     for (int kind : kindsOf(m_kinds)) {
         char bytes[4];
-        qToBigEndian(m_crcs[size_t(kind - kFirstKind)], bytes);
+        qToBigEndian(m_crcs[size_t(MenuFiles::indexOf(kind))], bytes);
         crcs.append(bytes, 4);
     }
     return Crc32::of(crcs);

@@ -58,7 +58,7 @@ private:
     quint32 digest() const;
 
     quint8 m_kinds = 0;
-    std::array<quint32, 4> m_crcs {};
+    std::array<quint32, 4> m_crcs {};   // by MenuFiles::indexOf
 };
 
 #endif // MENUBATCHMARK_H

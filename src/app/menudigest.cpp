@@ -1,6 +1,5 @@
 #include "menudigest.h"
 
-#include "canbusmanager.h"
 #include "crc32.h"
 
 #include <QFile>
@@ -14,16 +13,9 @@ bool MenuDigest::Stamp::operator==(const Stamp& o) const
         && modifiedNs == o.modifiedNs;
 }
 
-QList<int> MenuDigest::kinds()
-{
-    return { CanbusManager::JEX_MULTI_FILE_TRANSFER_PRODS,
-             CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_M,
-             CanbusManager::JEX_MULTI_FILE_TRANSFER_DPS_E };
-}
-
 void MenuDigest::take(const MenuBatchMark& batch, bool whole)
 {
-    const QList<int> menuKinds = kinds();
+    const QList<int>& menuKinds = MenuFiles::menuKinds();
     for (int i = 0; i < menuKinds.size(); ++i) {
         File& file = m_files[size_t(i)];
         quint32 crc = 0;
@@ -40,7 +32,7 @@ void MenuDigest::take(const MenuBatchMark& batch, bool whole)
 
 void MenuDigest::readFile(int kind, const QString& realPath)
 {
-    const int index = kinds().indexOf(kind);
+    const int index = MenuFiles::menuKinds().indexOf(kind);
     if (index < 0)
         return;
     File& file = m_files[size_t(index)];

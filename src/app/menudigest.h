@@ -2,6 +2,7 @@
 #define MENUDIGEST_H
 
 #include "menubatchmark.h"
+#include "menufiles.h"
 
 #include <QList>
 #include <QString>
@@ -26,9 +27,6 @@ public:
     // No digest: a controller that keeps none, or knows no menu yet.
     static constexpr quint32 none = 0;
     static constexpr quint32 bits = 0xFFFFFF;
-
-    // The menu kinds, in the order the digest takes them.
-    static QList<int> kinds();
 
     // A batch of menu files taken here or sent from here: each menu file it holds replaces
     // what was known of its kind. A whole menu (`whole`) has no file of a kind it lacks.
@@ -62,7 +60,7 @@ private:
 
     static bool stampOf(const QString& realPath, Stamp* stamp);
 
-    std::array<File, 3> m_files {};
+    std::array<File, MenuFiles::menuKindCount> m_files {};   // by MenuFiles::menuKinds
 };
 
 #endif // MENUDIGEST_H

@@ -30,6 +30,30 @@ const char* knowledgeName(PeerStateCheck::Knowledge k)
     return "?";
 }
 
+const char* stepName(OwnMenuHandOver::Step step)
+{
+    switch (step) {
+    case OwnMenuHandOver::Step::TakenThere:
+        return "the primary holds it";
+    case OwnMenuHandOver::Step::NewerThere:
+        return "the primary has a newer menu";
+    case OwnMenuHandOver::Step::NotStoredThere:
+        return "the primary never stored it";
+    case OwnMenuHandOver::Step::Untold:
+        return "the primary tells no menu digest";
+    default:
+        return "?";
+    }
+}
+
+QString digestsText(const QList<quint32>& digests)
+{
+    QStringList texts;
+    for (quint32 d : digests)
+        texts << QString::number(d, 16);
+    return texts.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 PeerStateCheck::PeerStateCheck(QObject* parent)
@@ -52,13 +76,19 @@ void PeerStateCheck::learnAfterStart(const QList<int>& ownBins)
     m_knowledge.clear();
     for (int bin : ownBins)
         m_knowledge.insert(bin, Knowledge::Unknown);
-    // The start's own request goes out now.
-    m_pacer = ResyncPacer();
+    // The start's own request goes out now, for both.
+    m_holdsPacer = ResyncPacer(ResyncPacer::holdsPace);
+    m_menuPacer = ResyncPacer(ResyncPacer::menuPace);
     m_menuLacking = false;
     m_menuFollows = false;
     m_menuDiffers = false;
     m_menuMismatches = 0;
-    m_pacer.asked(HoldClock::monotonicMs());
+    m_menuAgrees = true;
+    m_takenBatchUnjudged = false;
+    m_primarysMenu = 0;
+    const qint64 now = HoldClock::monotonicMs();
+    m_holdsPacer.asked(now);
+    m_menuPacer.asked(now);
 }
 
 quint32 PeerStateCheck::digestOf(const QByteArray& rows)
@@ -104,9 +134,10 @@ quint8 PeerStateCheck::lacks() const
     return lacking;
 }
 
+// A controller handing its own menu over wants none of the primary's meanwhile.
 bool PeerStateCheck::menuLacks() const
 {
-    return m_menuLacking || m_menuFollows || m_menuDiffers;
+    return !m_ownMenu.pending() && (m_menuLacking || m_menuFollows || m_menuDiffers);
 }
 
 const char* PeerStateCheck::whatLacks() const
@@ -177,20 +208,19 @@ void PeerStateCheck::crewActed(int bin)
 void PeerStateCheck::syncEnded(quint32 handedBackBins, bool repair, bool menuFollows)
 {
     const bool knewEveryBin = m_syncEndSeen && allOwnBinsKnown();
-    if (!m_syncEndSeen)
+    const bool firstEnd = !m_syncEndSeen;
+    if (firstEnd)
         m_learntSinceAnswer = true;
     m_syncEndSeen = true;
+    m_primarySyncing = false;
     m_mismatches = 0;
     if (menuFollows && m_asksWhatLacks) {
         m_menuFollows = true;
         m_menuMismatches = 0;
     }
-    ResyncPacer::Answer answer = learnFromSyncEnd(handedBackBins);
-    // The menu comes behind the end and lacks until its batch is judged: until then the
-    // answer counts as one the link cut.
-    if (answer != ResyncPacer::Answer::BroughtSomething && m_menuFollows)
-        answer = ResyncPacer::Answer::CutOnTheLink;
-    m_pacer.answered(HoldClock::monotonicMs(), answer);
+    const qint64 now = HoldClock::monotonicMs();
+    m_holdsPacer.answered(now, learnFromSyncEnd(handedBackBins));
+    menuAnswered(firstEnd, now);
     m_learntSinceAnswer = false;
     m_handBackNotYet.clear();
     // A synchronisation after this controller knew its bins was the primary's own (a
@@ -198,6 +228,19 @@ void PeerStateCheck::syncEnded(quint32 handedBackBins, bool repair, bool menuFol
     // no such thing.
     if (knewEveryBin && !repair)
         emit restateOwnBins();
+}
+
+// The first end brings what a start lacks. A menu that comes behind an end lacks until its
+// batch is judged: until then the answer counts as one the link cut. While this
+// controller's own menu is handed over, the pace is that of its sends.
+void PeerStateCheck::menuAnswered(bool firstEnd, qint64 nowMs)
+{
+    if (m_ownMenu.pending())
+        return;
+    if (firstEnd)
+        m_menuPacer.answered(nowMs, ResyncPacer::Answer::BroughtSomething);
+    else if (m_menuFollows)
+        m_menuPacer.answered(nowMs, ResyncPacer::Answer::CutOnTheLink);
 }
 
 // A bin the primary handed back nothing for holds nothing. One it handed back whose record
@@ -260,34 +303,69 @@ void PeerStateCheck::peerDigestReceived(quint32 digestOfOwnBins)
 void PeerStateCheck::rollCallReceived()
 {
     const qint64 now = HoldClock::monotonicMs();
-    m_pacer.rollCallCame(now);
-    const quint8 lacking = lacks();
-    if (!lacking) {
-        m_pacer.startOver();
-        return;
-    }
-    if (!m_pacer.mayAsk(now))
+    m_holdsPacer.rollCallCame(now);
+    m_menuPacer.rollCallCame(now);
+    const quint8 due = dueNow(lacks(), now);
+    if (!due)
         return;
     qDebug() << "roll calls come and this controller still lacks" << whatLacks()
-             << ": asking for it again, pause" << m_pacer.pauseMs() << "ms";
-    m_pacer.asked(now);
-    emit askForWhatLacks(lacking);
+             << ": asking for it again, pause"
+             << (due & LacksMenu ? m_menuPacer : m_holdsPacer).pauseMs() << "ms";
+    if (due & LacksHolds)
+        m_holdsPacer.asked(now);
+    if (due & LacksMenu)
+        m_menuPacer.asked(now);
+    emit askForWhatLacks(due);
+}
+
+// What lacks and whose pause is over. A lack that ended starts its pause over; the
+// menu's only once the primary's digest agreed with a batch taken here. The end of an
+// answer tells which bins it handed back only when the request asked for them: a request
+// that goes while holds lack always asks for them too (a few frames more).
+quint8 PeerStateCheck::dueNow(quint8 lacking, qint64 nowMs)
+{
+    quint8 due = 0;
+    if (!(lacking & LacksHolds))
+        m_holdsPacer.startOver();
+    else if (m_holdsPacer.mayAsk(nowMs))
+        due |= LacksHolds;
+    if (!(lacking & LacksMenu)) {
+        if (m_menuAgrees && !m_takenBatchUnjudged && !m_ownMenu.pending())
+            m_menuPacer.startOver();
+    } else if (m_menuPacer.mayAsk(nowMs)) {
+        due |= LacksMenu;
+    }
+    return due ? quint8(due | (lacking & LacksHolds)) : due;
 }
 
 void PeerStateCheck::messageLost()
 {
-    m_pacer.messageLost(HoldClock::monotonicMs());
+    const qint64 now = HoldClock::monotonicMs();
+    m_holdsPacer.messageLost(now);
+    m_menuPacer.messageLost(now);
 }
 
 // A difference that a batch on its way may end, or one digest alone (the roll call may
 // have been sent while the batch was being queued), is no lack yet.
 void PeerStateCheck::menuDigestsCompared(quint32 primarys, quint32 held, bool batchOnItsWay)
 {
-    if (!m_asksWhatLacks || primarys == 0 || batchOnItsWay || m_menuFollows) {
-        m_menuMismatches = 0;
+    if (!m_asksWhatLacks)
+        return;
+    if (primarys)
+        m_primarysMenu = primarys;
+    if (m_ownMenu.pending()) {
+        handOwnMenuOver(primarys, batchOnItsWay);
         return;
     }
-    if (primarys == held) {
+    if (primarys == 0 || batchOnItsWay || m_menuFollows) {
+        m_menuMismatches = 0;
+        if (primarys == 0)
+            judgeTakenBatch(true);
+        return;
+    }
+    m_menuAgrees = primarys == held;
+    judgeTakenBatch(m_menuAgrees);
+    if (m_menuAgrees) {
         if (m_menuDiffers)
             qDebug() << "the menu held here is the primary's again";
         m_menuDiffers = false;
@@ -308,9 +386,12 @@ void PeerStateCheck::menuDigestsCompared(quint32 primarys, quint32 held, bool ba
 void PeerStateCheck::menuBatchRefused(Refusal why)
 {
     menuJudged();
+    // Not wanted while the menu saved here is handed over.
+    if (m_ownMenu.pending())
+        return;
     m_menuLacking = m_asksWhatLacks;
     if (m_asksWhatLacks)
-        m_pacer.answerCompleted(HoldClock::monotonicMs(),
+        m_menuPacer.answerCompleted(HoldClock::monotonicMs(),
                                 why == Refusal::FilesMissing
                                     ? ResyncPacer::Answer::CutOnTheLink
                                     : ResyncPacer::Answer::LeftTheLack);
@@ -320,14 +401,124 @@ void PeerStateCheck::menuBatchRefused(Refusal why)
         emit sayRefusal(why);
 }
 
+// A batch taken in answer brought something only when the primary's next digest agrees
+// with it: one that leaves them apart (a file changed on the way, say) would otherwise be
+// asked for again and again at the first pause.
 void PeerStateCheck::menuBatchTaken()
 {
     if (m_asksWhatLacks && menuLacks())
-        m_pacer.answerCompleted(HoldClock::monotonicMs(), ResyncPacer::Answer::BroughtSomething);
+        m_takenBatchUnjudged = true;
     menuJudged();
     m_menuLacking = false;
     m_menuDiffers = false;
     m_refusalsInRow = 0;
+}
+
+void PeerStateCheck::menuBatchLeftAside()
+{
+    qDebug() << "the primary's batch holds a menu that the one saved here replaced: "
+                "not taken, the menu saved here goes to the primary";
+    menuJudged();
+}
+
+void PeerStateCheck::judgeTakenBatch(bool agrees)
+{
+    if (!m_takenBatchUnjudged)
+        return;
+    m_takenBatchUnjudged = false;
+    if (!agrees)
+        qDebug() << "the menu taken from the primary is not the one it tells: the pause grows";
+    m_menuPacer.answerCompleted(HoldClock::monotonicMs(),
+                                agrees ? ResyncPacer::Answer::BroughtSomething
+                                       : ResyncPacer::Answer::LeftTheLack);
+}
+
+// ---- The menu saved here, handed over to the primary ----
+
+bool PeerStateCheck::ownMenuSaved(const QList<quint32>& replaced, quint32 own, bool sent)
+{
+    if (!m_asksWhatLacks)
+        return false;
+    const bool pending =
+        m_ownMenu.saved(replaced, own, sent, m_menuPacer, HoldClock::monotonicMs());
+    if (pending) {
+        qDebug().noquote() << "the menu saved here (digest" << QString::number(own, 16)
+                           << ") goes to the primary; it replaced" << digestsText(replaced);
+        m_menuLacking = false;
+        m_menuDiffers = false;
+        m_menuMismatches = 0;
+        m_takenBatchUnjudged = false;
+    }
+    return pending;
+}
+
+bool PeerStateCheck::takesPrimarysBatch(quint32 batchDigest)
+{
+    switch (m_ownMenu.judge(batchDigest)) {
+    case OwnMenuHandOver::Batch::NoHandOver:
+        return true;
+    case OwnMenuHandOver::Batch::Older:
+        menuBatchLeftAside();
+        return false;
+    case OwnMenuHandOver::Batch::Own:
+        ownMenuOver(OwnMenuHandOver::Step::TakenThere);
+        return true;
+    case OwnMenuHandOver::Batch::Newer:
+        ownMenuOver(OwnMenuHandOver::Step::NewerThere);
+        return true;
+    }
+    return true;
+}
+
+void PeerStateCheck::primaryResynchronises()
+{
+    m_primarySyncing = true;
+    m_ownMenu.primaryRestarts(m_menuPacer);
+}
+
+void PeerStateCheck::primaryLacksOwnMenu()
+{
+    if (!m_ownMenu.pending()) {
+        qDebug() << "the primary lacks a menu of this controller, but none is handed over";
+        return;
+    }
+    qDebug() << "the menu saved here did not all come to the primary";
+    m_ownMenu.sendCut(m_menuPacer, HoldClock::monotonicMs());
+}
+
+void PeerStateCheck::handOwnMenuOver(quint32 primarys, bool batchOnItsWay)
+{
+    const bool primaryDone = m_syncEndSeen && !m_primarySyncing;
+    const OwnMenuHandOver::Step step = m_ownMenu.rollCall(
+        primarys, batchOnItsWay, primaryDone, m_menuPacer, HoldClock::monotonicMs());
+    switch (step) {
+    case OwnMenuHandOver::Step::Wait:
+        return;
+    case OwnMenuHandOver::Step::Send:
+        qDebug() << "the primary still tells a menu the one saved here replaced: sending it "
+                    "again, pause" << m_menuPacer.pauseMs() << "ms";
+        emit sendOwnMenu();
+        return;
+    default:
+        ownMenuOver(step);
+    }
+}
+
+// Over: the menu held here is the primary's from now on. One that gave way lacks the
+// primary's, which is asked for at once.
+void PeerStateCheck::ownMenuOver(OwnMenuHandOver::Step step)
+{
+    m_ownMenu.clear();
+    m_menuPacer.newEffort();
+    m_menuMismatches = 0;
+    m_menuAgrees = true;
+    const bool gaveWay =
+        step == OwnMenuHandOver::Step::NewerThere || step == OwnMenuHandOver::Step::NotStoredThere;
+    m_menuDiffers = gaveWay;
+    qDebug() << (gaveWay ? "the menu saved here gives way to the primary's:"
+                         : "the hand-over of the menu saved here is over:")
+             << stepName(step);
+    emit ownMenuHandedOver(step);
 }
 
 // What the next digests say is of the menu as it is now.

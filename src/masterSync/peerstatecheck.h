@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "holdoffer.h"
+#include "ownmenuhandover.h"
 #include "resyncpacer.h"
 
 #include <functional>
@@ -42,10 +43,17 @@
 // batch is judged.
 //
 // What a secondary or mirror lacks (a bin, the end of its first synchronisation, the
-// primary's menu) it asks for again, while roll calls show the link delivers and at the
-// pace of a ResyncPacer. Such a request is a repair, not a start: it says what lacks, and
-// the primary answers with that alone. Either side says it on the screen once while menu
-// batches keep being refused.
+// primary's menu) it asks for again, while roll calls show the link delivers. Holds and
+// the menu each have a ResyncPacer of their own: a hold (a few frames) is asked for again
+// within seconds, however often the menu (hundreds of frames) fails to cross. Such a
+// request is a repair, not a start: it says what lacks, and the primary answers with that
+// alone. A batch taken in answer starts the menu's pause over only when the primary's next
+// digest agrees with it. Either side says it on the screen once while menu batches keep
+// being refused.
+//
+// A menu saved or imported on a secondary or mirror is handed over to the primary
+// (OwnMenuHandOver): meanwhile that controller lacks no menu of the primary's and takes
+// no batch of a menu its save replaced.
 class PeerStateCheck : public QObject
 {
     Q_OBJECT
@@ -118,6 +126,9 @@ public:
     static quint32 digestOf(const QByteArray& rows);
     // What goes out in the roll call or its answer.
     quint32 copyDigest() const;
+    // On a secondary or mirror: the digest of the primary's menu as it last told it; 0
+    // while none came since the start.
+    quint32 primarysMenu() const { return m_primarysMenu; }
 
     Knowledge knowledgeOf(int bin) const;
     // What a secondary or mirror lacks now (`Lack` bits; 0 on the primary).
@@ -127,6 +138,17 @@ public:
     // An end of a synchronisation said the whole menu follows, and no batch was judged
     // since: the next batch is that menu.
     bool wholeMenuFollows() const { return m_menuFollows; }
+
+    // On a secondary or mirror: a menu saved or imported here (its digest `own`), that
+    // replaced the menus `replaced`, its batch `sent` with it; also the hand-over a restart
+    // found (nothing sent yet). False when nothing is left to hand over.
+    bool ownMenuSaved(const QList<quint32>& replaced, quint32 own, bool sent);
+    bool ownMenuPending() const { return m_ownMenu.pending(); }
+    quint32 ownMenu() const { return m_ownMenu.own(); }
+    QList<quint32> ownMenuReplaced() const { return m_ownMenu.replaced(); }
+    // Whether a whole batch of the primary's menu with the digest `batchDigest` is taken
+    // here: not while it is a menu that a save here replaced.
+    bool takesPrimarysBatch(quint32 batchDigest);
 
     // A hold the primary handed back for a bin of this controller. Only a bin still unknown
     // is offered to its tray, by `offer`, which says how the tray took it; true when the
@@ -159,15 +181,21 @@ public slots:
     void menuDigestsCompared(quint32 primarys, quint32 held, bool batchOnItsWay);
     // The link was declared lost (the secondary's zones are disabled, its holds end).
     void linkDeclaredLost();
+    // On a secondary or mirror: the primary starts a synchronisation of its own (it
+    // started), or says the menu saved here did not all come to it.
+    void primaryResynchronises();
+    void primaryLacksOwnMenu();
     // On a secondary or mirror: the end of a synchronisation of the primary, with the bins
     // whose holds it handed back in it (bit i for bin i); `repair` when it answers a repair
     // request, `menuFollows` when the menu's files come behind it.
     void syncEnded(quint32 handedBackBins, bool repair = false, bool menuFollows = false);
     // The crew acted on a bin of this controller (a touch, a pan in or out, a cancel).
     void crewActed(int bin);
-    // The other controller's menu batch was refused here, or taken.
+    // The other controller's menu batch was refused here, or taken; or, on a secondary or
+    // mirror whose own menu is being handed over, a batch of an older menu was left aside.
     void menuBatchRefused(PeerStateCheck::Refusal why);
     void menuBatchTaken();
+    void menuBatchLeftAside();
 
 signals:
     void restateOwnBins();
@@ -175,6 +203,11 @@ signals:
     void askForWhatLacks(quint8 lacks);
     // Batches keep being refused: said once, until one is taken.
     void sayRefusal(PeerStateCheck::Refusal why);
+    // The menu saved here goes to the primary again.
+    void sendOwnMenu();
+    // The hand-over of the menu saved here is over: `step` says how (TakenThere,
+    // NewerThere, NotStoredThere or Untold).
+    void ownMenuHandedOver(OwnMenuHandOver::Step step);
 
 private:
     Rows m_ownRows;
@@ -184,7 +217,12 @@ private:
     bool m_asksWhatLacks = false;
     bool m_syncEndSeen = false;
     QHash<int, Knowledge> m_knowledge;
-    ResyncPacer m_pacer;
+    ResyncPacer m_holdsPacer{ ResyncPacer::holdsPace };
+    ResyncPacer m_menuPacer{ ResyncPacer::menuPace };
+    OwnMenuHandOver m_ownMenu;
+    quint32 m_primarysMenu = 0;
+    // The primary synchronises: its end has not come yet.
+    bool m_primarySyncing = false;
     // A batch of the primary's menu was refused here.
     bool m_menuLacking = false;
     // An end of a synchronisation said the menu follows; its batch is not judged yet.
@@ -192,6 +230,10 @@ private:
     // The primary's menu digest stayed apart from the one held here.
     bool m_menuDiffers = false;
     int m_menuMismatches = 0;
+    // The last roll call's menu digest agreed with the menu held here.
+    bool m_menuAgrees = true;
+    // A batch taken in answer to a request: the next digest judges it.
+    bool m_takenBatchUnjudged = false;
     // Something that lacked came since the last synchronisation ended.
     bool m_learntSinceAnswer = false;
     // Bins whose tray could not take a hand-back yet since then: their record came.
@@ -202,9 +244,14 @@ private:
 
     void learn(int bin, Knowledge how);
     ResyncPacer::Answer learnFromSyncEnd(quint32 handedBackBins);
+    void menuAnswered(bool firstEnd, qint64 nowMs);
     bool menuLacks() const;
     const char* whatLacks() const;
+    quint8 dueNow(quint8 lacking, qint64 nowMs);
     void menuJudged();
+    void judgeTakenBatch(bool agrees);
+    void handOwnMenuOver(quint32 primarys, bool batchOnItsWay);
+    void ownMenuOver(OwnMenuHandOver::Step step);
 };
 
 #endif // PEERSTATECHECK_H

@@ -2,16 +2,23 @@
 
 #include <cmath>
 
+ResyncPacer::ResyncPacer(Pace pace)
+    : m_pace(pace)
+    , m_pauseMs(pace.firstMs)
+{
+}
+
 // A request still unanswered when the next goes out was lost, or its answer was: the link
 // cut it.
 void ResyncPacer::asked(qint64 nowMs)
 {
     if (m_unanswered) {
-        lengthen();
+        lengthen(m_pace.longestCutMs);
         waitForCleanLink(nowMs);
     }
     m_lastAskMs = nowMs;
     m_unanswered = true;
+    m_askNow = false;
 }
 
 void ResyncPacer::answered(qint64 nowMs, Answer answer)
@@ -31,12 +38,12 @@ void ResyncPacer::answerCompleted(qint64 nowMs, Answer answer)
         break;
     case Answer::LeftTheLack:
         if (!m_lengthenedForAnswer)
-            lengthen();
+            lengthen(m_pace.longestMs);
         m_waitsForCleanLink = false;
         break;
     case Answer::CutOnTheLink:
         if (!m_lengthenedForAnswer)
-            lengthen();
+            lengthen(m_pace.longestCutMs);
         waitForCleanLink(nowMs);
         break;
     }
@@ -44,10 +51,20 @@ void ResyncPacer::answerCompleted(qint64 nowMs, Answer answer)
 
 void ResyncPacer::startOver()
 {
-    m_pauseMs = firstPauseMs;
+    m_pauseMs = m_pace.firstMs;
     m_waitsForCleanLink = false;
+    m_askNow = false;
     m_rollCallsCame = 0;
     m_rollCallsMissed = 0;
+}
+
+void ResyncPacer::newEffort()
+{
+    startOver();
+    m_lastAskMs = 0;
+    m_lastAnswerMs = 0;
+    m_unanswered = false;
+    m_lengthenedForAnswer = false;
 }
 
 void ResyncPacer::rollCallCame(qint64 nowMs)
@@ -58,8 +75,12 @@ void ResyncPacer::rollCallCame(qint64 nowMs)
         restartRun(nowMs, qMax(1, qRound(double(nowMs - m_lastRollCallMs) / rollCallMs) - 1));
     m_rollCallSeen = true;
     m_lastRollCallMs = nowMs;
-    if (m_waitsForCleanLink && nowMs - m_cleanSinceMs >= cleanRunNeededMs())
+    if (m_waitsForCleanLink && nowMs - m_cleanSinceMs >= cleanRunNeededMs()) {
+        // A request that went out during the clean run is on its way already.
+        const bool askedDuringRun = m_lastAskMs > m_cleanSinceMs;
         startOver();
+        m_askNow = !askedDuringRun;
+    }
 }
 
 void ResyncPacer::messageLost(qint64 nowMs)
@@ -90,12 +111,18 @@ qint64 ResyncPacer::cleanRunNeededMs() const
 
 bool ResyncPacer::mayAsk(qint64 nowMs) const
 {
-    return nowMs - qMax(m_lastAskMs, m_lastAnswerMs) >= m_pauseMs;
+    return m_askNow || nowMs - qMax(m_lastAskMs, m_lastAnswerMs) >= m_pauseMs;
 }
 
-void ResyncPacer::lengthen()
+bool ResyncPacer::linkCleanSince(qint64 sinceMs) const
 {
-    m_pauseMs = qMin(2 * m_pauseMs, longestPauseMs);
+    return m_rollCallSeen && m_cleanSinceMs <= sinceMs;
+}
+
+// A pause already longer (a lasting cause, then a cut) is kept.
+void ResyncPacer::lengthen(qint64 longestMs)
+{
+    m_pauseMs = qMax(m_pauseMs, qMin(2 * m_pauseMs, longestMs));
     m_lengthenedForAnswer = true;
 }
 

@@ -13,8 +13,14 @@
 // primary more). A request that got no answer at all counts as one the link cut. Anything
 // that lacked and came starts the pauses over.
 //
+// What is asked for sets the pace: a few frames (the holds of a secondary's bins) cross a
+// lossy link one time in two and cost the primary little, so a cut answer of them grows
+// the pause only to a few seconds; a menu (hundreds of frames) almost never crosses such a
+// link whole, and its pause grows to minutes.
+//
 // A lossy spell ends: once the link is seen to deliver again after an answer it cut, the
-// pauses start over, so that what lacks is healed within seconds of a clean link. The link
+// pauses start over and what lacks is asked for at once, so that it is healed within
+// seconds of a clean link. The link
 // is seen to deliver when roll calls (one a second) have come without a gap, and no message
 // was lost, for ten seconds, or longer after a lighter loss: so long that a link still
 // losing as many roll calls as it lost since the cut would show so long a run once in
@@ -24,8 +30,19 @@
 class ResyncPacer
 {
 public:
+    // The first pause, and the longest after answers the link cut and after whole ones.
+    struct Pace
+    {
+        qint64 firstMs;
+        qint64 longestCutMs;
+        qint64 longestMs;
+    };
     static constexpr qint64 firstPauseMs = 5000;
     static constexpr qint64 longestPauseMs = 240000;
+    static constexpr Pace menuPace{ firstPauseMs, longestPauseMs, longestPauseMs };
+    static constexpr qint64 holdsFirstPauseMs = 2000;
+    static constexpr qint64 holdsLongestCutPauseMs = 4000;
+    static constexpr Pace holdsPace{ holdsFirstPauseMs, holdsLongestCutPauseMs, longestPauseMs };
     // A roll call later than this after the one before shows one was lost.
     static constexpr qint64 rollCallGapMs = 1600;
     static constexpr qint64 rollCallMs = 1000;
@@ -41,6 +58,8 @@ public:
         CutOnTheLink        // part of it did not come
     };
 
+    explicit ResyncPacer(Pace pace = menuPace);
+
     // A request went out at `nowMs` (the start's own included).
     void asked(qint64 nowMs);
     // A synchronisation's end came at `nowMs`: the answer to the last request, or to another's.
@@ -49,6 +68,9 @@ public:
     void answerCompleted(qint64 nowMs, Answer answer);
     // Nothing lacks any more: a later lack starts again from the first pause.
     void startOver();
+    // Something else lacks from now on: no request of it went out yet, and its pauses
+    // start from the first. What the link showed is kept.
+    void newEffort();
 
     // The link as a roll call arriving at `nowMs`, or a message lost on it, shows it.
     void rollCallCame(qint64 nowMs);
@@ -56,17 +78,24 @@ public:
 
     bool mayAsk(qint64 nowMs) const;
     qint64 pauseMs() const { return m_pauseMs; }
+    bool atLongest() const { return m_pauseMs >= m_pace.longestMs; }
+    // Roll calls have come without a gap, and no message was lost, since `sinceMs`.
+    bool linkCleanSince(qint64 sinceMs) const;
+
 private:
     // How long a run without a gap must last, after what the link lost since the cut.
     qint64 cleanRunNeededMs() const;
-    void lengthen();
+    void lengthen(qint64 longestMs);
     void waitForCleanLink(qint64 nowMs);
     void restartRun(qint64 nowMs, int missed);
 
+    Pace m_pace;
     qint64 m_lastAskMs = 0;
     qint64 m_lastAnswerMs = 0;
     bool m_unanswered = false;
     qint64 m_pauseMs = firstPauseMs;
+    // The link delivers again after a spell that cut an answer: ask without a pause.
+    bool m_askNow = false;
     // The pause has grown for the answer that came last.
     bool m_lengthenedForAnswer = false;
     bool m_waitsForCleanLink = false;

@@ -5,7 +5,7 @@ Pair | ResyncWindow | Secondary | SecondaryAway | PrimaryRestarts | MissedImport
 MirrorRestarts | ConvergeSecondary | ConvergeMirror | ConvergeSecondaryLongLoss |
 ConvergeSecondaryStarts | ConvergeClockBehind | ConvergeClockAhead | ConvergeClockFarAhead |
 ConvergeMirrorGroup | MenuCut | ConvergeSecondaryKilled | MenuNotStored | MenuReloadLost |
-MenuImportCut."""
+MenuImportCut | PeerImportLossy | PeerImportPrimaryAway | ConvergeSecondaryLossyStart."""
 
 import collections
 import os
@@ -357,12 +357,14 @@ def read_record(data, bin_number):
     return fields[1], fields[6], fields[7]
 
 
-def good_menu_file(workdir):
+def good_menu_file(workdir, name="good"):
     """The generator's well-formed menu data file: products 7 "Nuggets" and 9 "Patty",
-    the morning day part alternating them (bin 1 and 3 hold 7)."""
+    the morning day part alternating them (bin 1 and 3 hold 7); "good-wings" is the same
+    with "Wings" for "Nuggets"."""
     seeds, corpus = os.path.join(workdir, "seeds"), os.path.join(workdir, "corpus")
-    subprocess.run([jexrun.MENU_FILES, seeds, corpus], check=True)
-    with open(os.path.join(seeds, "good.jex"), "rb") as f:
+    if not os.path.exists(os.path.join(seeds, name + ".jex")):
+        subprocess.run([jexrun.MENU_FILES, seeds, corpus], check=True)
+    with open(os.path.join(seeds, name + ".jex"), "rb") as f:
         return f.read()
 
 
@@ -1410,6 +1412,27 @@ class Converging:
         self.assertTrue(wait_until(self.synced, 30), self.primary.log()[-3000:])
         self.assertNotIn("NOT FOUND", self.primary.prop("syncStatus", "syncMgr"))
 
+    def peer_restarted_under_lasting_loss(self, changed):
+        """The secondary restarted while the link loses one frame in ten: it shows every
+        hold of its bins within 30 s of its launch, however often the menu's batch (which
+        seldom crosses such a link whole) fails. The loss ends once they show."""
+        self.after_loss = True
+        self.crew_done()
+        self.expected_ends = self.saved_ends()
+        syncs = answers_of(self.primary)
+        self.relay.drop(0.1)
+        self.peer.halt()
+        launched = time.monotonic()
+        self.peer.launch(wait=False)
+        shown = wait_until(lambda: all(holding(self.peer.tray(b, "trayState"))
+                                       for b in self.HELD), 30, 0.2)
+        took = time.monotonic() - launched
+        self.relay.drop(0)
+        self.assertTrue(shown and took <= 30, (took, self.peer.link_log()))
+        print("holds shown %.1f s after the secondary's launch under 10 %% loss" % took,
+              file=sys.stderr)
+        self.wait_in_step(syncs)
+
     def peer_restarted_under_long_loss(self, changed):
         """The secondary restarted 2 s into 45 s of frame loss: parts of its hand-back are
         lost, and it asks for it again as long as it takes. Once the loss is over it holds
@@ -1666,6 +1689,16 @@ class ConvergeSecondaryLongLoss(SecondaryPair, unittest.TestCase):
         ])
 
 
+class ConvergeSecondaryLossyStart(SecondaryPair, unittest.TestCase):
+    """Three starts of the secondary under a lasting loss: its holds show within seconds
+    each time, and come back to their ends."""
+
+    SALT = 110
+
+    def test_holds_show_while_the_menu_cannot_cross(self):
+        self.run_episodes([("peer_restarted_under_lasting_loss", ())] * 3)
+
+
 class ConvergeSecondaryStarts(SecondaryPair, unittest.TestCase):
     """Starts of the secondary that something meets on the way, each test on a pair of its
     own: the holds come back to their ends, but for a pan taken out meanwhile."""
@@ -1906,6 +1939,153 @@ class MenuImportCut(unittest.TestCase):
                                    5))
         print("menu imported during a cut of %.1f s: on the mirror %.1f s after the link came "
               "back" % (mended - cut, took), file=sys.stderr)
+
+
+class FileFrames:
+    """The frames of the file messages (kinds 10 to 19) that one program sends, from the
+    first frame of a message to its last, for `seconds` from now: a relay's rule that
+    loses a program's menu files and nothing else."""
+
+    def __init__(self, seconds):
+        self.until = time.monotonic() + seconds
+        self.inside = False
+
+    def __call__(self, can_id, data):
+        frame_type = (can_id >> 4) & 0xF
+        if frame_type == canpeer.MULTI_START:
+            self.inside = bool(data) and 10 <= data[0] <= 19 and time.monotonic() < self.until
+            return self.inside
+        if frame_type in (canpeer.MULTI_PACKET, canpeer.MULTI_END) and self.inside:
+            self.inside = frame_type == canpeer.MULTI_PACKET
+            return True
+        return False
+
+
+def products_name(run, word):
+    return word in (run.read(MENU_FILES[0]) or b"")
+
+
+def place_menu_file(run, data, name):
+    os.makedirs(run.path("/root/updates/menu"), exist_ok=True)
+    with open(run.path("/root/updates/menu/" + name), "wb") as f:
+        f.write(data)
+
+
+GAVE_WAY = "gives way to the primary's: said on the screen"
+
+
+class PeerImportLossy(unittest.TestCase):
+    """A secondary (UI id 2), and a mirror (34), import a menu data file as they start,
+    while the link loses every frame of their menu files for 40 s: each keeps its import,
+    never showing another menu, and the primary holds it within 30 s of the link carrying
+    files again."""
+
+    def test_mirror(self):
+        self.check_import_kept((33, 34), 96)
+
+    def test_secondary(self):
+        self.check_import_kept((1, 2), 98)
+
+    def check_import_kept(self, ui_ids, salt):
+        if jexrun.missing_tools():
+            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
+        workdir = tempfile.TemporaryDirectory(prefix="canlink-peerimport-")
+        self.addCleanup(workdir.cleanup)
+        relay, primary, peer = relayed_pair(self, salt, ui_ids, peer_files={
+            "/root/updates/menu/good.jex": good_menu_file(workdir.name)})
+        primary.start()
+        before = menu_of(primary)
+        files = FileFrames(40)
+        relay.lose(1, files, 10 ** 9)
+        peer.start()
+        self.assertTrue(wait_until(lambda: products_name(peer, b"Nuggets"), 20), peer.log()[-3000:])
+        imported = menu_of(peer)
+        self.assertNotEqual(imported, before)
+
+        others = []
+        held_at = None
+        while time.monotonic() < files.until + 30:
+            if menu_of(peer) != imported:
+                others.append(time.monotonic())
+            if time.monotonic() > files.until and menu_of(primary) == imported:
+                held_at = time.monotonic()
+                break
+            time.sleep(0.2)
+        self.assertEqual(others, [], peer.link_log())
+        self.assertIsNotNone(held_at, (primary.log()[-2000:], peer.link_log()))
+        self.assertGreater(relay.lost(1), 0)
+        self.assertNotIn(GAVE_WAY, peer.log())
+        self.assertEqual(menu_of(peer), imported)
+        print("menu imported on UI %d while its files were lost for 40 s: on the primary %.1f s "
+              "after the link carried files again" % (ui_ids[1], held_at - files.until),
+              file=sys.stderr)
+
+
+class PeerImportPrimaryAway(unittest.TestCase):
+    """A secondary (UI id 2) imports a menu data file while the primary is stopped, once
+    without and once with a restart of its own before the primary comes back: the menu is
+    on both within 30 s of the primary's start. A primary that imports a menu of its own as
+    it starts, while the secondary's waits, has its menu on both, and the secondary's
+    screen says that the menu saved there gave way."""
+
+    def start_pair(self, salt):
+        if jexrun.missing_tools():
+            self.skipTest("missing: " + " ".join(jexrun.missing_tools()))
+        self.workdir = tempfile.TemporaryDirectory(prefix="canlink-primaryaway-")
+        self.addCleanup(self.workdir.cleanup)
+        relay, primary, peer = relayed_pair(self, salt, (1, 2))
+        primary.start()
+        peer.start()
+        self.assertTrue(wait_until(lambda: in_step_again(primary, peer, 0), 40),
+                        primary.log()[-3000:])
+        return primary, peer
+
+    def import_while_away(self, primary, peer, name, word, restarts):
+        """The primary stops; the secondary restarts with a menu data file and imports it,
+        then restarts `restarts` times more. Its menu."""
+        primary.halt()
+        peer.halt()
+        place_menu_file(peer, good_menu_file(self.workdir.name, name), name + ".jex")
+        peer.launch()
+        self.assertTrue(wait_until(lambda: products_name(peer, word), 20), peer.log()[-3000:])
+        imported = menu_of(peer)
+        for _ in range(restarts):
+            peer.halt()
+            peer.launch()
+            self.assertEqual(menu_of(peer), imported)
+            self.assertIn("before the restart still goes to the primary", peer.log())
+        return imported
+
+    def test_import_reaches_the_primary_once_it_starts(self):
+        primary, peer = self.start_pair(100)
+        for restarts, name, word in ((0, "good", b"Nuggets"), (1, "good-wings", b"Wings")):
+            with self.subTest(restarts=restarts):
+                imported = self.import_while_away(primary, peer, name, word, restarts)
+                launched = time.monotonic()
+                primary.launch()
+                self.assertTrue(wait_until(lambda: menu_of(primary) == imported, 30, 0.2),
+                                (primary.log()[-2000:], peer.link_log()))
+                took = time.monotonic() - launched
+                self.assertLessEqual(took, 30, peer.link_log())
+                self.assertEqual(menu_of(peer), imported)
+                self.assertNotIn(GAVE_WAY, peer.log())
+                print("imported with %d restart(s) while the primary was stopped: on it %.1f s "
+                      "after its launch" % (restarts, took), file=sys.stderr)
+
+    def test_primary_import_at_its_start_wins(self):
+        primary, peer = self.start_pair(102)
+        self.import_while_away(primary, peer, "good", b"Nuggets", 0)
+        place_menu_file(primary, good_menu_file(self.workdir.name, "good-wings"),
+                        "good-wings.jex")
+        launched = time.monotonic()
+        primary.launch()
+        self.assertTrue(wait_until(lambda: products_name(primary, b"Wings")
+                                   and menu_of(peer) == menu_of(primary), 30, 0.2),
+                        (primary.log()[-2000:], peer.link_log()))
+        took = time.monotonic() - launched
+        self.assertTrue(wait_until(lambda: GAVE_WAY in peer.log(), 5), peer.link_log())
+        print("the primary's import at its start on both %.1f s after its launch" % took,
+              file=sys.stderr)
 
 
 class TwoPrograms(unittest.TestCase):

@@ -6,7 +6,8 @@ foreach(suite PeerTool Primary TwoPrograms NoCanLink Pair ResyncWindow Secondary
               MissedImport PrimaryRestarts LinkCut MirrorRestarts ConvergeSecondary ConvergeMirror
               ConvergeSecondaryLongLoss ConvergeSecondaryStarts ConvergeClockBehind
               ConvergeClockAhead ConvergeClockFarAhead ConvergeMirrorGroup MenuCut
-              ConvergeSecondaryKilled MenuNotStored MenuReloadLost MenuImportCut)
+              ConvergeSecondaryKilled MenuNotStored MenuReloadLost MenuImportCut
+              PeerImportLossy PeerImportPrimaryAway ConvergeSecondaryLossyStart)
     add_test(NAME canlink_${suite}
              COMMAND ${JEX_TEST_GUARD} ${JEX_PYTHON3} -B ${CMAKE_CURRENT_LIST_DIR}/test_canlink.py -v ${suite})
     # Link cuts wait out the link watch; the mirror is started twenty times; a table of
@@ -15,7 +16,8 @@ foreach(suite PeerTool Primary TwoPrograms NoCanLink Pair ResyncWindow Secondary
     # two: a few minutes on two busy cores.
     if(suite MATCHES "^(MirrorRestarts|ConvergeSecondary|ConvergeMirror|MenuNotStored)$")
         set(timeout 900)
-    elseif(suite MATCHES "^(LinkCut|MenuReloadLost|MenuImportCut)$" OR suite MATCHES "^Converge")
+    elseif(suite MATCHES "^(LinkCut|MenuReloadLost|MenuImportCut|PeerImport.*)$"
+           OR suite MATCHES "^Converge")
         set(timeout 300)
     else()
         set(timeout 120)

@@ -11,7 +11,11 @@ int main(int argc, char** argv)
 
     QList<QPair<QString, MenuFileLayout>> layouts;
     layouts.append({ "good", goodMenuLayout() });
+    // Another well-formed menu, for tests that need two: its first product renamed.
     MenuFileLayout s = goodMenuLayout();
+    s.products[0].name = "Wings";
+    layouts.append({ "good-wings", s });
+    s = goodMenuLayout();
     s.products.clear();
     layouts.append({ "no-products", s });
     s = goodMenuLayout();

@@ -8,10 +8,10 @@
 #include "daypartmanager.h"
 #include "holdclock.h"
 #include "masteriomanager.h"
-#include "menudigest.h"
 #include "mastersync.h"
 #include "peerstatecheck.h"
 #include "qmodbusmaster.h"
+#include "sysroot.h"
 #include "traybarsc.h"
 #include "zonemanager.h"
 #include "common/boardtree.h"
@@ -164,6 +164,41 @@ trayInfo holdOf(int bin)
     r.expiry = HoldClock::currentMSecsSinceEpoch() + 500000;
     return r;
 }
+
+// Files of the board tree with the given lines while it lives; then as they were.
+class MenuLines
+{
+public:
+    explicit MenuLines(const QList<QPair<const char*, const char*>>& files)
+    {
+        for (const auto& file : files) {
+            QFile f(Sysroot::path(QLatin1String(file.first)));
+            m_kept << Kept{ f.fileName(), f.open(QIODevice::ReadOnly), f.readAll() };
+            f.close();
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(file.second);
+        }
+    }
+    ~MenuLines()
+    {
+        for (const Kept& k : qAsConst(m_kept)) {
+            QFile f(k.path);
+            if (!k.existed)
+                f.remove();
+            else if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(k.bytes);
+        }
+    }
+
+private:
+    struct Kept
+    {
+        QString path;
+        bool existed;
+        QByteArray bytes;
+    };
+    QList<Kept> m_kept;
+};
 
 Verify nothingHappens(CabinetManager* hub)
 {
@@ -319,17 +354,16 @@ private slots:
             bytes({ 17 }));
         // Behind the code, the digest of the sender's copy of the peer's bins: a primary
         // without a peer display keeps none (the digest of nothing is 1, never 0). Then the
-        // 24 bits of the digest of the menu files it would send.
-        MenuDigest menu;
-        for (int kind : MenuDigest::kinds())
-            menu.readFile(kind, m_tree.filePath(kind == 11 ? "/root/productsList.txt"
-                                                : kind == 13 ? "/root/morningDayPart.txt"
-                                                             : "/root/eveningDayPart.txt"));
-        const quint32 digest = menu.value();
-        QVERIFY(digest != MenuDigest::none && digest <= MenuDigest::bits);
-        row("18 roll call", 32, [](CabinetManager* h) { h->sendRequestRollCallMsg(); }, 1,
-            bytes({ 18, 0, 0, 0, 1, int(digest >> 16), int(digest >> 8) & 0xff,
-                    int(digest) & 0xff }));
+        // 24 bits of the digest of the menu files it would send, here three files of one
+        // line each (products, breakfast, lunch and dinner), written for the roll call.
+        row("18 roll call", 32,
+            [](CabinetManager* h) {
+                const MenuLines menu({ { "/root/productsList.txt", "products\n" },
+                                       { "/root/morningDayPart.txt", "breakfast\n" },
+                                       { "/root/eveningDayPart.txt", "lunch and dinner\n" } });
+                h->sendRequestRollCallMsg();
+            },
+            1, bytes({ 18, 0, 0, 0, 1, 0x9c, 0x8e, 0x8d }));
         row("20 actively holding", 32, [](CabinetManager* h) { h->sendActivelyHoldingProperty(true); },
             1, bytes({ 20, 1 }));
         row("21 modbus link", 32, [](CabinetManager* h) { h->sendModbusBrokenLinkProperty(true); },

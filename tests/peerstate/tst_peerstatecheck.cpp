@@ -215,10 +215,12 @@ private slots:
     // primary that answers a request 2 s after it. What lacks: "record", a secondary's hold,
     // whose record the loss cuts from every answer; "menu", a mirror's menu, whose files
     // (hundreds of frames) no answer brings whole while the link loses; "stored", a menu
-    // its folder cannot store until `cleanAt`, on a whole link. The pace follows the link:
-    // a lasting loss or refusal costs fewer and fewer requests, never two within the first
-    // pause; once the link delivers again, what lacks comes within `healWithin` seconds;
-    // a lack the link did not cause keeps its growing pause and is still asked for every
+    // its folder cannot store until `cleanAt`, on a whole link. The pace follows the link
+    // and what is asked for: a menu's lasting loss or refusal costs fewer and fewer
+    // requests, never two within its first pause; a hold (a few frames) is asked for again
+    // within `maxGap` seconds however long the loss lasts, never two within its own first
+    // pause. Once the link delivers again, what lacks comes within `healWithin` seconds; a
+    // lack the link did not cause keeps its growing pause and is still asked for every
     // five minutes at least.
     void paceFollowsTheLink_data()
     {
@@ -226,15 +228,16 @@ private slots:
         QTest::addColumn<double>("loss");
         QTest::addColumn<int>("cleanAt");
         QTest::addColumn<int>("maxAsksWhileLossy");
+        QTest::addColumn<int>("maxGap");
         QTest::addColumn<int>("healWithin");
-        QTest::newRow("menu, 30 % loss for 180 s") << "menu" << 0.3 << 180 << 14 << 20;
-        QTest::newRow("menu, 30 % loss for ever") << "menu" << 0.3 << -1 << 20 << 0;
-        QTest::newRow("record, 10 % loss for 90 s") << "record" << 0.1 << 90 << 8 << 45;
-        QTest::newRow("record, 5 % loss for 90 s") << "record" << 0.05 << 90 << 8 << 70;
-        QTest::newRow("record, 30 % loss for 45 s") << "record" << 0.3 << 45 << 6 << 14;
-        QTest::newRow("record, 10 % loss for ever") << "record" << 0.1 << -1 << 20 << 0;
-        QTest::newRow("menu never stored") << "stored" << 0.0 << -1 << 12 << 0;
-        QTest::newRow("menu stored after 200 s") << "stored" << 0.0 << 200 << 8 << 300;
+        QTest::newRow("menu, 30 % loss for 180 s") << "menu" << 0.3 << 180 << 14 << 300 << 20;
+        QTest::newRow("menu, 30 % loss for ever") << "menu" << 0.3 << -1 << 20 << 300 << 0;
+        QTest::newRow("record, 10 % loss for 90 s") << "record" << 0.1 << 90 << 23 << 7 << 45;
+        QTest::newRow("record, 5 % loss for 90 s") << "record" << 0.05 << 90 << 23 << 7 << 70;
+        QTest::newRow("record, 30 % loss for 45 s") << "record" << 0.3 << 45 << 12 << 8 << 14;
+        QTest::newRow("record, 10 % loss for ever") << "record" << 0.1 << -1 << 150 << 8 << 0;
+        QTest::newRow("menu never stored") << "stored" << 0.0 << -1 << 12 << 300 << 0;
+        QTest::newRow("menu stored after 200 s") << "stored" << 0.0 << 200 << 8 << 300 << 300;
     }
 
     void paceFollowsTheLink()
@@ -243,6 +246,7 @@ private slots:
         QFETCH(double, loss);
         QFETCH(int, cleanAt);
         QFETCH(int, maxAsksWhileLossy);
+        QFETCH(int, maxGap);
         QFETCH(int, healWithin);
         Rig rig;
         QRandomGenerator random(62);
@@ -276,10 +280,11 @@ private slots:
         const QString seen = toText(asks) + QStringLiteral(", healed at %1").arg(healedAt);
         qInfo().noquote() << seen;
         QVERIFY2(asksWhileLossy <= maxAsksWhileLossy, qPrintable(seen));
-        const int firstPause = int(ResyncPacer::firstPauseMs / 1000);
+        const int firstPause =
+            int((secondary ? ResyncPacer::holdsFirstPauseMs : ResyncPacer::firstPauseMs) / 1000);
         for (int i = 1; i < asks.size(); ++i) {
             QVERIFY2(asks[i] - asks[i - 1] >= firstPause, qPrintable(seen));
-            QVERIFY2(asks[i] - asks[i - 1] <= 300, qPrintable(seen));
+            QVERIFY2(asks[i] - asks[i - 1] <= maxGap, qPrintable(seen));
         }
         if (cleanAt < 0) {
             QCOMPARE(healedAt, -1);
@@ -328,6 +333,29 @@ private slots:
         QCOMPARE(rig.askedAgain.count(), lacks ? 1 : 0);
         if (lacks)
             QCOMPARE(rig.askedAgain.at(0).at(0).toInt(), lacks);
+    }
+
+    // A secondary whose bin's record was cut from the answer, and whose menu batch lost
+    // its files: the two are asked for at paces of their own, but every request asks
+    // for the holds while a bin is unknown, since the answer's end tells which bins the
+    // primary holds nothing for only when it handed holds back.
+    void everyRequestAsksForTheHoldsThatLack()
+    {
+        Rig rig;
+        rig.check.learnAfterStart({ 12 });
+        rig.check.syncEnded(1u << 12);
+        rig.check.menuBatchRefused(PeerStateCheck::Refusal::FilesMissing);
+        for (int second = 1; second <= 60; ++second) {
+            HoldClock::advance(1000);
+            rig.check.rollCallReceived();
+        }
+        QVERIFY(rig.askedAgain.count() > 5);
+        bool menuAsked = false;
+        for (const QList<QVariant>& args : rig.askedAgain) {
+            QVERIFY(args.at(0).toInt() & PeerStateCheck::LacksHolds);
+            menuAsked = menuAsked || args.at(0).toInt() & PeerStateCheck::LacksMenu;
+        }
+        QVERIFY(menuAsked);
     }
 
     // Why a batch of the other controller's menu was refused, in a row: 'm' its files did
@@ -390,7 +418,8 @@ private slots:
     // saying the menu follows, then its batch 't' taken, 'm' refused with files missing or
     // 's' refused as not stored. Two digests apart in a row with no batch on its way make
     // the menu lack; a menu announced lacks until its batch is judged; a refused menu lacks
-    // until one is taken. The mirror asks for a lacking menu at the pace of the link.
+    // until one is taken. A batch taken starts the pause over only when the next digest
+    // agrees with it. The mirror asks for a lacking menu at the pace of the link.
     void menuDigestDecidesWhetherTheMenuLacks_data()
     {
         QTest::addColumn<QString>("seconds");
@@ -404,6 +433,8 @@ private slots:
         QTest::newRow("a batch on its way") << "awwwwwwwwa" << false << "";
         QTest::newRow("a batch that never ended") << "awwwwdddddd" << true << "7";
         QTest::newRow("asked, and the menu taken") << "addfta" << false << "3";
+        QTest::newRow("taken, and the digests stay apart: the pause grows")
+            << "addftddddddddddddddddddddddddddddddd" << true << "3 14 24";
         QTest::newRow("announced, never judged") << "faaaaaaaaaaaaaaa" << true << "11 16";
         QTest::newRow("announced and taken") << "ftaaaaaaaaaaaaaa" << false << "";
         QTest::newRow("announced, its files lost") << "fmdddddddddddddddd" << true << "11 16";
@@ -452,6 +483,121 @@ private slots:
         }
         QCOMPARE(askedAt.join(QLatin1Char(' ')), asked);
         QCOMPARE(bool(rig.check.lacks() & PeerStateCheck::LacksMenu), lacksMenu);
+    }
+
+    // A menu saved on a mirror at second 0 (digest 'own') that replaced the primary's (the
+    // primary's 'old'), a second a letter: roll calls telling 'a' the old menu, 'o' the one
+    // saved here, 'n' a newer one, '0' none (an older primary), 'q' the old menu while the
+    // save's batch is still queued here, '-' a roll call lost; batches of the primary that
+    // come whole: 'b' of the old menu, 'x' of a newer one, 'c' of the one saved here;
+    // 'l' the primary saying the last send did not all come to it, 'r' the primary
+    // starting a synchronisation of its own (it started again) and 'e' its end. What
+    // the mirror does: "sN" sends its menu again at second N, "bN" leaves a batch aside,
+    // "kN" takes one, "mN" asks for the primary's menu, and the hand-over ends: "TN" the
+    // primary holds it, "NN" it gives way to a newer menu, "SN" to one the primary never
+    // stores (after sends the link delivered, at the longest pause), "UN" the primary
+    // tells no digest. A mirror handing its menu over never asks for the primary's.
+    void ownMenuWaitsForThePrimary_data()
+    {
+        QTest::addColumn<QString>("seconds");
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<bool>("lacksMenu");
+        const QString away = QString(12, QLatin1Char('-'));
+        QString lossy;
+        for (int i = 0; i < 120; ++i)
+            lossy += QLatin1String("aaa-");
+        QTest::newRow("the primary takes the first send") << "aao" << "T3" << false;
+        QTest::newRow("its batch queued a while") << "qqqaao" << "T6" << false;
+        QTest::newRow("the primary unchanged, a send lost") << "aaaaaaaaaaaaaaao"
+                                                             << "s12 T16" << false;
+        QTest::newRow("the primary away, then back unchanged") << away + "aaaaaaaaaaaaaaaaao"
+                                                                << "s24 T30" << false;
+        QTest::newRow("its older batch left aside") << "baao" << "b1 T4" << false;
+        QTest::newRow("its files did not all come: sent again once the link is clean")
+            << "alaaaaaaaaaaaao" << "s12 T15" << false;
+        QTest::newRow("the primary starts again: sent once it synchronised")
+            << "ar--aaaeao" << "s9 T10" << false;
+        QTest::newRow("taken as the primary starts, then its own import")
+            << "roenn" << "N5 m5" << true;
+        QTest::newRow("its own batch") << "aac" << "T3 k3" << false;
+        QTest::newRow("a newer menu there") << "aann" << "N4 m4" << true;
+        QTest::newRow("a newer menu told once") << "anao" << "T4" << false;
+        QTest::newRow("a newer batch") << "ax" << "N2 k2" << false;
+        QTest::newRow("an older primary") << "0" << "U1" << false;
+        QTest::newRow("never stored: it gives way at the longest pause") << QString(330, 'a')
+            << "s12 s34 s76 s158 s320 S322 m322 m327" << true;
+        QTest::newRow("never taken while the link loses") << lossy
+            << "s13 s35 s78 s161 s323" << false;
+    }
+
+    void ownMenuWaitsForThePrimary()
+    {
+        QFETCH(QString, seconds);
+        QFETCH(QString, events);
+        QFETCH(bool, lacksMenu);
+        const quint32 old = 0x111111, own = 0x222222, newer = 0x333333;
+        Rig rig;
+        rig.check.learnAfterStart({});
+        rig.check.syncEnded(0);
+        rig.check.menuBatchTaken();
+        // In step for a while: the link's history is clean.
+        HoldClock::advance(ResyncPacer::longestPauseMs);
+        for (int i = 0; i < 20; ++i) {
+            HoldClock::advance(1000);
+            rig.check.menuDigestsCompared(old, old, false);
+            rig.check.rollCallReceived();
+        }
+        QStringList seen;
+        const auto at = [&](const char* what, int second) {
+            seen << QLatin1String(what) + QString::number(second);
+        };
+        int second = 0;
+        QSignalSpy sent(&rig.check, &PeerStateCheck::sendOwnMenu);
+        connect(&rig.check, &PeerStateCheck::sendOwnMenu, this, [&] { at("s", second); });
+        connect(&rig.check, &PeerStateCheck::ownMenuHandedOver, this,
+                [&](OwnMenuHandOver::Step step) {
+                    const char* letter = step == OwnMenuHandOver::Step::TakenThere ? "T"
+                        : step == OwnMenuHandOver::Step::NewerThere                ? "N"
+                        : step == OwnMenuHandOver::Step::NotStoredThere            ? "S"
+                                                                                   : "U";
+                    at(letter, second);
+                });
+        connect(&rig.check, &PeerStateCheck::askForWhatLacks, this, [&](quint8 lacks) {
+            if (lacks & PeerStateCheck::LacksMenu)
+                at("m", second);
+        });
+        QVERIFY(rig.check.ownMenuSaved({ old }, own, true));
+        for (second = 1; second <= seconds.size(); ++second) {
+            HoldClock::advance(1000);
+            const char c = seconds.at(second - 1).toLatin1();
+            if (c == '-')
+                continue;
+            if (c == 'l' || c == 'r' || c == 'e') {
+                if (c == 'l')
+                    rig.check.primaryLacksOwnMenu();
+                else if (c == 'r')
+                    rig.check.primaryResynchronises();
+                else
+                    rig.check.syncEnded(0);
+                continue;
+            }
+            if (c == 'b' || c == 'x' || c == 'c') {
+                const bool took = rig.check.takesPrimarysBatch(c == 'b' ? old
+                                                               : c == 'x' ? newer : own);
+                at(took ? "k" : "b", second);
+                if (took)
+                    rig.check.menuBatchTaken();
+                else
+                    rig.check.menuBatchLeftAside();
+                continue;
+            }
+            const quint32 primarys = c == 'o' ? own : c == 'n' ? newer : c == '0' ? 0 : old;
+            rig.check.menuDigestsCompared(primarys, own, c == 'q');
+            rig.check.rollCallReceived();
+        }
+        QCOMPARE(seen.join(QLatin1Char(' ')), events);
+        QCOMPARE(bool(rig.check.lacks() & PeerStateCheck::LacksMenu), lacksMenu);
+        QCOMPARE(rig.check.ownMenuPending(), !events.contains(QRegularExpression("[TNSU]")));
     }
 
     // The one rule for a record of a bin the sender owns, against what is kept of it here.

@@ -6,7 +6,8 @@ jex_add_test(tst_prefsscreens SHARDS 4 ${CMAKE_CURRENT_LIST_DIR}/tst_prefsscreen
     $<TARGET_OBJECTS:jexresources>)
 
 # The same pages accepted on a primary and on a secondary, with the real program as the
-# other controller over the datagram link (the rig of the link tests).
+# other controller over the datagram link (the rig of the link tests); and the cookbook saved
+# on a secondary while that program, its primary, is off.
 find_program(JEX_PYTHON3 NAMES python3 HINTS /usr/bin)
 jex_add_test(tst_prefsscreenslink SHARDS 2 ${CMAKE_CURRENT_LIST_DIR}/tst_prefsscreenslink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pagerig.h

@@ -3,7 +3,8 @@
 // other controller, and a listener on the group sees every frame. On the primary, accept
 // writes config.txt and sends the settings (14); on the secondary it sends only the
 // change request (13), the primary stores it and answers, and the page shows what the
-// primary now holds.
+// primary now holds. The cookbook saved on a secondary's main screen while its primary is
+// off reaches that primary once it runs again.
 #include "cabinetmanager.h"
 #include "canbusmanager.h"
 #include "candatagramsocket.h"
@@ -11,14 +12,22 @@
 #include "configurationmanager.h"
 #include "mastersync.h"
 #include "pagerig.h"
+#include "peerstatecheck.h"
 #include "common/boardtree.h"
 #include "common/tiedprocess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -27,6 +36,25 @@
 namespace {
 
 const char* const kConfig = "/root/config.txt";
+
+// The menu files, in the order of a menu batch.
+const QStringList kMenuFiles = { QStringLiteral("/root/productsList.txt"),
+                                 QStringLiteral("/root/morningDayPart.txt"),
+                                 QStringLiteral("/root/eveningDayPart.txt") };
+// The menu both controllers start with, in the same order: products 1 to 5 and two groups;
+// breakfast has bin 4 empty.
+const QByteArrayList kStartMenu = { "p,0,,0,0,185,175,None,Normal,1,0\n"
+                                    "p,1,Fries,600,60,150,140,Solid,Normal,1,0\n"
+                                    "p,2,Nuggets,900,60,160,150,Vented,False,1,30\n"
+                                    "p,3,Patty,1200,60,170,160,None,Normal,2,0\n"
+                                    "p,4,Hash,600,60,150,140,Solid,Normal,1,0\n"
+                                    "p,5,Pie,600,60,180,140,None,Normal,1,0\n"
+                                    "g,1073741825,Sides,150,1,Solid,0,1,4\n"
+                                    "g,1073741826,Pies,180,1,None,0,5\n",
+                                    "1,4,5,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+                                    "4,0,1073741826,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0" };
+// The cookbook's products tab opens to this code.
+const char kServiceCode[] = "604271";
 
 // Settings messages seen on the link: sender and the five bytes of the block.
 using Seen = QList<QPair<int, QByteArray>>;
@@ -127,8 +155,9 @@ class PeerProgram
 public:
     ~PeerProgram() { stop(); }
 
-    // "" when it answers; else why not (skipReason set when tools are missing).
-    QString start(const QString& can, int uiId)
+    // "" when it answers; else why not (skipReason set when tools are missing). The files of
+    // the folder `rootFiles`, if given, lie in the tree's /root before the program starts.
+    QString start(const QString& can, int uiId, const QString& rootFiles = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("JEX_PROGRAM"), QStringLiteral(JEX_PROGRAM_PATH));
@@ -138,9 +167,11 @@ public:
         env.remove(QStringLiteral("JEX_SYSROOT"));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral(JEX_PYTHON_PATH),
-                        { QStringLiteral("-B"), QStringLiteral(PEER_HELPER_PATH), can,
-                          QString::number(uiId) });
+        QStringList arguments{ QStringLiteral("-B"), QStringLiteral(PEER_HELPER_PATH), can,
+                               QString::number(uiId) };
+        if (!rootFiles.isEmpty())
+            arguments << rootFiles;
+        m_process.start(QStringLiteral(JEX_PYTHON_PATH), arguments);
         QByteArray out;
         const bool answered = QTest::qWaitFor([&] {
             out += m_process.readAll();
@@ -165,6 +196,21 @@ public:
     {
         QFile f(m_root + boardPath);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    // What the program logged of its link and its menu, for a failure's message.
+    QString linkLog() const
+    {
+        QFile f(QFileInfo(m_root).dir().filePath(QStringLiteral("jex-1.log")));
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("<no log>");
+        QStringList lines;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.contains("PeerStateCheck") || line.contains("MasterSync")
+                || line.contains("menu") || line.contains("Menu"))
+                lines << QString::fromUtf8(line.right(200));
+        }
+        return lines.join(QLatin1Char('\n')).right(4000);
     }
 
     void stop()
@@ -205,9 +251,9 @@ class tst_PrefsScreensLink : public QObject
             .arg(35000 + n % 20000);
     }
 
-    // The in-process hub with its page, once the two controllers have found each other
-    // and the traffic that follows has settled.
-    std::unique_ptr<PageRig> startHub(int uiId, const QString& page, LinkListener& listener)
+    // The in-process hub, once the two controllers have found each other and the traffic
+    // that follows has settled.
+    std::unique_ptr<PageRig> startLinkedHub(int uiId, LinkListener& listener)
     {
         if (!m_tree.write(kConfig, kStartSettings))
             return nullptr;
@@ -233,11 +279,86 @@ class tst_PrefsScreensLink : public QObject
             return nullptr;
         // What the reload queued (the menu's fingerprint) is handled before going on.
         QCoreApplication::processEvents();
+        return rig;
+    }
+
+    // The same with its page.
+    std::unique_ptr<PageRig> startHub(int uiId, const QString& page, LinkListener& listener)
+    {
+        std::unique_ptr<PageRig> rig = startLinkedHub(uiId, listener);
+        if (!rig)
+            return nullptr;
         listener.clear();
         if (!rig->mount(page))
             return nullptr;
         rig->page->setProperty("itemActive", true);
         return rig;
+    }
+
+    QByteArrayList hubMenu() const
+    {
+        QByteArrayList files;
+        for (const QString& path : kMenuFiles)
+            files << m_tree.read(path);
+        return files;
+    }
+
+    static QByteArrayList menuOf(const PeerProgram& program)
+    {
+        QByteArrayList files;
+        for (const QString& path : kMenuFiles)
+            files << program.read(path);
+        return files;
+    }
+
+    // Waits for `condition` with the event loop running as the program's does. The hub's
+    // link is a chain of queued events, one per frame: QTest::qWaitFor sleeps between its
+    // rounds, which holds back every frame and piles up what the hub sends.
+    template <typename Condition>
+    static bool runUntil(Condition condition, int timeoutMs)
+    {
+        if (condition())
+            return true;
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (condition())
+                loop.quit();
+        });
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        poll.start(20);
+        loop.exec();
+        return condition();
+    }
+
+    // An item of the hub's main screen, through the visual tree.
+    static QQuickItem* below(const QQuickItem* parent, const char* name)
+    {
+        return itemBelow(parent, QString::fromLatin1(name));
+    }
+
+    // The hub's crew opens the cookbook from the home screen and unlocks its products tab.
+    static void openCookbook(const PageRig& rig)
+    {
+        QQuickItem* screen = rig.mainScreen();
+        QQuickItem* dock = below(screen, "bottomDock");
+        if (!dock->isVisible())
+            dock = below(screen, "leftDock");
+        QVERIFY(rig.tap(below(dock, "homeButton")));
+        // The home screen's content is made as it first shows.
+        QTRY_VERIFY(below(screen, "cookbookField") && below(screen, "cookbookField")->isVisible());
+        QVERIFY(rig.tap(below(screen, "cookbookField")));
+        QQuickItem* cookbook = below(screen, "productsListPanel");
+        QTRY_VERIFY(cookbook->isVisible());
+        QVERIFY(rig.tap(below(cookbook, "productsTabButton")));
+        QVERIFY(rig.tap(below(cookbook, "productsLockArea")));
+        QQuickItem* keys = below(screen, "numericInputPanel");
+        QTRY_VERIFY(keys->isVisible());
+        for (const char digit : QByteArray(kServiceCode))
+            QVERIFY(rig.tap(below(keys, QByteArray("digitKey").append(digit).constData())));
+        QVERIFY(rig.tap(below(keys, "acceptButton")));
+        QTRY_VERIFY(!keys->isVisible());
+        QVERIFY(!cookbook->property("productsLocked").toBool());
     }
 
     // The two pages whose accept goes to the other controller.
@@ -384,6 +505,151 @@ private slots:
         }
         QTest::qWait(300);
         QVERIFY2(asAccepted().isEmpty(), qPrintable(asAccepted()));
+    }
+
+    // The cookbook saved on the secondary's screen while the primary is off reaches the
+    // primary once it runs again: the in-process hub is the secondary (UI id 2), the program
+    // its primary (1). Until a primary answers, a secondary's screen lies under its waiting
+    // message, which has no close key: the crew saves in the half minute after the primary
+    // went, before the secondary calls the link lost.
+    void cookbookSavedOnTheSecondaryReachesThePrimary()
+    {
+        // The hub's tree is shared with the page tests: what this test leaves in its /root
+        // (the menu, its backups, what the hub keeps of the hand-over) goes again.
+        const QDir root(m_tree.filePath(QStringLiteral("/root")));
+        const QStringList filesBefore = root.entryList(QDir::Files);
+        const auto tidy = qScopeGuard([&] {
+            for (const QString& name : root.entryList(QDir::Files)) {
+                if (!filesBefore.contains(name))
+                    QFile::remove(root.filePath(name));
+            }
+        });
+        // Each controller keeps its menu on its own flash: the primary that starts again
+        // still holds the menu it had, the one the secondary's save replaced. So the hub's
+        // tree, the primary's and the tree the primary starts again in all begin with the
+        // same menu; a primary with another menu (the program's built-in one, say) would
+        // hold a menu the save did not replace, and the secondary would rightly give way.
+        QTemporaryDir startMenu;
+        QVERIFY(startMenu.isValid());
+        for (int i = 0; i < kMenuFiles.size(); ++i) {
+            QFile seed(startMenu.filePath(QFileInfo(kMenuFiles.at(i)).fileName()));
+            QVERIFY(seed.open(QIODevice::WriteOnly) && seed.write(kStartMenu.at(i)) > 0);
+            QVERIFY(m_tree.write(kMenuFiles.at(i), kStartMenu.at(i)));
+        }
+
+        auto primary = std::make_unique<PeerProgram>();
+        QString why = primary->start(m_can, 1, startMenu.path());
+        if (!primary->skipReason.isEmpty())
+            QSKIP(qPrintable(primary->skipReason));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        LinkListener listener;
+        QVERIFY(listener.open(m_can));
+        // How the hand-over of the menu saved here ends.
+        QList<int> handedOver;
+        std::unique_ptr<PageRig> rig = startLinkedHub(2, listener);
+        QVERIFY2(rig, "the controllers did not find each other");
+        QCOMPARE(hubMenu(), kStartMenu);
+        QSignalSpy gaveWay(rig->hub.get(), &CabinetManager::ownMenuGaveWay);
+        connect(rig->hub->findChild<PeerStateCheck*>(), &PeerStateCheck::ownMenuHandedOver, this,
+                [&](OwnMenuHandOver::Step step) { handedOver << int(step); });
+        auto* store = rig->hub->findChild<ConfigurationManager*>();
+        store->set_passwdL2(QString::fromLatin1(kServiceCode));
+        store->set_productsEditEnabled(true);
+        rig->hub->setGeometry(0, 0, 800, 480);
+        rig->hub->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig->hub.get()));
+        QObject* messageBox = rig->onMainScreen(QStringLiteral("messageDialog"));
+        QVERIFY(QTest::qWaitFor([&] { return !messageBox->property("visible").toBool(); },
+                                kEventWaitMs));
+
+        // Nuggets renamed, and Pie put on breakfast's empty bin 4 (zone 2, tray 0).
+        openCookbook(*rig);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem* cookbook = below(rig->mainScreen(), "productsListPanel");
+        QVERIFY(rig->tap(below(below(cookbook, "cookbookProductsList"), "productRow1")));
+        QVERIFY(rig->tap(below(cookbook, "editButton")));
+        QQuickItem* editor = below(cookbook, "productEditor");
+        QTRY_VERIFY(editor->isVisible());
+        QCOMPARE(below(editor, "nameField")->property("value").toString(), QString("Nuggets"));
+        QVERIFY(below(editor, "nameField")->setProperty("value", "Nuggets XL"));
+        QVERIFY(rig->tap(below(editor, "editorAccept")));
+        QTRY_VERIFY(!editor->isVisible());
+        QCOMPARE(below(below(cookbook, "infoName"), "infoValue")->property("text").toString(),
+                 QString("Nuggets XL"));
+        QVERIFY(rig->tap(below(cookbook, "dayPartsTabButton")));
+        QQuickItem* breakfast = below(cookbook, "dayPartPage1");
+        QCOMPARE(breakfast->property("dayPartIndex").toInt(), 0);
+        QVERIFY(rig->tap(below(breakfast, "tray2_0")));
+        QQuickItem* chooser = below(cookbook, "dayPartAssignItem");
+        QTRY_VERIFY(chooser->isVisible());
+        QVERIFY(rig->tap(below(below(chooser, "chooserList"), "productRow4")));
+        QVERIFY(rig->tap(below(below(chooser, "chooserAcceptCancel"), "acceptButton")));
+        QTRY_VERIFY(!chooser->isVisible());
+        QCOMPARE(below(below(breakfast, "tray2_0"), "trayName")->property("text").toString(),
+                 QString("Pie"));
+
+        // The primary goes; the crew saves.
+        primary->stop();
+        listener.clear();
+        QVERIFY(rig->tap(below(cookbook, "returnButton")));
+        QQuickItem* question = below(rig->mainScreen(), "acceptCancelDialog");
+        QTRY_VERIFY(question->isVisible());
+        QCOMPARE(question->property("theText").toString(), QString("Save changes?"));
+        QVERIFY(rig->tap(below(question, "acceptButton")));
+        QTRY_VERIFY(!cookbook->isVisible());
+        const QByteArrayList saved = hubMenu();
+        QVERIFY2(saved.at(0) != kStartMenu.at(0) && saved.at(0).contains(",Nuggets XL,"),
+                 saved.at(0).constData());
+        QVERIFY2(saved.at(1) != kStartMenu.at(1) && saved.at(1).startsWith("1,4,5,0,5,"),
+                 saved.at(1).constData());
+        // The save's batch goes out to nobody: its reload request, which ends it, is heard.
+        const auto menuSent = [&] {
+            return listener.heard(2, CanbusManager::JEXMSGSINGLE_ZQ_UPDATE_PROCESS);
+        };
+        QVERIFY(runUntil(menuSent, kEventWaitMs));
+
+        // From here on the menu saved here is the hub's, at every change in its folder.
+        QStringList replaced;
+        QFileSystemWatcher folder({ m_tree.filePath(QStringLiteral("/root")) });
+        const auto stillSaved = [&] {
+            const QByteArrayList now = hubMenu();
+            if (now != saved && replaced.isEmpty())
+                replaced << QString::fromUtf8(now.join("\n--\n"));
+            return replaced.isEmpty();
+        };
+        connect(&folder, &QFileSystemWatcher::directoryChanged, this, [&] { stillSaved(); });
+
+        // The primary starts again, its menu still the one the save replaced.
+        listener.clear();
+        primary = std::make_unique<PeerProgram>();
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        why = primary->start(m_can, 1, startMenu.path());
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        // Within 30 s of its start the primary holds the menu saved here, and the hub still.
+        const bool held = runUntil([&] { return !stillSaved() || menuOf(*primary) == saved; },
+                                   int(qMax(qint64(0), 30000 - sinceStart.elapsed())));
+        const qint64 heldAfterMs = sinceStart.elapsed();
+        QVERIFY2(stillSaved(), qPrintable(QStringLiteral("the hub's menu was replaced by:\n")
+                                          + replaced.join('\n')));
+        QVERIFY2(held && menuOf(*primary) == saved,
+                 qPrintable(QStringLiteral("%1 ms after its start the primary holds:\n%2\n"
+                                           "its log:\n%3")
+                                .arg(heldAfterMs)
+                                .arg(QString::fromUtf8(menuOf(*primary).join("\n--\n")),
+                                     primary->linkLog())));
+        qInfo("the primary held the menu saved here %lld ms after its start", heldAfterMs);
+        // It came from the hub after the start: the save's own batch had gone before.
+        QVERIFY(menuSent());
+        // The hand-over ends there, the primary holding the menu.
+        QVERIFY2(runUntil([&] { return !handedOver.isEmpty(); }, kEventWaitMs),
+                 qPrintable(primary->linkLog()));
+        QCOMPARE(handedOver, QList<int>{ int(OwnMenuHandOver::Step::TakenThere) });
+        QVERIFY2(stillSaved(), qPrintable(QStringLiteral("the hub's menu was replaced by:\n")
+                                          + replaced.join('\n')));
+        QCOMPARE(gaveWay.count(), 0);
+        QCOMPARE(menuOf(*primary), saved);
     }
 };
 
