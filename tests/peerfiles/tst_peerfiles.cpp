@@ -958,8 +958,9 @@ private slots:
             << QStringList{ "whole", "whole", "never arrived" };
     }
 
-    // The primary has no way to ask its peer for the files again: it keeps its menu and
-    // says so.
+    // The primary keeps its menu and says so; it tells the peer, whose save the batch is,
+    // that its menu lacks here (a request with the menu's bit), so that the peer knows the
+    // link lost it and sends it again.
     void primaryKeepsItsMenuWhenThePeersBatchIsIncomplete()
     {
         QFETCH(QStringList, fates);
@@ -984,7 +985,9 @@ private slots:
         putFrame(cbmOf(hub.get()), Cbm::JEXMSGTYPE_SINGLE, namedReload(sent));
         QCOMPARE(sharedFilesOf(tree), before);
         QCOMPARE(reloads.count(), 0);
-        QCOMPARE(resyncRequests(hub.get()), asked);
+        QCOMPARE(resyncRequests(hub.get()), asked + 1);
+        const QByteArray told = cbmOf(hub.get())->pendingRequests().last()->get_data();
+        QCOMPARE(told.left(2), QByteArray("\x29\x02", 2));
         QCOMPARE(said.count(), 1);
         // With the cause, in the screen's language (the settings file says Spanish).
         const QString cause =
