@@ -473,6 +473,7 @@ bool PeerStateCheck::takesPrimarysBatch(quint32 batchDigest)
 void PeerStateCheck::primaryResynchronises()
 {
     m_primarySyncing = true;
+    m_primarySyncSinceMs = HoldClock::monotonicMs();
     m_ownMenu.primaryRestarts(m_menuPacer);
 }
 
@@ -488,9 +489,11 @@ void PeerStateCheck::primaryLacksOwnMenu()
 
 void PeerStateCheck::handOwnMenuOver(quint32 primarys, bool batchOnItsWay)
 {
-    const bool primaryDone = m_syncEndSeen && !m_primarySyncing;
-    const OwnMenuHandOver::Step step = m_ownMenu.rollCall(
-        primarys, batchOnItsWay, primaryDone, m_menuPacer, HoldClock::monotonicMs());
+    const qint64 now = HoldClock::monotonicMs();
+    const bool primaryDone = m_syncEndSeen
+        && (!m_primarySyncing || now - m_primarySyncSinceMs >= primarySyncLongestMs);
+    const OwnMenuHandOver::Step step =
+        m_ownMenu.rollCall(primarys, batchOnItsWay, primaryDone, m_menuPacer, now);
     switch (step) {
     case OwnMenuHandOver::Step::Wait:
         return;

@@ -69,6 +69,9 @@ public:
     // Menu digests that differ this many times in a row, with no batch on its way, make
     // the menu lack.
     static constexpr int menuMismatchesBeforeLacking = 2;
+    // A synchronisation of the primary is over by then (it waits 30 s for its peer at the
+    // most, then runs its steps), also when the link lost its end.
+    static constexpr qint64 primarySyncLongestMs = 40000;
     // How a starting controller came to know one of its bins.
     enum class Knowledge {
         Unknown,
@@ -221,8 +224,9 @@ private:
     ResyncPacer m_menuPacer{ ResyncPacer::menuPace };
     OwnMenuHandOver m_ownMenu;
     quint32 m_primarysMenu = 0;
-    // The primary synchronises: its end has not come yet.
+    // The primary synchronises since then: its end has not come yet.
     bool m_primarySyncing = false;
+    qint64 m_primarySyncSinceMs = 0;
     // A batch of the primary's menu was refused here.
     bool m_menuLacking = false;
     // An end of a synchronisation said the menu follows; its batch is not judged yet.

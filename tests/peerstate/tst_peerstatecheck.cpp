@@ -519,6 +519,9 @@ private slots:
             << "ar--aaaeao" << "s9 T10" << false;
         QTest::newRow("taken as the primary starts, then its own import")
             << "roenn" << "N5 m5" << true;
+        QTest::newRow("the end of the primary's start lost: sent once it must be over")
+            << QStringLiteral("r") + QString(44, QLatin1Char('a')) + QStringLiteral("o")
+            << "s41 T46" << false;
         QTest::newRow("its own batch") << "aac" << "T3 k3" << false;
         QTest::newRow("a newer menu there") << "aann" << "N4 m4" << true;
         QTest::newRow("a newer menu told once") << "anao" << "T4" << false;
