@@ -729,6 +729,7 @@ private:
     // batch are dropped at the second roll call after them.
     void countRollCallForMenuBatch();
     bool menuBatchUnderway() const;
+    bool receivedFilesWait() const;
     // Whether a whole batch of the primary is taken here (a secondary or mirror whose
     // own menu waits for the primary leaves an older menu aside).
     bool takesReceivedBatch(const MenuBatchMark& batch);
@@ -750,6 +751,8 @@ private:
     MenuDigest m_menuInPlace;
     MenuDigest m_menuHeld;
     quint32 m_menuAtStart = 0;
+    // The primary's menu digest as it last told it, in this run or before (the hand-over
+    // file keeps it).
     quint32 m_primarysMenuKept = 0;
     // Roll calls since menu files last came without their reload request.
     int m_rollCallsAfterMenuFiles = 0;

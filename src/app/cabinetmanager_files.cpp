@@ -276,9 +276,7 @@ void CabinetManager::compareMenuWithPrimary(quint32 primarys)
 // batch was being queued); at the second the request was lost, and the batch with it.
 void CabinetManager::countRollCallForMenuBatch()
 {
-    const bool filesCame = m_receivedFiles || m_arrivedMenuFiles.kinds() || m_peerFileLost
-        || m_peerFileNotStored;
-    if (!filesCame || ++m_rollCallsAfterMenuFiles < 2)
+    if (!receivedFilesWait() || ++m_rollCallsAfterMenuFiles < 2)
         return;
     qWarning() << "Menu files came from the other controller without the reload request that "
                   "ends their batch; none is taken";
@@ -287,8 +285,14 @@ void CabinetManager::countRollCallForMenuBatch()
 
 bool CabinetManager::menuBatchUnderway() const
 {
-    return m_ownMenuBatchQueued || m_receivedFiles || m_arrivedMenuFiles.kinds()
-        || m_peerFileLost || m_peerFileNotStored;
+    return m_ownMenuBatchQueued || receivedFilesWait();
+}
+
+// Files of the other controller came (or were lost) since its last reload request.
+bool CabinetManager::receivedFilesWait() const
+{
+    return m_receivedFiles || m_arrivedMenuFiles.kinds() || m_peerFileLost
+        || m_peerFileNotStored;
 }
 
 // Every batch of the primary is a whole menu: the files it has, all of them.

@@ -76,10 +76,8 @@ void CabinetManager::resumeOwnMenuHandOver()
 // with none ever told, the menu this controller had as it started.
 void CabinetManager::handOwnMenuOver()
 {
-    quint32 primarys = m_peerStateCheck->primarysMenu();
-    if (!primarys)
-        primarys = m_primarysMenuKept ? m_primarysMenuKept : m_menuAtStart;
-    m_peerStateCheck->ownMenuSaved({ primarys }, menuHere(), true);
+    const quint32 replaced = m_primarysMenuKept ? m_primarysMenuKept : m_menuAtStart;
+    m_peerStateCheck->ownMenuSaved({ replaced }, menuHere(), true);
     keepMenuHandOver();
 }
 

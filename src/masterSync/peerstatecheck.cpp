@@ -85,7 +85,6 @@ void PeerStateCheck::learnAfterStart(const QList<int>& ownBins)
     m_menuMismatches = 0;
     m_menuAgrees = true;
     m_takenBatchUnjudged = false;
-    m_primarysMenu = 0;
     const qint64 now = HoldClock::monotonicMs();
     m_holdsPacer.asked(now);
     m_menuPacer.asked(now);
@@ -351,8 +350,6 @@ void PeerStateCheck::menuDigestsCompared(quint32 primarys, quint32 held, bool ba
 {
     if (!m_asksWhatLacks)
         return;
-    if (primarys)
-        m_primarysMenu = primarys;
     if (m_ownMenu.pending()) {
         handOwnMenuOver(primarys, batchOnItsWay);
         return;

@@ -129,9 +129,6 @@ public:
     static quint32 digestOf(const QByteArray& rows);
     // What goes out in the roll call or its answer.
     quint32 copyDigest() const;
-    // On a secondary or mirror: the digest of the primary's menu as it last told it; 0
-    // while none came since the start.
-    quint32 primarysMenu() const { return m_primarysMenu; }
 
     Knowledge knowledgeOf(int bin) const;
     // What a secondary or mirror lacks now (`Lack` bits; 0 on the primary).
@@ -223,7 +220,6 @@ private:
     ResyncPacer m_holdsPacer{ ResyncPacer::holdsPace };
     ResyncPacer m_menuPacer{ ResyncPacer::menuPace };
     OwnMenuHandOver m_ownMenu;
-    quint32 m_primarysMenu = 0;
     // The primary synchronises since then: its end has not come yet.
     bool m_primarySyncing = false;
     qint64 m_primarySyncSinceMs = 0;
