@@ -495,7 +495,9 @@ private slots:
         };
         QTRY_VERIFY2(asAccepted().isEmpty(), qPrintable(asAccepted()));
         if (page == QLatin1String("CabinetSettingsItem")) {
-            QCOMPARE(store->get_labelFontSize(), 48);
+            // The listener may hear the answer before this hub, busy with a menu batch of a
+            // late synchronisation, has taken it.
+            QTRY_COMPARE(store->get_labelFontSize(), 48);
             QCOMPARE(store->get_useFirstEnabled(), false);
             QCOMPARE(rig->page->property("fontSize").toInt(), 48);
             QCOMPARE(rig->page->property("useFirst").toBool(), false);
